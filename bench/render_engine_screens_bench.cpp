@@ -1,11 +1,13 @@
 // The screens on the software device (lavapipe, no validation) at 1280 x 720, as a player on a
 // machine without a GPU sees them. Run it pinned to two cores: taskset -c 0,1.
 //  - one frame of the loading screen, of the login screen (as the client draws it: the loading
-//    screen's backdrop with the login window over it) and of the offline world (the fixture
-//    starting map, a terrain vertex on every grid point, uploaded like any map, at its spawn), each
-//    recorded, submitted and waited for: wall time per frame. The world and login frames run with
-//    the CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
-//    30 fps, world at least 20 fps. After each, a table of GPU time per pass (timestamp queries at
+//    screen's backdrop with the login window over it), of the character screen after a login and
+//    of the offline world (the fixture starting map, a terrain vertex on every grid point, uploaded
+//    like any map, at its spawn), each recorded, submitted and waited for: wall time per frame. The
+//    world and account frames run with the CPU quality tier (tier:1), with the tier but without its
+//    own looks (tier:2: the directional upscale, the bounce's scene read and the blurred glass, and
+//    the login backdrop following every video frame) and at the defaults (tier:0).
+//    Targets: ratios to the floor (below). After each, a table of GPU time per pass (timestamp queries at
 //    each pass's beginning and end, the mean of kTimedFrames frames) on standard output: where a
 //    frame's time goes. The login frames also run with the sample packs' boot video playing behind
 //    them (video:1, decoded on its own thread at its own rate: the backdrop is drawn again for each
@@ -21,11 +23,18 @@
 //    output-size history, the internal colour, the main pass's three colour targets with depth,
 //    depth alone, the half-size backdrop), in a constant colour, and the surface drawn from the
 //    internal colour with 1 or 12 reads a pixel; `gpu_ms` is the pass between its timestamps.
+// Frame targets on the software device are ratios to the floor's pass drawing the surface from the
+// internal colour with one read a pixel (case 6), measured in the same run: each frame's wall time
+// is its `floor_x` counter, and a table of them against their targets is printed when the program
+// ends (run the floor's case 6 with the screens): the offline world at most 6x, the login screen
+// with the boot video 3x, the login and character screens without it 2x, the loading screen 1.5x
+// (all with the CPU tier, the client's configuration on such a device).
 // The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
 // of its own before the first device is made.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,12 +120,14 @@ struct Lavapipe {
     }
 };
 
-RenderConfig config_for(const RenderConfig& device_config, bool tier) {
+// `own_looks` off: the tier without the looks of its own (its settings keys off), as before them.
+RenderConfig config_for(const RenderConfig& device_config, bool tier, bool own_looks) {
     RenderConfig c = device_config;
     if (!tier) {
         apply_settings_to_render_config(c, ClientSettingsConfig{});
         c.cpu_adapter = false;
     }
+    if (!own_looks) c.cpu_bilinear_upscale = c.cpu_bounce_without_scene_read = c.cpu_glass_without_blur = false;
     return c;
 }
 
@@ -217,6 +228,62 @@ void report_phases(benchmark::State& state, const FramePhases& p) {
     state.counters["wait_ms"] = p.wait_ms / n;
 }
 
+double wall_ms_per_frame(const FramePhases& p) {
+    return (p.record_ms + p.submit_ms + p.wait_ms) / static_cast<double>(std::max<int64_t>(p.frames, 1));
+}
+
+// The frames' wall times in this run against the floor's (case 6) in the same run, printed as a
+// table of ratios when the program ends. A measure sized several times keeps its last (longest) run.
+struct FloorRatioRow {
+    std::string measure;
+    double wall_ms = 0.0;
+    double target = 0.0;  // the largest ratio allowed; 0 for a measure without a target
+};
+struct RunMeasures {
+    double floor_ms = 0.0;  // 0 until case 6 of the floor has run
+    std::vector<FloorRatioRow> rows;
+};
+
+void print_floor_ratios();
+
+RunMeasures& run_measures() {
+    static RunMeasures measures;
+    static const bool printed_at_exit = std::atexit(print_floor_ratios) == 0;
+    (void)printed_at_exit;
+    return measures;
+}
+
+void print_floor_ratios() {
+    const RunMeasures& m = run_measures();
+    if (m.rows.empty()) return;
+    std::printf("\nWall time per frame as a ratio to the floor (case 6, the surface from the internal colour, "
+                "1 read a pixel)\n");
+    if (m.floor_ms <= 0.0) {
+        std::printf("  (the floor's case 6 did not run: add it to the filter)\n");
+        return;
+    }
+    std::printf("  %-60s %10.3f ms\n", "floor", m.floor_ms);
+    for (const FloorRatioRow& r : m.rows) {
+        const double ratio = r.wall_ms / m.floor_ms;
+        if (r.target > 0.0)
+            std::printf("  %-60s %10.3f ms %7.2fx  target <= %.1fx  %s\n", r.measure.c_str(), r.wall_ms, ratio, r.target,
+                        ratio <= r.target ? "met" : "MISSED");
+        else
+            std::printf("  %-60s %10.3f ms %7.2fx\n", r.measure.c_str(), r.wall_ms, ratio);
+    }
+    std::fflush(stdout);
+}
+
+// Notes a frame's wall time for the table (a later run of the same measure replaces it) and, when
+// the floor has run, its ratio as a counter.
+void report_floor_ratio(benchmark::State& state, const std::string& measure, double wall_ms, double target) {
+    RunMeasures& m = run_measures();
+    const auto same = [&](const FloorRatioRow& r) { return r.measure == measure; };
+    if (auto it = std::find_if(m.rows.begin(), m.rows.end(), same); it != m.rows.end()) it->wall_ms = wall_ms;
+    else m.rows.push_back({measure, wall_ms, target});
+    if (m.floor_ms > 0.0) state.counters["floor_x"] = wall_ms / m.floor_ms;
+}
+
 constexpr int kTimedFrames = 20;
 
 // Times kTimedFrames more frames pass by pass and prints the mean GPU time of each pass, once per
@@ -315,6 +382,9 @@ struct FloorCase {
     uint32_t taps;
 };
 
+// The case the frames' targets are ratios to: the surface drawn from the internal colour, one read a pixel.
+constexpr int64_t kFloorCaseOfRatios = 6;
+
 const std::vector<FloorCase>& floor_cases() {
     using F = gpu::TextureFormat;
     constexpr uint32_t w = kWidth / 2, h = kHeight / 2;  // the CPU tier's render scale
@@ -383,8 +453,11 @@ void BM_FullScreenPassFloor(benchmark::State& state) {
     PassTiming timing;
     if (auto st = pass_timing_start(timing, dev, lp.ctx.queue); !st) die(error_text(st.error()));
     double gpu_ms = 0.0;
+    FramePhases phases;
     for (auto _ : state) {
-        one_frame(dev, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+        one_frame(
+            dev, lp.ctx.queue,
+            [&](gpu::CommandEncoder& enc) {
             gpu::RenderPassDescriptor desc;
             desc.label = "floor_pass";
             for (const gpu::TextureView& v : colors)
@@ -399,7 +472,8 @@ void BM_FullScreenPassFloor(benchmark::State& state) {
             gpu::draw(pass, 3, 1, 0, 0);
             gpu::end_render_pass(pass);
             pass_timing_end_frame(timing, enc);
-        });
+            },
+            &phases);
         if (auto st = pass_timing_read(timing); !st) die(error_text(st.error()));
         gpu_ms += pass_gpu_ms(timing, "floor_pass").value_or(0.0);
     }
@@ -418,6 +492,7 @@ void BM_FullScreenPassFloor(benchmark::State& state) {
     for (const gpu::Texture& t : textures) gpu::release(dev, t);
     state.counters["gpu_ms"] = gpu_ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     report_fps(state);
+    if (state.range(0) == kFloorCaseOfRatios) run_measures().floor_ms = wall_ms_per_frame(phases);
 }
 
 void BM_LoadingScreenFrame(benchmark::State& state) {
@@ -431,13 +506,19 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
         one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
             draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
         });
+    FramePhases phases;
     for (auto _ : state) {
         progress = progress >= 0.9f ? 0.1f : progress + 0.001f;  // a moving bar, as during a boot
-        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
-            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
-        });
+        one_frame(
+            lp.ctx.device, lp.ctx.queue,
+            [&](gpu::CommandEncoder& enc) {
+                draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f,
+                                 0.0f, 1.0f / 30);
+            },
+            &phases);
     }
     report_fps(state);
+    report_floor_ratio(state, "loading screen", wall_ms_per_frame(phases), 1.5);
     print_pass_table("loading screen", {&splash->pass_timing}, lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
         draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
     });
@@ -452,26 +533,36 @@ std::shared_ptr<const PackSet> sample_packs() {
     return std::make_shared<const PackSet>(std::move(*set));
 }
 
-// The login screen as the client draws it once booted, and the offline world itself. With
-// `video` the login screen's backdrop plays the sample packs' boot video, as the client's does,
-// decoded on its own thread at its own rate.
-void screen_frames(benchmark::State& state, bool account) {
+enum class Screen : uint8_t { Login, Characters, World };
+
+// The login screen as the client draws it once booted, the character screen after a login, and
+// the offline world itself. With `video` the login screen's backdrop plays the sample packs' boot
+// video, as the client's does, decoded on its own thread at its own rate (every other frame of it
+// on a CPU adapter, as the client draws it there).
+void screen_frames(benchmark::State& state, Screen screen) {
     bench_dir();
     static Lavapipe lp;
+    const bool account = screen != Screen::World;
+    // tier 2: the CPU tier without its own looks and with the login backdrop following every video
+    // frame, as before them.
     const bool tier = state.range(0) != 0;
+    const bool own_looks = state.range(0) == 1;
     // video 2: the backdrop of each new video frame evaluated at full size, as before the
     // quarter-size key art (its pipeline dropped, so the renderer falls back to it).
-    const bool video = account && state.range(1) != 0;
-    const bool full_size_video = account && state.range(1) == 2;
+    const bool video = screen == Screen::Login && state.range(1) != 0;
+    const bool full_size_video = screen == Screen::Login && state.range(1) == 2;
     const std::shared_ptr<const PackSet> packs = video ? sample_packs() : nullptr;
-    const fs::path dir = bench_dir() / (std::string(account ? "login" : "world") + (tier ? "_tier" : "_full"));
-    std::unique_ptr<EngineState> engine = boot_engine(lp, config_for(lp.ctx.render_config, tier), dir);
+    const char* screen_name = screen == Screen::Login ? "login" : screen == Screen::Characters ? "characters" : "world";
+    const fs::path dir = bench_dir() / fmt::format("{}_{}", screen_name, state.range(0));
+    std::unique_ptr<EngineState> engine = boot_engine(lp, config_for(lp.ctx.render_config, tier, own_looks), dir);
     EngineState& e = *engine;
     test::add_fixture_meshes(e);
     put_on_account_screens(e, account);
+    e.ui.auth.logged_in = screen == Screen::Characters;
     const Surface s = make_surface(lp.ctx.device, e.surface_format);
     auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, e.surface_format, packs.get());
     if (!splash) die(error_text(splash.error()));
+    splash->video_half_rate = own_looks;
     if (video && !splash->video) die("the boot video did not start");
     if (full_size_video) {
         gpu::release(lp.ctx.device, splash->gpu->keyart_pipeline);
@@ -496,13 +587,19 @@ void screen_frames(benchmark::State& state, bool account) {
         state.counters["backdrop_redrawn"] =
             static_cast<double>(splash->gpu->kept_backdrop_draws - kept_before) /
             static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults") +
-                         (full_size_video ? ", boot video, full-size blur" : video ? ", boot video" : ""),
-                     {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
+    const std::string measure =
+        std::string(screen == Screen::Login ? "login screen" : screen == Screen::Characters ? "character screen" : "offline world") +
+        (own_looks ? ", CPU tier" : tier ? ", CPU tier without its own looks" : ", defaults") +
+        (full_size_video ? ", boot video, full-size blur" : video ? ", boot video" : "");
+    // The targets hold for the client's configuration on this device, the CPU tier.
+    const double target = !own_looks || full_size_video ? 0.0 : screen == Screen::World ? 6.0 : video ? 3.0 : 2.0;
+    report_floor_ratio(state, measure, wall_ms_per_frame(phases), target);
+    print_pass_table(measure, {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }
 
-void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, true); }
-void BM_OfflineWorldFrame(benchmark::State& state) { screen_frames(state, false); }
+void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, Screen::Login); }
+void BM_CharacterScreenFrame(benchmark::State& state) { screen_frames(state, Screen::Characters); }
+void BM_OfflineWorldFrame(benchmark::State& state) { screen_frames(state, Screen::World); }
 
 // From nothing to the first login frame on screen; warm 0 clears both caches first, 1 keeps what
 // the run before left. A new instance each time: the driver opens its shader cache per instance.
@@ -559,8 +656,9 @@ void BM_BootToAccountScreens(benchmark::State& state) {
 BENCHMARK(BM_ClearBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CharacterScreenFrame)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OfflineWorldFrame)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

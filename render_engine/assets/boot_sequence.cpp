@@ -288,6 +288,9 @@ ClientSettingsConfig boot_sequence_helper(const RenderConfig& c, const ClientSet
     s.ssrtgi_enabled = c.ssrtgi_enabled;
     s.low_latency_mode = c.low_latency_mode;
     s.hdr10_scrgb = c.hdr10_scrgb;
+    s.cpu_bilinear_upscale = c.cpu_bilinear_upscale;
+    s.cpu_bounce_without_scene_read = c.cpu_bounce_without_scene_read;
+    s.cpu_glass_without_blur = c.cpu_glass_without_blur;
     s.low_preset_v2_migrated = true;
     return s;
 }

@@ -1239,9 +1239,18 @@ uint32_t first_keyart_level_read(const BootSplashGpu& g, float transition) {
 // A video frame uploaded is a key-art write even if the upload stops part-way.
 void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue, float transition) {
     BootSplashGpu& g = *splash.gpu;
+    // The login screen's kept backdrop at half the video's rate: a new frame after one shown is
+    // passed over (the decoder then publishes the next), the one after that is shown.
+    const bool halved = splash.video_half_rate && splash.keep_backdrop && transition >= 1.0f;
+    if (halved && !splash.video_frame_passed && boot_video_showing(splash) && pass_over_bg_video_frame(*splash.video)) {
+        splash.video_frame_passed = true;
+        return;
+    }
     if (pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels,
-                      first_keyart_level_read(g, transition)))
+                      first_keyart_level_read(g, transition))) {
         ++g.keyart_serial;
+        splash.video_frame_passed = false;
+    }
 }
 
 // The descriptor of a pass into one colour target, cleared to the splash's clear colour unless

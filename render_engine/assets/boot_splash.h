@@ -268,6 +268,11 @@ struct BootSplashRenderer {
     std::unique_ptr<BootSplashGpu> gpu;
     PassTiming pass_timing;  // GPU time of the loading screen's pass, once started (off by default)
     bool keep_backdrop = true;  // off: every frame draws the backdrop itself (tests compare the two)
+    // On a CPU adapter (the client sets it): while the login screen's kept backdrop shows a playing
+    // video, every other video frame is passed over, so that the backdrop is drawn again at half
+    // the video's frame rate. Each redraw costs such a device a pass over the whole screen.
+    bool video_half_rate = false;
+    bool video_frame_passed = false;  // the last new video frame was passed over, the next is shown
 };
 
 // What construction reads besides the packs; tests replace it.

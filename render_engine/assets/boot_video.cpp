@@ -248,10 +248,10 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
     return BgVideo(std::move(shared));
 }
 
-bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
-                   uint32_t texture_height, uint32_t mip_levels, uint32_t first_level) {
-    if (!video.shared) return false;
-    BgVideoShared& s = *video.shared;
+namespace {
+
+// The consumer's pump: the decoder's watchdog sees it, and a decoder waiting for it is woken.
+void note_video_pump(BgVideoShared& s) {
     const uint64_t now = video_wall_clock_ms();
     const uint64_t previous = s.last_pump_ms.exchange(now);
     if (now > previous + kVideoWakeAfterMs) {
@@ -259,6 +259,28 @@ bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         s.wake_pending = true;
         s.wake.notify_one();
     }
+}
+
+}  // namespace
+
+bool pass_over_bg_video_frame(BgVideo& video) {
+    if (!video.shared) return false;
+    BgVideoShared& s = *video.shared;
+    note_video_pump(s);
+    // Under the lock, as an upload: the decoder swaps and counts under it.
+    std::lock_guard lock(s.frame_mutex);
+    const uint64_t counter = s.frame_counter.load();
+    if (counter == 0 || counter == video.last_shown) return false;
+    video.last_shown = counter;
+    s.frame_taken = counter;
+    return true;
+}
+
+bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
+                   uint32_t texture_height, uint32_t mip_levels, uint32_t first_level) {
+    if (!video.shared) return false;
+    BgVideoShared& s = *video.shared;
+    note_video_pump(s);
     // Levels left out of the frame shown are asked for again: the published frame is still that
     // frame while the counter has not moved (a rewind clears `last_shown`, and with it the claim).
     const auto owed = [&](uint64_t counter) {

@@ -121,6 +121,10 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
 // True when it wrote into the texture, or began to.
 bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
                    uint32_t texture_height, uint32_t mip_levels, uint32_t first_level = 0);
+// Tells the decoder the consumer is there, as pump_bg_video does, and marks a new published frame
+// taken without uploading it: the texture keeps the frame shown before it, and the decoder may
+// publish the next. False when no new frame is waiting.
+bool pass_over_bg_video_frame(BgVideo& video);
 // Whether a frame of the current run has been uploaded.
 bool bg_video_has_frame(const BgVideo& video);
 // Plays the clip again from its first frame.

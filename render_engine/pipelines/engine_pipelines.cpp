@@ -570,9 +570,10 @@ void refresh_post_variants(EngineState& engine) {
     refresh_post_variants(engine.pipelines, engine.render_config, engine.surface_format);
 }
 
-void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format) {
+void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format, bool unblurred_glass) {
     const gpu::Device device = block.device;
-    if (!device || hud_looks_match(block.hud_looks, surface_format)) return;
+    if (!device || (hud_looks_match(block.hud_looks, surface_format) && block.hud_looks.unblurred_glass == unblurred_glass))
+        return;
     release_hud_looks(device, block.hud_looks);
     constexpr std::array<size_t, 1> kUiModule = {kShHudUi};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kUiModule);
@@ -596,13 +597,16 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     const auto add = [&](uint32_t look, std::optional<uint32_t> kind, std::string_view name) {
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
         desc.label += fmt::format("_{}", name);
-        const std::string entry = fmt::format("fs_{}", name);
+        // The looks that read the backdrop have a frozen stage without that read of their own.
+        std::string entry = fmt::format("fs_{}", name);
+        if (unblurred_glass && frozen_entry(entry + "_unblurred")) entry += "_unblurred";
         if (const auto own = frozen_entry(entry)) {
             desc.fragment->module = *own;
             desc.fragment->entry_point = entry;
         } else {
             desc.fragment->constants = {{kHudLookConstantId, look}, {kHudDefocusConstantId, 0}};
             if (kind) desc.fragment->constants.push_back({kHudKindConstantId, *kind});
+            if (unblurred_glass) desc.fragment->constants.push_back({kHudBackdropConstantId, 0});
         }
         descs.push_back(std::move(desc));
     };
@@ -628,6 +632,7 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     const std::vector<Result<gpu::RenderPipeline>> made = *create_pipelines_side_by_side(device, descs);
     HudLookPipelines fresh;
     fresh.surface_format = surface_format;
+    fresh.unblurred_glass = unblurred_glass;
     if (const auto bad = first_refused(made, 0, made.size())) {
         log_line("Render", fmt::format("UI look pipeline {}: {}; the full pipeline draws instead", descs[*bad].label,
                                        error_text(made[*bad].error())));
@@ -651,7 +656,9 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     release_engine_shader_modules(device, modules);
 }
 
-void refresh_hud_looks(EngineState& engine) { refresh_hud_looks(engine.pipelines, engine.surface_format); }
+void refresh_hud_looks(EngineState& engine) {
+    refresh_hud_looks(engine.pipelines, engine.surface_format, cpu_tier_glass_without_blur(engine.render_config));
+}
 
 namespace {
 
@@ -824,7 +831,7 @@ void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surfac
     const gpu::Device device = engine.pipelines.device;
     rebuild_pipelines_for_format(engine.pipelines, device, surface_format, sample_count);
     refresh_post_variants(engine.pipelines, engine.render_config, surface_format);
-    refresh_hud_looks(engine.pipelines, surface_format);
+    refresh_hud_looks(engine.pipelines, surface_format, cpu_tier_glass_without_blur(engine.render_config));
 }
 
 }  // namespace zo

@@ -157,10 +157,11 @@ void refresh_terrain_variants(EngineState& engine);
 void build_world_variants(EngineState& engine);
 
 // Builds the UI quad pipelines of one look each for the surface format when the built ones are of
-// another (the boot, a new surface format); does nothing when they match or before the pipelines
-// exist. A refusal is logged once and leaves none: the frame then draws every quad with the full
-// UI pipeline.
-void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format);
+// another (the boot, a new surface format) or of the other glass (`unblurred_glass`: the looks
+// that read the blurred backdrop built without that read, cpu_tier_glass_without_blur); does
+// nothing when they match or before the pipelines exist. A refusal is logged once and leaves none:
+// the frame then draws every quad with the full UI pipeline.
+void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format, bool unblurred_glass);
 void refresh_hud_looks(EngineState& engine);
 
 }  // namespace zo

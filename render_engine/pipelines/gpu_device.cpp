@@ -308,6 +308,7 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
                                     settings.tonemap_mode == 1 ? "ACES" : "kept"));
     }
     apply_settings_to_render_config(rc, settings);
+    if (rc.cpu_adapter) log_line("GPU", cpu_tier_looks_line(rc));
     rc.msaa_samples =
         choose_msaa_samples(loaded ? std::optional<uint8_t>(loaded->msaa_mode) : std::nullopt, rc.supported_msaa);
 

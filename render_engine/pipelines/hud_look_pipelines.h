@@ -24,6 +24,9 @@ inline constexpr uint32_t kHudDefocusConstantId = 1;  // off in the look pipelin
 // Within the widget look and the text look, a kind gets its own pipeline the same way: the
 // widget's family (the branch its variant takes) and plain text (no nickname effect).
 inline constexpr uint32_t kHudKindConstantId = 2;
+// Whether the looks read the blurred backdrop (1, the default): off for a CPU adapter's glass
+// without the blur, whose glass then shows the unblurred scene under it through its transparency.
+inline constexpr uint32_t kHudBackdropConstantId = 3;
 inline constexpr uint32_t kHudWidgetLook = 18;
 inline constexpr uint32_t kHudTextLook = 11;
 inline constexpr uint32_t kHudWidgetFamilyCount = 11;
@@ -90,6 +93,7 @@ bool hud_plain_text(const UiQuad& quad);
 struct HudLookPipelines {
     gpu::TextureFormat surface_format{};
     bool refused = false;  // the device refused one: the full pipeline draws, and no build is retried
+    bool unblurred_glass = false;  // built without the backdrop's read (kHudBackdropConstantId 0)
     std::array<gpu::RenderPipeline, kHudLookCount> by_look{};  // several looks may share one
     std::array<gpu::RenderPipeline, kHudWidgetFamilyCount> widget_by_family{};
     gpu::RenderPipeline plain_text;

@@ -43,6 +43,10 @@ uint32_t post_variant_effects(const RenderConfig& c) {
     // The shader raises to 2.2 / gamma (gamma clamped to 1.75-2.65) when that ratio is more than
     // 0.005 from 1; the bit stays out only well inside that, where rounding cannot tip it.
     if (!(std::fabs(2.2f / std::clamp(c.gamma, 1.75f, 2.65f) - 1.0f) <= 0.004f)) fx |= kPostFxGammaCurve;
+    if (!cpu_tier_bilinear_upscale(c)) fx |= kPostFxDirectionalUpscale;
+    constexpr uint32_t kReadsTheScene =
+        kPostFxAmbientOcclusion | kPostFxContactShadows | kPostFxIndirectLight | kPostFxReflections;
+    if (!cpu_tier_bounce_without_scene_read(c) || (fx & kReadsTheScene) != 0) fx |= kPostFxBounceSceneRead;
     return fx | kPostFxSeparateUpscale;
 }
 

@@ -39,6 +39,13 @@ inline constexpr uint32_t kPostFxToneAgxWarm = 1u << 24;      // tone mapping mo
 inline constexpr uint32_t kPostFxSeparateUpscale = 1u << 25;
 // A display gamma whose ratio to 2.2 the calibration raises to.
 inline constexpr uint32_t kPostFxGammaCurve = 1u << 26;
+// The full looks a CPU adapter's tier may draw cheaper (render_config.h, cpu_tier_*): the 12-tap
+// directional spatial upscale (without it one bilinear tap), and the occlusion's multi-bounce term
+// with its read of the opaque scene (without it the factor is 1, which it is wherever the
+// occlusion is: a variant leaves it out only with no ambient occlusion, contact shadows, indirect
+// light or reflections, which also read the mask and the albedo estimate made from that scene).
+inline constexpr uint32_t kPostFxDirectionalUpscale = 1u << 27;
+inline constexpr uint32_t kPostFxBounceSceneRead = 1u << 28;
 inline constexpr uint32_t kPostFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kPostEffectsConstantId = 0;
 

@@ -116,6 +116,8 @@ void apply_changed_settings(EngineState& engine, float fps) {
     // never during a frame).
     refresh_post_variants(engine);
     refresh_terrain_variants(engine);
+    // The UI looks follow the glass the settings ask for (built again only when that changed).
+    refresh_hud_looks(engine);
 
     apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
     engine.ui.settings_block.settings = std::move(s);

@@ -228,6 +228,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
         return;
     }
     app.boot_splash = std::move(*splash);
+    app.boot_splash->video_half_rate = device_type == gpu::DeviceType::Cpu;
     set_boot_stage(*app.boot_progress, kFirstFrameStage, kFirstFramePermille);
     if (auto st = draw_first_frame(app); !st) {
         end_run_with_error(app, loop, std::move(st.error()));

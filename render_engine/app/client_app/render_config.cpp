@@ -69,6 +69,9 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
     c.chromatic_aberration = s.chromatic_aberration;
     c.film_grain = s.film_grain;
     c.camera_shake = s.camera_shake;
+    c.cpu_bilinear_upscale = s.cpu_bilinear_upscale;
+    c.cpu_bounce_without_scene_read = s.cpu_bounce_without_scene_read;
+    c.cpu_glass_without_blur = s.cpu_glass_without_blur;
     c.fps_cap = table_at(kFpsCaps, s.fps_limit_idx);
     c.bg_fps_cap = bg_fps_cap_for(s.bg_fps_saver);
     c.drs_target_fps = table_at(kDrsTargets, s.drs_target_idx);
@@ -84,6 +87,16 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
     c.vignette_strength = table_at(kVignetteStrengths, s.vignette_mode);
     c.lens_distortion_strength = s.lens_distortion ? kLensDistortionStrength : 0.0f;
     c.anisotropy = anisotropy_for_index(s.anisotropy_idx);
+}
+
+std::string cpu_tier_looks_line(const RenderConfig& c) {
+    const auto state = [](bool on) { return on ? std::string("on") : std::string("off"); };
+    return "CPU adapter looks: bilinear upscale " + state(cpu_tier_bilinear_upscale(c)) +
+           ", multi-bounce without the opaque-scene read " + state(cpu_tier_bounce_without_scene_read(c)) +
+           " (while ambient occlusion, contact shadows, indirect light and reflections are off), glass without "
+           "the blurred backdrop " +
+           state(cpu_tier_glass_without_blur(c)) +
+           " (settings keys cpu_bilinear_upscale, cpu_bounce_without_scene_read, cpu_glass_without_blur)";
 }
 
 ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "render_engine/app/settings/settings_options.h"
@@ -69,6 +70,10 @@ struct RenderConfig {
     float lens_distortion_strength = 0.0f;
     uint16_t anisotropy = 8;
     uint32_t shadow_map_size = 4096;  // sun shadow map side; the boot caps it at 4096
+    // The CPU tier's own looks the settings allow; drawn only on a CPU adapter (cpu_tier_* below).
+    bool cpu_bilinear_upscale = true;
+    bool cpu_bounce_without_scene_read = true;
+    bool cpu_glass_without_blur = true;
 
     // Device facts, filled at device creation.
     GpuVendor gpu_vendor = GpuVendor::Other;
@@ -92,6 +97,21 @@ struct RenderConfig {
 // without sharpening, the ACES tone curve, the low effect levels. Only members that still hold
 // their default change, so what a user chose wins.
 ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
+
+// The looks a CPU adapter draws in place of the full ones, each where its settings key allows:
+// the half-size image upscaled with one bilinear tap instead of the 12-tap directional filter;
+// the occlusion's multi-bounce term without its read of the opaque scene (whose albedo estimate it
+// needs only where the occlusion is not 1: the tier's post variants fold it only with ambient
+// occlusion, contact shadows, indirect light and reflections off, where the factor is 1); glass
+// panels over the scene itself, without the blurred backdrop behind them. A GPU draws the full looks.
+inline bool cpu_tier_bilinear_upscale(const RenderConfig& c) { return c.cpu_adapter && c.cpu_bilinear_upscale; }
+inline bool cpu_tier_bounce_without_scene_read(const RenderConfig& c) {
+    return c.cpu_adapter && c.cpu_bounce_without_scene_read;
+}
+inline bool cpu_tier_glass_without_blur(const RenderConfig& c) { return c.cpu_adapter && c.cpu_glass_without_blur; }
+
+// The one boot log line naming which of the CPU tier's own looks are in force.
+std::string cpu_tier_looks_line(const RenderConfig& config);
 
 // Writes every settings-derived field, folding out-of-range values, and nothing else.
 void apply_settings_to_render_config(RenderConfig& config, const ClientSettingsConfig& settings);

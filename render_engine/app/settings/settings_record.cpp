@@ -94,13 +94,16 @@ constexpr std::array<Member, kClientSettingsMemberCount> kMembers{{
     {"chat_show_exp", &S::chat_show_exp},
     {"chat_show_system", &S::chat_show_system},
     {"chat_visible_lines", &S::chat_visible_lines},
+    {"cpu_bilinear_upscale", &S::cpu_bilinear_upscale},
+    {"cpu_bounce_without_scene_read", &S::cpu_bounce_without_scene_read},
+    {"cpu_glass_without_blur", &S::cpu_glass_without_blur},
 }};
 
 constexpr bool all_members_named() {
     for (const auto& m : kMembers) {
         if (m.key.empty()) return false;
     }
-    return kMembers.back().key == "chat_visible_lines";
+    return kMembers.back().key == "cpu_glass_without_blur";
 }
 static_assert(all_members_named());
 
@@ -283,7 +286,7 @@ Result<ClientSettingsConfig> deserialize_client_settings_array(JsonReader& reade
         auto more = json_array_next(reader, first);
         if (!more) return forward_error(std::move(more.error()));
         if (!*more) break;
-        if (n == kClientSettingsMemberCount) return make_error("settings array holds more than 73 elements");
+        if (n == kClientSettingsMemberCount) return make_error(fmt::format("settings array holds more than {} elements", kClientSettingsMemberCount));
         if (auto s = read_member(reader, settings, n++); !s) return forward_error(std::move(s.error()));
     }
     if (n <= kLowPresetMember) settings.low_preset_v2_migrated = false;

@@ -14,7 +14,7 @@
 
 namespace zo {
 
-inline constexpr size_t kClientSettingsMemberCount = 73;
+inline constexpr size_t kClientSettingsMemberCount = 76;
 
 std::vector<std::string> settings_default_pinned_shortcuts();
 
@@ -93,6 +93,13 @@ struct ClientSettingsConfig {
     bool chat_show_exp = true;
     bool chat_show_system = true;
     uint64_t chat_visible_lines = 13;
+    // Looks of a CPU adapter's quality tier, each cheaper there than the full look (meaningful only
+    // on a CPU adapter; a GPU always draws the full looks): the half-size image upscaled with one
+    // bilinear tap instead of the directional filter, the occlusion's multi-bounce term without its
+    // read of the opaque scene, and glass panels over the scene itself instead of a blurred copy.
+    bool cpu_bilinear_upscale = true;
+    bool cpu_bounce_without_scene_read = true;
+    bool cpu_glass_without_blur = true;
 
     bool operator==(const ClientSettingsConfig&) const = default;
 };
@@ -102,7 +109,7 @@ Status serialize_client_settings(const ClientSettingsConfig& settings, JsonWrite
 // Reads the members of an object whose opening brace was consumed, up to and including its
 // closing brace. Exact types; a repeated key fails; unknown members are skipped.
 Result<ClientSettingsConfig> deserialize_client_settings(JsonReader& reader);
-// The array form: element i is member i + 1 in file order; at most 73 elements.
+// The array form: element i is member i + 1 in file order; at most 76 elements.
 Result<ClientSettingsConfig> deserialize_client_settings_array(JsonReader& reader);
 
 // The whole settings text: one object or array with only white space around it.

@@ -25,10 +25,10 @@ constexpr float kMaxFrameDt = 1.0f / 30.0f;
 // Quad float n of the 24: floats 16..19 are geom_params, 20..23 shader_params.
 float quad_float(const UiQuad& q, int n) { return n < 20 ? q.geom_params[n - 16] : q.shader_params[n - 20]; }
 
-bool any_glass(std::span<const UiQuad> quads, uint64_t first, uint64_t last) {
+bool any_glass(std::span<const UiQuad> quads, uint64_t first, uint64_t last, const HudLookPipelines* unblurred) {
     last = std::min<uint64_t>(last, quads.size());
     for (uint64_t i = first; i < last; ++i)
-        if (ui_is_glass_quad(quads[i])) return true;
+        if (ui_reads_backdrop(quads[i], unblurred)) return true;
     return false;
 }
 
@@ -70,16 +70,21 @@ bool ui_is_glass_quad(const UiQuad& q) {
     return false;
 }
 
+bool ui_reads_backdrop(const UiQuad& quad, const HudLookPipelines* unblurred) {
+    // The look pipelines hand back the given full pipeline, here none, for the quads they do not draw.
+    return ui_is_glass_quad(quad) && (!unblurred || !hud_look_pipeline(*unblurred, quad, gpu::RenderPipeline{}));
+}
+
 BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_start, uint64_t a, uint64_t b,
-                                float minimap_fade_milli) {
+                                float minimap_fade_milli, const HudLookPipelines* unblurred) {
     const uint64_t s = std::clamp(tooltip_start, a, std::max(a, b));
-    if (s < b && any_glass(quads, s, b)) return {true, true};
+    if (s < b && any_glass(quads, s, b, unblurred)) return {true, true};
     if (minimap_fade_milli > 2.0f) return {true, false};
-    return {any_glass(quads, 0, s), false};
+    return {any_glass(quads, 0, s, unblurred), false};
 }
 
 GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
-                              float margin) {
+                              float margin, const HudLookPipelines* unblurred) {
     struct Box {
         uint32_t x0, y0, x1, y1;
     };
@@ -96,7 +101,7 @@ GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint3
     uint32_t count = 0;
     const uint64_t n = std::min<uint64_t>(end, quads.size());
     for (uint64_t i = 0; i < n; ++i) {
-        if (!ui_is_glass_quad(quads[i])) continue;
+        if (!ui_reads_backdrop(quads[i], unblurred)) continue;
         const glm::vec4 r = quads[i].rect;
         // A quad of negative size covers the pixels on the other side of its corner.
         const float lo_x = std::min(r.x, r.x + r.z) - margin, hi_x = std::max(r.x, r.x + r.z) + margin;
@@ -389,13 +394,19 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
         keep_first_error(plan.uploads,
                          upload_ui_atlas_dirty_rows(engine.ui.text_atlas, queue, engine.assets.ui_atlas_texture));
     const float fade_milli = minimap_shown ? std::round(fade * 1000.0f) : 0.0f;
-    const BackdropFlags backdrops = ui_backdrop_flags(quads, ui.tooltip_start, plan.ui_a, plan.ui_b, fade_milli);
+    // UI looks built without the backdrop's read leave it to the quads the full pipeline draws.
+    const HudLookPipelines& looks = engine.pipelines.hud_looks;
+    const HudLookPipelines* unblurred =
+        looks.unblurred_glass && hud_looks_match(looks, engine.surface_format) ? &looks : nullptr;
+    const BackdropFlags backdrops =
+        ui_backdrop_flags(quads, ui.tooltip_start, plan.ui_a, plan.ui_b, fade_milli, unblurred);
     plan.ui_backdrop_blur = backdrops.ui_blur;
     plan.tooltip_backdrop = backdrops.tooltip;
     // A glass pixel reads the blur up to 9 px away and a blur texel (2 px) the image 6 px away.
     constexpr float kGlassReach = 24.0f;
     plan.glass_regions = backdrops.ui_blur ? ui_glass_regions(quads, plan.ui_b, engine.render_targets.output_width,
-                                                              engine.render_targets.output_height, kGlassReach)
+                                                              engine.render_targets.output_height, kGlassReach,
+                                                              unblurred)
                                            : GlassRegions{};
 
     // 3D item previews.

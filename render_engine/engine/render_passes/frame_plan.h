@@ -18,6 +18,7 @@
 #include "platform/result.h"
 #include "render_engine/engine/render_passes/draw_routines.h"
 #include "render_engine/engine/render_passes/instancing.h"
+#include "render_engine/pipelines/hud_look_pipelines.h"
 #include "render_engine/pipelines/shader_interface.h"
 #include "shader_ui/panels/inventory/item_ui_records.h"
 #include "shader_ui/ui_draw_list.h"
@@ -118,15 +119,21 @@ uint32_t pack_post_flags(const PostFlagInputs& in);
 // A glass quad (frosted-glass mode, or a widget kind drawn over a blurred backdrop).
 bool ui_is_glass_quad(const UiQuad& quad);
 
+// Whether a quad reads the blurred backdrop: a glass quad, and with UI looks built without that
+// read (`unblurred`, a CPU adapter's glass without the blur) only one that the full UI pipeline
+// draws instead of its look's.
+bool ui_reads_backdrop(const UiQuad& quad, const HudLookPipelines* unblurred);
+
 struct BackdropFlags {
     bool ui_blur = false;
     bool tooltip = false;
 };
+// The blurs the quads read; `unblurred` as for ui_reads_backdrop.
 BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_start, uint64_t a, uint64_t b,
-                                float minimap_fade_milli);
+                                float minimap_fade_milli, const HudLookPipelines* unblurred = nullptr);
 
 GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
-                              float margin);
+                              float margin, const HudLookPipelines* unblurred = nullptr);
 
 // The rest of a width x height screen outside some regions, as rectangles that do not overlap: the
 // bands between the regions' top and bottom edges, each cut where regions cross it. Empty when the

@@ -46,6 +46,11 @@ TEST(BootSequenceHelper, MapsEachRenderValueToItsSettingIndex) {
          [](const ClientSettingsConfig& x) { return x.scale_idx == 5; }},
         {"background cap 15", [](RenderConfig& r) { r.bg_fps_cap = 15; },
          [](const ClientSettingsConfig& x) { return x.bg_fps_saver == 3; }},
+        {"the CPU tier's looks turned off",
+         [](RenderConfig& r) { r.cpu_bilinear_upscale = r.cpu_bounce_without_scene_read = r.cpu_glass_without_blur = false; },
+         [](const ClientSettingsConfig& x) {
+             return !x.cpu_bilinear_upscale && !x.cpu_bounce_without_scene_read && !x.cpu_glass_without_blur;
+         }},
     };
     for (const auto& k : cases) {
         RenderConfig r;

@@ -727,6 +727,52 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
     EXPECT_FALSE(s.gpu->quarter_bind_group);
 }
 
+// On a CPU adapter the login screen's kept backdrop takes every other new video frame: the frame
+// after one shown is passed over (marked taken, so the decoder publishes the next, but not
+// uploaded) and the kept backdrop is not drawn again for it. Before the transition's end, and
+// without the switch, every new frame is shown.
+TEST_F(BootSplashRecorded, OnACpuAdapterTheLoginBackdropIsDrawnAtHalfTheVideosRate) {
+    struct Step {
+        const char* name;
+        float transition;
+        bool shown;    // uploaded into the key art
+        bool redrawn;  // the kept backdrop drawn again (at the transition's end)
+    };
+    const Step halved[] = {
+        {"the first video frame", 1.0f, true, true},
+        {"the next is passed over", 1.0f, false, false},
+        {"the one after is shown", 1.0f, true, true},
+        {"passed over again", 1.0f, false, false},
+        {"during the transition", 0.5f, true, false},
+        {"still during it", 0.5f, true, false},
+        // The key art changed while the transition drew it: the kept backdrop is stale.
+        {"at the end again, after one shown", 1.0f, false, true},
+        {"then shown", 1.0f, true, true},
+    };
+    for (const bool half_rate : {true, false}) {
+        SCOPED_TRACE(half_rate ? "half rate" : "full rate");
+        BootSplashRenderer s = make();
+        s.video_half_rate = half_rate;
+        target_usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopyDst;
+        for (const Step& st : halved) {
+            SCOPED_TRACE(st.name);
+            publish_video_frame(s, {40, 80, 120, 255});
+            const uint64_t serial = s.gpu->keyart_serial, draws = s.gpu->kept_backdrop_draws;
+            frame(s, 1.0f, st.transition);
+            const bool shown = st.shown || !half_rate;
+            EXPECT_EQ(s.gpu->keyart_serial - serial, shown ? 1u : 0u);
+            // Either way the decoder may publish the next frame.
+            EXPECT_EQ(s.video->shared->frame_taken.load(), s.video->shared->frame_counter.load());
+            const bool redrawn = st.transition == 1.0f && (st.redrawn || !half_rate);
+            EXPECT_EQ(s.gpu->kept_backdrop_draws - draws, redrawn ? 1u : 0u);
+            // A frame in which the video has not advanced shows nothing new.
+            const uint64_t after = s.gpu->keyart_serial;
+            frame(s, 1.0f, st.transition);
+            EXPECT_EQ(s.gpu->keyart_serial, after);
+        }
+    }
+}
+
 // Fully blurred, at the transition's end, the backdrop reads the key art's levels 3 and 4 alone:
 // a video frame uploads only those. When an earlier stage of the transition reads the key art
 // again, the levels left out are written from the frame shown; a newer frame is uploaded whole.

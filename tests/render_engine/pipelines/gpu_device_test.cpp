@@ -335,6 +335,36 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
     EXPECT_EQ(kept.shadow_quality, 0);
 }
 
+// The boot's one line of the CPU tier's own looks: each named with its state, off where its
+// settings key turns it off, and all of them off on a GPU.
+TEST(CpuAdapterTier, TheLooksLineNamesEachLookInForce) {
+    struct Case {
+        const char* name;
+        bool cpu, upscale, bounce, glass;
+        const char* expected[3];
+    };
+    const Case cases[] = {
+        {"a CPU adapter", true, true, true, true,
+         {"bilinear upscale on", "multi-bounce without the opaque-scene read on", "blurred backdrop on"}},
+        {"keys off", true, false, true, false,
+         {"bilinear upscale off", "multi-bounce without the opaque-scene read on", "blurred backdrop off"}},
+        {"a GPU", false, true, true, true,
+         {"bilinear upscale off", "multi-bounce without the opaque-scene read off", "blurred backdrop off"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderConfig rc;
+        rc.cpu_adapter = c.cpu;
+        rc.cpu_bilinear_upscale = c.upscale;
+        rc.cpu_bounce_without_scene_read = c.bounce;
+        rc.cpu_glass_without_blur = c.glass;
+        const std::string line = cpu_tier_looks_line(rc);
+        for (const char* part : c.expected) EXPECT_THAT(line, ::testing::HasSubstr(part));
+        EXPECT_THAT(line, ::testing::HasSubstr("cpu_glass_without_blur"));
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
+    }
+}
+
 // ---- the instance without a driver ---------------------------------------------------------
 
 // Sets environment variables for a scope and puts the earlier values back after it.

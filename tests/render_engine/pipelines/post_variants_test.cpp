@@ -79,24 +79,61 @@ TEST(PostVariants, EachSettingKeepsExactlyItsOwnEffect) {
     for (const Case& c : cases) {
         RenderConfig config = all_off();
         c.set(config);
-        // Every pipeline but the upscaling mastering reads a separately upscaled image.
-        EXPECT_EQ(post_variant_effects(config), c.effects | kPostFxSeparateUpscale) << c.name;
+        // Every pipeline but the upscaling mastering reads a separately upscaled image; a GPU keeps
+        // the full looks a CPU adapter's tier may leave out.
+        EXPECT_EQ(post_variant_effects(config),
+                  c.effects | kPostFxSeparateUpscale | kPostFxDirectionalUpscale | kPostFxBounceSceneRead)
+            << c.name;
     }
 }
 
 TEST(PostVariants, TheDefaultsAndTheCpuTierKeepOnlyWhatTheyTurnOn) {
     RenderConfig defaults;
     apply_settings_to_render_config(defaults, ClientSettingsConfig{});
+    constexpr uint32_t kFullLooks = kPostFxDirectionalUpscale | kPostFxBounceSceneRead;
     EXPECT_EQ(post_variant_effects(defaults), kPostFxTemporalResolve | kPostFxToneAgx | kPostFxBloom | kPostFxSharpening |
-                                                  kPostFxSeparateUpscale);
+                                                  kPostFxSeparateUpscale | kFullLooks);
     // The tier upscales spatially, leaves the sharpening out and keeps only the ACES curve.
     RenderConfig tier;
     apply_settings_to_render_config(tier, cpu_adapter_tier(ClientSettingsConfig{}));
-    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAces | kPostFxSeparateUpscale);
+    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAces | kPostFxSeparateUpscale | kFullLooks);
     // On a CPU adapter the tier's mastering upscales for itself; the defaults' temporal resolve cannot.
     tier.cpu_adapter = defaults.cpu_adapter = true;
+    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAces | kPostFxSeparateUpscale);
     EXPECT_TRUE(post_mastering_can_upscale(tier));
     EXPECT_FALSE(post_mastering_can_upscale(defaults));
+}
+
+// The CPU tier's own looks: each only on a CPU adapter, each turned off by its settings key, and
+// the bounce's scene read left out only where no term makes the factor anything but 1.
+TEST(PostVariants, TheCpuTierLeavesOutTheFullLooksItsKeysAllow) {
+    struct Case {
+        const char* name;
+        void (*set)(RenderConfig&);
+        bool directional_upscale;
+        bool bounce_scene_read;
+    };
+    const Case cases[] = {
+        {"the tier", [](RenderConfig&) {}, false, false},
+        {"a GPU", [](RenderConfig& c) { c.cpu_adapter = false; }, true, true},
+        {"bilinear upscale key off", [](RenderConfig& c) { c.cpu_bilinear_upscale = false; }, true, false},
+        {"bounce key off", [](RenderConfig& c) { c.cpu_bounce_without_scene_read = false; }, false, true},
+        {"glass key off", [](RenderConfig& c) { c.cpu_glass_without_blur = false; }, false, false},
+        {"ambient occlusion", [](RenderConfig& c) { c.ao_quality = 1; }, false, true},
+        {"contact shadows", [](RenderConfig& c) { c.contact_shadows = true; }, false, true},
+        {"indirect light", [](RenderConfig& c) { c.ssrtgi_enabled = true; }, false, true},
+        {"reflections", [](RenderConfig& c) { c.ssr_quality = 1; }, false, true},
+        {"sun shafts, which read only the image", [](RenderConfig& c) { c.volumetric_fog_quality = 1; }, false, false},
+    };
+    for (const Case& c : cases) {
+        RenderConfig config;
+        apply_settings_to_render_config(config, cpu_adapter_tier(ClientSettingsConfig{}));
+        config.cpu_adapter = true;
+        c.set(config);
+        const uint32_t fx = post_variant_effects(config);
+        EXPECT_EQ((fx & kPostFxDirectionalUpscale) != 0, c.directional_upscale) << c.name;
+        EXPECT_EQ((fx & kPostFxBounceSceneRead) != 0, c.bounce_scene_read) << c.name;
+    }
 }
 
 TEST(PostVariants, TheMasteringUpscalesOnlyWithoutTheResolvesLightingAndAnythingThatResamples) {

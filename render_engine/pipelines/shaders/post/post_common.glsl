@@ -60,6 +60,11 @@ const uint kFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
 const uint kFxSeparateUpscale = 1u << 25;
 // A display gamma other than 2.2: the calibration raises to its ratio.
 const uint kFxGammaCurve = 1u << 26;
+// The full looks a CPU adapter's tier may leave out: the directional 12-tap spatial upscale (one
+// bilinear tap without it) and the multi-bounce term's read of the opaque scene (its factor 1
+// without it; left out only where the occlusion is 1 and nothing reads the mask or the albedo).
+const uint kFxDirectionalUpscale = 1u << 27;
+const uint kFxBounceSceneRead = 1u << 28;
 // Per-frame states: a variant without them is drawn only on frames where they are off.
 const uint kFxHistoryReset = 1u << 16;
 const uint kFxStage = 1u << 17;

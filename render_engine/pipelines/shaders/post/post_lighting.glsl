@@ -247,6 +247,7 @@ vec3 upscale_of_taps(vec2 f, vec3 c00, vec3 c10, vec3 c01, vec3 c11, vec3 n0, ve
 }
 
 vec3 spatial_upscale(texture2D t, vec2 uv) {
+    if (!has_fx(kFxDirectionalUpscale)) return TAP(t, uv).rgb;
     vec2 size = SIZE_OF(t);
     vec2 pp = uv * size - 0.5;
     ivec2 base = ivec2(floor(pp));
@@ -408,7 +409,10 @@ vec4 tsr_resolve_with(texture2D colour, texture2D gbuf, texture2D opaque_scene, 
     float ao = (g.sky || !as_data(ao_on())) ? 1.0 : aogi.a;
     vec3 indirect = (g.sky || !as_data(indirect_light_on())) ? vec3(0.0) : aogi.rgb;
     vec3 full = TAP(colour, cur_uv).rgb;
-    vec3 opaque = TAP(opaque_scene, cur_uv).rgb;
+    // Without the bounce's scene read the image stands in for the opaque scene: no mask, and the
+    // shading factor 1 (the variant has no term that would make it anything else).
+    const bool bounce_read = has_fx(kFxBounceSceneRead);
+    vec3 opaque = bounce_read ? TAP(opaque_scene, cur_uv).rgb : full;
     vec2 uuv = cur_uv - jitter();
 
     float contact = 1.0;
@@ -420,12 +424,15 @@ vec4 tsr_resolve_with(texture2D colour, texture2D gbuf, texture2D opaque_scene, 
         vec3 world = world_pos(uuv, g.depth);
         contact = contact_shadow(world, g.n, g, noise);
         reflections = screen_reflection(world, g.n, g, TAP(t_in5, cur_uv), noise, ao * contact);
-        mask = min(max3(abs(full - opaque)) / (0.18 + 0.65 * luma(opaque)), 0.92);
-        gate = 1.0 - 0.72 * mask;
-        float v = ao * contact;
-        vec3 ma = 2.0404 * albedo - 0.3324, mb = -4.7951 * albedo + 0.6417, mc = 2.7552 * albedo + 0.6903;
-        vec3 multi = max(vec3(v), ((v * ma + mb) * v + mc) * v);
-        shading = mix(vec3(1.0), multi, gate);
+        gate = 1.0;
+        if (bounce_read) {
+            mask = min(max3(abs(full - opaque)) / (0.18 + 0.65 * luma(opaque)), 0.92);
+            gate = 1.0 - 0.72 * mask;
+            float v = ao * contact;
+            vec3 ma = 2.0404 * albedo - 0.3324, mb = -4.7951 * albedo + 0.6417, mc = 2.7552 * albedo + 0.6903;
+            vec3 multi = max(vec3(v), ((v * ma + mb) * v + mc) * v);
+            shading = mix(vec3(1.0), multi, gate);
+        }
         keep = smoothstep(0.0002, 0.0065, max(luma(full), luma(opaque)));
     } else {
         keep = smoothstep(0.0005, 0.0080, luma(full));

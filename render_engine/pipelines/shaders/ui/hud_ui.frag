@@ -14,6 +14,14 @@ layout(location = 0) out vec4 out_color;
 // the quad.
 layout(constant_id = 2) const uint kHudKind = 0xFFFFFFFFu;
 
+// Whether the looks read the blurred backdrop. Without it (a CPU adapter's glass without the blur)
+// the glass shows the scene itself: the looks are affine in the backdrop, so each is evaluated with
+// a black and a white one, and the difference, the backdrop's weight, becomes transparency that the
+// blend fills with the unblurred scene under the quad (its tint by channel taken as their mean).
+layout(constant_id = 3) const uint kHudBackdrop = 1u;
+// The backdrop the frosted surfaces see while it is not read: black, then white.
+vec3 g_unread_backdrop = vec3(0.0);
+
 #include "hud_ui_looks.glsl"
 
 // A pipeline per look: the look id a pipeline draws, folded by the driver so that a software
@@ -28,15 +36,15 @@ layout(constant_id = 1) const uint kHudDefocus = 1u;
 // Of the widget families only the item slot reads the atlas.
 const bool kHudSkipsAtlas = kHudLook == 18u && kHudKind != 0xFFFFFFFFu && kHudKind != 8u;
 
-void main() {
-    // The atlas and the blurred scene are read once, in uniform control flow.
-    vec4 atlas = vec4(0.0);
-    if (!kHudSkipsAtlas) atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
-    vec3 scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
-    if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
-    int id = kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook);
-    vec4 c;  // straight linear colour and alpha
-    float cutoff = 0.004;
+// The look id a quad draws: the pipeline's, or the quad's where the pipeline draws every look.
+// A macro rather than a function, so that each use folds where the id is frozen.
+#define HUD_LOOK_ID (kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook))
+
+// The look's straight linear colour and alpha. The id is taken here, not passed in, and the
+// function has one return: with the id frozen the switch keeps only that look's case.
+vec4 look_of(vec4 atlas, vec3 scene, inout float cutoff) {
+    int id = HUD_LOOK_ID;
+    vec4 c;
     switch (id) {
         case 0: c = v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff); break;
         case 1:
@@ -57,6 +65,32 @@ void main() {
         case 22: c = look_emote_wheel(scene); break;
         default: c = look_solid_box(cutoff); break;
     }
+    return c;
+}
+
+// Whether a look's colour depends on the backdrop: the glass, the item slot, the emote wheel and
+// the widgets' frosted family.
+bool look_reads_backdrop(int id) {
+    if (id == 18) return kHudKind == 0xFFFFFFFFu || kHudKind == uint(kWidgetFrosted) || kHudFrostedWindow;
+    return id == 1 || id == 4 || id == 8 || id == 22;
+}
+
+void main() {
+    // The atlas and the blurred scene are read once, in uniform control flow.
+    vec4 atlas = vec4(0.0);
+    if (!kHudSkipsAtlas) atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
+    vec3 scene = vec3(0.0);
+    if (kHudBackdrop != 0u) scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
+    if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
+    float cutoff = 0.004;
+    vec4 c = look_of(atlas, scene, cutoff);  // straight linear colour and alpha
+    float see_through = 0.0;
+    if (kHudBackdrop == 0u && look_reads_backdrop(HUD_LOOK_ID)) {
+        g_unread_backdrop = vec3(1.0);
+        float white_cutoff = cutoff;
+        vec4 white = look_of(atlas, vec3(1.0), white_cutoff);
+        see_through = clamp(dot(white.rgb - c.rgb, vec3(1.0 / 3.0)), 0.0, 1.0);
+    }
     if (c.a < cutoff) discard;
-    out_color = vec4(c.rgb * c.a, c.a);
+    out_color = vec4(c.rgb * c.a, c.a * (1.0 - see_through));
 }

@@ -60,6 +60,7 @@ vec4 defocused_atlas(vec2 uv) {
 
 // A second, wider blur of the blurred scene for frosted panels, in screen pixels.
 vec3 sample_frosted_backdrop() {
+    if (kHudBackdrop == 0u) return g_unread_backdrop;
     vec2 px = 1.0 / max(ui.screen_time.xy, vec2(1.0));
     vec2 uv = v_screen_uv;
     vec3 s = textureLod(sampler2D(backdrop_blur_tex, ui_sampler), uv, 0.0).rgb * 0.24;

@@ -143,7 +143,10 @@ constexpr std::string_view kDefaultText = R"({
   "chat_show_zen": true,
   "chat_show_exp": true,
   "chat_show_system": true,
-  "chat_visible_lines": 13
+  "chat_visible_lines": 13,
+  "cpu_bilinear_upscale": true,
+  "cpu_bounce_without_scene_read": true,
+  "cpu_glass_without_blur": true
 })";
 
 // The array form of a pretty object text: top-level member names dropped, brackets for braces.
@@ -171,7 +174,7 @@ TEST(ClientSettingsWriter, DefaultRecordHasTheExactText) {
     const std::string text = client_settings_to_json(ClientSettingsConfig{});
     EXPECT_EQ(text, kDefaultText);
     EXPECT_TRUE(text.starts_with("{\n  \"window_mode\": 1,\n  \"resolution_idx\": 0,"));
-    EXPECT_TRUE(text.ends_with("  \"chat_visible_lines\": 13\n}"));
+    EXPECT_TRUE(text.ends_with("  \"cpu_glass_without_blur\": true\n}"));
     EXPECT_THAT(text, HasSubstr("\n  \"tracked_quest_ids\": null,\n"));
     EXPECT_THAT(text, HasSubstr("\n    \"guild\": \"G\",\n"));
     EXPECT_THAT(text, HasSubstr("\"skill_slots\": [\n      \"1\",\n"));
@@ -296,6 +299,13 @@ TEST(ClientSettingsReader, AcceptsEdgeValuesAndSkipsUnknownMembers) {
         {R"({"gamma_x100": 65535})", [](const ClientSettingsConfig& s) { EXPECT_EQ(s.gamma_x100, 65535); }},
         {R"({"chat_visible_lines": 18446744073709551615})",
          [](const ClientSettingsConfig& s) { EXPECT_EQ(s.chat_visible_lines, UINT64_MAX); }},
+        // The CPU tier's looks: on unless the file turns one off.
+        {R"({"cpu_bilinear_upscale": false, "cpu_glass_without_blur": false})",
+         [](const ClientSettingsConfig& s) {
+             EXPECT_FALSE(s.cpu_bilinear_upscale);
+             EXPECT_TRUE(s.cpu_bounce_without_scene_read);
+             EXPECT_FALSE(s.cpu_glass_without_blur);
+         }},
         {R"({"tracked_quest_ids": null})",
          [](const ClientSettingsConfig& s) { EXPECT_FALSE(s.tracked_quest_ids.has_value()); }},
         {R"({"tracked_quest_ids": []})",

@@ -308,6 +308,43 @@ TEST(FramePlan, GlassQuadsAndBackdropFlags) {
     EXPECT_FALSE(b.tooltip);
 }
 
+// With UI looks built without the backdrop's read (a CPU adapter's glass without the blur) the
+// blur runs only for glass that the full UI pipeline draws instead of its look's pipeline.
+TEST(FramePlan, UnblurredLooksLeaveTheBlurToGlassTheFullPipelineDraws) {
+    HudLookPipelines looks;
+    looks.unblurred_glass = true;
+    looks.owned = {gpu::RenderPipeline{1}};
+    looks.by_look.fill(gpu::RenderPipeline{1});
+    looks.widget_by_family.fill(gpu::RenderPipeline{1});
+    HudLookPipelines refused = looks;
+    refused.refused = true;
+    UiQuad defocused = quad(1.0f);
+    defocused.geom_params.z = -1.0f;  // asks for the defocused atlas: the full pipeline draws it
+    struct Case {
+        const char* name;
+        UiQuad q;
+        const HudLookPipelines* looks;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"frosted glass by its look", quad(1.0f), &looks, false},
+        {"a glass widget by its family", quad(18.0f, 23.0f), &looks, false},
+        {"glass the full pipeline draws", defocused, &looks, true},
+        {"glass when the looks were refused", quad(1.0f), &refused, true},
+        {"glass with the blurred looks", quad(1.0f), nullptr, true},
+        {"a plain quad", quad(0.0f), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui_reads_backdrop(c.q, c.looks), c.reads);
+        const std::vector<UiQuad> quads{quad(0.0f), c.q};
+        EXPECT_EQ(ui_backdrop_flags(quads, 2, 0, 2, 0.0f, c.looks).ui_blur, c.reads);
+        EXPECT_EQ(ui_glass_regions(quads, 2, 800, 600, 10.0f, c.looks).count, c.reads ? 1u : 0u);
+    }
+    // The minimap's fade still blurs the scene behind it.
+    EXPECT_TRUE(ui_backdrop_flags(std::vector<UiQuad>{quad(1.0f)}, 1, 0, 1, 500.0f, &looks).ui_blur);
+}
+
 TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
     struct Case {
         const char* name;

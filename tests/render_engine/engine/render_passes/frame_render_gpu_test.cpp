@@ -140,10 +140,13 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     engine.reset();
 }
 
-// The CPU tier's post chain with no bloom either.
+// The CPU tier's post chain with no bloom either, and with the full looks that the full pipelines
+// draw too (the tier's own looks have a test of their own).
 void cpu_tier_post_chain_without_bloom(RenderConfig& rc) {
     test::cpu_tier_post_chain(rc);
     rc.bloom_strength = 0.0f;
+    rc.cpu_bilinear_upscale = false;
+    rc.cpu_bounce_without_scene_read = false;
 }
 
 // `count` frames, the world clock moved by `step` before each, then the target read back.
@@ -351,6 +354,116 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         for (size_t i = 0; i < folded.size(); i += 4)
             differing += std::memcmp(&folded[i], &two_pass[i], 4) != 0;
         EXPECT_LE(differing, size_t{4}) << "of " << kW * kH << " pixels";
+    }
+    release_engine_state_gpu(e);
+}
+
+// The CPU tier's own looks, each alone against the tier with none of them, at render scale 0.5 on
+// 320 x 180 with three glass surfaces over the scene: the bilinear upscale changes the picture
+// (softer edges) but only by what the directional filter added; the bounce without its scene read
+// is the full term's picture, its factor 1 there; the unblurred glass changes pixels under the
+// glass only, where the scene now shows sharp. Each picture is reviewed.
+TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
+    struct Case {
+        const char* name;
+        void (*look)(RenderConfig&);
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"the bilinear upscale", [](RenderConfig& c) { c.cpu_bilinear_upscale = true; },
+         "render_engine/engine/render_passes/goldens/cpu_tier_bilinear_upscale_320x180.png"},
+        {"the bounce without the scene read", [](RenderConfig& c) { c.cpu_bounce_without_scene_read = true; },
+         "render_engine/engine/render_passes/goldens/cpu_tier_bounce_without_scene_read_320x180.png"},
+        {"glass without the blur", [](RenderConfig& c) { c.cpu_glass_without_blur = true; },
+         "render_engine/engine/render_passes/goldens/cpu_tier_glass_without_blur_320x180.png"},
+    };
+    constexpr uint32_t kW = 320, kH = 180;
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kW, kH);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.ui.minimap_hidden = true;
+    add_fixture_meshes(e);
+    pin_noon(e);
+    // Frosted glass, a frosted window body and a glass tooltip.
+    struct Glass {
+        float x, y, w, h;
+    };
+    static constexpr Glass kGlass[] = {{12, 100, 90, 60}, {200, 20, 100, 90}, {130, 40, 60, 24}};
+    e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+        UiQuad panel;
+        panel.rect = {kGlass[0].x, kGlass[0].y, kGlass[0].w, kGlass[0].h};
+        panel.color = {0.10f, 0.12f, 0.16f, 0.35f};
+        panel.border_color = {0.8f, 0.7f, 0.4f, 1.0f};
+        panel.geom_params = {6.0f, 1.5f, 0.0f, 1.0f};
+        q.push_back(panel);
+        UiQuad window = panel;
+        window.rect = {kGlass[1].x, kGlass[1].y, kGlass[1].w, kGlass[1].h};
+        window.color = {1.0f, 1.0f, 1.0f, 0.0f};
+        window.geom_params = {8.0f, 1.0f, 0.0f, 18.0f};
+        window.shader_params = {0.0f, 16.0f, 0.0f, 0.0f};
+        q.push_back(window);
+        s.ui.tooltip_start = q.size();
+        UiQuad tip = window;
+        tip.rect = {kGlass[2].x, kGlass[2].y, kGlass[2].w, kGlass[2].h};
+        tip.shader_params = {0.0f, 23.0f, 2.0f, 0.0f};
+        q.push_back(tip);
+    };
+    auto [tex, view] = test_surface(device, e.surface_format, kW, kH);
+    ASSERT_TRUE(tex && view);
+    RenderConfig& rc = e.render_config;
+    cpu_tier_post_chain_without_bloom(rc);
+    rc.scale_idx = 0;
+    rc.tonemap_mode = 1;
+    rc.tonemap_agx = false;
+    replace_render_targets(e, create_render_targets(e, kW, kH));
+    const RenderConfig tier = rc;
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    // Two frames (the first resets the history and draws with the full pipelines) with `look`.
+    const auto picture = [&](void (*look)(RenderConfig&)) {
+        rc = tier;
+        rc.cpu_bilinear_upscale = rc.cpu_bounce_without_scene_read = rc.cpu_glass_without_blur = false;
+        if (look) look(rc);
+        refresh_post_variants(e);
+        refresh_hud_looks(e);
+        EXPECT_EQ(e.pipelines.hud_looks.unblurred_glass, rc.cpu_glass_without_blur);
+        test::rewind_frames(e, start);
+        std::vector<uint8_t> bytes = two_frames(device, queue, e, *view, *tex);
+        if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+            for (size_t p = 0; p + 3 < bytes.size(); p += 4) std::swap(bytes[p], bytes[p + 2]);
+        return Rgba8Image{kW, kH, std::move(bytes)};
+    };
+    const Rgba8Image none = picture(nullptr);
+    ASSERT_EQ(none.pixels.size(), size_t{kW} * kH * 4);
+    const auto under_glass = [](uint32_t x, uint32_t y) {
+        return std::any_of(std::begin(kGlass), std::end(kGlass), [&](const Glass& g) {
+            return x + 1 >= g.x && x <= g.x + g.w && y + 1 >= g.y && y <= g.y + g.h;
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rgba8Image image = picture(c.look);
+        ASSERT_EQ(image.pixels.size(), none.pixels.size());
+        size_t changed = 0, changed_outside_glass = 0;
+        int largest = 0;
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) {
+                const size_t at = (size_t{y} * kW + x) * 4;
+                int d = 0;
+                for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(image.pixels[at + k]) - int(none.pixels[at + k])));
+                largest = std::max(largest, d);
+                changed += d != 0;
+                changed_outside_glass += d != 0 && !under_glass(x, y);
+            }
+        if (c.look == cases[0].look) {
+            EXPECT_GT(changed, size_t{kW} * kH / 100) << "the upscale is in force";
+        } else if (c.look == cases[1].look) {
+            EXPECT_LE(largest, 1) << "the factor is 1 where nothing occludes";
+        } else {
+            EXPECT_GT(changed, size_t{1000}) << "the scene shows under the glass";
+            EXPECT_EQ(changed_outside_glass, 0u);
+        }
+        EXPECT_TRUE(matches_golden(image, c.golden, 2));
     }
     release_engine_state_gpu(e);
 }

@@ -69,6 +69,27 @@ std::vector<BlockUse> used_blocks(std::span<const uint8_t> spirv, std::string_vi
     return out;
 }
 
+// The bindings of the images a fragment entry point samples.
+std::set<uint32_t> used_images(std::span<const uint8_t> spirv, std::string_view entry) {
+    std::set<uint32_t> out;
+    spvc_context ctx = nullptr;
+    EXPECT_EQ(spvc_context_create(&ctx), SPVC_SUCCESS);
+    spvc_compiler comp = reflect_entry(ctx, spirv, entry, false);
+    spvc_set active = nullptr;
+    spvc_resources res = nullptr;
+    spvc_compiler_get_active_interface_variables(comp, &active);
+    spvc_compiler_create_shader_resources_for_active_variables(comp, &res, active);
+    const spvc_reflected_resource* list = nullptr;
+    size_t n = 0;
+    spvc_resources_get_resource_list_for_type(res, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &n);
+    for (size_t i = 0; i < n; ++i) out.insert(spvc_compiler_get_decoration(comp, list[i].id, SpvDecorationBinding));
+    spvc_context_destroy(ctx);
+    return out;
+}
+
+// The UI layout's binding of the blurred backdrop.
+constexpr uint32_t kUiBackdropBinding = 2;
+
 // The pipeline layout each module is used with, as bind group labels by set.
 const std::map<std::string_view, std::vector<std::string_view>> kGroupsOfModule = {
     {"sh_terrain_pbr", {"global_bgl", "terrain_layer_bgl"}},
@@ -141,9 +162,10 @@ size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entr
 
 // The UI stage once for each look id's case, the id frozen and the other looks stripped, and once
 // for each widget family, the frosted window body and its interior, the plain button and plain
-// text: one entry for every pipeline the looks need (a look added to the shader's switch but not
-// to the build's list shows here), none with a constant left, each a fraction of the whole stage
-// and reading only blocks the whole stage reads.
+// text, and the backdrop's readers once more without the read: one entry for every pipeline the
+// looks need (a look added to the shader's switch but not to the build's list shows here), none
+// with a constant left, each a fraction of the whole stage and reading only blocks the whole stage
+// reads.
 TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     const std::vector<EmbeddedShaderEntry> frozen = embedded_shader_entries_of("hud_ui_looks");
     std::set<std::string> wanted, have;
@@ -154,6 +176,11 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     wanted.insert(fmt::format("fs_look{}_window", kHudWidgetLook));
     wanted.insert(fmt::format("fs_look{}_window_interior", kHudWidgetLook));
     wanted.insert(fmt::format("fs_look{}_plain_button", kHudWidgetLook));
+    // The stages whose looks read the blurred backdrop, once more without that read: the glass,
+    // the item slot, the emote wheel, the widget look, its frosted family and the frosted window.
+    const std::vector<std::string> unblurred = {"fs_look1", "fs_look4", "fs_look8", "fs_look22", "fs_look18",
+                                                "fs_look18_w1", "fs_look18_window", "fs_look18_window_interior"};
+    for (const auto& name : unblurred) wanted.insert(name + "_unblurred");
     for (const auto& e : frozen) have.insert(std::string(e.entry));
     EXPECT_EQ(have, wanted);
 
@@ -161,7 +188,8 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     for (const auto& e : embedded_shader_entries(kShHudUi))
         if (e.entry == "fs_main") whole = e.spirv;
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 3u);  // the look id, the defocus switch, the kind
+    // The look id, the defocus switch, the kind and the backdrop's read.
+    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 4u);
     const std::vector<BlockUse> whole_blocks = used_blocks(whole, "fs_main", false);
     for (const auto& e : frozen) {
         SCOPED_TRACE(std::string(e.entry));
@@ -173,6 +201,21 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
             });
             EXPECT_TRUE(known) << use.name;
         }
+    }
+    // Without the read the frame skips the blur, so such a stage must not sample the blurred
+    // backdrop; its counterpart with the read does.
+    const auto spirv_of = [&frozen](std::string_view entry) {
+        for (const auto& e : frozen)
+            if (e.entry == entry) return e.spirv;
+        return std::span<const uint8_t>{};
+    };
+    for (const auto& name : unblurred) {
+        SCOPED_TRACE(name);
+        const std::span<const uint8_t> with = spirv_of(name), without = spirv_of(name + "_unblurred");
+        ASSERT_FALSE(with.empty());
+        ASSERT_FALSE(without.empty());
+        EXPECT_TRUE(used_images(with, name).contains(kUiBackdropBinding));
+        EXPECT_FALSE(used_images(without, name + "_unblurred").contains(kUiBackdropBinding));
     }
 }
 
