@@ -382,6 +382,9 @@ int32_t saturating_add(int32_t a, int32_t b) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+// The share of its life an unshown text may reach: the overlay fades a text from 0.52 on.
+constexpr float kUnshownAgeShare = 0.5f;
+
 }  // namespace
 
 void ws_push_combat_text(EntitySim& sim, glm::vec3 position, int32_t amount, uint8_t kind, bool from_effect,
@@ -443,12 +446,17 @@ void ws_age_combat_texts(EntitySim& sim, float dt) {
         CombatText& t = texts[k];
         // A crowd drains its oldest texts faster.
         t.age += (n >= 13 && k + 8 < n) ? 1.85f * dt : dt;
+        if (sim.texts_wait_for_frames && !t.drawn) t.age = std::min(t.age, kUnshownAgeShare * t.lifetime);
         t.position += glm::vec3(t.vx * dt, t.rise * dt, t.vz * dt);
         t.rise = std::max(t.rise - 1.35f * dt, 0.45f);
         t.vx *= h;
         t.vz *= h;
     }
     std::erase_if(texts, [](const CombatText& t) { return t.age >= t.lifetime; });
+}
+
+void ws_combat_texts_drawn(EntitySim& sim) {
+    for (CombatText& t : sim.combat_texts) t.drawn = true;
 }
 
 void ws_apply_combat_events(EntitySim& sim, std::span<const EntityAction> actions, const OxMap& map,

@@ -42,8 +42,11 @@ struct CombatPlayer {
 // 0.28 s. At most 22 texts exist; a burn text is dropped when 20 are shown.
 void ws_push_combat_text(EntitySim& sim, glm::vec3 position, int32_t amount, uint8_t kind, bool from_effect,
                          uint8_t channel, std::optional<std::string> text);
-// Ages and moves the texts for a frame and drops the expired ones.
+// Ages and moves the texts for a frame and drops the expired ones. While the texts wait for frames,
+// one no frame has shown yet ages no further than the start of its fade and is kept.
 void ws_age_combat_texts(EntitySim& sim, float dt);
+// A frame was drawn with the texts as they are: each of them has now been shown.
+void ws_combat_texts_drawn(EntitySim& sim);
 
 // Applies the monster and NPC part of an ENTITY_ACTIONS packet; `hero_id` is the hero's own
 // player id.

@@ -116,6 +116,7 @@ struct CombatText {
     bool from_effect = false;
     uint8_t kind = 0;
     uint8_t channel = 0;  // 0 ordinary (near the hero), 1 the hero's (always drawn, merges), 2 hidden
+    bool drawn = false;   // a frame has shown it (counted only while the texts wait for frames)
 };
 
 // A homing orb flying from a dead monster to its killer.
@@ -182,6 +183,9 @@ struct EntitySim {
     std::optional<int32_t> hover_entity;   // the monster or NPC under the cursor
     std::optional<int32_t> last_attacker;  // the last monster attacking within 8.5 tiles of the hero
     uint32_t text_serial = 0;
+    // Set by a game loop that draws a frame after its world steps: a slow frame simulates up to a
+    // second, longer than a text lives, so a text stays until one frame has shown it.
+    bool texts_wait_for_frames = false;
     uint32_t orbs_absorbed = 0;  // saturates
     uint32_t hero_hits = 0;  // blows that landed on the hero this frame
 };

@@ -27,6 +27,7 @@
 #include "shader_ui/ui_frame_update.h"
 #include "world_sim/camera.h"
 #include "world_sim/content_state.h"
+#include "world_sim/entities/combat.h"
 #include "world_sim/hero/hero_commands.h"
 #include "world_sim/hero/skill_casting.h"
 #include "world_sim/hostility.h"
@@ -222,6 +223,9 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     const bool in_world = !ui.auth.on_account_screens;
     if (in_world) continue_held_buttons(app, engine);
+    // Every text now in the list was drawn by the last frame; new ones wait for the next.
+    world.entities.texts_wait_for_frames = true;
+    ws_combat_texts_drawn(world.entities);
     const WorldSteps steps = world_steps_for_frame(dt);
     for (uint32_t i = 0; i < steps.count; ++i) ws_world_tick(world, steps.seconds, in_world);
     ui_update_frame(ui, dt, world);

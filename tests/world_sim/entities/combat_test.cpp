@@ -336,6 +336,28 @@ TEST(CombatTexts, HeroChannelMergesAndTheListIsCapped) {
     EXPECT_TRUE(crowd.combat_texts.empty());
 }
 
+// A frame at one or two per second simulates more than a text's 0.74 s: in the game loop a new text
+// waits, unfaded, for the frame that shows it, then ages out as before. Without the game loop
+// (tools, tests) texts age as they always did.
+TEST(CombatTexts, ASlowFrameStillShowsTheNewText) {
+    EntitySim game;
+    game.texts_wait_for_frames = true;
+    ws_push_combat_text(game, kHero, 250, kCombatTextLocalHit, false, kCombatChannelOrdinary, std::nullopt);
+    for (int i = 0; i < 20; ++i) ws_age_combat_texts(game, 0.05f);  // one 1 s frame, in 20 steps
+    ASSERT_EQ(game.combat_texts.size(), 1u) << "gone before any frame drew it";
+    const CombatText& t = game.combat_texts[0];
+    EXPECT_LE(t.age, 0.5f * t.lifetime) << "drawn already fading";
+    EXPECT_GT(t.position.y, kHero.y) << "it still rises";
+    ws_combat_texts_drawn(game);
+    for (int i = 0; i < 10; ++i) ws_age_combat_texts(game, 0.05f);
+    EXPECT_TRUE(game.combat_texts.empty()) << "a shown text keeps its lifetime";
+
+    EntitySim tool;
+    ws_push_combat_text(tool, kHero, 250, kCombatTextLocalHit, false, kCombatChannelOrdinary, std::nullopt);
+    for (int i = 0; i < 15; ++i) ws_age_combat_texts(tool, 0.05f);
+    EXPECT_TRUE(tool.combat_texts.empty());
+}
+
 TEST(DeathOrbs, AtMostThirtyThree) {
     EntitySim sim;
     for (int i = 0; i < 31; ++i) sim.death_orbs.push_back(DeathOrb{});
