@@ -378,7 +378,10 @@ void pending_attack(WorldState& world, const OxMap& map, EntitySim& entities, Ne
     const int64_t dxc = std::abs(static_cast<int64_t>(cast_cell(t.x)) - cast_cell(hero.position.x));
     const int64_t dzc = std::abs(static_cast<int64_t>(cast_cell(t.z)) - cast_cell(hero.position.z));
     const bool sight = cells_in_sight(map, hero.position, t);
-    if (std::max(dxc, dzc) <= reach.cells && planar_distance(hero.position, t) <= reach.tiles && sight) {
+    const bool in_reach = std::max(dxc, dzc) <= reach.cells && planar_distance(hero.position, t) <= reach.tiles && sight;
+    // A bow reaches out of the safe zone from inside it, where no strike is allowed: the hero keeps
+    // walking until it stands outside, unless the target is in the safe zone too.
+    if (in_reach && !(safe && !cast_on_safe_cell(map, t))) {
         hero.move_target.moving = 0;
         hero.path.clear();
         face_point(hero, t, 0.0f);

@@ -407,6 +407,29 @@ TEST(HeroMovement, NoStrikeBehindAWallOrOnASafeCell) {
     EXPECT_FALSE(s.hero().combat_target.set);
 }
 
+// An archer inside the safe zone has a monster outside it in reach, but may not strike from there:
+// it walks on until it stands outside and then strikes. A monster inside the zone stays unharmed.
+TEST(HeroMovement, ArcherInTheSafeZoneStepsOutToShoot) {
+    for (const bool target_safe : {false, true}) {
+        SCOPED_TRACE(target_safe);
+        CastWorld w;
+        HeroState& h = w.hero();
+        ASSERT_TRUE(ws_hero_equip_weapon_by_code(h, "SilverBow"));
+        for (int x = 96; x <= 102; ++x) test::set_cell_attribute(w.world.map, x, 100, kOxMapSafeZoneBit);
+        if (target_safe) test::set_cell_attribute(w.world.map, 104, 100, kOxMapSafeZoneBit);
+        w.add_monster(5, {104.5f, 0.0f, 100.5f});  // 4 tiles: within a bow's 6.8
+        h.pending_attack = {1, 5};
+        tick(w, 0.05f, 60);
+        if (target_safe) {
+            EXPECT_EQ(w.world.entities.entities[0].hp, 100);
+            EXPECT_EQ(static_cast<int>(std::floor(h.position.x)), 100) << "it stays where it was";
+        } else {
+            EXPECT_LT(w.world.entities.entities[0].hp, 100);
+            EXPECT_GE(h.position.x, 103.0f) << "struck from outside the zone";
+        }
+    }
+}
+
 TEST(HeroMovement, PendingCastWalksIntoRangeThenCasts) {
     constexpr uint16_t kFallingSlash = 102;  // offensive, range 2
     constexpr uint16_t kHeal = 401;          // support, on a player
