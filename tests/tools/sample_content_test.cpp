@@ -17,6 +17,7 @@
 
 #include "net_protocol/net_client.h"
 #include "ox_formats/character_catalog.h"
+#include "ox_formats/image_decode.h"
 #include "ox_formats/ox_bc_texture.h"
 #include "ox_formats/ox_map.h"
 #include "ox_formats/ox_mesh.h"
@@ -601,6 +602,28 @@ TEST(SampleContent, AVaultKeeperStandsInViewOfTheHerosStart) {
         ws_pick_entity_on_ray(world.entities.entities, glm::vec2(world.hero.position.x, world.hero.position.z), ray);
     ASSERT_TRUE(hit.found);
     EXPECT_EQ(hit.id, keeper.entity_id);
+}
+
+// Upgraded gear glows where its chrome reflection is bright: one flat colour would light a whole
+// body evenly and wash its shading out, so the chrome pictures hold dark metal and bright streaks.
+TEST(SampleContent, TheGearChromeHasDarkAndBrightTexels) {
+    for (const char* path : {"vfx/textures/ItemChromeGold.png", "vfx/textures/ItemChromeCyan.png",
+                             "vfx/textures/MagicSparkle.png"}) {
+        SCOPED_TRACE(path);
+        auto bytes = read_asset(packs(), path);
+        ASSERT_TRUE(bytes) << error_text(bytes.error());
+        auto image = decode_image_pixels(*bytes);
+        ASSERT_TRUE(image) << error_text(image.error());
+        size_t dark = 0, bright = 0;
+        for (size_t i = 0; i + 3 < image->pixels.size(); i += 4) {
+            const uint8_t peak = std::max({image->pixels[i], image->pixels[i + 1], image->pixels[i + 2]});
+            dark += peak < 64 ? 1 : 0;
+            bright += peak > 192 ? 1 : 0;
+        }
+        const size_t n = image->pixels.size() / 4;
+        EXPECT_GT(dark, n / 4) << "mostly dark metal";
+        EXPECT_GT(bright, n / 50) << "with bright streaks";
+    }
 }
 
 TEST(SampleContent, StagedProgramFindsTheBuildsOfflineData) {

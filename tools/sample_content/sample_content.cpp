@@ -205,13 +205,38 @@ Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs) {
     return out;
 }
 
+namespace {
+
+// A reflection strip for the gear's chrome: dark metal crossed by a few bright slanted streaks. The
+// upgrade glow follows the bright texels, so a flat picture would light a whole body evenly.
+std::vector<uint8_t> chrome_png(uint64_t seed, int size, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<Rgba> px(static_cast<size_t>(size * size));
+    const double phase = static_cast<double>(seed % 997) * 0.013;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double u = static_cast<double>(x) / size, v = static_cast<double>(y) / size;
+            const double streak = std::pow(0.5 + 0.5 * std::sin(6.2831853 * (2.0 * u + 0.7 * v) + phase), 8.0);
+            const double fine = std::pow(0.5 + 0.5 * std::sin(6.2831853 * (5.0 * v - 1.0 * u) + 2.0 * phase), 16.0);
+            const double k = std::clamp(0.10 + 0.85 * streak + 0.35 * fine, 0.0, 1.0);
+            auto c = [&](uint8_t channel) { return static_cast<uint8_t>(std::lround(channel * k)); };
+            px[static_cast<size_t>(y * size + x)] = {c(r), c(g), c(b), 255};
+        }
+    }
+    return encode_png(size, size, px);
+}
+
+}  // namespace
+
 std::vector<PackFile> make_vfx_files(uint64_t seed) {
-    struct Tex { const char* name; uint8_t r, g, b; };
-    const Tex textures[] = {{"ItemChromeGold", 230, 190, 90},  {"ItemChromeCyan", 110, 220, 235}, {"MagicSparkle", 240, 235, 255},
-                            {"NebulaCosmos", 70, 50, 120},     {"TorchFireStrip", 255, 150, 50},  {"TorchSmokePuff", 90, 88, 86},
-                            {"EmberSpark", 255, 110, 30},      {"AurvekZoFx", 180, 120, 240}};
+    struct Tex { const char* name; uint8_t r, g, b; bool chrome; };
+    const Tex textures[] = {{"ItemChromeGold", 230, 190, 90, true},  {"ItemChromeCyan", 110, 220, 235, true},
+                            {"MagicSparkle", 240, 235, 255, true},   {"NebulaCosmos", 70, 50, 120, false},
+                            {"TorchFireStrip", 255, 150, 50, false}, {"TorchSmokePuff", 90, 88, 86, false},
+                            {"EmberSpark", 255, 110, 30, false},     {"AurvekZoFx", 180, 120, 240, false}};
     std::vector<PackFile> out;
-    for (const Tex& t : textures) out.push_back({fmt::format("vfx/textures/{}.png", t.name), flat_png(seed, 64, t.r, t.g, t.b), true});
+    for (const Tex& t : textures)
+        out.push_back({fmt::format("vfx/textures/{}.png", t.name),
+                       t.chrome ? chrome_png(seed, 64, t.r, t.g, t.b) : flat_png(seed, 64, t.r, t.g, t.b), true});
     return out;
 }
 
