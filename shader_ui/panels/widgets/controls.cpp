@@ -287,7 +287,11 @@ void ui_draw_sparkles(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, floa
     const float u = static_cast<float>(h & 0xFFFFu) / 65536.0f;
     const float v = static_cast<float>(h >> 16) / 65536.0f;
     UiQuad q = widget_quad(ui, rect, glm::vec4(hovered ? 1.0f : 0.0f, 24.0f, style, intensity), glm::vec4(tint, 1.0f));
-    q.uv_rect = glm::vec4(u, v, u + 0.25f, v + 0.25f);
+    // A quarter of the slot nebula, so the window never reaches the atlas's other pictures.
+    const glm::vec4 n = ui_item_slot_nebula_uv(ui.text_atlas);
+    const float du = n.z - n.x, dv = n.w - n.y;
+    const float u0 = n.x + u * 0.75f * du, v0 = n.y + v * 0.75f * dv;
+    q.uv_rect = glm::vec4(u0, v0, u0 + 0.25f * du, v0 + 0.25f * dv);
     quads.push_back(q);
 }
 

@@ -153,6 +153,26 @@ TEST_F(Controls, ItemSlotWindowsFollowTheCellAndTheAspect) {
     EXPECT_EQ(quads[0].border_color, glm::vec4(1, 0, 0, 1));
 }
 
+// The rarity glow's window is a part of the slot nebula: a window into the rest of the atlas draws
+// its other pictures (glyphs, icons) as a coloured patch over the item.
+TEST_F(Controls, SparkleWindowsStayInsideTheSlotNebula) {
+    if (!ui_atlas_region(ui.text_atlas, "ui:item_slot_nebula")) ui_atlas_make_item_slot_nebula(ui.text_atlas);
+    const glm::vec4 n = ui_item_slot_nebula_uv(ui.text_atlas);
+    ASSERT_NE(n, ui_atlas_white(ui.text_atlas));
+    const UiRect rects[] = {{0, 0, 40, 40}, {1051, 112, 66, 132}, {1365, 31, 66, 66}, {-30, 900, 20, 20}, {4000, 3000, 8, 8}};
+    for (const UiRect& r : rects) {
+        quads.clear();
+        ui_draw_sparkles(ui, quads, r, 0.0f, 0.5f, glm::vec3(0.0f), false);
+        ASSERT_EQ(quads.size(), 1u);
+        const glm::vec4 uv = quads[0].uv_rect;
+        EXPECT_GE(uv.x, n.x) << r.x;
+        EXPECT_GE(uv.y, n.y) << r.x;
+        EXPECT_LE(uv.z, n.z + 1e-6f) << r.x;
+        EXPECT_LE(uv.w, n.w + 1e-6f) << r.x;
+        EXPECT_NEAR(uv.z - uv.x, 0.25f * (n.z - n.x), 1e-6f);
+    }
+}
+
 TEST_F(Controls, ChipIsAtLeast58Wide) {
     EXPECT_EQ(ui_chip(ui, quads, 0, 0, 20, "", {1, 0, 0}, glm::vec4(1)), 58.0f);
     EXPECT_GT(ui_chip(ui, quads, 0, 0, 20, "A MUCH LONGER CHIP TEXT", {1, 0, 0}, glm::vec4(1)), 58.0f);
