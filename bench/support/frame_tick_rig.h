@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/gpu_bench.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/frame_tick.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
@@ -20,23 +21,18 @@ struct TickRig {
     ClientApp app;
 
     TickRig() {
-        gpu::InstanceDescriptor desc;
-        desc.backends = gpu::backend_bit(gpu::Backend::Null);
-        gpu::NullAdapterDesc adapter_desc;
-        adapter_desc.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
-        desc.null_adapters = {adapter_desc};
-        instance = *gpu::create_instance(desc);
-        gpu::Adapter adapter = gpu::enumerate_adapters(instance, gpu::backend_bit(gpu::Backend::Null)).front();
-        auto pair = gpu::request_device(adapter, {"bench", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance});
-        device = pair->first;
-        queue = pair->second;
-        gpu::Surface surface = *gpu::create_null_surface(instance);
+        NullDevice null = open_null_device();
+        instance = null.instance;
+        device = null.device;
+        queue = null.queue;
+        const gpu::Adapter adapter = null.adapter;
+        gpu::Surface surface = must(gpu::create_null_surface(instance), "null surface");
         gpu::SurfaceConfiguration config;
         config.format = gpu::TextureFormat::Bgra8UnormSrgb;
         config.width = 1280;
         config.height = 720;
         config.alpha_mode = gpu::CompositeAlphaMode::Opaque;
-        (void)gpu::configure_surface(surface, device, config);
+        must_ok(gpu::configure_surface(surface, device, config), "surface configuration");
         app.window = *create_window(loop, WindowAttributes{});
         fake_window_state(*app.window).inner = PixelSize{1280, 720};
         fake_window_state(*app.window).focused = true;

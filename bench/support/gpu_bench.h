@@ -38,6 +38,7 @@ inline void must_ok(Status s, const char* what) {
 
 struct NullDevice {
     gpu::Instance instance;
+    gpu::Adapter adapter;
     gpu::Device device;
     gpu::Queue queue;
 };
@@ -54,8 +55,9 @@ inline NullDevice open_null_device() {
     g.instance = must(gpu::create_instance(desc), "null instance");
     auto adapters = gpu::enumerate_adapters(g.instance, gpu::backend_bit(gpu::Backend::Null));
     if (adapters.empty()) die("no null adapter");
-    auto d = must(gpu::request_device(adapters.front(), {"null_device", 0, gpu::adapter_limits(adapters.front()),
-                                                         gpu::MemoryHints::Performance}),
+    g.adapter = adapters.front();
+    auto d = must(gpu::request_device(g.adapter, {"null_device", 0, gpu::adapter_limits(g.adapter),
+                                                  gpu::MemoryHints::Performance}),
                   "null device");
     g.device = d.first;
     g.queue = d.second;
