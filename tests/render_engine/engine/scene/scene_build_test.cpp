@@ -226,7 +226,9 @@ TEST_F(SceneBuild, CreaturesAreLitByTheirKindNumber) {
         m.type_id = c.kind;
         const SceneFrameLights l = build_scene_draw_lists(*e);
         ASSERT_EQ(l.count, c.radius == 0.0f ? 0u : 1u);
-        if (c.radius != 0.0f) EXPECT_FLOAT_EQ(l.lights[0].pos_range.w, c.radius);
+        if (c.radius != 0.0f) {
+            EXPECT_FLOAT_EQ(l.lights[0].pos_range.w, c.radius);
+        }
     }
 }
 
