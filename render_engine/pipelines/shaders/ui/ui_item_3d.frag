@@ -24,6 +24,16 @@ const vec3 kGroundAmbient = vec3(0.24, 0.23, 0.26);
 const vec3 kSkyAmbient = vec3(0.48, 0.54, 0.66);
 const float kPi = 3.14159265;
 
+// Switches and small integers read back through tables, as data: the software driver specialises a
+// stage on the block values its branches read and rebuilds it at every bind of the block, which here
+// is every preview drawn.
+const uint kSwitchAsData[8] = uint[](0u, 1u, 0u, 0u, 0u, 0u, 0u, 0u);
+bool as_data(bool b) { return kSwitchAsData[b ? 1 : 0] != 0u; }
+const float kSmallInts[16] =
+    float[](0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0);
+// A whole number 0..15 (upgrade level, rarity), clamped to that range.
+float small_int_as_data(float x) { return kSmallInts[uint(clamp(x, 0.0, 15.0))]; }
+
 vec4 tex(texture2D t, vec2 uv, vec2 dx, vec2 dy) { return textureGrad(sampler2D(t, aniso_sampler), uv, dx, dy); }
 
 float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
@@ -101,9 +111,9 @@ vec3 level_overlay(vec3 n, vec3 v, float level, float rarity, float t, float ao,
         vec3 veins = mix(vec3(0.008, 0.18, 1.62), vec3(0.006, 0.68, 1.48), cyan.g);
         overlay += mix(veins, vec3(1.78, 0.66, 0.014), gold.r * 0.5) * 0.2 * breath;
     }
-    if (chrome_mode == 1u) overlay += gold * chrome_col;
-    else if (chrome_mode == 2u) overlay += shiny * chrome_col;
-    else if (chrome_mode == 6u) overlay += cyan * chrome_col;
+    if (as_data(chrome_mode == 1u)) overlay += gold * chrome_col;
+    else if (as_data(chrome_mode == 2u)) overlay += shiny * chrome_col;
+    else if (as_data(chrome_mode == 6u)) overlay += cyan * chrome_col;
     if (wing) return vec3(0.0);
     float peak = max(overlay.r, max(overlay.g, overlay.b));
     overlay /= 1.0 + 0.12 * peak;
@@ -123,22 +133,22 @@ vec3 body_tint(float level, float t) {
 
 void main() {
     float t = item_draw.item_params.w;
-    float level = clamp(item_draw.item_params.x, 0.0, 15.0);
-    float rarity = item_draw.item_params.y;
+    float level = small_int_as_data(item_draw.item_params.x);
+    float rarity = small_int_as_data(item_draw.item_params.y);
     float hover = clamp(item_draw.item_params.z, 0.0, 1.0);
-    bool suppressed = item_draw.part_color1.w > 0.5;
+    bool suppressed = as_data(item_draw.part_color1.w > 0.5);
     uint mode = mat.flags.x;
-    bool wing = mat.flags.y != 0u;
-    bool no_blend = mat.extra_mat.x > 0.5;
+    bool wing = as_data(mat.flags.y != 0u);
+    bool no_blend = as_data(mat.extra_mat.x > 0.5);
 
     // 1. Animated UV; derivatives before any discard.
     vec2 uv = v_uv + mat.params1.zw * t;
     float cols = mat.uv_frames.x, rows = mat.uv_frames.y, fps = mat.uv_frames.z;
-    if (cols > 1.5 && fps > 0.01) {
+    if (as_data(cols > 1.5 && fps > 0.01)) {
         float frames = max(cols * max(rows, 1.0), 1.0);
         float frame = mod(floor(t * fps), frames);
         uv = (fract(uv) + vec2(mod(frame, cols), floor(frame / cols))) / vec2(cols, max(rows, 1.0));
-    } else if (cols > 0.02 && cols < 0.99 && rows > 1.5) {
+    } else if (as_data(cols > 0.02 && cols < 0.99 && rows > 1.5)) {
         float frame = mod(floor(t * max(fps, 1.0)), rows);
         uv.y += frame * mat.uv_frames.w;
     }
@@ -153,13 +163,13 @@ void main() {
 
     // 3. Cut-out and black-key modes.
     float brightest_gamma = pow(max(albedo.r, max(albedo.g, albedo.b)), 1.0 / 2.2);
-    if (mode == 1u) {
+    if (as_data(mode == 1u)) {
         if (albedo.a < max(mat.params0.x, 0.16)) discard;
         float edge = smoothstep(max(mat.params0.x, 0.16), 0.6, albedo.a);
         albedo.rgb *= mix(wing ? 0.88 : 0.74, 1.0, edge);
-    } else if (mode == 4u) {
+    } else if (as_data(mode == 4u)) {
         if (albedo.a < 0.018) discard;
-    } else if (mode == 2u) {
+    } else if (as_data(mode == 2u)) {
         if (albedo.a < max(mat.params0.x, 0.12) || brightest_gamma < max(mat.special_chrome_col.w, 0.030)) discard;
     }
 
@@ -193,10 +203,10 @@ void main() {
     vec3 level_tint = mix(vec3(1.0), vec3(1.0, 0.9, 0.7), level / 15.0 * 0.3);
 
     // 7. Additive.
-    if (mode == 3u) {
+    if (as_data(mode == 3u)) {
         vec3 c = max(albedo.rgb - vec3(max(mat.special_chrome_col.w, 0.0)), vec3(0.0));
         if (luma(c) * albedo.a < 0.008) discard;
-        float pulse = (wing && fps <= 0.01) ? 0.72 + 0.64 * abs(sin(2.15 * t)) : 1.0;
+        float pulse = (wing && as_data(fps <= 0.01)) ? 0.72 + 0.64 * abs(sin(2.15 * t)) : 1.0;
         vec3 glow = pow(c, vec3(wing ? 1.32 : 1.60)) * tint * max(mat.body_light_blend.w, 1.0) * level_tint * pulse;
         out_color = vec4(agx_punchy(glow + overlay, 24.0) * albedo.a, 0.0);
         return;
@@ -232,12 +242,12 @@ void main() {
     if (wing) {
         color += base * max(dot(n, v), 0.0) * 0.35;
         color += base * pow(1.0 - nv, 3.0) * 0.5;
-        if (mode == 4u) color += (0.5 + 0.5 * cos(6.2831 * (nv * 1.6 + vec3(0.0, 0.33, 0.67)))) * 0.12;
+        if (as_data(mode == 4u)) color += (0.5 + 0.5 * cos(6.2831 * (nv * 1.6 + vec3(0.0, 0.33, 0.67)))) * 0.12;
     }
-    if (mat.body_light_blend.w > 1.15) color += base * (mat.body_light_blend.w - 1.15) * mask.b;
+    if (as_data(mat.body_light_blend.w > 1.15)) color += base * (mat.body_light_blend.w - 1.15) * mask.b;
 
     // 9. Premultiplied membranes.
-    if (mode == 5u) {
+    if (as_data(mode == 5u)) {
         float key = wing ? clamp(mat.special_chrome_col.w, 0.015, 0.14) : max(mat.special_chrome_col.w, 0.055);
         float alpha = albedo.a * smoothstep(key, key * 2.0 + 0.01, brightest_gamma);
         if (alpha < 0.008) discard;
@@ -250,6 +260,6 @@ void main() {
     color += overlay;
     color += (f0 + vec3(0.10, 0.12, 0.16)) * pow(1.0 - nv, 3.6) * hover * 0.55;
     vec3 mapped = agx_punchy(color, 24.0);
-    if (mode == 4u) out_color = vec4(mapped * albedo.a, albedo.a);
+    if (as_data(mode == 4u)) out_color = vec4(mapped * albedo.a, albedo.a);
     else out_color = vec4(mapped, 1.0);
 }
