@@ -27,6 +27,7 @@
 #include "render_engine/capture/showcase/qa_shore_search.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "shader_ui/panels/hud/action_bar.h"
+#include "shader_ui/panels/inventory/npc_shop_stock.h"
 #include "shader_ui/panels/master_tree_catalog.h"
 #include "shader_ui/panels/npc_dialog_router.h"
 #include "support/temp_dir.h"
@@ -623,6 +624,21 @@ TEST(SampleContent, TheGearChromeHasDarkAndBrightTexels) {
         const size_t n = image->pixels.size() / 4;
         EXPECT_GT(dark, n / 4) << "mostly dark metal";
         EXPECT_GT(bright, n / 50) << "with bright streaks";
+    }
+}
+
+// A shop or bag cell draws its item's model: a path the packs lack leaves the cell an empty frame.
+TEST(SampleContent, EveryItemTheOfflineShopSellsHasItsModel) {
+    const std::vector<ItemRecord> stock = npc_shop_offline_catalog();
+    ASSERT_FALSE(stock.empty());
+    for (const ItemRecord& item : stock) {
+        SCOPED_TRACE(item.display_name);
+        ASSERT_FALSE(item.model_path.empty());
+        const OxMesh mesh = read_or_fail<OxMesh>(normalize_asset_path(item.model_path), read_ox_mesh);
+        EXPECT_FALSE(mesh.indices.empty());
+        ASSERT_FALSE(mesh.submeshes.empty());
+        for (const OxSubMesh& sub : mesh.submeshes)
+            EXPECT_TRUE(asset_exists(packs(), normalize_asset_path(sub.material.albedo_path))) << sub.material.albedo_path;
     }
 }
 

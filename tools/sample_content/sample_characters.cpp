@@ -249,6 +249,80 @@ OxMesh weapon_mesh(const ClassRow& c) {
     return finish_mesh(std::move(b), c.weapon, flat_material(c.weapon, fmt::format("items/weapons/{}.png", c.weapon)), nullptr);
 }
 
+// Items the offline game and the tool shots put in shops, bags and slots, beyond what the classes
+// wear: each gets a small model of its kind so its cell shows a picture.
+enum class Shape3d : uint8_t { Sword, Bow, Shield, Helm, Armor, Potion, Jewel, Wings, Pet };
+struct LooseItem {
+    const char* path;
+    Shape3d shape;
+    glm::vec3 colour;
+};
+const LooseItem kLooseItems[] = {
+    {"items/weapons/swords/Daybreak/Daybreak.oxmesh", Shape3d::Sword, {0.85f, 0.72f, 0.4f}},
+    {"items/weapons/swords/RuneBlade/RuneBlade.oxmesh", Shape3d::Sword, {0.45f, 0.55f, 0.75f}},
+    {"items/weapons/swords/KnightBlade/KnightBlade.oxmesh", Shape3d::Sword, {0.7f, 0.7f, 0.72f}},
+    {"items/weapons/swords/BoneBlade/BoneBlade.oxmesh", Shape3d::Sword, {0.88f, 0.84f, 0.72f}},
+    {"items/weapons/bows/ShortBow/ShortBow.oxmesh", Shape3d::Bow, {0.55f, 0.38f, 0.2f}},
+    {"items/shields/DragonSlayerShield/DragonSlayerShield.oxmesh", Shape3d::Shield, {0.6f, 0.22f, 0.16f}},
+    {"items/armor_sets/Adamantine/AdamantineArmor.oxmesh", Shape3d::Armor, {0.5f, 0.55f, 0.6f}},
+    {"items/armor_sets/DragonKnight/DragonKnightHelm.oxmesh", Shape3d::Helm, {0.62f, 0.18f, 0.14f}},
+    {"items/armor_sets/DragonKnight/DragonKnightArmor.oxmesh", Shape3d::Armor, {0.62f, 0.18f, 0.14f}},
+    {"items/armor_sets/Divine/DivineHelm.oxmesh", Shape3d::Helm, {0.9f, 0.85f, 0.6f}},
+    {"items/armor_sets/LightPlate/LightPlateHelm.oxmesh", Shape3d::Helm, {0.62f, 0.62f, 0.58f}},
+    {"items/consumables/LargeHealingPotion/largehealingpotion.oxmesh", Shape3d::Potion, {0.85f, 0.12f, 0.1f}},
+    {"items/consumables/LargeManaPotion/largemanapotion.oxmesh", Shape3d::Potion, {0.15f, 0.25f, 0.9f}},
+    {"items/consumables/LargeSdPotion/largesdpotion.oxmesh", Shape3d::Potion, {0.85f, 0.75f, 0.2f}},
+    {"items/jewels/JewelOfBless/jewelofbless.oxmesh", Shape3d::Jewel, {0.55f, 0.75f, 0.95f}},
+    {"items/wings/WingOfStorm/WingOfStorm.oxmesh", Shape3d::Wings, {0.75f, 0.8f, 0.9f}},
+    {"items/pets/Imp/imp.oxmesh", Shape3d::Pet, {0.55f, 0.15f, 0.2f}},
+};
+
+// A turn of `angle` radians about the z axis.
+glm::mat3 turn_z(float angle) { return glm::mat3(glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0, 0, 1))); }
+
+MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
+    MeshBuilder b;
+    switch (shape) {
+        case Shape3d::Sword:
+            b.box({0.0f, 0.05f, 0.0f}, {0.015f, 0.06f, 0.015f}, 0);
+            b.box({0.0f, -0.01f, 0.0f}, {0.08f, 0.012f, 0.02f}, 0);
+            b.tapered({0.0f, -0.42f, 0.0f}, {0.03f, 0.4f, 0.006f}, {0.6f, 1.0f}, 0);
+            break;
+        case Shape3d::Bow:
+            for (int i = -3; i <= 3; ++i) {
+                const float y = static_cast<float>(i) * 0.12f;
+                b.box({-0.02f * static_cast<float>(i * i), y, 0.0f}, {0.012f, 0.065f, 0.012f}, 0);
+            }
+            b.box({0.0f, 0.0f, 0.0f}, {0.002f, 0.36f, 0.002f}, 0);  // the string
+            break;
+        case Shape3d::Shield:
+            b.tapered({0.0f, 0.0f, 0.0f}, {0.22f, 0.28f, 0.02f}, {1.1f, 1.0f}, 0);
+            b.box({0.0f, 0.0f, 0.025f}, {0.05f, 0.05f, 0.01f}, 0);  // the boss
+            break;
+        case Shape3d::Helm: return body_part(rig, "Helm", 0.015f, 1.0f);
+        case Shape3d::Armor: return body_part(rig, "Armor", 0.015f, 1.0f);
+        case Shape3d::Potion:
+            b.tapered({0.0f, 0.0f, 0.0f}, {0.06f, 0.07f, 0.06f}, {0.7f, 0.7f}, 0);
+            b.box({0.0f, 0.1f, 0.0f}, {0.02f, 0.035f, 0.02f}, 0);
+            break;
+        case Shape3d::Jewel:
+            b.tapered({0.0f, 0.03f, 0.0f}, {0.06f, 0.03f, 0.06f}, {0.3f, 0.3f}, 0, turn_z(0.0f));
+            b.tapered({0.0f, -0.03f, 0.0f}, {0.06f, 0.03f, 0.06f}, {0.3f, 0.3f}, 0, turn_z(3.14159265f));
+            break;
+        case Shape3d::Wings:
+            b.tapered({0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 0, turn_z(0.3f));
+            b.tapered({-0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 0, turn_z(-0.3f));
+            break;
+        case Shape3d::Pet:
+            b.box({0.0f, 0.0f, 0.0f}, {0.08f, 0.07f, 0.06f}, 0);
+            b.box({0.0f, 0.11f, 0.0f}, {0.05f, 0.05f, 0.05f}, 0);
+            b.tapered({0.12f, 0.03f, -0.02f}, {0.07f, 0.05f, 0.005f}, {1.0f, 1.0f}, 0, turn_z(0.5f));
+            b.tapered({-0.12f, 0.03f, -0.02f}, {0.07f, 0.05f, 0.005f}, {1.0f, 1.0f}, 0, turn_z(-0.5f));
+            break;
+    }
+    return b;
+}
+
 }  // namespace
 
 Result<std::vector<PackFile>> make_character_files(uint64_t seed) {
@@ -323,6 +397,17 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         !st)
         return std::unexpected(st.error());
     out.push_back({"items/books/ApprenticeBook.png", colour_png(seed, {0.4f, 0.22f, 0.12f}), false});
+
+    for (const LooseItem& item : kLooseItems) {
+        const std::string path = item.path;
+        const std::string stem = path.substr(0, path.size() - std::string_view(".oxmesh").size());
+        const std::string name = stem.substr(stem.rfind('/') + 1);
+        const std::string tex = stem + ".png";
+        const bool worn = item.shape == Shape3d::Helm || item.shape == Shape3d::Armor;
+        const OxMesh mesh = finish_mesh(loose_item_shape(item.shape, rig), name, flat_material(name, tex), worn ? &rig : nullptr);
+        if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
+        out.push_back({tex, colour_png(seed, jitter(state, item.colour)), false});
+    }
     return out;
 }
 
