@@ -2,16 +2,25 @@
 // them every tick, as one ENTITY_MOVES record a frame on the received channel. The frame tick on
 // the null GPU, against the same world offline (the same 200 monsters, nothing arriving) in the
 // same run: the ratio of the two ticks (target: at most 2), and the heap allocations the online
-// load adds to a tick once the monsters are all known (target: none).
+// load adds to a tick once the monsters are all known (target: none). Both worlds are the one the
+// client boots offline: the boot sequence over the sample packs the build writes (the starting
+// map, its terrain and objects, the characters and monsters).
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/support/frame_tick_rig.h"
 #include "bench/support/heap_allocations.h"
 #include "platform/channel.h"
+#include "platform/environment.h"
+#include "platform/file_io.h"
+#include "render_engine/assets/boot_sequence.h"
+#include "support/settings_host_in.h"
+#include "vfs_pack/pack_set.h"
 
 namespace {
 
@@ -61,11 +70,42 @@ ServerPacket moves(int t) {
     return p;
 }
 
-// The rig with a character in the world at the monsters' middle, fed through its own channel.
+// The sample packs the build writes beside the programs.
+std::shared_ptr<const PackSet> sample_packs() {
+    const std::filesystem::path dir = executable_path().parent_path().parent_path() / "packs";
+    auto set = open_pack_set(dir);
+    if (!set) bench::die("no sample packs at " + dir.string() + " (build the sample_packs target): " +
+                         error_text(set.error()));
+    return std::make_shared<const PackSet>(std::move(*set));
+}
+
+// The rig with the engine state the client boots offline on the sample packs, then a character in
+// the world at the monsters' middle, fed through its own channel.
 struct LoadRig : TickRig {
     Sender<ServerPacket> realm;
+    std::filesystem::path dir;
 
-    LoadRig() {
+    explicit LoadRig(const char* name)
+        : dir(std::filesystem::temp_directory_path() / fmt::format("zo_online_load_{}_{}", name, current_process_id())) {
+        BootSequenceInputs in;
+        in.device = device;
+        in.queue = queue;
+        in.adapter_name = "Null Adapter";
+        in.packs = sample_packs();
+        in.width = 1280;
+        in.height = 720;
+        in.server_address = "not an address";
+        in.settings_host = test::settings_host_in(dir);
+        std::unique_ptr<EngineState> booted = bench::must(run_boot_sequence(std::move(in)), "boot sequence");
+        const EngineState& bare = *app.engine;
+        booted->world_ready = bare.world_ready;
+        booted->ui.auth.logged_in = bare.ui.auth.logged_in;
+        booted->ui.auth.on_account_screens = false;
+        booted->render_config.fps_cap = bare.render_config.fps_cap;
+        booted->render_config.bg_fps_cap = bare.render_config.bg_fps_cap;
+        booted->render_config.window_mode = bare.render_config.window_mode;
+        booted->world.local_player.map_id = static_cast<int32_t>(booted->loaded_map_id);
+        app.engine = std::move(booted);
         auto [tx, rx] = make_channel<ServerPacket>();
         realm = std::move(tx);
         WorldState& world = app.engine->world;
@@ -79,6 +119,13 @@ struct LoadRig : TickRig {
         for (int i = 0; i < 16; ++i) frame_tick(app, loop);  // first-frame work and the spawns
         gpu::clear_null_backend_record(device);
     }
+    ~LoadRig() {
+        app.engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    LoadRig(const LoadRig&) = delete;
+    LoadRig& operator=(const LoadRig&) = delete;
 };
 
 struct Run {
@@ -111,8 +158,8 @@ Run run_ticks(LoadRig& rig, Feed feed) {
 }
 
 void BM_OnlineLoadAgainstOffline(benchmark::State& state) {
-    LoadRig offline;
-    LoadRig online;
+    LoadRig offline("offline");
+    LoadRig online("online");
     // The records are made before the ticks: making them is the reader thread's work, not the tick's.
     std::vector<ServerPacket> records;
     records.reserve(kTicks);
@@ -138,7 +185,10 @@ void BM_OnlineLoadAgainstOffline(benchmark::State& state) {
     state.counters["online_allocations_per_tick"] = static_cast<double>(allocations) / counted_ticks;
     state.counters["offline_allocations_per_tick"] = static_cast<double>(offline_allocations) / counted_ticks;
     state.counters["monsters_known"] = static_cast<double>(online.app.engine->world.entities.entities.size());
+    state.counters["map_objects"] = static_cast<double>(online.app.engine->world.map.placed_objects.size());
 }
-BENCHMARK(BM_OnlineLoadAgainstOffline)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One round: on the booted world the null device fills every render target a pass clears, so a
+// round of both runs takes minutes.
+BENCHMARK(BM_OnlineLoadAgainstOffline)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
