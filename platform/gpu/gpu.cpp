@@ -2,7 +2,6 @@
 // see only descriptors that passed these checks.
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -803,6 +802,7 @@ Result<RenderPipeline> create_render_pipeline(const Device& device, const Render
         if (auto err = check_spec_constants(d, desc.fragment->module, desc.fragment->constants); !err.empty()) return bad(err);
     }
     if (auto st = d.ops->create_render_pipeline(d, desc, r); !st) return forward_error(st.error());
+    r.checks = std::make_shared<const PipelineChecks>(PipelineChecks{r.label, r.layout, r.vertex_buffer_count, r.min_sizes});
     std::lock_guard lock(d.mutex);
     return insert<RenderPipelineRecord, RenderPipeline>(d, d.render_pipelines, std::move(r));
 }
@@ -819,6 +819,7 @@ Result<ComputePipeline> create_compute_pipeline(const Device& device, const Comp
     if (auto err = check_stage(d, desc.module, desc.entry_point, ShaderStageCompute, desc.layout, r.min_sizes); !err.empty())
         return bad(err);
     if (auto st = d.ops->create_compute_pipeline(d, desc, r); !st) return forward_error(st.error());
+    r.checks = std::make_shared<const PipelineChecks>(PipelineChecks{r.label, r.layout, 0, r.min_sizes});
     std::lock_guard lock(d.mutex);
     return insert<ComputePipelineRecord, ComputePipeline>(d, d.compute_pipelines, std::move(r));
 }
@@ -1139,13 +1140,83 @@ Result<TextureData> read_texture(const Device& device, const Queue& queue, Textu
 
 enum class PassKind : uint8_t { None, Render, Compute };
 
+// What a scope use is, named only when a conflict is reported: a steady frame formats nothing.
+struct UseName {
+    enum Kind : uint8_t { Colour, Resolve, Depth, ReadOnlyDepth, Binding } kind = Binding;
+    uint32_t index = 0;  // the colour attachment, or the binding
+    BindGroup group;     // a binding's group
+};
+
 // One use of a texture's subresources inside a usage scope (a render pass, or one dispatch). Outside
 // the file's unnamed namespace: the encoder, which other files name, holds a list of them.
 struct ScopeUse {
     Texture texture;
     SubresourceRange range;
     TextureUse use = TextureUse::Sampled;
-    std::string what;
+    UseName name;
+    uint32_t next = UINT32_MAX;  // the next use of the same texture in the scope
+};
+
+// A set of ids for one scope at a time, mapping each to a number: open addressing over slots that
+// count only while stamped with the scope's number, so a new scope is O(1) and, once the table has
+// grown to a frame's size, nothing is allocated.
+struct ScopeIdTable {
+    struct Slot {
+        uint32_t key = 0;
+        uint32_t stamp = 0;
+        uint32_t value = 0;
+    };
+    std::vector<Slot> slots;
+    uint32_t stamp = 1;
+    size_t live = 0;
+
+    void reset() {
+        live = 0;
+        if (++stamp != 0) return;
+        for (auto& slot : slots) slot.stamp = 0;
+        stamp = 1;
+    }
+    Slot* probe(uint32_t key) {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = (key * 2654435761u) & mask;; i = (i + 1) & mask)
+            if (slots[i].stamp != stamp || slots[i].key == key) return &slots[i];
+    }
+    // The value slot of `key`; `added` tells whether it was new (its value then to be set).
+    uint32_t& find_or_add(uint32_t key, bool& added) {
+        if ((live + 1) * 2 > slots.size()) grow();
+        Slot* slot = probe(key);
+        added = slot->stamp != stamp;
+        if (added) {
+            *slot = {key, stamp, 0};
+            ++live;
+        }
+        return slot->value;
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        const uint32_t was = stamp;
+        stamp = 1;
+        for (const auto& slot : old)
+            if (slot.stamp == was) *probe(slot.key) = {slot.key, stamp, slot.value};
+    }
+};
+
+// Spare storage the device keeps of each kind: a frame's encoders and lists in flight.
+constexpr size_t kSpareStorage = 8;
+constexpr size_t kSparePasses = 64;
+
+// An encoder's usage-scope storage, kept by the device between encoders.
+struct EncoderScratch {
+    ScopeIdTable scope_index;  // texture id -> its first use in `uses`
+    std::vector<ScopeUse> uses;
+    ScopeIdTable scope_groups;  // groups already part of the open render pass's scope
+    std::vector<TextureFormat> pass_color_formats;
+
+    void open_scope() {
+        scope_index.reset();
+        uses.clear();
+    }
 };
 
 namespace {
@@ -1164,9 +1235,17 @@ bool ranges_overlap(const SubresourceRange& a, const SubresourceRange& b) {
            a.base_layer < b.base_layer + b.layer_count && b.base_layer < a.base_layer + a.layer_count;
 }
 
-std::string bound_use_name(const BindGroupRecord& g, const BoundTexture& t) {
-    return fmt::format("binding {} of bind group '{}' ({})", t.binding, g.desc.label,
-                       t.use == TextureUse::Sampled ? "sampled" : t.use == TextureUse::StorageRead ? "read-only storage" : "storage");
+std::string use_name(DeviceImpl& d, const ScopeUse& u) {
+    switch (u.name.kind) {
+        case UseName::Colour: return fmt::format("colour attachment {}", u.name.index);
+        case UseName::Resolve: return fmt::format("resolve target of colour attachment {}", u.name.index);
+        case UseName::Depth: return "depth attachment";
+        case UseName::ReadOnlyDepth: return "read-only depth attachment";
+        case UseName::Binding: break;
+    }
+    auto* g = find_record(d.bind_groups, u.name.group);
+    return fmt::format("binding {} of bind group '{}' ({})", u.name.index, g ? g->desc.label : "?",
+                       u.use == TextureUse::Sampled ? "sampled" : u.use == TextureUse::StorageRead ? "read-only storage" : "storage");
 }
 
 }  // namespace
@@ -1176,35 +1255,36 @@ struct EncoderImpl {
     std::shared_ptr<CommandList> list;
     std::optional<Error> error;
     PassKind pass = PassKind::None;
-    // The open render pass, for draw-time checks.
-    std::vector<TextureFormat> pass_color_formats;
+    // The open render pass, for draw-time checks; its colour formats are in the scratch.
     TextureFormat pass_depth_format = TextureFormat::Undefined;
     uint32_t pass_samples = 1;
     bool pass_depth_read_only = false;
     uint32_t pass_width = 0, pass_height = 0;
     size_t pass_begin = 0;  // index of the open render pass's begin command
     // Texture uses of the open render pass (attachments and every group set in it), or of the
-    // groups bound for the next dispatch.
-    // Indexed by texture id so a pass with many groups stays linear; uses repeated through several
-    // groups are kept once.
-    std::unordered_map<uint32_t, std::vector<ScopeUse>> scope;
-    std::unordered_set<uint32_t> scope_groups;
-    // What draw-time checks need of the bound pipeline, copied: the pipeline may be released
+    // groups bound for the next dispatch. Indexed by texture id so a pass with many groups stays
+    // linear; uses repeated through several groups are kept once.
+    std::shared_ptr<EncoderScratch> scratch;
+    // What draw-time checks need of the bound pipeline, shared: the pipeline may be released
     // while the encoder is still open.
-    struct BoundPipeline {
-        std::string label;
-        PipelineLayout layout;
-        uint32_t vertex_buffer_count = 0;
-        std::vector<BindingMinSize> min_sizes;
-    };
-    std::optional<BoundPipeline> render_pipeline;
-    std::optional<BoundPipeline> compute_pipeline;
+    std::shared_ptr<const PipelineChecks> render_pipeline;
+    std::shared_ptr<const PipelineChecks> compute_pipeline;
     std::array<BindGroup, kMaxBindGroups> groups{};
     bool bindings_checked = false;  // pipeline and groups unchanged since they last passed
     uint32_t vertex_buffers_set = 0;
     bool index_set = false;
     IndexFormat index_format = IndexFormat::Uint16;
     uint32_t debug_depth = 0;
+
+    EncoderImpl() = default;
+    EncoderImpl(const EncoderImpl&) = delete;
+    EncoderImpl& operator=(const EncoderImpl&) = delete;
+    ~EncoderImpl() {
+        if (!scratch || !device) return;
+        std::lock_guard lock(device->spare_mutex);
+        // A few spares cover the encoders a frame keeps open at once.
+        if (device->spare_encoder_scratch.size() < kSpareStorage) device->spare_encoder_scratch.push_back(std::move(scratch));
+    }
 
     void fail(std::string message) {
         if (!error) error = Error{fmt::format("Command encoder '{}': {}", list->label, std::move(message)), {}, 0};
@@ -1221,10 +1301,20 @@ struct EncoderImpl {
 
 namespace {
 
+// The scope a conflict is reported in: the render pass of that label, or a dispatch.
+std::string scope_name(const std::string* pass_label) {
+    return pass_label ? fmt::format("render pass '{}'", *pass_label) : std::string("dispatch");
+}
+
 // Adds a use to the scope, or fails naming both uses when it conflicts (device lock held).
-bool add_scope_use(EncoderImpl& e, DeviceImpl& d, ScopeUse use, std::string_view scope_name) {
-    auto& uses = e.scope[use.texture.id];
-    for (const auto& o : uses) {
+bool add_scope_use(EncoderImpl& e, DeviceImpl& d, ScopeUse use, const std::string* pass_label) {
+    EncoderScratch& s = *e.scratch;
+    bool added = false;
+    uint32_t& first = s.scope_index.find_or_add(use.texture.id, added);
+    uint32_t last = UINT32_MAX;
+    for (uint32_t i = added ? UINT32_MAX : first; i != UINT32_MAX; i = s.uses[i].next) {
+        const ScopeUse& o = s.uses[i];
+        last = i;
         bool same = o.use == use.use && o.range.base_mip == use.range.base_mip && o.range.mip_count == use.range.mip_count &&
                     o.range.base_layer == use.range.base_layer && o.range.layer_count == use.range.layer_count;
         if (same && use.use != TextureUse::Attachment) return true;
@@ -1233,16 +1323,23 @@ bool add_scope_use(EncoderImpl& e, DeviceImpl& d, ScopeUse use, std::string_view
         uint32_t mip = std::max(o.range.base_mip, use.range.base_mip);
         uint32_t layer = std::max(o.range.base_layer, use.range.base_layer);
         e.fail(fmt::format("texture '{}' (mip {}, layer {}) is used as {} and as {} in one {}", t ? t->desc.label : "?", mip,
-                           layer, o.what, use.what, scope_name));
+                           layer, use_name(d, o), use_name(d, use), scope_name(pass_label)));
         return false;
     }
-    uses.push_back(std::move(use));
+    const auto index = static_cast<uint32_t>(s.uses.size());
+    use.next = UINT32_MAX;
+    s.uses.push_back(use);
+    if (last == UINT32_MAX)
+        first = index;
+    else
+        s.uses[last].next = index;
     return true;
 }
 
-bool add_group_to_scope(EncoderImpl& e, DeviceImpl& d, const BindGroupRecord& g, std::string_view scope_name) {
+bool add_group_to_scope(EncoderImpl& e, DeviceImpl& d, BindGroup group, const BindGroupRecord& g,
+                        const std::string* pass_label) {
     for (const auto& t : g.textures)
-        if (!add_scope_use(e, d, {t.texture, t.range, t.use, bound_use_name(g, t)}, scope_name)) return false;
+        if (!add_scope_use(e, d, {t.texture, t.range, t.use, {UseName::Binding, t.binding, group}}, pass_label)) return false;
     return true;
 }
 
@@ -1277,6 +1374,19 @@ CommandEncoder create_command_encoder(const Device& device, std::string label) {
     e.impl = std::make_unique<EncoderImpl>();
     e.impl->device = device.impl;
     e.impl->list = std::make_shared<CommandList>();
+    {
+        DeviceImpl& d = *device.impl;
+        std::lock_guard lock(d.spare_mutex);
+        auto take = [](auto& spare, auto& into) {
+            if (spare.empty()) return;
+            into = std::move(spare.back());
+            spare.pop_back();
+        };
+        take(d.spare_encoder_scratch, e.impl->scratch);
+        take(d.spare_commands, e.impl->list->commands);
+        take(d.spare_swapchain_lists, e.impl->list->swapchain_textures);
+    }
+    if (!e.impl->scratch) e.impl->scratch = std::make_shared<EncoderScratch>();
     e.impl->list->device = device.impl;
     e.impl->list->label = std::move(label);
     return e;
@@ -1288,12 +1398,21 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
     if (!e.ready(PassKind::None)) return pass;
     auto& d = *e.device;
     CmdBeginRenderPass cmd;
-    cmd.desc = desc;
-    e.pass_color_formats.clear();
+    {
+        std::lock_guard lock(d.spare_mutex);
+        if (!d.spare_passes.empty()) {
+            cmd = std::move(d.spare_passes.back());
+            d.spare_passes.pop_back();
+            cmd.width = cmd.height = 0;
+            cmd.bind_groups.clear();
+        }
+    }
+    cmd.desc = desc;  // into kept storage: no allocation once a frame's passes have been seen
+    e.scratch->pass_color_formats.clear();
     e.pass_depth_format = TextureFormat::Undefined;
     e.pass_depth_read_only = false;
-    e.scope.clear();
-    e.scope_groups.clear();
+    e.scratch->open_scope();
+    e.scratch->scope_groups.reset();
     uint32_t samples = 0;
     auto fail = [&](std::string m) { e.fail(fmt::format("render pass '{}': {}", desc.label, m)); };
     auto size_check = [&](uint32_t w, uint32_t h, uint32_t s) {
@@ -1308,7 +1427,7 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
     auto range_of = [](const ViewRecord& v) {
         return SubresourceRange{v.desc.base_mip_level, 1, v.desc.base_array_layer, 1};
     };
-    std::string scope_name = fmt::format("render pass '{}'", desc.label);
+    const std::string* scope_label = &desc.label;
     std::lock_guard lock(d.mutex);
     if (desc.color_attachments.size() > d.limits.max_color_attachments) return fail("too many colour attachments"), pass;
     if (desc.timestamp_writes)
@@ -1325,8 +1444,8 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
         uint32_t w = std::max(t->desc.size.width >> v->desc.base_mip_level, 1u);
         uint32_t h = std::max(t->desc.size.height >> v->desc.base_mip_level, 1u);
         if (!size_check(w, h, t->desc.sample_count)) return fail("attachments differ in size or sample count"), pass;
-        if (!add_scope_use(e, d, {v->texture, range_of(*v), TextureUse::Attachment, fmt::format("colour attachment {}", i)},
-                           scope_name))
+        if (!add_scope_use(e, d, {v->texture, range_of(*v), TextureUse::Attachment, {UseName::Colour, uint32_t(i), {}}},
+                           scope_label))
             return pass;
         if (a.resolve_target) {
             auto* rv = find_record(d.views, a.resolve_target);
@@ -1342,14 +1461,13 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
             if (!(d.ops->format_features(*d.adapter, v->desc.format).flags & FormatFeatureMultisampleResolve))
                 return fail(fmt::format("{} cannot be resolved", format_name(v->desc.format))), pass;
             if (!add_scope_use(e, d,
-                               {rv->texture, range_of(*rv), TextureUse::Attachment,
-                                fmt::format("resolve target of colour attachment {}", i)},
-                               scope_name))
+                               {rv->texture, range_of(*rv), TextureUse::Attachment, {UseName::Resolve, uint32_t(i), {}}},
+                               scope_label))
                 return pass;
             if (rt->swapchain_image) e.list->swapchain_textures.push_back(rv->texture);
         }
         if (t->swapchain_image) e.list->swapchain_textures.push_back(v->texture);
-        e.pass_color_formats.push_back(v->desc.format);
+        e.scratch->pass_color_formats.push_back(v->desc.format);
     }
     if (desc.depth_stencil_attachment) {
         auto& a = *desc.depth_stencil_attachment;
@@ -1365,8 +1483,8 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
             return fail("the depth attachment differs in size or sample count"), pass;
         if (!add_scope_use(e, d,
                            {v->texture, range_of(*v), a.depth_read_only ? TextureUse::DepthReadOnly : TextureUse::Attachment,
-                            a.depth_read_only ? "read-only depth attachment" : "depth attachment"},
-                           scope_name))
+                            {a.depth_read_only ? UseName::ReadOnlyDepth : UseName::Depth, 0, {}}},
+                           scope_label))
             return pass;
         e.pass_depth_format = v->desc.format;
         e.pass_depth_read_only = a.depth_read_only;
@@ -1393,10 +1511,10 @@ void set_pipeline(RenderPass& pass, RenderPipeline pipeline) {
     std::lock_guard lock(d.mutex);
     auto* p = find_record(d.render_pipelines, pipeline);
     if (!p) return e.fail("unknown render pipeline");
-    if (p->color_formats != e.pass_color_formats || p->depth_format != e.pass_depth_format ||
+    if (p->color_formats != e.scratch->pass_color_formats || p->depth_format != e.pass_depth_format ||
         p->sample_count != e.pass_samples)
         return e.fail(fmt::format("pipeline '{}' does not fit the pass's attachments", p->label));
-    e.render_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, p->vertex_buffer_count, p->min_sizes};
+    e.render_pipeline = p->checks;
     e.bindings_checked = false;
     e.list->commands.emplace_back(CmdSetRenderPipeline{pipeline});
 }
@@ -1428,13 +1546,13 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
         if (!b || be.offset + be.size + off > b->desc.size)
             return e.fail(fmt::format("dynamic offset {} runs past the end of the buffer", off));
     }
-    if (!compute && !e.scope_groups.count(group.id)) {
+    bool first_in_pass = false;
+    if (!compute) (void)e.scratch->scope_groups.find_or_add(group.id, first_in_pass);
+    if (first_in_pass) {
         // Every group set in a render pass is part of its usage scope.
-        if (!add_group_to_scope(e, d, *g, fmt::format("render pass '{}'",
-                                                     std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]).desc.label)))
-            return;
-        e.scope_groups.insert(group.id);
-        std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]).bind_groups.push_back(group);
+        auto& begin = std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]);
+        if (!add_group_to_scope(e, d, group, *g, &begin.desc.label)) return;
+        begin.bind_groups.push_back(group);
     }
     e.groups[index] = group;
     e.bindings_checked = false;
@@ -1444,7 +1562,7 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
 // Every bind group the pipeline layout names must be set, with the same layout, and hold buffers
 // as large as the shaders declare; a dispatch's groups also form its usage scope. Checked again
 // only after the pipeline or a group changed.
-bool check_bindings(EncoderImpl& e, const EncoderImpl::BoundPipeline& p, bool compute) {
+bool check_bindings(EncoderImpl& e, const PipelineChecks& p, bool compute) {
     if (e.bindings_checked) return true;
     auto& d = *e.device;
     std::lock_guard lock(d.mutex);
@@ -1474,9 +1592,9 @@ bool check_bindings(EncoderImpl& e, const EncoderImpl::BoundPipeline& p, bool co
             }
     }
     if (compute) {
-        e.scope.clear();
+        e.scratch->open_scope();
         for (size_t i = 0; i < pl->desc.bind_group_layouts.size(); ++i)
-            if (!add_group_to_scope(e, d, *find_record(d.bind_groups, e.groups[i]), "dispatch")) return false;
+            if (!add_group_to_scope(e, d, e.groups[i], *find_record(d.bind_groups, e.groups[i]), nullptr)) return false;
     }
     e.bindings_checked = true;
     return true;
@@ -1598,8 +1716,8 @@ void end_render_pass(RenderPass& pass) {
     auto& e = *pass.encoder;
     if (!e.ready(PassKind::Render)) return;
     e.pass = PassKind::None;
-    e.scope.clear();
-    e.scope_groups.clear();
+    e.scratch->open_scope();
+    e.scratch->scope_groups.reset();
     e.list->commands.emplace_back(CmdEndRenderPass{});
 }
 
@@ -1632,7 +1750,7 @@ void set_pipeline(ComputePass& pass, ComputePipeline pipeline) {
     std::lock_guard lock(d.mutex);
     auto* p = find_record(d.compute_pipelines, pipeline);
     if (!p) return e.fail("unknown compute pipeline");
-    e.compute_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, 0, p->min_sizes};
+    e.compute_pipeline = p->checks;
     e.bindings_checked = false;
     e.list->commands.emplace_back(CmdSetComputePipeline{pipeline});
 }
@@ -1663,7 +1781,7 @@ void end_compute_pass(ComputePass& pass) {
     auto& e = *pass.encoder;
     if (!e.ready(PassKind::Compute)) return;
     e.pass = PassKind::None;
-    e.scope.clear();
+    e.scratch->open_scope();
     e.list->commands.emplace_back(CmdEndComputePass{});
 }
 
@@ -1783,6 +1901,21 @@ void resolve_query_set(CommandEncoder& encoder, QuerySet query_set, uint32_t fir
     if (destination_offset > b->desc.size || bytes > b->desc.size - destination_offset)
         return e.fail(fmt::format("resolve: {} bytes at {} past the end of '{}'", bytes, destination_offset, b->desc.label));
     e.list->commands.emplace_back(CmdResolveQuerySet{query_set, first_query, query_count, destination, destination_offset});
+}
+
+CommandList::~CommandList() {
+    if (!device) return;
+    std::lock_guard lock(device->spare_mutex);
+    for (auto& c : commands)
+        if (auto* pass = std::get_if<CmdBeginRenderPass>(&c); pass && device->spare_passes.size() < kSparePasses)
+            device->spare_passes.push_back(std::move(*pass));
+    commands.clear();
+    swapchain_textures.clear();
+    auto keep = [](auto& spare, auto& storage) {
+        if (storage.capacity() != 0 && spare.size() < kSpareStorage) spare.push_back(std::move(storage));
+    };
+    keep(device->spare_commands, commands);
+    keep(device->spare_swapchain_lists, swapchain_textures);
 }
 
 Result<CommandBuffer> finish(CommandEncoder encoder) {

@@ -128,8 +128,18 @@ struct BindingMinSize {
     uint32_t binding = 0;
     uint64_t size = 0;
 };
+// What an encoder checks of a bound pipeline, shared with it so that binding a pipeline copies
+// nothing and the checks outlive a pipeline released while the encoder is open.
+struct PipelineChecks {
+    std::string label;
+    PipelineLayout layout;
+    uint32_t vertex_buffer_count = 0;
+    std::vector<BindingMinSize> min_sizes;
+};
+
 struct RenderPipelineRecord {
     std::vector<BindingMinSize> min_sizes;  // known when pipelines are checked against their shaders
+    std::shared_ptr<const PipelineChecks> checks;
     std::string label;
     PipelineLayout layout;
     std::vector<TextureFormat> color_formats;
@@ -140,6 +150,7 @@ struct RenderPipelineRecord {
 };
 struct ComputePipelineRecord {
     std::vector<BindingMinSize> min_sizes;
+    std::shared_ptr<const PipelineChecks> checks;
     std::string label;
     PipelineLayout layout;
     Native native{};
@@ -157,6 +168,17 @@ struct QuerySetRecord {
     std::vector<uint8_t> written;
     std::vector<uint64_t> values;  // null back end: 0 until written
 };
+
+// ---- the recorded command list -------------------------------------------------------------
+
+// The Cmd* records are public (gpu.h): the null back end hands them to tests.
+using Command = std::variant<CmdBeginRenderPass, CmdEndRenderPass, CmdSetRenderPipeline, CmdSetBindGroup,
+                             CmdSetVertexBuffer, CmdSetIndexBuffer, CmdSetViewport, CmdSetScissor,
+                             CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
+                             CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect,
+                             CmdCopyBufferToBuffer, CmdCopyTextureToBuffer, CmdCopyBufferToTexture,
+                             CmdCopyTextureToTexture, CmdClearBuffer, CmdPushDebugGroup, CmdPopDebugGroup,
+                             CmdResolveQuerySet>;
 
 template <typename Record>
 using Table = std::unordered_map<uint32_t, Record>;
@@ -202,6 +224,14 @@ struct DeviceImpl {
     std::atomic<bool> null_work_held{false};
     uint64_t null_ticks = 0;  // the last timestamp a null submission wrote (device lock held)
 
+    // Storage of ended encoders and of released command lists, handed to the next ones so that a
+    // steady frame records without growing anything. Its own lock: lists end under other locks.
+    std::mutex spare_mutex;
+    std::vector<std::shared_ptr<struct EncoderScratch>> spare_encoder_scratch;
+    std::vector<std::vector<Command>> spare_commands;
+    std::vector<std::vector<Texture>> spare_swapchain_lists;
+    std::vector<CmdBeginRenderPass> spare_passes;  // their descriptors' and group lists' storage
+
     std::mutex log_mutex;
     std::vector<std::string> log;             // null back end
     std::vector<RecordedCommand> recorded;    // null back end
@@ -209,23 +239,17 @@ struct DeviceImpl {
     ~DeviceImpl();
 };
 
-// ---- the recorded command list -------------------------------------------------------------
-
-// The Cmd* records are public (gpu.h): the null back end hands them to tests.
-using Command = std::variant<CmdBeginRenderPass, CmdEndRenderPass, CmdSetRenderPipeline, CmdSetBindGroup,
-                             CmdSetVertexBuffer, CmdSetIndexBuffer, CmdSetViewport, CmdSetScissor,
-                             CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
-                             CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect,
-                             CmdCopyBufferToBuffer, CmdCopyTextureToBuffer, CmdCopyBufferToTexture,
-                             CmdCopyTextureToTexture, CmdClearBuffer, CmdPushDebugGroup, CmdPopDebugGroup,
-                             CmdResolveQuerySet>;
-
 struct CommandList {
     std::shared_ptr<DeviceImpl> device;
     std::string label;
     std::vector<Command> commands;
     std::vector<Texture> swapchain_textures;  // surface images this list renders to
     std::atomic<bool> submitted{false};       // a command buffer runs once
+
+    CommandList() = default;
+    CommandList(const CommandList&) = delete;
+    CommandList& operator=(const CommandList&) = delete;
+    ~CommandList();  // hands its storage back to the device for the next list
 };
 
 // ---- back ends -----------------------------------------------------------------------------

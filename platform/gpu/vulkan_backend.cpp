@@ -104,6 +104,72 @@ struct UploadBatch {
     uint64_t last_flush = 0;               // serial of the batch's last submission of its own
 };
 
+// ---- barriers --------------------------------------------------------------------------------
+
+// A full memory barrier (every earlier write reaches every later access) plus layout changes of
+// subresource ranges. Passes and copies are fenced this way; dispatches within a compute pass get
+// one only where they share a written resource.
+struct Barriers {
+    std::vector<VkImageMemoryBarrier2> images;
+    void image(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to, uint32_t mip,
+               uint32_t mips, uint32_t layer, uint32_t layers) {
+        VkImageMemoryBarrier2 b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
+        b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
+        b.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        b.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+        b.oldLayout = from;
+        b.newLayout = to;
+        b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.image = image;
+        b.subresourceRange = {aspect, mip, mips, layer, layers};
+        images.push_back(b);
+    }
+    void emit(VkCommandBuffer cmd) {
+        VkMemoryBarrier2 m{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
+        m.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        m.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
+        m.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        m.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+        VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
+        dep.memoryBarrierCount = 1;
+        dep.pMemoryBarriers = &m;
+        dep.imageMemoryBarrierCount = static_cast<uint32_t>(images.size());
+        dep.pImageMemoryBarriers = images.data();
+        vkCmdPipelineBarrier2(cmd, &dep);
+        images.clear();
+    }
+};
+
+// Resources touched by the dispatches of a compute pass since its last barrier.
+struct DispatchHazards {
+    std::vector<uint64_t> read, written;  // buffer ids, texture ids with the top bit set
+    static bool has(const std::vector<uint64_t>& v, uint64_t k) { return std::find(v.begin(), v.end(), k) != v.end(); }
+};
+// Storage the replay of a submission reuses, so that a steady frame's submission allocates nothing
+// once it has grown to the frame (queue_mutex held).
+struct ReplayScratch {
+    Barriers list_barriers, submit_barriers, upload_barriers;
+    std::vector<VkRenderingAttachmentInfo> colors;
+    struct Bound {
+        BindGroup group;
+        std::vector<uint32_t> offsets;
+        bool dirty = false;
+    };
+    std::array<Bound, kMaxBindGroups> bound{};
+    std::vector<uint64_t> reads, writes;
+    DispatchHazards hazards;
+    std::vector<TextureClear> clears;
+    std::vector<UploadOp> ops;
+    std::vector<VkBufferCopy> regions;
+    // Written ranges per copy target since the last barrier; emptied, not erased, between barriers.
+    std::unordered_map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> written;
+    std::vector<VkCommandBufferSubmitInfo> submit_cmds;
+    std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
+    std::vector<VkSemaphore> waits, signals;
+};
+
 struct VulkanDevice {
     VulkanInstance* vi = nullptr;
     DeviceImpl* owner = nullptr;
@@ -134,6 +200,7 @@ struct VulkanDevice {
     std::vector<CommandSlot> free_slots;
     std::vector<VkSemaphore> free_semaphores;
     std::unordered_map<uint32_t, SwapchainWait> swapchain_waits;  // acquired image texture id -> semaphores
+    ReplayScratch replay;
 };
 
 VulkanDevice& vk_device(const DeviceImpl& d) { return *static_cast<VulkanDevice*>(d.backend); }
@@ -478,44 +545,6 @@ void commit_room(VulkanDevice& vd, const StagingRoom& room) {
         if (c.buffer == room.buffer) --c.writers;
 }
 
-// ---- barriers --------------------------------------------------------------------------------
-
-// A full memory barrier (every earlier write reaches every later access) plus layout changes of
-// subresource ranges. Passes and copies are fenced this way; dispatches within a compute pass get
-// one only where they share a written resource.
-struct Barriers {
-    std::vector<VkImageMemoryBarrier2> images;
-    void image(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to, uint32_t mip,
-               uint32_t mips, uint32_t layer, uint32_t layers) {
-        VkImageMemoryBarrier2 b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
-        b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-        b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
-        b.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-        b.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-        b.oldLayout = from;
-        b.newLayout = to;
-        b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.image = image;
-        b.subresourceRange = {aspect, mip, mips, layer, layers};
-        images.push_back(b);
-    }
-    void emit(VkCommandBuffer cmd) {
-        VkMemoryBarrier2 m{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
-        m.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-        m.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
-        m.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-        m.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-        VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
-        dep.memoryBarrierCount = 1;
-        dep.pMemoryBarriers = &m;
-        dep.imageMemoryBarrierCount = static_cast<uint32_t>(images.size());
-        dep.pImageMemoryBarriers = images.data();
-        vkCmdPipelineBarrier2(cmd, &dep);
-        images.clear();
-    }
-};
-
 // Moves a texture's subresources to `to`, one barrier per run of layers that share a layout
 // (queue_mutex held: the layouts are those at this point of the queue).
 void transition(Barriers& bar, TextureRecord& t, SubresourceRange r, VkImageLayout to) {
@@ -660,11 +689,14 @@ VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextu
 // were made, a barrier between two writes only where their targets overlap (queue_mutex and the
 // device lock held). The batch's ops are consumed.
 void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std::span<const CommandList* const> lists) {
-    std::vector<TextureClear> clears;
-    std::vector<UploadOp> ops;
-    if (batch) ops = std::move(batch->ops);
+    ReplayScratch& rs = vk_device(d).replay;
+    std::vector<TextureClear>& clears = rs.clears;
+    std::vector<UploadOp>& ops = rs.ops;
+    clears.clear();
+    ops.clear();
+    // The batch keeps the emptied storage for its next writes.
     if (batch) {
-        batch->ops.clear();
+        std::swap(ops, batch->ops);
         batch->bytes = 0;
         batch->counted_clears.clear();
     }
@@ -676,7 +708,8 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
     if (ops.empty() && clears.empty()) return;
     // Earlier submissions may still read what these writes replace: one full barrier first, with
     // the zeroed textures' move to the copy layout.
-    Barriers bar;
+    Barriers& bar = rs.upload_barriers;
+    bar.images.clear();
     bool filled = false;
     for (auto& c : clears)
         if (auto* t = find_record(d.textures, c.texture)) transition(bar, *t, c.range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
@@ -704,7 +737,12 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
     }
     if (filled) bar.emit(cmd);
     // Written ranges of this pass, per target, to see when a write must wait for an earlier one.
-    std::unordered_map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> written;
+    auto& written = rs.written;
+    auto forget_written = [&] {
+        if (written.size() > 4096) written.clear();  // a past frame's many targets
+        for (auto& [key, ranges] : written) ranges.clear();
+    };
+    forget_written();
     auto overlaps = [&](uint64_t key, uint64_t begin, uint64_t end) {
         auto it = written.find(key);
         if (it == written.end()) return false;
@@ -719,7 +757,8 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
     };
     // Buffer writes between the same two buffers go out as one copy command, and writes that
     // continue one another in both buffers (small writes made in a row) as one region.
-    std::vector<VkBufferCopy> regions;
+    std::vector<VkBufferCopy>& regions = rs.regions;
+    regions.clear();
     VkBuffer run_src = VK_NULL_HANDLE, run_dst = VK_NULL_HANDLE;
     auto flush_run = [&] {
         if (!regions.empty()) vkCmdCopyBuffer(cmd, run_src, run_dst, static_cast<uint32_t>(regions.size()), regions.data());
@@ -728,7 +767,7 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
     auto barrier_before = [&] {
         flush_run();
         bar.emit(cmd);
-        written.clear();
+        forget_written();
     };
     for (auto& op : ops) {
         if (op.kind == UploadOp::CopyToBuffer) {
@@ -778,7 +817,9 @@ std::vector<StagingChunk> take_idle_chunks(UploadBatch& b) {
 Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, std::vector<StagingChunk> chunks,
                   std::vector<VkSemaphore> waits, std::vector<VkSemaphore> signals) {
     Submission s;
-    std::vector<VkCommandBufferSubmitInfo> cmds;
+    ReplayScratch& rs = vd.replay;
+    auto& cmds = rs.submit_cmds;
+    cmds.clear();
     if (slot) {
         cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, slot->cmd, 0});
         s.slots.push_back(*slot);
@@ -787,7 +828,10 @@ Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, std::vector
     for (auto& c : vd.carried) s.chunks.push_back(c);
     vd.carried.clear();
     uint64_t serial = vd.submitted + 1;
-    std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
+    auto& wait_infos = rs.wait_infos;
+    auto& signal_infos = rs.signal_infos;
+    wait_infos.clear();
+    signal_infos.clear();
     for (auto w : waits)
         wait_infos.push_back({VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, w, 0, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0});
     for (auto sg : signals)
@@ -2011,17 +2055,14 @@ Status vk_write_mapped(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::spa
     return {};
 }
 
-// Resources touched by the dispatches of a compute pass since its last barrier.
-struct DispatchHazards {
-    std::vector<uint64_t> read, written;  // buffer ids, texture ids with the top bit set
-    static bool has(const std::vector<uint64_t>& v, uint64_t k) { return std::find(v.begin(), v.end(), k) != v.end(); }
-};
 uint64_t texture_key(Texture t) { return (uint64_t{1} << 63) | t.id; }
 
 // Replays one recorded list into `cmd`, moving subresources to the layouts each command needs.
 // queue_mutex and the device lock are held.
 void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const CommandList& list) {
-    Barriers bar;
+    ReplayScratch& rs = vd.replay;
+    Barriers& bar = rs.list_barriers;
+    bar.images.clear();
     const uint64_t serial = vd.submitted + 1;  // the serial this submission will get
     auto label_begin = [&](const std::string& label) {
         if (!vd.vi->begin_label || label.empty()) return false;
@@ -2039,14 +2080,22 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
     bool pass_labelled = false;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipelineBindPoint bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
-    struct Bound {
-        BindGroup group;
-        std::vector<uint32_t> offsets;
-        bool dirty = false;
+    auto& bound = rs.bound;
+    auto unbind_all = [&] {
+        for (auto& b : bound) {
+            b.group = {};
+            b.offsets.clear();
+            b.dirty = false;
+        }
     };
-    std::array<Bound, kMaxBindGroups> bound{};
+    unbind_all();
     size_t layout_groups = 0;
-    DispatchHazards hazards;
+    DispatchHazards& hazards = rs.hazards;
+    auto forget_hazards = [&] {
+        hazards.read.clear();
+        hazards.written.clear();
+    };
+    forget_hazards();
     // The open pass's timestamps. Both queries are reset ahead of the pass (no reset may happen
     // inside rendering); each write waits for all earlier work, so passes' times do not overlap.
     std::optional<PassTimestampWrites> timestamps;
@@ -2088,7 +2137,10 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
     // Before a dispatch: its groups' textures in the layouts they are bound with, and a barrier
     // when it reads what an earlier dispatch of the pass wrote, or writes what one read or wrote.
     auto prepare_dispatch = [&](Buffer indirect) {
-        std::vector<uint64_t> reads, writes;
+        auto& reads = rs.reads;
+        auto& writes = rs.writes;
+        reads.clear();
+        writes.clear();
         for (uint32_t i = 0; i < layout_groups; ++i) {
             auto* g = find_record(d.bind_groups, bound[i].group);
             if (!g) continue;
@@ -2104,7 +2156,7 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
         for (auto k : writes) hazard = hazard || DispatchHazards::has(hazards.written, k) || DispatchHazards::has(hazards.read, k);
         if (hazard || !bar.images.empty()) {
             bar.emit(cmd);
-            hazards = {};
+            forget_hazards();
         }
         hazards.read.insert(hazards.read.end(), reads.begin(), reads.end());
         hazards.written.insert(hazards.written.end(), writes.begin(), writes.end());
@@ -2124,7 +2176,8 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                 using T = std::decay_t<decltype(cmdv)>;
                 if constexpr (std::is_same_v<T, CmdBeginRenderPass>) {
                     pass_labelled = label_begin(cmdv.desc.label);
-                    std::vector<VkRenderingAttachmentInfo> colors;
+                    auto& colors = rs.colors;
+                    colors.clear();
                     VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
                     auto attach = [&](TextureView vh, VkImageLayout target) -> VkImageView {
                         auto* v = find_record(d.views, vh);
@@ -2195,7 +2248,7 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     vkCmdSetScissor(cmd, 0, 1, &sc);
                     float zero[4] = {0, 0, 0, 0};
                     vkCmdSetBlendConstants(cmd, zero);
-                    bound = {};
+                    unbind_all();
                     layout = VK_NULL_HANDLE;
                     bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
                 } else if constexpr (std::is_same_v<T, CmdEndRenderPass>) {
@@ -2211,7 +2264,10 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, from_native<VkPipeline>(p->native[0]));
                     set_pipeline_layout(p->native, p->layout);
                 } else if constexpr (std::is_same_v<T, CmdSetBindGroup>) {
-                    bound[cmdv.index] = {cmdv.group, cmdv.dynamic_offsets, true};
+                    auto& b = bound[cmdv.index];
+                    b.group = cmdv.group;
+                    b.offsets.assign(cmdv.dynamic_offsets.begin(), cmdv.dynamic_offsets.end());
+                    b.dirty = true;
                 } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer>) {
                     auto* b = find_record(d.buffers, cmdv.buffer);
                     VkBuffer vb = from_native<VkBuffer>(b->native[0]);
@@ -2247,9 +2303,9 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     pass_labelled = label_begin(cmdv.label);
                     bar.emit(cmd);
                     begin_timestamps(cmdv.timestamp_writes);
-                    bound = {};
+                    unbind_all();
                     layout = VK_NULL_HANDLE;
-                    hazards = {};
+                    forget_hazards();
                     bind_point = VK_PIPELINE_BIND_POINT_COMPUTE;
                 } else if constexpr (std::is_same_v<T, CmdEndComputePass>) {
                     end_timestamps();
@@ -2379,7 +2435,8 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
         // This thread's queue writes since its last submission land first, in one copy pass with
         // the zeroing the lists need.
         record_uploads(d, cmd, own, lists);
-        Barriers bar;
+        Barriers& bar = vd.replay.submit_barriers;
+        bar.images.clear();
         for (const auto* list : lists) {
             for (auto tex : list->swapchain_textures) {
                 auto it = vd.swapchain_waits.find(tex.id);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/gpu/gpu_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
@@ -137,6 +138,55 @@ TEST_F(GpuNull, AFrameIsRecordedAsTypedCommandsInQueueOrder) {
                                          std::string("set_vertex_buffer 0 frame_vbuf 16 32"),
                                          std::string("set_index_buffer frame_index u32 0 0"),
                                          std::string("set_viewport 0 0 4 4 0 1"), std::string("set_scissor_rect 1 1 2 2")}));
+}
+
+// Recording a frame the device has seen before allocates nothing inside its passes: binding a
+// pipeline shares its checks instead of copying them, a scope's uses are named only when they
+// conflict, and the encoders' and lists' storage is handed from one frame to the next.
+TEST_F(GpuNull, ASteadyFramesPassesRecordWithoutAllocating) {
+    auto target = *create_texture(device, texture_2d("steady_target", 8, 8, TextureFormat::Rgba8Unorm,
+                                                     TextureUsageRenderAttachment));
+    auto target_view = *create_texture_view(device, target);
+    auto bgl = *create_bind_group_layout(device, {"steady_bgl", {texture_entry(0, ShaderStageFragment)}});
+    std::vector<BindGroup> groups;
+    for (int i = 0; i < 24; ++i) {
+        auto tex = *create_texture(device, texture_2d(fmt::format("steady_tex_{}", i), 4, 4, TextureFormat::Rgba8Unorm,
+                                                      TextureUsageTextureBinding));
+        groups.push_back(*create_bind_group(device, {fmt::format("steady_bg_{}", i), bgl,
+                                                      {bind_view(0, *create_texture_view(device, tex))}}));
+    }
+    RenderPipelineDescriptor rp;
+    rp.layout = *create_pipeline_layout(device, {"steady_pl", {bgl}});
+    rp.vertex.module = *shader(device, "steady_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "steady_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    std::vector<RenderPipeline> pipelines;
+    for (const char* label : {"a pipeline with a label longer than a short string", "another pipeline of that kind"}) {
+        rp.label = label;
+        pipelines.push_back(*create_render_pipeline(device, rp));
+    }
+
+    // Two passes a frame, each binding every group through both pipelines.
+    auto record_frame = [&](bool counted) {
+        auto enc = create_command_encoder(device, "steady_frame");
+        for (const char* pass_label : {"the first pass of the steady frame", "the second pass of the steady frame"}) {
+            auto pass = begin_render_pass(enc, {pass_label, {{target_view, {}, LoadOp::Load, StoreOp::Store, {}}}, {}});
+            zo::test::g_allocations = 0;
+            zo::test::t_count_allocations = counted;
+            for (size_t i = 0; i < 96; ++i) {
+                set_pipeline(pass, pipelines[i % 2]);
+                set_bind_group(pass, 0, groups[i % groups.size()]);
+                draw(pass, 3, 1, 0, 0);
+            }
+            zo::test::t_count_allocations = false;
+            EXPECT_EQ(zo::test::g_allocations.load(), 0u) << pass_label;
+            end_render_pass(pass);
+        }
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+    };
+    record_frame(false);
+    record_frame(true);
 }
 
 TEST_F(GpuNull, SurfacesRefuseWhatAWindowSurfaceWould) {
