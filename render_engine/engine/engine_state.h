@@ -142,6 +142,7 @@ struct EngineState {
     glm::vec3 camera_forward{0.0f, 0.0f, -1.0f};
     bool reset_temporal_history = true;  // also: no instance looks up a previous transform
     PassTiming pass_timing;  // GPU time per pass of the frames, once started (off by default)
+    gpu::RenderPassDescriptor frame_pass;  // the descriptor the frame's passes are described in, in turn
     bool shadow_map_cleared = false;
     uint64_t frame_parity = 0;  // the ping-pong half the post chain writes; flips once per world frame
     bool suppress_scenery = false;  // set only by the capture tools: no grass, water or reflection

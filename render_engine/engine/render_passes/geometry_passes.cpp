@@ -55,15 +55,14 @@ MrtTargets mrt_targets(const RenderTargets& t) {
 }
 
 // The MRT set loaded again; the last MRT pass of the frame resolves (with MSAA) and discards.
-std::vector<gpu::RenderPassColorAttachment> mrt_loaded(const MrtTargets& m, bool last) {
-    std::vector<gpu::RenderPassColorAttachment> out;
+void mrt_loaded(const MrtTargets& m, bool last, std::vector<gpu::RenderPassColorAttachment>& out) {
+    out.clear();
     const std::array<std::pair<gpu::TextureView, gpu::TextureView>, 3> pairs{
         {{m.hdr, m.hdr_1x}, {m.gbuf, m.gbuf_1x}, {m.vel, m.vel_1x}}};
     for (const auto& [view, single] : pairs) {
         if (last && m.msaa) out.push_back(color(view, gpu::LoadOp::Load, {}, gpu::StoreOp::Discard, single));
         else out.push_back(color(view, gpu::LoadOp::Load));
     }
-    return out;
 }
 
 uint32_t capped(size_t count, uint32_t cap) { return static_cast<uint32_t>(std::min<size_t>(count, cap)); }
@@ -136,8 +135,7 @@ void sun_shadow_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     const RenderConfig& config = e.render_config;
     if (!e.gpu.sun_shadow_map) return;
     if (config.shadow_quality == 0 && e.shadow_map_cleared) return;
-    gpu::RenderPassDescriptor desc;
-    desc.label = "Pass1_SunShadow4096";
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass1_SunShadow4096");
     desc.depth_stencil_attachment = depth(e.gpu.sun_shadow_map, gpu::LoadOp::Clear, gpu::StoreOp::Store);
     time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
@@ -199,8 +197,7 @@ TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) 
 void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
     const RenderTargets& t = e.render_targets;
     if (!plan.reflection_wanted || e.suppress_scenery || !t.planar_refl_color || !t.planar_refl_depth) return;
-    gpu::RenderPassDescriptor desc;
-    desc.label = "Pass2_PlanarWaterReflection";
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass2_PlanarWaterReflection");
     desc.color_attachments = {color(t.planar_refl_color, gpu::LoadOp::Clear, {0, 0, 0, 0})};
     desc.depth_stencil_attachment = depth(t.planar_refl_depth, gpu::LoadOp::Clear, gpu::StoreOp::Store);
     time_render_pass(e.pass_timing, desc);
@@ -308,8 +305,7 @@ void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
 }
 
 void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan, const MrtTargets& m) {
-    gpu::RenderPassDescriptor desc;
-    desc.label = "Pass3A_MainHdrAndGBufferMsaa";
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass3A_MainHdrAndGBufferMsaa");
     desc.color_attachments = {
         color(m.hdr, gpu::LoadOp::Clear, {0, 0, 0, kSkyDepth}, gpu::StoreOp::Store, m.msaa ? m.hdr_1x : gpu::TextureView{}),
         color(m.gbuf, gpu::LoadOp::Clear, {0, 2, 0, kSkyDepth}),
@@ -453,9 +449,8 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
     const WorldPipelines& wp = e.pipelines.world;
     const VfxUiPipelines& vp = e.pipelines.vfx_ui;
 
-    gpu::RenderPassDescriptor desc;
-    desc.label = "Pass3B1_RiverModelsVfxMrt";
-    desc.color_attachments = mrt_loaded(m, !atmosphere);
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass3B1_RiverModelsVfxMrt");
+    mrt_loaded(m, !atmosphere, desc.color_attachments);
     desc.depth_stencil_attachment =
         depth(depth_view, gpu::LoadOp::Load, atmosphere ? gpu::StoreOp::Store : gpu::StoreOp::Discard);
     time_render_pass(e.pass_timing, desc);
@@ -488,8 +483,7 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
     }
     gpu::end_render_pass(pass);
 
-    desc = {};
-    desc.label = "Pass3B2_VolumetricAtmosphereMrt";
+    refill_pass_descriptor(desc, "Pass3B2_VolumetricAtmosphereMrt");
     desc.color_attachments = {color(m.hdr, gpu::LoadOp::Load), color(m.vel, gpu::LoadOp::Load)};
     desc.depth_stencil_attachment = depth(depth_view, gpu::LoadOp::Load, gpu::StoreOp::Store);
     time_render_pass(e.pass_timing, desc);
@@ -506,9 +500,8 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
                        capped(count, kAtmosInstanceCap));
     gpu::end_render_pass(pass);
 
-    desc = {};
-    desc.label = "Pass3B3_SkillsAndMoveTargetMrt";
-    desc.color_attachments = mrt_loaded(m, true);
+    refill_pass_descriptor(desc, "Pass3B3_SkillsAndMoveTargetMrt");
+    mrt_loaded(m, true, desc.color_attachments);
     desc.depth_stencil_attachment = depth(depth_view, gpu::LoadOp::Load, gpu::StoreOp::Discard);
     time_render_pass(e.pass_timing, desc);
     pass = gpu::begin_render_pass(encoder, desc);

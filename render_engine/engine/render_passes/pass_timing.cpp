@@ -48,6 +48,14 @@ void pass_timing_stop(PassTiming& timing) {
 
 bool pass_timing_on(const PassTiming& timing) { return static_cast<bool>(timing.queries); }
 
+gpu::RenderPassDescriptor& refill_pass_descriptor(gpu::RenderPassDescriptor& kept, std::string_view label) {
+    kept.label.assign(label);
+    kept.color_attachments.clear();
+    kept.depth_stencil_attachment.reset();
+    kept.timestamp_writes.reset();
+    return kept;
+}
+
 void time_render_pass(PassTiming& timing, gpu::RenderPassDescriptor& desc) {
     if (!pass_timing_on(timing)) return;
     if (timing.passes == kMaxTimedPasses) {

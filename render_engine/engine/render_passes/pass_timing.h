@@ -48,6 +48,11 @@ Status pass_timing_start(PassTiming& timing, const gpu::Device& device, const gp
 void pass_timing_stop(PassTiming& timing);
 bool pass_timing_on(const PassTiming& timing);
 
+// Empties a kept descriptor for the next pass and names it. The frame's passes are described one
+// at a time in one kept descriptor, whose label and attachment list keep their storage: a steady
+// frame describes its passes without allocating.
+gpu::RenderPassDescriptor& refill_pass_descriptor(gpu::RenderPassDescriptor& kept, std::string_view label);
+
 // Gives the pass its timestamp writes and keeps its label, when timing is on and the frame has
 // room left; leaves the descriptor alone otherwise.
 void time_render_pass(PassTiming& timing, gpu::RenderPassDescriptor& desc);

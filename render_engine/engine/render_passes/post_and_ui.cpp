@@ -61,10 +61,9 @@ void draw_in_rects(gpu::RenderPass& pass, std::span<const GlassRect> rects, uint
     }
 }
 
-gpu::RenderPass begin_post_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label,
+gpu::RenderPass begin_post_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label,
                                 gpu::TextureView target) {
-    gpu::RenderPassDescriptor desc;
-    desc.label = std::move(label);
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, label);
     desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
     time_render_pass(e.pass_timing, desc);
     return gpu::begin_render_pass(encoder, desc);
@@ -73,11 +72,11 @@ gpu::RenderPass begin_post_pass(EngineState& e, gpu::CommandEncoder& encoder, st
 // A post-processing pass (one target cleared to opaque black, one bind group, the full-screen
 // triangle) drawn only inside the glass regions (the whole target when there are none), each
 // scaled down by `shift` for a target that size to the screen's and clipped to it.
-void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label, gpu::TextureView target,
                         gpu::RenderPipeline pipeline, gpu::BindGroup group, const GlassRegions& regions,
                         uint32_t shift, SurfaceSize target_size) {
     if (!target) return;
-    gpu::RenderPass pass = begin_post_pass(e, encoder, std::move(label), target);
+    gpu::RenderPass pass = begin_post_pass(e, encoder, label, target);
     gpu::set_pipeline(pass, pipeline);
     gpu::set_bind_group(pass, 0, group);
     if (regions.count == 0) gpu::draw(pass, 3, 1, 0, 0);
@@ -86,15 +85,15 @@ void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::strin
 }
 
 // A post-processing pass: one target cleared to opaque black, one bind group, the full-screen triangle.
-void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label, gpu::TextureView target,
                      gpu::RenderPipeline pipeline, gpu::BindGroup group) {
-    fullscreen_pass_in(e, encoder, std::move(label), target, pipeline, group, GlassRegions{}, 0, {});
+    fullscreen_pass_in(e, encoder, label, target, pipeline, group, GlassRegions{}, 0, {});
 }
 
 // A UI pass: loads and stores the target, the UI pipeline, its bind group and the quad buffer bound.
-gpu::RenderPass begin_ui_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target) {
-    gpu::RenderPassDescriptor desc;
-    desc.label = std::move(label);
+gpu::RenderPass begin_ui_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label,
+                              gpu::TextureView target) {
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, label);
     desc.color_attachments = {{target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
     time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
@@ -114,10 +113,10 @@ UiLookRuns ui_look_runs(const EngineState& e, std::span<const UiQuad> quads) {
             std::nullopt};
 }
 
-void ui_range_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+void ui_range_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label, gpu::TextureView target,
                    uint64_t start, uint64_t end, bool clipped, uint32_t width, uint32_t height) {
     if (!target || end <= start) return;
-    gpu::RenderPass pass = begin_ui_pass(e, encoder, std::move(label), target);
+    gpu::RenderPass pass = begin_ui_pass(e, encoder, label, target);
     UiLookRuns runs = ui_look_runs(e, e.frame_setup.ui_quads);
     if (clipped) draw_ui_quads_clipped(pass, start, end, width, height, e.ui.clip_entries, &runs);
     else draw_ui_quad_runs(pass, start, end, &runs);
@@ -222,8 +221,10 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     if (plan.bloom_strength > kPostEffectEpsilon) {
         fullscreen_pass(e, encoder, "Pass4B0_BloomDownKaris", t.bloom_down_mip[0], p.post_bloom_down_karis,
                         t.post_bloom_down_bg[0]);
+        static constexpr std::string_view kBloomDownLabels[] = {"", "Pass4B1_BloomDown1", "Pass4B2_BloomDown2",
+                                                                "Pass4B3_BloomDown3"};
         for (size_t i = 1; i < 4; ++i)
-            fullscreen_pass(e, encoder, fmt::format("Pass4B{}_BloomDown{}", i, i), t.bloom_down_mip[i], p.post_bloom_down,
+            fullscreen_pass(e, encoder, kBloomDownLabels[i], t.bloom_down_mip[i], p.post_bloom_down,
                             t.post_bloom_down_bg[i]);
         fullscreen_pass(e, encoder, "Pass4B4_BloomUp2", t.bloom_up_mip2, p.post_bloom_up, t.post_bloom_up_bg[2]);
         fullscreen_pass(e, encoder, "Pass4B5_BloomUp1", t.bloom_up_mip1, p.post_bloom_up, t.post_bloom_up_bg[1]);
@@ -312,8 +313,7 @@ void draw_wardrobe(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan
     const WorldPipelines& wp = e.pipelines.world;
     const VfxUiPipelines& vp = e.pipelines.vfx_ui;
 
-    gpu::RenderPassDescriptor desc;
-    desc.label = "Pass6B_WardrobeHero3D_HDR";
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass6B_WardrobeHero3D_HDR");
     desc.color_attachments = {{g.wardrobe_studio_hdr, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 0}}};
     desc.depth_stencil_attachment =
         gpu::RenderPassDepthStencilAttachment{g.wardrobe_studio_depth, gpu::LoadOp::Clear, gpu::StoreOp::Discard, 1.0f, false};
@@ -368,8 +368,7 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     const bool minimap_skipped = docked && !minimap.tab_open && minimap.tab_fade < 0.01f;
     if (!minimap_skipped && !ui_modal_open(ui) && e.world_ready && !plan.account_screens_over_world && !layer_shown &&
         final_target && minimap_hud_has_draws(minimap)) {
-        gpu::RenderPassDescriptor desc;
-        desc.label = "Pass6_MinimapHud";
+        gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass6_MinimapHud");
         desc.color_attachments = {{final_target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
         time_render_pass(e.pass_timing, desc);
         gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
@@ -517,8 +516,7 @@ void draw_ui_item_previews(EngineState& engine, gpu::CommandEncoder& encoder, co
     if (size.w < kMinPreviewSurface || size.h < kMinPreviewSurface || !target_view) return;
     const gpu::TextureView depth_view = engine.render_targets.ui_item_depth_1x;
     if (!depth_view) return;
-    gpu::RenderPassDescriptor desc;
-    desc.label = std::string(label);
+    gpu::RenderPassDescriptor& desc = refill_pass_descriptor(engine.frame_pass, label);
     desc.color_attachments = {{target_view, {}, clear ? gpu::LoadOp::Clear : gpu::LoadOp::Load, gpu::StoreOp::Store,
                                {0, 0, 0, 0}}};
     desc.depth_stencil_attachment =
