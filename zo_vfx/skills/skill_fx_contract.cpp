@@ -121,8 +121,10 @@ bool skill_append_mist_puff(std::vector<VfxInstance>& alpha, const glm::vec3& po
 
 const SkillPrimitives& skill_primitives() { return *g_skill_primitives; }
 
-bool skill_layer_open(const VfxLayer& layer) {
-    return g_skill_primitives != &kRealSkillPrimitives || vfx_layer_has_room(layer, 4, 6);
+bool skill_layer_open(const VfxLayer& layer) { return skill_layer_fits(layer, 4, 6); }
+
+bool skill_layer_fits(const VfxLayer& layer, uint64_t vertices, uint64_t indices) {
+    return g_skill_primitives != &kRealSkillPrimitives || vfx_layer_has_room(layer, vertices, indices);
 }
 
 const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table) {

@@ -189,5 +189,13 @@ const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table);
 // primitives are in use and the layer cannot take even the smallest shape they draw (a quad: 4
 // vertices, 6 indices), so every such call would be dropped; a test's table sees every call.
 bool skill_layer_open(const VfxLayer& layer);
+// The same test for a shape of `vertices` vertices and `indices` indices: false only when the real
+// primitives would drop it for want of room, so its inputs need not be worked out.
+bool skill_layer_fits(const VfxLayer& layer, uint64_t vertices, uint64_t indices);
+// The room a ribbon through `points` points (two or more) takes: two vertices a point, six indices
+// a segment.
+inline bool skill_ribbon_fits(const VfxLayer& layer, uint64_t points) {
+    return skill_layer_fits(layer, 2 * points, points > 0 ? 6 * (points - 1) : 0);
+}
 
 }  // namespace zo

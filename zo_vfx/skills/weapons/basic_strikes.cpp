@@ -60,7 +60,7 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
                 0.34f, 0.075f, 0.0f, 3.0f * p + 1.0f, arc_veil, arc_add);
     // L5. Triple helix winding along the thrust axis.
     const float len = std::max(glm::length(T - H), 1.2f);  // NaN takes the floor
-    for (int s = 0; s < 3 && skill_layer_open(batch.add); ++s) {
+    for (int s = 0; s < 3 && skill_ribbon_fits(batch.add, 40); ++s) {
         std::array<glm::vec3, 40> pts;
         for (int k = 0; k < 40; ++k) {
             const float u = float(k) / 39.0f;
