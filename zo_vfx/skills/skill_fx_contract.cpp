@@ -25,12 +25,6 @@ float skill_fx_fade(float elapsed, float progress) {
     return contract_clamp01(elapsed / 0.08f) * contract_clamp01((1.0f - progress) / 0.24f);
 }
 
-glm::vec3 normalize_or_zero(const glm::vec3& v) {
-    const float inv = 1.0f / std::sqrt(glm::dot(v, v));
-    if (!(std::isfinite(inv) && inv > 0.0f)) return glm::vec3(0.0f);
-    return v * inv;
-}
-
 glm::vec3 forward(float yaw) { return normalize_or_zero(glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw))); }
 
 glm::vec3 side(float yaw) { return normalize_or_zero(glm::vec3(std::cos(yaw), 0.0f, -std::sin(yaw))); }
