@@ -2,9 +2,13 @@
 // real primitives (target: at most 1.5 ms a frame on one core). Read the emitter-side share as
 //   BM_CastsAndStrikesRecorded / BM_CastsAndStrikesReal
 // (target: at most 0.25; the recording seam stores each call, so this bounds the share from above),
-// and the whole against BM_VertexCopyBaseline, a plain copy of as many vertices as the frame makes.
+// and the whole against BM_VertexCopyBaseline, a plain copy of as many vertices as the frame makes
+// (target: at most 3 times). BM_CastsAndStrikesReal reports that ratio itself as x_copy: after each
+// frame, untimed, it copies the frame's vertices as the baseline does, so the two share whatever
+// else the machine is doing.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -37,18 +41,35 @@ void casts_and_strikes(VfxBatch& b, std::vector<WorldFireIn>& fire, const OxMap&
 }
 
 void BM_CastsAndStrikesReal(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const OxMap map = test::flat_map(1.0f);
     VfxBatch batch;
     std::vector<WorldFireIn> fire;
     casts_and_strikes(batch, fire, map, 1.0f);
+    std::vector<VfxVertex> out;
+    out.reserve(batch.veil.vertices.size() + batch.add.vertices.size());
     float t = 1.0f;
+    Clock::duration frame_time{}, copy_time{};
     for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
         casts_and_strikes(batch, fire, map, t);
+        const Clock::time_point t1 = Clock::now();
         t += 0.016f;
         benchmark::DoNotOptimize(batch.veil.vertices.data());
+        state.PauseTiming();
+        const Clock::time_point c0 = Clock::now();
+        out.clear();
+        out.insert(out.end(), batch.veil.vertices.begin(), batch.veil.vertices.end());
+        out.insert(out.end(), batch.add.vertices.begin(), batch.add.vertices.end());
+        benchmark::DoNotOptimize(out.data());
+        const Clock::time_point c1 = Clock::now();
+        state.ResumeTiming();
+        frame_time += t1 - t0;
+        copy_time += c1 - c0;
     }
     state.counters["veil_vertices"] = double(batch.veil.vertices.size());
     state.counters["add_vertices"] = double(batch.add.vertices.size());
+    state.counters["x_copy"] = copy_time.count() > 0 ? double(frame_time.count()) / double(copy_time.count()) : 0.0;
 }
 
 void BM_CastsAndStrikesRecorded(benchmark::State& state) {

@@ -3,9 +3,12 @@
 // (one worst-case cast of 10 x 155 steps within 0.25 ms), eight casts within 2 ms, a full projectile
 // list (32 volleys of 8 bolts) within 0.1 ms, and no allocation after warm-up. The baseline is the
 // least work a step must do: one sine and one cosine of a moving heading and a position update;
-// read the ratio as ns_per_step of BM_EvilSpiritCast over BM_HeadingStepBaseline.
+// read the ratio as ns_per_step of BM_EvilSpiritCast over BM_HeadingStepBaseline. The drawn
+// projectile list reports its ratio to BM_ProjectileListCopyBaseline itself as x_copy (target: at
+// most 3): after each frame, untimed, it copies the frame's output as the baseline does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -130,16 +133,38 @@ void BM_ProjectileList(benchmark::State& state) {
         return live;
     };
     for (int i = 0; i < 3; ++i) frame();
+    using Clock = std::chrono::steady_clock;
+    VfxLayer out = batch.add;
+    Clock::duration frame_time{}, copy_time{};
     uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const uint64_t before = bench::heap_allocations();
+        const Clock::time_point t0 = Clock::now();
         benchmark::DoNotOptimize(frame());
+        const Clock::time_point t1 = Clock::now();
         allocations += bench::heap_allocations() - before;
         ++frames;
+        if (!state.range(0)) continue;
+        state.PauseTiming();
+        const Clock::time_point c0 = Clock::now();
+        out.vertices.clear();
+        out.velocities.clear();
+        out.indices.clear();
+        out.vertices.insert(out.vertices.end(), batch.add.vertices.begin(), batch.add.vertices.end());
+        out.velocities.insert(out.velocities.end(), batch.add.velocities.begin(), batch.add.velocities.end());
+        out.indices.insert(out.indices.end(), batch.add.indices.begin(), batch.add.indices.end());
+        benchmark::DoNotOptimize(out.vertices.data());
+        benchmark::DoNotOptimize(out.indices.data());
+        const Clock::time_point c1 = Clock::now();
+        state.ResumeTiming();
+        frame_time += t1 - t0;
+        copy_time += c1 - c0;
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
     state.counters["vertices"] = static_cast<double>(batch.add.vertices.size());
     state.counters["indices"] = static_cast<double>(batch.add.indices.size());
+    if (state.range(0) && copy_time.count() > 0)
+        state.counters["x_copy"] = static_cast<double>(frame_time.count()) / static_cast<double>(copy_time.count());
     if (before) skill_primitives_install(before);
 }
 
