@@ -2,12 +2,12 @@
 // loop that writes the same number of constant particle records. Target: the gear particles take at
 // most twice the baseline, and `allocations` (heap allocations per frame) stays 0. A second baseline
 // writes as many records that each take only what every mote needs whatever its pattern: its two
-// hashes (a sine each) and its place on a circle (a sine and a cosine). Target: the gear particles
-// take at most 2.5 times that baseline; BM_GearParticles100 reports the ratio itself as x_hashed,
-// writing the second baseline's records untimed after each frame so the two share whatever else the
-// machine is doing.
+// hashes (a sine each) and its place on a circle (a sine and a cosine); against it the target is at
+// most 2.5 times. BM_GearParticles100 reports that ratio itself as x_hashed: right after its frames
+// it runs the second baseline's loop as many times and divides.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -25,8 +25,8 @@ constexpr std::array<uint8_t, 8> kGearBenchIds{1, 2, 3, 7, 9, 13, 15, 16};
 
 glm::vec3 gear_bench_position(int c) { return {static_cast<float>(c % 10) * 3.0f, 0.0f, static_cast<float>(c / 10) * 3.0f}; }
 
-// The second baseline's frame: per record two hashed sines and a point on a circle, from the same
-// inputs as the gear particles.
+// One frame of the second baseline: per record two hashed sines and a point on a circle, from the
+// same inputs as the gear particles.
 void gear_bench_hashed_records(std::vector<VfxInstance>& add, size_t per_character, float t) {
     const auto fract = [](float x) { return x - std::trunc(x); };
     add.clear();
@@ -43,45 +43,44 @@ void gear_bench_hashed_records(std::vector<VfxInstance>& add, size_t per_charact
                                       glm::vec4(1.7f, 0.4f, 0.9f, 0.9f), glm::vec4(36.0f, i, 0.0f, 1.0f)});
         }
     }
+    benchmark::DoNotOptimize(add.data());
 }
 
 void BM_GearParticles100(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     auto engine = std::make_unique<EngineState>();
     std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    float t = 1.0f;
+    uint64_t allocations = 0;
+    size_t records = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const uint64_t before = bench::heap_allocations();
+        add.clear();
+        for (int c = 0; c < kGearBenchCharacters; ++c)
+            draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), t, 0.41f * static_cast<float>(c));
+        allocations += bench::heap_allocations() - before;
+        records = add.size();
+        benchmark::DoNotOptimize(add.data());
+        t += 1.0f / 60.0f;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double frame_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["allocations"] = static_cast<double>(allocations) / frames;
+    // The second baseline's loop with its records a character (those of a frame at 1 s), after one
+    // untimed frame.
+    add.clear();
     for (int c = 0; c < kGearBenchCharacters; ++c)
         draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
     const size_t per_character = add.size() / kGearBenchCharacters;
     std::vector<VfxInstance> hashed;
     gear_bench_hashed_records(hashed, per_character, 1.0f);
-    float t = 1.0f;
-    uint64_t allocations = 0;
-    size_t records = 0;
-    Clock::duration frame_time{}, hashed_time{};
-    for (auto _ : state) {
-        const uint64_t before = bench::heap_allocations();
-        const Clock::time_point t0 = Clock::now();
-        add.clear();
-        for (int c = 0; c < kGearBenchCharacters; ++c)
-            draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), t, 0.41f * static_cast<float>(c));
-        const Clock::time_point t1 = Clock::now();
-        allocations += bench::heap_allocations() - before;
-        records = add.size();
-        benchmark::DoNotOptimize(add.data());
-        state.PauseTiming();
-        const Clock::time_point h0 = Clock::now();
-        gear_bench_hashed_records(hashed, per_character, t);
-        benchmark::DoNotOptimize(hashed.data());
-        const Clock::time_point h1 = Clock::now();
-        state.ResumeTiming();
-        frame_time += t1 - t0;
-        hashed_time += h1 - h0;
-        t += 1.0f / 60.0f;
-    }
-    state.counters["records"] = static_cast<double>(records);
-    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["x_hashed"] =
-        hashed_time.count() > 0 ? static_cast<double>(frame_time.count()) / static_cast<double>(hashed_time.count()) : 0.0;
+    const uint64_t runs = std::max<uint64_t>(state.iterations(), 8);
+    const auto hashed_start = std::chrono::steady_clock::now();
+    for (uint64_t r = 0; r < runs; ++r) gear_bench_hashed_records(hashed, per_character, 1.0f + static_cast<float>(r) / 60.0f);
+    const double hashed_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - hashed_start).count() / static_cast<double>(runs);
+    state.counters["x_hashed"] = frame_seconds / hashed_seconds;
 }
 
 // The baseline: as many constant records as the gear particles write, appended one by one.
@@ -110,7 +109,6 @@ void BM_GearParticlesBaselineHashedRecords(benchmark::State& state) {
     float t = 1.0f;
     for (auto _ : state) {
         gear_bench_hashed_records(add, per_character, t);
-        benchmark::DoNotOptimize(add.data());
         t += 1.0f / 60.0f;
     }
     state.counters["records"] = static_cast<double>(add.size());

@@ -3,11 +3,11 @@
 //   BM_CastsAndStrikesRecorded / BM_CastsAndStrikesReal
 // (target: at most 0.25; the recording seam stores each call, so this bounds the share from above),
 // and the whole against BM_VertexCopyBaseline, a plain copy of as many vertices as the frame makes
-// (target: at most 3 times). BM_CastsAndStrikesReal reports that ratio itself as x_copy: after each
-// frame, untimed, it copies the frame's vertices as the baseline does, so the two share whatever
-// else the machine is doing.
+// (target: at most 3 times). BM_CastsAndStrikesReal reports that ratio itself as x_copy: right after
+// its frames it runs the baseline's loop on the last frame's vertices, as many times, and divides.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <vector>
@@ -40,36 +40,42 @@ void casts_and_strikes(VfxBatch& b, std::vector<WorldFireIn>& fire, const OxMap&
     }
 }
 
+void copy_vertices(std::vector<VfxVertex>& out, const std::vector<VfxVertex>& veil, const std::vector<VfxVertex>& add) {
+    out.clear();
+    out.insert(out.end(), veil.begin(), veil.end());
+    out.insert(out.end(), add.begin(), add.end());
+    benchmark::DoNotOptimize(out.data());
+}
+
+// The baseline's loop, `runs` times after one untimed copy that brings the lists in; seconds a copy.
+double vertex_copy_seconds(const std::vector<VfxVertex>& veil, const std::vector<VfxVertex>& add, uint64_t runs) {
+    std::vector<VfxVertex> out;
+    out.reserve(veil.size() + add.size());
+    copy_vertices(out, veil, add);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t r = 0; r < runs; ++r) copy_vertices(out, veil, add);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(runs);
+}
+
 void BM_CastsAndStrikesReal(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const OxMap map = test::flat_map(1.0f);
     VfxBatch batch;
     std::vector<WorldFireIn> fire;
     casts_and_strikes(batch, fire, map, 1.0f);
-    std::vector<VfxVertex> out;
-    out.reserve(batch.veil.vertices.size() + batch.add.vertices.size());
     float t = 1.0f;
-    Clock::duration frame_time{}, copy_time{};
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
         casts_and_strikes(batch, fire, map, t);
-        const Clock::time_point t1 = Clock::now();
         t += 0.016f;
         benchmark::DoNotOptimize(batch.veil.vertices.data());
-        state.PauseTiming();
-        const Clock::time_point c0 = Clock::now();
-        out.clear();
-        out.insert(out.end(), batch.veil.vertices.begin(), batch.veil.vertices.end());
-        out.insert(out.end(), batch.add.vertices.begin(), batch.add.vertices.end());
-        benchmark::DoNotOptimize(out.data());
-        const Clock::time_point c1 = Clock::now();
-        state.ResumeTiming();
-        frame_time += t1 - t0;
-        copy_time += c1 - c0;
     }
-    state.counters["veil_vertices"] = double(batch.veil.vertices.size());
-    state.counters["add_vertices"] = double(batch.add.vertices.size());
-    state.counters["x_copy"] = copy_time.count() > 0 ? double(frame_time.count()) / double(copy_time.count()) : 0.0;
+    const double frames = double(state.iterations());
+    const double frame_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    const std::vector<VfxVertex> veil = batch.veil.vertices, add = batch.add.vertices;
+    const uint64_t runs = std::max<uint64_t>(state.iterations(), 8);
+    state.counters["veil_vertices"] = double(veil.size());
+    state.counters["add_vertices"] = double(add.size());
+    state.counters["x_copy"] = frame_seconds / vertex_copy_seconds(veil, add, runs);
 }
 
 void BM_CastsAndStrikesRecorded(benchmark::State& state) {
@@ -96,12 +102,7 @@ void BM_VertexCopyBaseline(benchmark::State& state) {
     const std::vector<VfxVertex> veil = batch.veil.vertices, add = batch.add.vertices;
     std::vector<VfxVertex> out;
     out.reserve(veil.size() + add.size());
-    for (auto _ : state) {
-        out.clear();
-        out.insert(out.end(), veil.begin(), veil.end());
-        out.insert(out.end(), add.begin(), add.end());
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state) copy_vertices(out, veil, add);
 }
 
 BENCHMARK(BM_CastsAndStrikesReal)->Unit(benchmark::kMicrosecond);

@@ -5,9 +5,11 @@
 // least work a step must do: one sine and one cosine of a moving heading and a position update;
 // read the ratio as ns_per_step of BM_EvilSpiritCast over BM_HeadingStepBaseline. The drawn
 // projectile list reports its ratio to BM_ProjectileListCopyBaseline itself as x_copy (target: at
-// most 3): after each frame, untimed, it copies the frame's output as the baseline does.
+// most 3): right after its frames it runs the baseline's loop on the last frame's output, as many
+// times, and divides.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -115,6 +117,26 @@ std::vector<SceneProjectile> full_projectile_list() {
     return list;
 }
 
+void copy_layer(VfxLayer& out, const VfxLayer& made) {
+    out.vertices.clear();
+    out.velocities.clear();
+    out.indices.clear();
+    out.vertices.insert(out.vertices.end(), made.vertices.begin(), made.vertices.end());
+    out.velocities.insert(out.velocities.end(), made.velocities.begin(), made.velocities.end());
+    out.indices.insert(out.indices.end(), made.indices.begin(), made.indices.end());
+    benchmark::DoNotOptimize(out.vertices.data());
+    benchmark::DoNotOptimize(out.indices.data());
+}
+
+// The baseline's loop, `runs` times after one untimed copy that brings the lists in; seconds a copy.
+double layer_copy_seconds(const VfxLayer& made, uint64_t runs) {
+    VfxLayer out = made;
+    copy_layer(out, made);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t r = 0; r < runs; ++r) copy_layer(out, made);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(runs);
+}
+
 // `draw` false replays the flights with primitives that draw nothing: the flight's own cost.
 void BM_ProjectileList(benchmark::State& state) {
     SkillPrimitives quiet;
@@ -133,38 +155,21 @@ void BM_ProjectileList(benchmark::State& state) {
         return live;
     };
     for (int i = 0; i < 3; ++i) frame();
-    using Clock = std::chrono::steady_clock;
-    VfxLayer out = batch.add;
-    Clock::duration frame_time{}, copy_time{};
     uint64_t allocations = 0, frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const uint64_t before = bench::heap_allocations();
-        const Clock::time_point t0 = Clock::now();
         benchmark::DoNotOptimize(frame());
-        const Clock::time_point t1 = Clock::now();
         allocations += bench::heap_allocations() - before;
         ++frames;
-        if (!state.range(0)) continue;
-        state.PauseTiming();
-        const Clock::time_point c0 = Clock::now();
-        out.vertices.clear();
-        out.velocities.clear();
-        out.indices.clear();
-        out.vertices.insert(out.vertices.end(), batch.add.vertices.begin(), batch.add.vertices.end());
-        out.velocities.insert(out.velocities.end(), batch.add.velocities.begin(), batch.add.velocities.end());
-        out.indices.insert(out.indices.end(), batch.add.indices.begin(), batch.add.indices.end());
-        benchmark::DoNotOptimize(out.vertices.data());
-        benchmark::DoNotOptimize(out.indices.data());
-        const Clock::time_point c1 = Clock::now();
-        state.ResumeTiming();
-        frame_time += t1 - t0;
-        copy_time += c1 - c0;
     }
+    const double frame_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
     state.counters["vertices"] = static_cast<double>(batch.add.vertices.size());
     state.counters["indices"] = static_cast<double>(batch.add.indices.size());
-    if (state.range(0) && copy_time.count() > 0)
-        state.counters["x_copy"] = static_cast<double>(frame_time.count()) / static_cast<double>(copy_time.count());
+    if (state.range(0))
+        state.counters["x_copy"] = frame_seconds / layer_copy_seconds(batch.add, std::max<uint64_t>(frames, 8));
     if (before) skill_primitives_install(before);
 }
 
@@ -176,16 +181,7 @@ void BM_ProjectileListCopyBaseline(benchmark::State& state) {
     for (const SceneProjectile& p : list) vfx_projectile_flight(batch, p, {60.0f, 1.0f, 60.0f}, {50.0f, 8.0f, 30.0f}, 100.9f);
     const VfxLayer made = batch.add;
     VfxLayer out = made;
-    for (auto _ : state) {
-        out.vertices.clear();
-        out.velocities.clear();
-        out.indices.clear();
-        out.vertices.insert(out.vertices.end(), made.vertices.begin(), made.vertices.end());
-        out.velocities.insert(out.velocities.end(), made.velocities.begin(), made.velocities.end());
-        out.indices.insert(out.indices.end(), made.indices.begin(), made.indices.end());
-        benchmark::DoNotOptimize(out.vertices.data());
-        benchmark::DoNotOptimize(out.indices.data());
-    }
+    for (auto _ : state) copy_layer(out, made);
     state.counters["vertices"] = static_cast<double>(made.vertices.size());
 }
 
