@@ -111,12 +111,18 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
     // W4. Edge ribbon, W5. fire trail.
     P.ribbon(batch.add, edge, eye, 0.042f, 2.0f, 2.4f * p, glm::vec4(2.32f, 1.12f, 0.24f, 0.94f * e));
     P.fire_along_path(fire, edge, time, v.fire_k * e, v.fire_seed);
-    // W6. Sparks thrown off the edge.
+    // W6. Sparks thrown off the edge, three or four from each edge segment (whose directions are
+    // worked out once).
+    int segment = -1;
+    glm::vec3 T(0.0f), R(0.0f);
     for (int i = 0; i < 52 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
         const int j = 16 * i / 51;
-        const glm::vec3 T = normalize_or_zero(edge[j + 1] - edge[j]);
-        const glm::vec3 R = normalize_or_zero(edge[j] - C);
+        if (j != segment) {
+            T = normalize_or_zero(edge[j + 1] - edge[j]);
+            R = normalize_or_zero(edge[j] - C);
+            segment = j;
+        }
         const glm::vec3 dir = v.rising ? normalize_or_zero(0.35f * R + 0.55f * T + 0.75f * kStrikeUp)
                                        : normalize_or_zero(0.55f * R + 0.65f * T + 0.28f * std::sin(1.9f * fi) * kStrikeUp);
         const float s = 0.78f * skill_fract(0.618f * fi + 2.1f * p);
