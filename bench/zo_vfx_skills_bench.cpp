@@ -2,9 +2,13 @@
 // real primitives (target: at most 1.5 ms a frame on one core). Read the emitter-side share as
 //   BM_CastsAndStrikesRecorded / BM_CastsAndStrikesReal
 // (target: at most 0.25; the recording seam stores each call, so this bounds the share from above),
-// and the whole against BM_VertexCopyBaseline, a plain copy of as many vertices as the frame makes.
+// and the whole against BM_VertexCopyBaseline, a plain copy of as many vertices as the frame makes
+// (target: at most 3 times). BM_CastsAndStrikesReal reports that ratio itself as x_copy: right after
+// its frames it runs the baseline's loop on the last frame's vertices, as many times, and divides.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -36,19 +40,42 @@ void casts_and_strikes(VfxBatch& b, std::vector<WorldFireIn>& fire, const OxMap&
     }
 }
 
+void copy_vertices(std::vector<VfxVertex>& out, const std::vector<VfxVertex>& veil, const std::vector<VfxVertex>& add) {
+    out.clear();
+    out.insert(out.end(), veil.begin(), veil.end());
+    out.insert(out.end(), add.begin(), add.end());
+    benchmark::DoNotOptimize(out.data());
+}
+
+// The baseline's loop, `runs` times after one untimed copy that brings the lists in; seconds a copy.
+double vertex_copy_seconds(const std::vector<VfxVertex>& veil, const std::vector<VfxVertex>& add, uint64_t runs) {
+    std::vector<VfxVertex> out;
+    out.reserve(veil.size() + add.size());
+    copy_vertices(out, veil, add);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t r = 0; r < runs; ++r) copy_vertices(out, veil, add);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(runs);
+}
+
 void BM_CastsAndStrikesReal(benchmark::State& state) {
     const OxMap map = test::flat_map(1.0f);
     VfxBatch batch;
     std::vector<WorldFireIn> fire;
     casts_and_strikes(batch, fire, map, 1.0f);
     float t = 1.0f;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         casts_and_strikes(batch, fire, map, t);
         t += 0.016f;
         benchmark::DoNotOptimize(batch.veil.vertices.data());
     }
-    state.counters["veil_vertices"] = double(batch.veil.vertices.size());
-    state.counters["add_vertices"] = double(batch.add.vertices.size());
+    const double frames = double(state.iterations());
+    const double frame_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    const std::vector<VfxVertex> veil = batch.veil.vertices, add = batch.add.vertices;
+    const uint64_t runs = std::max<uint64_t>(state.iterations(), 8);
+    state.counters["veil_vertices"] = double(veil.size());
+    state.counters["add_vertices"] = double(add.size());
+    state.counters["x_copy"] = frame_seconds / vertex_copy_seconds(veil, add, runs);
 }
 
 void BM_CastsAndStrikesRecorded(benchmark::State& state) {
@@ -75,12 +102,7 @@ void BM_VertexCopyBaseline(benchmark::State& state) {
     const std::vector<VfxVertex> veil = batch.veil.vertices, add = batch.add.vertices;
     std::vector<VfxVertex> out;
     out.reserve(veil.size() + add.size());
-    for (auto _ : state) {
-        out.clear();
-        out.insert(out.end(), veil.begin(), veil.end());
-        out.insert(out.end(), add.begin(), add.end());
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state) copy_vertices(out, veil, add);
 }
 
 BENCHMARK(BM_CastsAndStrikesReal)->Unit(benchmark::kMicrosecond);

@@ -3,9 +3,14 @@
 // (one worst-case cast of 10 x 155 steps within 0.25 ms), eight casts within 2 ms, a full projectile
 // list (32 volleys of 8 bolts) within 0.1 ms, and no allocation after warm-up. The baseline is the
 // least work a step must do: one sine and one cosine of a moving heading and a position update;
-// read the ratio as ns_per_step of BM_EvilSpiritCast over BM_HeadingStepBaseline.
+// read the ratio as ns_per_step of BM_EvilSpiritCast over BM_HeadingStepBaseline. The drawn
+// projectile list reports its ratio to BM_ProjectileListCopyBaseline itself as x_copy (target: at
+// most 3): right after its frames it runs the baseline's loop on the last frame's output, as many
+// times, and divides.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -112,6 +117,26 @@ std::vector<SceneProjectile> full_projectile_list() {
     return list;
 }
 
+void copy_layer(VfxLayer& out, const VfxLayer& made) {
+    out.vertices.clear();
+    out.velocities.clear();
+    out.indices.clear();
+    out.vertices.insert(out.vertices.end(), made.vertices.begin(), made.vertices.end());
+    out.velocities.insert(out.velocities.end(), made.velocities.begin(), made.velocities.end());
+    out.indices.insert(out.indices.end(), made.indices.begin(), made.indices.end());
+    benchmark::DoNotOptimize(out.vertices.data());
+    benchmark::DoNotOptimize(out.indices.data());
+}
+
+// The baseline's loop, `runs` times after one untimed copy that brings the lists in; seconds a copy.
+double layer_copy_seconds(const VfxLayer& made, uint64_t runs) {
+    VfxLayer out = made;
+    copy_layer(out, made);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t r = 0; r < runs; ++r) copy_layer(out, made);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(runs);
+}
+
 // `draw` false replays the flights with primitives that draw nothing: the flight's own cost.
 void BM_ProjectileList(benchmark::State& state) {
     SkillPrimitives quiet;
@@ -131,15 +156,20 @@ void BM_ProjectileList(benchmark::State& state) {
     };
     for (int i = 0; i < 3; ++i) frame();
     uint64_t allocations = 0, frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const uint64_t before = bench::heap_allocations();
         benchmark::DoNotOptimize(frame());
         allocations += bench::heap_allocations() - before;
         ++frames;
     }
+    const double frame_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
     state.counters["vertices"] = static_cast<double>(batch.add.vertices.size());
     state.counters["indices"] = static_cast<double>(batch.add.indices.size());
+    if (state.range(0))
+        state.counters["x_copy"] = frame_seconds / layer_copy_seconds(batch.add, std::max<uint64_t>(frames, 8));
     if (before) skill_primitives_install(before);
 }
 
@@ -151,16 +181,7 @@ void BM_ProjectileListCopyBaseline(benchmark::State& state) {
     for (const SceneProjectile& p : list) vfx_projectile_flight(batch, p, {60.0f, 1.0f, 60.0f}, {50.0f, 8.0f, 30.0f}, 100.9f);
     const VfxLayer made = batch.add;
     VfxLayer out = made;
-    for (auto _ : state) {
-        out.vertices.clear();
-        out.velocities.clear();
-        out.indices.clear();
-        out.vertices.insert(out.vertices.end(), made.vertices.begin(), made.vertices.end());
-        out.velocities.insert(out.velocities.end(), made.velocities.begin(), made.velocities.end());
-        out.indices.insert(out.indices.end(), made.indices.begin(), made.indices.end());
-        benchmark::DoNotOptimize(out.vertices.data());
-        benchmark::DoNotOptimize(out.indices.data());
-    }
+    for (auto _ : state) copy_layer(out, made);
     state.counters["vertices"] = static_cast<double>(made.vertices.size());
 }
 

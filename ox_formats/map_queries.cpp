@@ -173,7 +173,8 @@ struct CellAxis {
 [[gnu::always_inline]] inline CellAxis cell_axis(float v) {
     CellAxis a;
     a.coord = coordinate(v);
-    a.cell = saturating_cast<int>(std::floor(a.coord));
+    // The coordinate is clamped to [0, 255): truncation is its floor and always fits an int.
+    a.cell = static_cast<int>(a.coord);
     a.frac = a.coord - float(a.cell);
     return a;
 }
@@ -186,7 +187,7 @@ struct LayerAxis {
 
 [[gnu::always_inline]] inline LayerAxis layer_axis(float coord) {
     const float u = std::clamp(coord * kSamplesPerUnit - 0.5f, 0.0f, 1023.0f);
-    const int c = std::min(saturating_cast<int>(std::floor(u)), 1022);
+    const int c = std::min(static_cast<int>(u), 1022);  // u lies in [0, 1023]: truncation is its floor
     return {c, u - float(c)};
 }
 

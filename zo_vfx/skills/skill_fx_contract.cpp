@@ -25,12 +25,6 @@ float skill_fx_fade(float elapsed, float progress) {
     return contract_clamp01(elapsed / 0.08f) * contract_clamp01((1.0f - progress) / 0.24f);
 }
 
-glm::vec3 normalize_or_zero(const glm::vec3& v) {
-    const float inv = 1.0f / std::sqrt(glm::dot(v, v));
-    if (!(std::isfinite(inv) && inv > 0.0f)) return glm::vec3(0.0f);
-    return v * inv;
-}
-
 glm::vec3 forward(float yaw) { return normalize_or_zero(glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw))); }
 
 glm::vec3 side(float yaw) { return normalize_or_zero(glm::vec3(std::cos(yaw), 0.0f, -std::sin(yaw))); }
@@ -121,8 +115,10 @@ bool skill_append_mist_puff(std::vector<VfxInstance>& alpha, const glm::vec3& po
 
 const SkillPrimitives& skill_primitives() { return *g_skill_primitives; }
 
-bool skill_layer_open(const VfxLayer& layer) {
-    return g_skill_primitives != &kRealSkillPrimitives || vfx_layer_has_room(layer, 4, 6);
+bool skill_layer_open(const VfxLayer& layer) { return skill_layer_fits(layer, 4, 6); }
+
+bool skill_layer_fits(const VfxLayer& layer, uint64_t vertices, uint64_t indices) {
+    return g_skill_primitives != &kRealSkillPrimitives || vfx_layer_has_room(layer, vertices, indices);
 }
 
 const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -69,7 +70,13 @@ float skill_fx_progress(float elapsed, float duration);
 // Rise over the first 0.08 s of elapsed time, fall over the last 0.24 of progress.
 float skill_fx_fade(float elapsed, float progress);
 
-glm::vec3 normalize_or_zero(const glm::vec3& v);
+// v / |v|, or the zero vector when the reciprocal length is not a finite positive number. Inline:
+// emitters call it for every spark and glint.
+inline glm::vec3 normalize_or_zero(const glm::vec3& v) {
+    const float inv = 1.0f / std::sqrt(glm::dot(v, v));
+    if (!(std::isfinite(inv) && inv > 0.0f)) return glm::vec3(0.0f);
+    return v * inv;
+}
 // normalize_or_zero with a named fallback in place of the zero vector.
 inline glm::vec3 normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
     const glm::vec3 n = normalize_or_zero(v);
@@ -189,5 +196,13 @@ const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table);
 // primitives are in use and the layer cannot take even the smallest shape they draw (a quad: 4
 // vertices, 6 indices), so every such call would be dropped; a test's table sees every call.
 bool skill_layer_open(const VfxLayer& layer);
+// The same test for a shape of `vertices` vertices and `indices` indices: false only when the real
+// primitives would drop it for want of room, so its inputs need not be worked out.
+bool skill_layer_fits(const VfxLayer& layer, uint64_t vertices, uint64_t indices);
+// The room a ribbon through `points` points (two or more) takes: two vertices a point, six indices
+// a segment.
+inline bool skill_ribbon_fits(const VfxLayer& layer, uint64_t points) {
+    return skill_layer_fits(layer, 2 * points, points > 0 ? 6 * (points - 1) : 0);
+}
 
 }  // namespace zo

@@ -122,7 +122,7 @@ void support_eye_quad(const SkillPrimitives& P, VfxLayer& layer, const SupportFr
 
 void support_ring_ribbon(const SkillPrimitives& P, VfxLayer& layer, const SupportFrame& f, float dist, float angle0,
                          float lift, float width, float style, const glm::vec4& colour) {
-    if (!skill_layer_open(layer)) return;
+    if (!skill_ribbon_fits(layer, 49)) return;
     std::array<glm::vec3, 49> pts;
     for (int k = 0; k < 49; ++k) pts[k] = support_at(f, kSupportTau * float(k) / 48.0f + angle0, dist, lift);
     P.ribbon(layer, pts, f.eye, width, style, -1.35f, colour);
@@ -136,7 +136,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
     case SD::Leaves:
     case SD::LeavesAndCrosses: {
         const glm::vec4 colour = name == "Cure" ? glm::vec4(1.76f, 1.38f, 0.28f, 0.96f * fade) : main_c;
-        for (int i = 0; i < 10 && skill_layer_open(batch.veil); ++i) {
+        for (int i = 0; i < 10 && skill_layer_fits(batch.veil, kLeafVertices, kLeafIndices); ++i) {
             const float fi = float(i);
             const float a = kSupportTau * fi / 10.0f + 1.55f * e + 1.05f * time;
             const glm::vec3 p = support_at(f, a, 0.48f + (0.82f * r - 0.48f) * e,
@@ -146,7 +146,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
         }
         if (look.decoration != SD::LeavesAndCrosses) return;
         constexpr float kCrossLift[6] = {1.005f, 1.3125474f, 0.8061462f, 0.82602715f, 1.3195739f, 0.98057586f};
-        for (int k = 0; k < 6 && skill_layer_open(batch.veil); ++k) {
+        for (int k = 0; k < 6 && skill_layer_fits(batch.veil, kHealCrossVertices, kHealCrossVertices); ++k) {
             const float fk = float(k);
             const glm::vec3 p = support_at(f, fk * kSupportPi / 3.0f - 0.95f * e + 0.4f,
                                            0.42f + (0.68f * r - 0.42f) * e, 0.3f + kCrossLift[k] * e);
@@ -156,7 +156,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
         return;
     }
     case SD::Feathers:
-        for (int i = 0; i < 8 && skill_layer_open(batch.veil); ++i) {
+        for (int i = 0; i < 8 && skill_layer_fits(batch.veil, kFeatherVertices, kFeatherIndices); ++i) {
             const float fi = float(i);
             const float a = fi * kSupportPi / 4.0f + 1.85f * e + 1.25f * time;
             const glm::vec3 p = support_at(f, a, 0.52f + (0.82f * r - 0.52f) * e,
@@ -323,8 +323,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         // 2. Standard seal: two squares, spokes, three rings and an inner ring.
         const float phi = 0.55f * time + 0.62f * e;
         const glm::vec4 square_colour(1.08f * look.main, 0.76f * std::max(pulse, 0.25f * fade));
-        for (int k = 0; k < 2 && skill_layer_open(batch.veil); ++k) {
-            for (int j = 0; j < 4; ++j) {
+        for (int k = 0; k < 2 && skill_ribbon_fits(batch.veil, 9); ++k) {
+            for (int j = 0; j < 4 && skill_ribbon_fits(batch.veil, 9); ++j) {
                 const float a0 = phi + float(k) * kSupportPi / 4.0f + float(j) * kSupportPi / 2.0f;
                 const float a1 = a0 + kSupportPi / 2.0f;
                 const glm::vec2 c0(centre.x + 0.84f * r * std::cos(a0), centre.z + 0.84f * r * std::sin(a0));
@@ -337,7 +337,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
                 P.ribbon(batch.veil, pts, eye, 0.026f, style, 0.78f * float(4 * k + j), square_colour);
             }
         }
-        for (int i = 0; i < 8 && skill_layer_open(batch.add); ++i) {
+        for (int i = 0; i < 8 && skill_ribbon_fits(batch.add, 7); ++i) {
             const float a = phi + float(i) * kSupportPi / 4.0f;
             std::array<glm::vec3, 7> pts;
             for (int k = 0; k < 7; ++k) pts[k] = support_at(f, a, 0.22f + (0.96f * r - 0.22f) * float(k) / 6.0f, 0.048f);
@@ -378,7 +378,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
                    style, 0.85f, glm::vec4(look.main, 0.64f * fade * (1.0f - 0.28f * p)));
 
     // 6. Five strands, each with a head glint at its highest point.
-    for (int s = 0; s < 5 && (skill_layer_open(batch.veil) || skill_layer_open(batch.add)); ++s) {
+    // (An add layer that cannot take the head glint cannot take the strand either.)
+    for (int s = 0; s < 5 && (skill_ribbon_fits(batch.veil, 25) || skill_layer_open(batch.add)); ++s) {
         const float fs = float(s);
         const float base = kSupportTau * fs / 5.0f + 2.15f * e + 1.15f * time;
         std::array<glm::vec3, 25> pts;

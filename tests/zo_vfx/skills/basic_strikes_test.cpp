@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/world_sim/support/synthetic_map.h"
+#include "tests/zo_vfx/skills/skill_layer_room.h"
 #include "tests/zo_vfx/skills/skill_recorder.h"
 #include "tests/zo_vfx/vfx_test_support.h"
 
@@ -175,6 +176,18 @@ TEST(WeaponStrike, AnAdditiveLayerNearItsCapTakesWhatStillFits) {
             EXPECT_EQ(batch.add.indices.size(), kVfxLayerMaxIndices - c.indices_left + c.indices_added);
             EXPECT_GT(batch.veil.vertices.size(), 100u);
         }
+    }
+}
+
+// Shapes left out for want of room are exactly those the primitives would have dropped.
+TEST(WeaponStrike, SkippedShapesChangeNothing) {
+    const OxMap map = test::shaped_map([](int x, int y) { return 0.1f * float((3 * x + 5 * y) % 7); });
+    for (std::string_view name : {"Slash", "Lunge", "Uppercut", "FallingSlash"}) {
+        SCOPED_TRACE(std::string(name));
+        test::expect_skipped_shapes_change_nothing([&](VfxBatch& batch, std::vector<WorldFireIn>& fire) {
+            vfx_skill_weapon_strike(batch, fire, map, name, {100.2f, 1.03f, 100.7f}, {103.1f, 0, 101.4f}, 0.3f,
+                                    {95, 8, 95}, 3.0f, 0.3f);
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/world_sim/support/synthetic_map.h"
+#include "tests/zo_vfx/skills/skill_layer_room.h"
 #include "tests/zo_vfx/skills/skill_recorder.h"
 #include "tests/zo_vfx/vfx_test_support.h"
 
@@ -200,6 +201,20 @@ TEST(SupportCast, ALayerNearItsCapTakesWhatStillFits) {
             EXPECT_EQ(batch.add.indices.size(), kVfxLayerMaxIndices - c.indices_left + c.indices_added);
             EXPECT_GT(batch.veil.vertices.size(), 1000u);
         }
+    }
+}
+
+// Shapes left out for want of room are exactly those the primitives would have dropped, on uneven
+// ground too, for every kind of decoration.
+TEST(SupportCast, SkippedShapesChangeNothing) {
+    const OxMap map = test::shaped_map([](int x, int y) { return 0.1f * float((3 * x + 5 * y) % 7); });
+    for (std::string_view name : {"Heal", "IncreaseBlock", "InfinityArrow", "GreaterFortitude", "SoulBarrier",
+                                  "GreaterDefense", "ShieldRecovery", "IronDefense", "Bless", "Unlisted"}) {
+        SCOPED_TRACE(std::string(name));
+        test::expect_skipped_shapes_change_nothing([&](VfxBatch& batch, std::vector<WorldFireIn>& fire) {
+            vfx_skill_support_cast(batch, fire, map, {40.3f, 0, 50.6f}, {40, 9, 40}, 2.5f, 0.5f, 1.0f, name,
+                                   {0.4f, 1.0f, 0.2f}, 0.0f);
+        });
     }
 }
 

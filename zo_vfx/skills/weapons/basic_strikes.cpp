@@ -60,7 +60,7 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
                 0.34f, 0.075f, 0.0f, 3.0f * p + 1.0f, arc_veil, arc_add);
     // L5. Triple helix winding along the thrust axis.
     const float len = std::max(glm::length(T - H), 1.2f);  // NaN takes the floor
-    for (int s = 0; s < 3 && skill_layer_open(batch.add); ++s) {
+    for (int s = 0; s < 3 && skill_ribbon_fits(batch.add, 40); ++s) {
         std::array<glm::vec3, 40> pts;
         for (int k = 0; k < 40; ++k) {
             const float u = float(k) / 39.0f;
@@ -111,12 +111,18 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
     // W4. Edge ribbon, W5. fire trail.
     P.ribbon(batch.add, edge, eye, 0.042f, 2.0f, 2.4f * p, glm::vec4(2.32f, 1.12f, 0.24f, 0.94f * e));
     P.fire_along_path(fire, edge, time, v.fire_k * e, v.fire_seed);
-    // W6. Sparks thrown off the edge.
+    // W6. Sparks thrown off the edge, three or four from each edge segment (whose directions are
+    // worked out once).
+    int segment = -1;
+    glm::vec3 T(0.0f), R(0.0f);
     for (int i = 0; i < 52 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
         const int j = 16 * i / 51;
-        const glm::vec3 T = normalize_or_zero(edge[j + 1] - edge[j]);
-        const glm::vec3 R = normalize_or_zero(edge[j] - C);
+        if (j != segment) {
+            T = normalize_or_zero(edge[j + 1] - edge[j]);
+            R = normalize_or_zero(edge[j] - C);
+            segment = j;
+        }
         const glm::vec3 dir = v.rising ? normalize_or_zero(0.35f * R + 0.55f * T + 0.75f * kStrikeUp)
                                        : normalize_or_zero(0.55f * R + 0.65f * T + 0.28f * std::sin(1.9f * fi) * kStrikeUp);
         const float s = 0.78f * skill_fract(0.618f * fi + 2.1f * p);
