@@ -2,6 +2,9 @@
 // test, motion, the fast/low step counts, the cloud and fog kinds, and one golden per file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "render_engine/effect_pass_fixture.h"
 #include "render_engine/pipelines/atmosphere_pipelines.h"
 #include "zo_vfx/vfx_records.h"
@@ -120,6 +123,31 @@ TEST_F(AtmosphereShaders, FogTagsPickTheKind) {
     EXPECT_GT(covered(slow), 500u);
     frame.fish_count_daylight.x = static_cast<float>(pack_frame_word(0, 0, 0, true));
     EXPECT_NE(draw(kGroundFog, {ink}).texels, slow.texels);
+}
+
+TEST_F(AtmosphereShaders, AnInkSlabHashesTheSameSeedAtEveryPixel) {
+    // A vortex slab (no per-caster centre shift) seen at a slant, drawn on two quads of different
+    // sizes: inside both footprints the smoke depends on the seed alone, so the pictures agree
+    // there. A seed blurred by interpolation hashes differently on each quad and row.
+    look_from({0.0f, 9.0f, 7.0f}, {0.0f, 0.0f, 0.0f});
+    for (float seed : {37.41f, 4172.31f}) {
+        SCOPED_TRACE(seed);
+        auto slab = [&](float half) {
+            return draw(kGroundFog, {inst({0.0f, 1.6f, 0.0f}, half, {0.5f, 0.3f, 1.0f, 1.0f}, {0.0f, 3.2f, seed, 7.2f})});
+        };
+        auto small = slab(9.0f), large = slab(13.0f);
+        float worst = 0.0f;
+        size_t drawn = 0;
+        for (uint32_t y = 40; y < 88; ++y)
+            for (uint32_t x = 40; x < 88; ++x) {
+                const float* a = small.at(x, y);
+                const float* b = large.at(x, y);
+                if (a[3] > 0.0f) ++drawn;
+                for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
+            }
+        EXPECT_GT(drawn, 1000u);
+        EXPECT_LT(worst, 0.02f);
+    }
 }
 
 TEST_F(AtmosphereShaders, GarbageAndNaNInputsStayFinite) {
