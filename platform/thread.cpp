@@ -133,6 +133,8 @@ std::optional<int> current_thread_priority() {
     if (p == THREAD_PRIORITY_ERROR_RETURN) return std::nullopt;
     return -p;
 }
+
+std::optional<bool> current_thread_runs_idle() { return std::nullopt; }
 #else
 namespace {
 // Nice steps below the caller's: enough that the drawing thread wins a shared core.
@@ -162,7 +164,24 @@ Status lower_current_thread_priority() {
         return make_error("cannot read the thread's priority: " + std::generic_category().message(errno));
     if (setpriority(PRIO_PROCESS, tid, std::min(nice_now + kBackgroundNiceSteps, 19)) != 0)
         return make_error("cannot lower the thread's priority: " + std::generic_category().message(errno));
+#if defined(__linux__)
+    // A nice value still takes a share of a busy core: on two cores the compiles held the drawing
+    // thread to a frame or two a second. The idle class runs only on time the others leave.
+    const sched_param param{};
+    if (sched_setscheduler(0, SCHED_IDLE, &param) != 0)
+        return make_error("cannot move the thread to the idle class: " + std::generic_category().message(errno));
+#endif
     return {};
+}
+
+std::optional<bool> current_thread_runs_idle() {
+#if defined(__linux__)
+    const int policy = sched_getscheduler(0);
+    if (policy == -1) return std::nullopt;
+    return policy == SCHED_IDLE;
+#else
+    return std::nullopt;
+#endif
 }
 
 std::optional<int> current_thread_priority() {

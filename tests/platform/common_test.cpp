@@ -72,12 +72,19 @@ TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
 TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
     const std::optional<int> before = current_thread_priority();
     ASSERT_TRUE(before);
+    const std::optional<bool> idle_before = current_thread_runs_idle();
     std::optional<int> worker_before, worker_after;
+    std::optional<bool> worker_idle_before, worker_idle_after, grandchild_idle;
     Status lowered;
     auto t = spawn_named_thread("zo-test-low", 0, [&] {
         worker_before = current_thread_priority();
+        worker_idle_before = current_thread_runs_idle();
         lowered = lower_current_thread_priority();
         worker_after = current_thread_priority();
+        worker_idle_after = current_thread_runs_idle();
+        // The build's own compile workers start from its thread: they stay below the drawing thread.
+        auto child = spawn_named_thread("zo-test-low2", 0, [&] { grandchild_idle = current_thread_runs_idle(); });
+        if (child) join_thread(*child);
     });
     ASSERT_TRUE(t);
     join_thread(*t);
@@ -86,6 +93,13 @@ TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
     // Higher is lower priority; a process already at the floor stays there.
     EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
     EXPECT_EQ(current_thread_priority(), before);
+#if defined(__linux__)
+    // A nice value alone left the compiles a share of every busy core.
+    EXPECT_EQ(worker_idle_before, idle_before);
+    EXPECT_EQ(worker_idle_after, std::optional<bool>(true));
+    EXPECT_EQ(grandchild_idle, std::optional<bool>(true));
+    EXPECT_EQ(current_thread_runs_idle(), idle_before);
+#endif
 }
 
 // A process held to fewer processors than the machine has (taskset, a container) is told so.
