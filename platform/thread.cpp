@@ -137,7 +137,7 @@ std::optional<int> current_thread_priority() {
 std::optional<bool> current_thread_runs_idle() { return std::nullopt; }
 #else
 namespace {
-// Nice steps below the caller's: enough that the drawing thread wins a shared core.
+// Nice steps below the caller's; a busy core still gives them their share, hence the idle class too.
 constexpr int kBackgroundNiceSteps = 5;
 }  // namespace
 

@@ -72,7 +72,7 @@ TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
 TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
     const std::optional<int> before = current_thread_priority();
     ASSERT_TRUE(before);
-    const std::optional<bool> idle_before = current_thread_runs_idle();
+    [[maybe_unused]] const std::optional<bool> idle_before = current_thread_runs_idle();
     std::optional<int> worker_before, worker_after;
     std::optional<bool> worker_idle_before, worker_idle_after, grandchild_idle;
     Status lowered;
