@@ -45,14 +45,15 @@ double foreground_rate(unsigned threads, double seconds) {
 
 void BM_ForegroundShareBesideLoweredThreads(benchmark::State& state) {
     const unsigned cores = zo::usable_processor_count().value_or(2);
-    const bool lowered = state.range(0) != 0;
+    const int64_t how = state.range(0);
     for (auto _ : state) {
         const double alone = foreground_rate(cores, 1.0);
         std::atomic<bool> stop{false};
         std::vector<std::jthread> bg;
         for (int t = 0; t < 3; ++t)
             bg.emplace_back([&, t] {
-                if (lowered) (void)zo::lower_current_thread_priority();
+                if (how == 1) (void)zo::lower_current_thread_priority();
+                if (how == 2) (void)zo::move_current_thread_to_idle_class();
                 uint64_t sink = static_cast<uint64_t>(t);
                 while (!stop.load(std::memory_order_relaxed)) sink = work_slice(sink);
                 benchmark::DoNotOptimize(sink);
@@ -63,7 +64,8 @@ void BM_ForegroundShareBesideLoweredThreads(benchmark::State& state) {
         state.counters["foreground_share"] = alone > 0.0 ? beside / alone : 0.0;
     }
 }
-// 0: the background at the drawing threads' priority (the baseline of what lowering buys); 1: lowered.
-BENCHMARK(BM_ForegroundShareBesideLoweredThreads)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 0: the background at the drawing threads' priority (the baseline of what lowering buys); 1: a
+// higher nice value; 2: the idle class, as the world pipeline build runs.
+BENCHMARK(BM_ForegroundShareBesideLoweredThreads)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -134,10 +134,12 @@ std::optional<int> current_thread_priority() {
     return -p;
 }
 
+Status move_current_thread_to_idle_class() { return lower_current_thread_priority(); }
+
 std::optional<bool> current_thread_runs_idle() { return std::nullopt; }
 #else
 namespace {
-// Nice steps below the caller's; a busy core still gives them their share, hence the idle class too.
+// Nice steps below the caller's: enough that the drawing thread wins a shared core.
 constexpr int kBackgroundNiceSteps = 5;
 }  // namespace
 
@@ -164,9 +166,14 @@ Status lower_current_thread_priority() {
         return make_error("cannot read the thread's priority: " + std::generic_category().message(errno));
     if (setpriority(PRIO_PROCESS, tid, std::min(nice_now + kBackgroundNiceSteps, 19)) != 0)
         return make_error("cannot lower the thread's priority: " + std::generic_category().message(errno));
+    return {};
+}
+
+Status move_current_thread_to_idle_class() {
+    if (auto lowered = lower_current_thread_priority(); !lowered) return lowered;
 #if defined(__linux__)
-    // A nice value still takes a share of a busy core: on two cores the compiles held the drawing
-    // thread to a frame or two a second. The idle class runs only on time the others leave.
+    // The balancer spreads nice-0 threads over cores that run only idle-class ones; niced threads
+    // count as load, and two cores could end with the drawing and rasteriser threads on one.
     const sched_param param{};
     if (sched_setscheduler(0, SCHED_IDLE, &param) != 0)
         return make_error("cannot move the thread to the idle class: " + std::generic_category().message(errno));

@@ -41,10 +41,13 @@ std::string current_thread_name();
 std::optional<unsigned> usable_processor_count();
 
 // Puts the calling thread below normal priority, so background work (pipeline compiles) leaves
-// the cores to the thread that draws: a higher nice value and, on Linux, the idle scheduling
-// class, which runs the thread only on time no other thread wants. Threads it starts inherit the
-// class. Cannot be undone on every system: only for threads that end with their work.
+// the cores to the thread that draws. Cannot be undone on every system: only for threads that
+// end with their work.
 Status lower_current_thread_priority();
+// The same and, on Linux, the idle scheduling class: the thread runs only on time no other thread
+// wants, and threads it starts inherit the class. For work nothing waits on while it runs (it can
+// starve on a machine kept busy by others); elsewhere as the call above.
+Status move_current_thread_to_idle_class();
 // Whether the calling thread is in the idle scheduling class; none where the OS has no such class.
 std::optional<bool> current_thread_runs_idle();
 // How far below the top the calling thread is scheduled: higher is lower priority (the nice value

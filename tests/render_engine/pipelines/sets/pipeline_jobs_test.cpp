@@ -100,7 +100,8 @@ TEST(RunPipelineJobs, WorkersRunBelowTheCallersPriority) {
                 EXPECT_GT(p, *mine == 19 ? 18 : *mine);  // a caller already at the floor
         }
 #if defined(__linux__)
-        for (const auto& in_idle_class : idle) EXPECT_EQ(in_idle_class, std::optional<bool>(cap != 1));
+        // The boot waits for these: they keep the caller's class, so a busy machine cannot starve them.
+        for (const auto& in_idle_class : idle) EXPECT_EQ(in_idle_class, current_thread_runs_idle());
 #endif
         EXPECT_EQ(current_thread_priority(), mine);
     }
