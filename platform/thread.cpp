@@ -133,6 +133,10 @@ std::optional<int> current_thread_priority() {
     if (p == THREAD_PRIORITY_ERROR_RETURN) return std::nullopt;
     return -p;
 }
+
+Status move_current_thread_to_idle_class() { return lower_current_thread_priority(); }
+
+std::optional<bool> current_thread_runs_idle() { return std::nullopt; }
 #else
 namespace {
 // Nice steps below the caller's: enough that the drawing thread wins a shared core.
@@ -163,6 +167,28 @@ Status lower_current_thread_priority() {
     if (setpriority(PRIO_PROCESS, tid, std::min(nice_now + kBackgroundNiceSteps, 19)) != 0)
         return make_error("cannot lower the thread's priority: " + std::generic_category().message(errno));
     return {};
+}
+
+Status move_current_thread_to_idle_class() {
+    if (auto lowered = lower_current_thread_priority(); !lowered) return lowered;
+#if defined(__linux__)
+    // The balancer spreads nice-0 threads over cores that run only idle-class ones; niced threads
+    // count as load, and two cores could end with the drawing and rasteriser threads on one.
+    const sched_param param{};
+    if (sched_setscheduler(0, SCHED_IDLE, &param) != 0)
+        return make_error("cannot move the thread to the idle class: " + std::generic_category().message(errno));
+#endif
+    return {};
+}
+
+std::optional<bool> current_thread_runs_idle() {
+#if defined(__linux__)
+    const int policy = sched_getscheduler(0);
+    if (policy == -1) return std::nullopt;
+    return policy == SCHED_IDLE;
+#else
+    return std::nullopt;
+#endif
 }
 
 std::optional<int> current_thread_priority() {

@@ -44,6 +44,12 @@ std::optional<unsigned> usable_processor_count();
 // the cores to the thread that draws. Cannot be undone on every system: only for threads that
 // end with their work.
 Status lower_current_thread_priority();
+// The same and, on Linux, the idle scheduling class: the thread runs only on time no other thread
+// wants, and threads it starts inherit the class. For work nothing waits on while it runs (it can
+// starve on a machine kept busy by others); elsewhere as the call above.
+Status move_current_thread_to_idle_class();
+// Whether the calling thread is in the idle scheduling class; none where the OS has no such class.
+std::optional<bool> current_thread_runs_idle();
 // How far below the top the calling thread is scheduled: higher is lower priority (the nice value
 // on Linux, the negated priority level on Windows); none where the OS cannot say.
 std::optional<int> current_thread_priority();

@@ -308,8 +308,9 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
     b->started = std::chrono::steady_clock::now();
     // The thread shares the build with the block: a block dropped without a join still finds it.
     auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
-        // Below the drawing thread, as the workers are: the account screens keep their frames.
-        if (auto lowered = lower_current_thread_priority(); !lowered)
+        // In the idle class, and its compile workers with it: on two cores a nice value alone left
+        // the account screens a frame or two a second. The screens never wait for this build.
+        if (auto lowered = move_current_thread_to_idle_class(); !lowered)
             log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
         run_world_pipeline_build(*b);
     });

@@ -68,24 +68,51 @@ TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
     EXPECT_EQ(seen, "zo2-audio-mixer");
 }
 
-// A background worker lowers itself only: the thread that started it keeps its priority.
+// A background worker lowers itself only: the thread that started it keeps its priority. Only the
+// idle class changes the scheduling class, and the threads it starts inherit it.
 TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
+    struct Case {
+        const char* name;
+        Status (*lower)();
+        bool idle_class;
+    };
+    const Case cases[] = {
+        {"nice value", lower_current_thread_priority, false},
+        {"idle class", move_current_thread_to_idle_class, true},
+    };
     const std::optional<int> before = current_thread_priority();
     ASSERT_TRUE(before);
-    std::optional<int> worker_before, worker_after;
-    Status lowered;
-    auto t = spawn_named_thread("zo-test-low", 0, [&] {
-        worker_before = current_thread_priority();
-        lowered = lower_current_thread_priority();
-        worker_after = current_thread_priority();
-    });
-    ASSERT_TRUE(t);
-    join_thread(*t);
-    ASSERT_TRUE(lowered) << error_text(lowered.error());
-    ASSERT_TRUE(worker_before && worker_after);
-    // Higher is lower priority; a process already at the floor stays there.
-    EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
-    EXPECT_EQ(current_thread_priority(), before);
+    [[maybe_unused]] const std::optional<bool> idle_before = current_thread_runs_idle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<int> worker_before, worker_after;
+        std::optional<bool> worker_idle_after, child_idle;
+        Status lowered;
+        auto t = spawn_named_thread("zo-test-low", 0, [&] {
+            worker_before = current_thread_priority();
+            lowered = c.lower();
+            worker_after = current_thread_priority();
+            worker_idle_after = current_thread_runs_idle();
+            // The world build's compile workers start from its thread.
+            auto child = spawn_named_thread("zo-test-low2", 0, [&] { child_idle = current_thread_runs_idle(); });
+            if (child) join_thread(*child);
+        });
+        ASSERT_TRUE(t);
+        join_thread(*t);
+        ASSERT_TRUE(lowered) << error_text(lowered.error());
+        ASSERT_TRUE(worker_before && worker_after);
+        // Higher is lower priority; a process already at the floor stays there.
+        EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
+        EXPECT_EQ(current_thread_priority(), before);
+#if defined(__linux__)
+        // A nice value alone still counts as load: the balancer could leave the drawing thread
+        // sharing a core while niced compiles held the other.
+        const std::optional<bool> expected = c.idle_class ? std::optional<bool>(true) : idle_before;
+        EXPECT_EQ(worker_idle_after, expected);
+        EXPECT_EQ(child_idle, expected);
+        EXPECT_EQ(current_thread_runs_idle(), idle_before);
+#endif
+    }
 }
 
 // A process held to fewer processors than the machine has (taskset, a container) is told so.

@@ -10,6 +10,7 @@
 #include "descriptor_text.h"
 #include "pipeline_test_support.h"
 #include "platform/file_io.h"
+#include "platform/thread.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
@@ -163,6 +164,31 @@ TEST_F(NullBuild, TheAccountBuildCountsTheSetTheBootWaitsFor) {
     EXPECT_EQ(boot.progress_permille.load(), 525u);
     EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipeline cache (28/28) \xE2\x80\x94 first launch only...");
     ASSERT_TRUE(join_world_pipelines(block));
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// The world's sets build while the account screens draw: on a machine of two cores a thread that
+// merely had a higher nice value still held the screens to a frame or two a second.
+TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
+    const std::optional<int> mine = current_thread_priority();
+    ASSERT_TRUE(mine);
+    std::optional<int> build_priority;
+    std::optional<bool> build_idle;
+    BootProgress boot;
+    EnginePipelines block = build_account_pipelines_in(
+        gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, [&](const PipelineStopFlag&) {
+            build_priority = current_thread_priority();
+            build_idle = current_thread_runs_idle();
+        });
+    ASSERT_TRUE(join_world_pipelines(block));
+    ASSERT_TRUE(build_priority);
+    EXPECT_GT(*build_priority, *mine == 19 ? 18 : *mine);
+#if defined(__linux__)
+    EXPECT_EQ(build_idle, std::optional<bool>(true));
+    EXPECT_EQ(current_thread_runs_idle(), std::optional<bool>(false)) << "the drawing thread keeps its class";
+#endif
+    EXPECT_EQ(current_thread_priority(), mine);
     release_engine_pipelines(block);
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
