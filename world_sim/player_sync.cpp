@@ -15,6 +15,7 @@
 #include "world_sim/content_actions.h"
 #include "world_sim/entities/combat.h"
 #include "world_sim/hero/hero_sync.h"
+#include "world_sim/hero/skill_requirements.h"
 #include "world_sim/inventory_and_items.h"
 #include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
@@ -381,7 +382,7 @@ void learnt_skill(WorldState& world, const PlayerSyncPayload& p) {
     const std::string_view rest = std::string_view(p.message).substr(kLearnedSkill.size());
     HeroState& hero = world.hero;
     const std::optional<uint16_t> skill = ws_parse_skill_from_message(hero.skills, rest);
-    const bool on_bar = skill && !ws_skill_requirement_error(world, *skill) &&
+    const bool on_bar = skill && !ws_skill_requirement_error(hero, *skill) &&
                         (hero.skills.active_skill == 0 || hero.helper_warp == 0);
     ws_learn_skill_from_message(hero.skills, rest, on_bar);
 }

@@ -26,6 +26,7 @@ struct TickRig {
         device = null.device;
         queue = null.queue;
         const gpu::Adapter adapter = null.adapter;
+        gpu::keep_null_backend_record(device, false);  // the ticks time the engine, not the record
         gpu::Surface surface = must(gpu::create_null_surface(instance), "null surface");
         gpu::SurfaceConfiguration config;
         config.format = gpu::TextureFormat::Bgra8UnormSrgb;

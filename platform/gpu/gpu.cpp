@@ -252,6 +252,8 @@ void clear_null_backend_record(const Device& d) {
     d.impl->log.clear();
 }
 
+void keep_null_backend_record(const Device& d, bool keep) { d.impl->null_keeps_record.store(keep); }
+
 void null_backend_hold_work(const Device& d, bool held) { d.impl->null_work_held.store(held); }
 
 uint64_t queue_submission_serial(const Queue& q) {
@@ -387,6 +389,12 @@ TextureDescriptor texture_descriptor(const Device& device, Texture t) {
     std::lock_guard lock(device.impl->mutex);
     auto* r = find_record(device.impl->textures, t);
     return r ? r->desc : TextureDescriptor{};
+}
+
+Extent3d texture_size(const Device& device, Texture t) {
+    std::lock_guard lock(device.impl->mutex);
+    auto* r = find_record(device.impl->textures, t);
+    return r ? r->desc.size : Extent3d{0, 0, 0};
 }
 
 Result<TextureView> create_texture_view(const Device& device, Texture texture, const TextureViewDescriptor& desc) {

@@ -354,6 +354,8 @@ struct TextureDescriptor {
 };
 Result<Texture> create_texture(const Device& device, const TextureDescriptor& desc);
 TextureDescriptor texture_descriptor(const Device& device, Texture texture);
+// Its size alone (zero for an unknown texture), for a frame that must not copy the descriptor.
+Extent3d texture_size(const Device& device, Texture texture);
 
 struct TextureViewDescriptor {
     std::string label;
@@ -888,6 +890,9 @@ using RecordedCommand =
 // by its commands, queue writes and presents where they happened.
 std::vector<RecordedCommand> null_backend_commands(const Device& device);
 void clear_null_backend_record(const Device& device);
+// The null device keeps its log and record unless told not to: benchmarks and allocation counts
+// of whole frames see the engine's work, not the record's.
+void keep_null_backend_record(const Device& device, bool keep);
 // Tests: while held, the null device's submitted work reads as still drawing.
 void null_backend_hold_work(const Device& device, bool held);
 

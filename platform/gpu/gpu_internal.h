@@ -222,6 +222,7 @@ struct DeviceImpl {
     // Null back end: submissions so far, and a test's hold that makes them read as still drawing.
     std::atomic<uint64_t> null_submissions{0};
     std::atomic<bool> null_work_held{false};
+    std::atomic<bool> null_keeps_record{true};
     uint64_t null_ticks = 0;  // the last timestamp a null submission wrote (device lock held)
 
     // Storage of ended encoders and of released command lists, handed to the next ones so that a

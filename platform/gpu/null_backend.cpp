@@ -14,6 +14,8 @@ namespace zo::gpu {
 
 namespace {
 
+bool keeps_record(const DeviceImpl& d) { return d.null_keeps_record.load(std::memory_order_relaxed); }
+
 void note(DeviceImpl& d, std::string line) {
     std::lock_guard lock(d.log_mutex);
     d.log.push_back(std::move(line));
@@ -266,6 +268,7 @@ Status null_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::s
         std::lock_guard lock(d.mutex);
         std::memcpy(b.bytes.data() + offset, data.data(), data.size());
     }
+    if (!keeps_record(d)) return {};
     note(d, fmt::format("write_buffer {} {} {}", b.desc.label, offset, data.size()));
     std::lock_guard lock(d.mutex);
     for (auto& [id, r] : d.buffers)
@@ -275,6 +278,7 @@ Status null_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::s
 
 // Zeroing owed to new textures: recorded where it happens (the texels are zero already).
 void record_clears(DeviceImpl& d, const std::vector<TextureClear>& clears) {
+    if (!keeps_record(d)) return;
     for (auto& c : clears) {
         note(d, fmt::format("clear_texture {} mip {} layers {}+{}", c.texture.id, c.range.base_mip, c.range.base_layer,
                             c.range.layer_count));
@@ -291,6 +295,7 @@ Status null_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextur
         copy_rows(t, dst, const_cast<uint8_t*>(data.data()), data.size(), layout, size, true);
     }
     record_clears(d, clears);
+    if (!keeps_record(d)) return {};
     note(d, fmt::format("write_texture {} mip {} {}x{}x{} bytes_per_row {} rows_per_image {}", t.desc.label, dst.mip_level,
                         size.width, size.height, size.depth_or_array_layers, layout.bytes_per_row, layout.rows_per_image));
     record(d, CmdWriteTexture{dst, layout, size});
@@ -417,6 +422,7 @@ void write_timestamp(DeviceImpl& d, QuerySet set, uint32_t index) {
         q->values[index] = ticks;
         label = q->desc.label;
     }
+    if (!keeps_record(d)) return;
     note(d, fmt::format("write_timestamp {} {}", label, index));
     record(d, CmdWriteTimestamp{set, index, ticks});
 }
@@ -424,8 +430,11 @@ void write_timestamp(DeviceImpl& d, QuerySet set, uint32_t index) {
 Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     d.null_submissions.fetch_add(1);
     for (const auto* list : lists) {
-        note(d, "submit " + list->label);
-        record(d, CmdSubmit{list->label});
+        const bool keep = keeps_record(d);
+        if (keep) {
+            note(d, "submit " + list->label);
+            record(d, CmdSubmit{list->label});
+        }
         std::vector<TextureClear> clears;
         {
             std::lock_guard lock(d.mutex);
@@ -438,8 +447,10 @@ Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
                 std::lock_guard lock(d.mutex);
                 execute(d, c);
             }
-            if (auto line = log_line_of(d, c); !line.empty()) note(d, std::move(line));
-            std::visit([&](const auto& cmd) { record(d, cmd); }, c);
+            if (keep) {
+                if (auto line = log_line_of(d, c); !line.empty()) note(d, std::move(line));
+                std::visit([&](const auto& cmd) { record(d, cmd); }, c);
+            }
             if (auto* b = std::get_if<CmdBeginRenderPass>(&c)) open_pass = b->desc.timestamp_writes;
             if (auto* b = std::get_if<CmdBeginComputePass>(&c)) open_pass = b->timestamp_writes;
             const bool begins = std::holds_alternative<CmdBeginRenderPass>(c) || std::holds_alternative<CmdBeginComputePass>(c);

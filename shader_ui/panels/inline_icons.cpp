@@ -349,13 +349,18 @@ void ui_pick_cursor_icon(UiState& ui, std::vector<UiQuad>& quads, const WorldSta
     quads.push_back(q);
 }
 
-std::vector<UiQuad> ui_build_world_overlay_quads(UiState& ui, const WorldState& world, float screen_w, float screen_h,
-                                                 bool with_cursor) {
+void ui_append_world_overlay_quads(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world, float screen_w,
+                                   float screen_h, bool with_cursor) {
     guild_logo_animate(ui, world.world_clock);
-    std::vector<UiQuad> quads;
-    quads.reserve(kWorldOverlayQuadCapacity);
     ui_draw_world_nameplates(ui, quads, world, std::max(screen_w, 1.0f), std::max(screen_h, 1.0f));
     if (with_cursor) ui_pick_cursor_icon(ui, quads, world);
+}
+
+std::vector<UiQuad> ui_build_world_overlay_quads(UiState& ui, const WorldState& world, float screen_w, float screen_h,
+                                                 bool with_cursor) {
+    std::vector<UiQuad> quads;
+    quads.reserve(kWorldOverlayQuadCapacity);
+    ui_append_world_overlay_quads(ui, quads, world, screen_w, screen_h, with_cursor);
     return quads;
 }
 

@@ -61,7 +61,10 @@ std::string_view ui_cursor_icon_key(const UiState& ui, const WorldState& world);
 // Appends the 32 x 32 cursor quad at the pointer (nothing when the sprite is not in the atlas).
 void ui_pick_cursor_icon(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world);
 
-// The frame's world overlay quads: nameplates and their labels, and the cursor when asked.
+// The frame's world overlay quads: nameplates and their labels, and the cursor when asked;
+// appended to the frame's own list, or as a list of their own.
+void ui_append_world_overlay_quads(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world, float screen_w,
+                                   float screen_h, bool with_cursor);
 std::vector<UiQuad> ui_build_world_overlay_quads(UiState& ui, const WorldState& world, float screen_w, float screen_h,
                                                  bool with_cursor);
 

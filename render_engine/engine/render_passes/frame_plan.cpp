@@ -184,8 +184,7 @@ FrameUiServices default_frame_ui_services() {
     FrameUiServices s;
     s.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) { draw_ui_frame(e.ui, q, w, h, e.world); };
     s.world_overlay = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) {
-        std::vector<UiQuad> overlay = ui_build_world_overlay_quads(e.ui, e.world, w, h, false);
-        q.insert(q.end(), overlay.begin(), overlay.end());
+        ui_append_world_overlay_quads(e.ui, q, e.world, w, h, false);
     };
     s.minimap_overlay = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) {
         const WorldState& world = e.world;

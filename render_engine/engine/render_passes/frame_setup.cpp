@@ -369,6 +369,13 @@ void store_frame_history(EngineState& engine, const FramePlan& plan) {
     engine.frame_setup.previous_clock = finite_or(engine.world.world_clock, 0.0f);
 }
 
+void keep_frame_plan_lists(EngineState& engine, FramePlan& plan) {
+    FrameSetupState& fs = engine.frame_setup;
+    fs.kept_draw_lists = std::move(plan.draw_lists);
+    fs.kept_panel_previews = std::move(plan.panel_previews);
+    fs.kept_cursor_previews = std::move(plan.cursor_previews);
+}
+
 FramePlan setup_frame(EngineState& engine, float surface_width, float surface_height, float render_width,
                       float render_height, bool software_cursor) {
     WorldState& world = engine.world;
@@ -377,6 +384,11 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     FrameSetupState& fs = engine.frame_setup;
     const RenderConfig& config = engine.render_config;
     FramePlan plan;
+    plan.draw_lists = std::move(fs.kept_draw_lists);
+    plan.panel_previews = std::move(fs.kept_panel_previews);
+    plan.cursor_previews = std::move(fs.kept_cursor_previews);
+    plan.panel_previews.clear();
+    plan.cursor_previews.clear();
     const float clock = finite_or(world.world_clock, 0.0f);
     const float rw = std::max(finite_or(render_width, 1.0f), 1.0f);
     const float rh = std::max(finite_or(render_height, 1.0f), 1.0f);

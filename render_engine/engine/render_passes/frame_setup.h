@@ -103,6 +103,10 @@ uint32_t frame_word_map(uint32_t loaded_map, bool capture_studio);
 // `render_frame` calls it after the frame.
 void store_frame_history(EngineState& engine, const FramePlan& plan);
 
+// Hands the plan's lists back to the engine with their storage: the next plan reuses it, so a
+// steady frame's plan allocates nothing. `render_frame` calls it last.
+void keep_frame_plan_lists(EngineState& engine, FramePlan& plan);
+
 // Prepares everything the world frame draws and uploads the frame's GPU data.
 FramePlan setup_frame(EngineState& engine, float surface_width, float surface_height, float render_width,
                       float render_height, bool software_cursor);

@@ -45,6 +45,9 @@ struct FrameSetupState {
     std::vector<BloodCandidate> blood_scratch;
     std::vector<UiQuad> ui_quads;
     std::vector<UiItem3dSlot> preview_slots;
+    // The last frame plan's lists, handed to the next plan with their storage.
+    ModelDrawLists kept_draw_lists;
+    std::vector<UiItemPreview> kept_panel_previews, kept_cursor_previews;
     MinimapOverlayScratch minimap_scratch = minimap_overlay_scratch_new();
     float frame_rate = 0.0f;  // the smoothed rate the frame was given, shown under the minimap
 };

@@ -360,14 +360,14 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
 void copy_opaque_scene(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
     const RenderTargets& t = e.render_targets;
     if (!t.hdr_resolved_1x.texture || !t.refraction_scene_1x.texture) return;
-    const gpu::TextureDescriptor src = gpu::texture_descriptor(e.device, t.hdr_resolved_1x.texture);
-    const gpu::TextureDescriptor dst = gpu::texture_descriptor(e.device, t.refraction_scene_1x.texture);
+    const gpu::Extent3d src = gpu::texture_size(e.device, t.hdr_resolved_1x.texture);
+    const gpu::Extent3d dst = gpu::texture_size(e.device, t.refraction_scene_1x.texture);
     const auto side = [](float want, uint32_t a, uint32_t b) {
         const uint32_t w = want >= 1.0f ? static_cast<uint32_t>(std::min(want, 65536.0f)) : 1u;
         return std::min({w, a, b});
     };
-    const uint32_t w = side(plan.render_width, src.size.width, dst.size.width);
-    const uint32_t h = side(plan.render_height, src.size.height, dst.size.height);
+    const uint32_t w = side(plan.render_width, src.width, dst.width);
+    const uint32_t h = side(plan.render_height, src.height, dst.height);
     if (w == 0 || h == 0) return;
     gpu::copy_texture_to_texture(encoder, {t.hdr_resolved_1x.texture}, {t.refraction_scene_1x.texture}, {w, h, 1});
 }

@@ -660,6 +660,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
 
     // Step 8.
     world_ui_passes(engine, encoder, plan, target_view, final_target, a, b, c, s, composite, size);
+    keep_frame_plan_lists(engine, plan);
 }
 
 }  // namespace zo

@@ -15,6 +15,7 @@
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/hero/skill_book.h"
+#include "world_sim/hero/skill_requirements.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -33,7 +34,7 @@ struct IconLook {
 };
 
 IconLook usability(const WorldState& world, const OxSkillDef& def, bool lit, bool mana_test) {
-    if (ws_skill_requirement_error(world, def.skillId))
+    if (ws_skill_requirement_error(world.hero, def.skillId))
         return {lit ? glm::vec4(0.62f, 0.63f, 0.68f, 0.9f) : glm::vec4(0.44f, 0.45f, 0.49f, 0.84f), 0.94f};
     // NaN mana reads as empty.
     if (mana_test && !(static_cast<float>(def.manaCost) <= hud_finite(world.hero.mp) + 0.01f))

@@ -386,7 +386,9 @@ void fill_busy_frame(EngineState& e, size_t records) {
     for (size_t i = 0; i < 60; ++i) e.world.hero.trail_particles[i].radius = 0.02f * static_cast<float>(i + 1);
 }
 
-TEST(FrameSetup, SteadyStateAllocatesOnlyThePlansLists) {
+// Once the lists have grown to a frame's size, a plan takes them from the last plan: nothing is
+// allocated.
+TEST(FrameSetup, ASteadyFramesPlanAllocatesNothing) {
     auto engine = std::make_unique<EngineState>();
     EngineState& e = *engine;
     e.reset_temporal_history = false;
@@ -399,22 +401,19 @@ TEST(FrameSetup, SteadyStateAllocatesOnlyThePlansLists) {
     FrameUiServices& ui = e.frame_setup.ui_services;
     ui.world_overlay = [](EngineState&, std::vector<UiQuad>& q, float, float) { q.resize(q.size() + 500); };
     ui.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) { q.resize(q.size() + 3000); };
-    const auto frame = [&] {
+    for (int i = 0; i < 3; ++i) {  // storage grows to the frame's size once
         fill_busy_frame(e, 4096);
-        return setup_frame(e, 1920, 1080, 1632, 918, false);
-    };
-    for (int i = 0; i < 3; ++i) (void)frame();  // storage grows to the frame's size once
+        FramePlan plan = setup_frame(e, 1920, 1080, 1632, 918, false);
+        keep_frame_plan_lists(e, plan);
+    }
     fill_busy_frame(e, 4096);
     test::g_allocations = 0;
     test::g_count_allocations = true;
     FramePlan plan = setup_frame(e, 1920, 1080, 1632, 918, false);
     test::g_count_allocations = false;
-    size_t lists = 0;
-    for (const auto& l : plan.draw_lists) lists += l.capacity() > 0 ? 1 : 0;
     EXPECT_GT(plan.draw_lists[kDrawMainOpaque].size(), 0u);
     EXPECT_GT(plan.draw_lists[kDrawWardrobeOpaque].size(), 0u);
-    // Each list allocates its storage once and may grow a few times past its reserve.
-    EXPECT_LE(test::g_allocations.load(), lists * 4) << "allocations beyond the plan's lists";
+    EXPECT_EQ(test::g_allocations.load(), 0u);
 }
 
 }  // namespace
