@@ -62,9 +62,9 @@ void draw_in_rects(gpu::RenderPass& pass, std::span<const GlassRect> rects, uint
 }
 
 gpu::RenderPass begin_post_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label,
-                                gpu::TextureView target) {
+                                gpu::TextureView target, gpu::LoadOp load = gpu::LoadOp::Clear) {
     gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, label);
-    desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
+    desc.color_attachments = {{target, {}, load, gpu::StoreOp::Store, kOpaqueBlack}};
     time_render_pass(e.pass_timing, desc);
     return gpu::begin_render_pass(encoder, desc);
 }
@@ -88,6 +88,22 @@ void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::strin
 void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_view label, gpu::TextureView target,
                      gpu::RenderPipeline pipeline, gpu::BindGroup group) {
     fullscreen_pass_in(e, encoder, label, target, pipeline, group, GlassRegions{}, 0, {});
+}
+
+// The mastering writes every pixel of its target, opaquely. A software device clears a target by
+// writing all of it, so there the target is not cleared first; elsewhere a clear is the cheaper start.
+gpu::LoadOp mastering_load(const EngineState& e) {
+    return e.render_config.cpu_adapter ? gpu::LoadOp::Load : gpu::LoadOp::Clear;
+}
+
+void mastering_pass(EngineState& e, gpu::CommandEncoder& encoder, gpu::TextureView target, gpu::RenderPipeline pipeline,
+                    gpu::BindGroup group) {
+    if (!target) return;
+    gpu::RenderPass pass = begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", target, mastering_load(e));
+    gpu::set_pipeline(pass, pipeline);
+    gpu::set_bind_group(pass, 0, group);
+    gpu::draw(pass, 3, 1, 0, 0);
+    gpu::end_render_pass(pass);
 }
 
 // A UI pass: loads and stores the target, the UI pipeline, its bind group and the quad buffer bound.
@@ -264,11 +280,9 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
                                          : parity == 0 ? t.post_final_ping0_bg
                                                        : t.post_final_ping1_bg;
     if (!upscaling) {
-        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
-                        variant ? v.final_mastering : p.post_final_mastering, history_group);
+        mastering_pass(e, encoder, final_target, variant ? v.final_mastering : p.post_final_mastering, history_group);
     } else if (!history) {
-        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, upscaling_mastering,
-                        t.post_final_upscale_bg);
+        mastering_pass(e, encoder, final_target, upscaling_mastering, t.post_final_upscale_bg);
     } else if (final_target) {
         // Where the resolve wrote the history for the glass (its regions, or the whole screen when
         // there are none) the mastering reads it instead of upscaling the same pixels again.
@@ -278,7 +292,9 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         const std::span<const GlassRect> inside =
             everywhere ? std::span(&screen, 1) : std::span(plan.glass_regions.rects).first(plan.glass_regions.count);
         const OutsideRects outside = everywhere ? OutsideRects{} : outside_regions(plan.glass_regions, size.w, size.h);
-        gpu::RenderPass pass = begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target);
+        // Inside and outside together cover the whole target.
+        gpu::RenderPass pass =
+            begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, mastering_load(e));
         if (outside.count != 0) {
             gpu::set_pipeline(pass, upscaling_mastering);
             gpu::set_bind_group(pass, 0, t.post_final_upscale_bg);

@@ -358,6 +358,81 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     release_engine_state_gpu(e);
 }
 
+// On a CPU adapter the mastering draws onto the target as it finds it (no clear first): the frame
+// must be the same, and opaque, over two different half-transparent fills, whether the mastering
+// upscales in one pass, reads the history inside glass regions and upscales around them, or reads
+// the resolve's output at a render scale that does not upscale in it.
+TEST_F(FrameRenderLavapipe, OnACpuAdapterTheMasteringWritesEveryPixelOfItsTarget) {
+    struct Case {
+        const char* name;
+        size_t scale_idx;
+        bool glass;
+    };
+    const Case cases[] = {
+        {"the CPU tier at scale 0.5", 0, false},
+        {"the CPU tier at scale 0.5, glass panels", 0, true},
+        {"the CPU tier at scale 1.25", 5, false},
+    };
+    constexpr uint32_t kW = 162, kH = 98;
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kW, kH);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_meshes(e);
+    pin_noon(e);
+    auto [tex, view] = test_surface(device, e.surface_format, kW, kH);
+    ASSERT_TRUE(tex && view);
+    const RenderConfig booted = e.render_config;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderConfig& rc = e.render_config;
+        rc = booted;
+        cpu_tier_post_chain_without_bloom(rc);
+        rc.cpu_adapter = true;
+        rc.scale_idx = c.scale_idx;
+        e.frame_setup.ui_services.draw_ui_frame = nullptr;
+        if (c.glass)
+            e.frame_setup.ui_services.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) {
+                UiQuad panel;
+                panel.rect = {3, 61, 31, 25};
+                panel.color = {1.0f, 1.0f, 1.0f, 0.4f};
+                panel.geom_params.w = 1.0f;
+                q.push_back(panel);
+                UiQuad header = panel;
+                header.rect = {117, 5, 37, 11};
+                q.push_back(header);
+            };
+        replace_render_targets(e, create_render_targets(e, kW, kH));
+        refresh_post_variants(e);
+        // The same frame over two different fills: nothing of either may show through.
+        const test::FrameRewindPoint at = test::frame_rewind_point(e);
+        std::vector<uint8_t> shown[2];
+        const gpu::Color fills[2] = {{1.0, 0.0, 1.0, 0.5}, {0.0, 1.0, 0.25, 0.25}};
+        for (int f = 0; f < 2; ++f) {
+            test::rewind_frames(e, at);
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "fill");
+            gpu::RenderPassDescriptor fill;
+            fill.label = "fill";
+            fill.color_attachments = {{*view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, fills[f]}};
+            gpu::RenderPass pass = gpu::begin_render_pass(enc, fill);
+            gpu::end_render_pass(pass);
+            auto cb = gpu::finish(std::move(enc));
+            ASSERT_TRUE(cb) << error_text(cb.error());
+            ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
+            shown[f] = frames_read_back(device, queue, e, *view, *tex, 1, 1.0f / 60.0f);
+            ASSERT_EQ(shown[f].size(), size_t{kW} * kH * 4);
+        }
+        size_t differing = 0, translucent = 0;
+        for (size_t i = 0; i < shown[0].size(); i += 4) {
+            differing += std::memcmp(&shown[0][i], &shown[1][i], 4) != 0;
+            translucent += shown[0][i + 3] != 255;
+        }
+        EXPECT_EQ(differing, 0u) << "pixels that show what the target held";
+        EXPECT_EQ(translucent, 0u);
+    }
+    release_engine_state_gpu(e);
+}
+
 // The CPU tier's own looks, each alone against the tier with none of them, at render scale 0.5 on
 // 320 x 180 with three glass surfaces over the scene: the bilinear upscale changes the picture
 // (softer edges) but only by what the directional filter added; the bounce without its scene read
