@@ -296,7 +296,7 @@ CompanionItems ws_companion_items(const WorldState& world) {
     return items;
 }
 
-void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
+void ws_world_tick(WorldState& world, float dt, bool in_world) {
     NetClient& net = world.net;
     if (net.online != 0) net.cached_online = net.connected && net.connected->load() ? 1 : 0;
     dt = std::min(kMaxStep, std::max(kMinStep, dt));  // NaN becomes the smallest step
@@ -326,7 +326,7 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
         hero.pending_talk = {};
         hero.walking_to_tile = 0;
         world.follow.reset();
-        if (follow_camera) ws_camera_tick(world.camera, hero.position, dt);
+        if (in_world) ws_camera_tick(world.camera, hero.position, dt);
         return;
     }
 
@@ -338,7 +338,7 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
     follow_player(world);
     ws_refresh_hostile_targets(world);
     hero.map_id = static_cast<uint32_t>(world.local_player.map_id);
-    ws_hero_movement_tick(world, dt, world.map, world.entities, net);
+    ws_hero_movement_tick(world, dt, world.map, world.entities, net, in_world);
     companions(world, dt);
     hero_notices(world);
     loot_pickup(world);
@@ -359,7 +359,7 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
     world.indoors = ws_is_indoors_at(world, {hero.position.x, hero.position.z}) ? 1 : 0;
     ws_helper_stats_tick(world.helper_stats, dt, world.world_clock, world.local_player.helper_running);
     // One content pass per frame: a second one would run every countdown and walker twice.
-    if (follow_camera) ws_camera_tick(world.camera, hero.position, dt);
+    if (in_world) ws_camera_tick(world.camera, hero.position, dt);
 }
 
 }  // namespace zo

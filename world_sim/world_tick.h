@@ -20,8 +20,9 @@ struct CompanionItems {
 };
 CompanionItems ws_companion_items(const WorldState& world);
 
-// `dt` is the frame's elapsed time in seconds (clamped to 0.0005..0.05 before use);
-// `follow_camera` asks for the camera follow step.
-void ws_world_tick(WorldState& world, float dt, bool follow_camera);
+// `dt` is the frame's elapsed time in seconds (clamped to 0.0005..0.05 before use); `in_world`: a
+// character is in the world (not the account screens): the camera follows the hero and the hero's
+// state is reported to the realm.
+void ws_world_tick(WorldState& world, float dt, bool in_world);
 
 }  // namespace zo

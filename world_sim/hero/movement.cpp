@@ -775,7 +775,8 @@ void ws_hero_send_state(HeroState& hero, NetClient& net) {
     send_report(hero, net, ws_hero_state_report(hero));
 }
 
-void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, EntitySim& entities, NetClient& net) {
+void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, EntitySim& entities, NetClient& net,
+                           bool in_world) {
     HeroState& hero = world.hero;
 
     // Safe zone.
@@ -930,7 +931,8 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     for (HitSpark& s : hero.hit_sparks) s.age += dt;
     std::erase_if(hero.hit_sparks, [](const HitSpark& s) { return s.age >= 0.92f; });
 
-    // State report: on a change, or every 0.12 s.
+    // State report: on a change, or every 0.12 s, once in the world.
+    if (!in_world) return;
     const HeroStateReport report = ws_hero_state_report(hero);
     if (report.action != hero.last_sent_action || report.pose_seq != hero.last_sent_pose_seq ||
         hero.report_clock >= kReportInterval) {

@@ -17,7 +17,10 @@ struct WorldState;
 
 // The hero is `world.hero`; the world is needed for casts and the Vivo Dozev. `map`, `entities` and
 // `net` are normally the world's own.
-void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, EntitySim& entities, NetClient& net);
+// `in_world`: a character has entered the world. Before that (the account screens) the hero still
+// moves but its state is not reported: the realm has no character to place.
+void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, EntitySim& entities, NetClient& net,
+                           bool in_world = true);
 
 // Sends the hero's state report at once (online, and not while the helper walks the hero); restarts
 // the report clock and remembers what was sent. A hero at a position or facing that is not a number

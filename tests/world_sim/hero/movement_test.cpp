@@ -328,6 +328,13 @@ TEST(HeroMovement, ReportsGoOutOnChangesOrEvery012Seconds) {
     tick(w, 0.05f, 3);
     EXPECT_EQ(of_kind(test::drain(sent), kActionPlayerState).size(), 1u);
 
+    // Before a character enters the world (the account screens) nothing goes out, however long;
+    // the first frame in the world reports at once.
+    for (int i = 0; i < 20; ++i) ws_hero_movement_tick(w.world, 0.05f, w.world.map, w.world.entities, w.world.net, false);
+    EXPECT_TRUE(of_kind(test::drain(sent), kActionPlayerState).empty());
+    tick(w, 0.01f);
+    EXPECT_EQ(of_kind(test::drain(sent), kActionPlayerState).size(), 1u);
+
     // ws_hero_send_state offline does nothing at all.
     CastWorld off;
     off.hero().report_clock = 0.07f;
