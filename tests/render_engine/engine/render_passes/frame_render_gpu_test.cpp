@@ -362,6 +362,20 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
 // must be the same, and opaque, over two different half-transparent fills, whether the mastering
 // upscales in one pass, reads the history inside glass regions and upscales around them, or reads
 // the resolve's output at a render scale that does not upscale in it.
+// A UI of two glass panels (white, `alpha` opaque) at the given rectangles.
+std::function<void(EngineState&, std::vector<UiQuad>&, float, float)> two_glass_panels(glm::vec4 a, glm::vec4 b,
+                                                                                      float alpha) {
+    return [a, b, alpha](EngineState&, std::vector<UiQuad>& q, float, float) {
+        UiQuad panel;
+        panel.rect = a;
+        panel.color = {1.0f, 1.0f, 1.0f, alpha};
+        panel.geom_params.w = 1.0f;
+        q.push_back(panel);
+        panel.rect = b;
+        q.push_back(panel);
+    };
+}
+
 TEST_F(FrameRenderLavapipe, OnACpuAdapterTheMasteringWritesEveryPixelOfItsTarget) {
     struct Case {
         const char* name;
@@ -391,17 +405,7 @@ TEST_F(FrameRenderLavapipe, OnACpuAdapterTheMasteringWritesEveryPixelOfItsTarget
         rc.cpu_adapter = true;
         rc.scale_idx = c.scale_idx;
         e.frame_setup.ui_services.draw_ui_frame = nullptr;
-        if (c.glass)
-            e.frame_setup.ui_services.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) {
-                UiQuad panel;
-                panel.rect = {3, 61, 31, 25};
-                panel.color = {1.0f, 1.0f, 1.0f, 0.4f};
-                panel.geom_params.w = 1.0f;
-                q.push_back(panel);
-                UiQuad header = panel;
-                header.rect = {117, 5, 37, 11};
-                q.push_back(header);
-            };
+        if (c.glass) e.frame_setup.ui_services.draw_ui_frame = two_glass_panels({3, 61, 31, 25}, {117, 5, 37, 11}, 0.4f);
         replace_render_targets(e, create_render_targets(e, kW, kH));
         refresh_post_variants(e);
         // The same frame over two different fills: nothing of either may show through.
@@ -592,19 +596,9 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
         test::rewind_frames(e, boot_point);
         e.frame_setup.extra_effects = push_shape_effects;
         e.frame_setup.ui_services.draw_ui_frame = nullptr;
-        if (c.glass)
-            e.frame_setup.ui_services.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) {
-                // Grown by the glass's even reach, these give regions with odd edges only:
-                // x 7-83, y 37-109 and x 77-129, y 5-59.
-                UiQuad panel;
-                panel.rect = {31, 61, 28, 24};
-                panel.color = {1.0f, 1.0f, 1.0f, 1.0f};
-                panel.geom_params.w = 1.0f;
-                q.push_back(panel);
-                UiQuad header = panel;
-                header.rect = {101, 29, 4, 6};
-                q.push_back(header);
-            };
+        // Grown by the glass's even reach, these give regions with odd edges only: x 7-83, y 37-109
+        // and x 77-129, y 5-59.
+        if (c.glass) e.frame_setup.ui_services.draw_ui_frame = two_glass_panels({31, 61, 28, 24}, {101, 29, 4, 6}, 1.0f);
         auto [tex, view] = test_surface(device, e.surface_format, c.w, c.h);
         ASSERT_TRUE(tex && view);
         replace_render_targets(e, create_render_targets(e, c.w, c.h));
