@@ -7,7 +7,66 @@
 
 #include "platform/gpu/gpu_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZO_POOL_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZO_POOL_POISONS 1
+#endif
+#endif
+#ifdef ZO_POOL_POISONS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace zo::gpu {
+
+// ---- block pools -----------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kPooledBlocks = 16;  // more than a frame's encoders and lists in flight
+}
+
+BlockPool::BlockPool() { free.reserve(kPooledBlocks); }
+
+BlockPool::~BlockPool() {
+    for (void* block : free) {
+#ifdef ZO_POOL_POISONS
+        ASAN_UNPOISON_MEMORY_REGION(block, block_size);
+#endif
+        ::operator delete(block);
+    }
+}
+
+void* BlockPool::take(size_t bytes) {
+    {
+        std::lock_guard lock(mutex);
+        if (bytes == block_size && !free.empty()) {
+            void* block = free.back();
+            free.pop_back();
+#ifdef ZO_POOL_POISONS
+            ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#endif
+            return block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void BlockPool::give(void* block, size_t bytes) {
+    {
+        std::lock_guard lock(mutex);
+        if (block_size == 0) block_size = bytes;
+        if (bytes == block_size && free.size() < kPooledBlocks) {
+            // A block in the pool reads as freed: a use after the end is still caught.
+#ifdef ZO_POOL_POISONS
+            ASAN_POISON_MEMORY_REGION(block, bytes);
+#endif
+            free.push_back(block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
 
 namespace {
 
@@ -441,7 +500,14 @@ Result<TextureView> create_texture_view(const Device& device, Texture texture, c
         return bad("view dimension does not fit the texture");
     if (auto st = d.ops->create_view(d, tex, v); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
-    return insert<ViewRecord, TextureView>(d, d.views, std::move(v));
+    if (d.spare_view_nodes.empty()) return insert<ViewRecord, TextureView>(d, d.views, std::move(v));
+    auto node = std::move(d.spare_view_nodes.back());
+    d.spare_view_nodes.pop_back();
+    const uint32_t id = d.next_id++;
+    node.key() = id;
+    node.mapped() = std::move(v);
+    d.views.insert(std::move(node));
+    return TextureView{id};
 }
 
 Result<Sampler> create_sampler(const Device& device, const SamplerDescriptor& desc) {
@@ -1287,6 +1353,13 @@ struct EncoderImpl {
     EncoderImpl() = default;
     EncoderImpl(const EncoderImpl&) = delete;
     EncoderImpl& operator=(const EncoderImpl&) = delete;
+    // A frame makes and drops an encoder or two: their memory goes round one pool.
+    static void* operator new(size_t bytes) { return encoder_blocks().take(bytes); }
+    static void operator delete(void* p, size_t bytes) { encoder_blocks().give(p, bytes); }
+    static BlockPool& encoder_blocks() {
+        static BlockPool* pool = new BlockPool;  // outlives every encoder, even at exit
+        return *pool;
+    }
     ~EncoderImpl() {
         if (!scratch || !device) return;
         std::lock_guard lock(device->spare_mutex);
@@ -1381,7 +1454,7 @@ CommandEncoder create_command_encoder(const Device& device, std::string label) {
     CommandEncoder e;
     e.impl = std::make_unique<EncoderImpl>();
     e.impl->device = device.impl;
-    e.impl->list = std::make_shared<CommandList>();
+    e.impl->list = std::allocate_shared<CommandList>(PoolAllocator<CommandList>(device.impl->list_blocks));
     {
         DeviceImpl& d = *device.impl;
         std::lock_guard lock(d.spare_mutex);
@@ -1993,6 +2066,18 @@ std::string first_released_object(DeviceImpl& d, const CommandList& list) {
     return {};
 }
 
+namespace {
+std::string submission_fault(DeviceImpl& d, const CommandBuffer& b) {
+    if (!b.list) return "queue_submit: an empty command buffer";
+    if (b.list->device.get() != &d) return "queue_submit: a command buffer of another device";
+    if (b.list->submitted.exchange(true))
+        return fmt::format("queue_submit: command buffer '{}' was submitted before", b.list->label);
+    if (auto what = first_released_object(d, *b.list); !what.empty())
+        return fmt::format("queue_submit: command buffer '{}' uses {} that was released", b.list->label, what);
+    return {};
+}
+}  // namespace
+
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers) {
     if (!queue) return make_error("submit: no queue (the engine has no device)");
     auto& d = *queue.impl;
@@ -2000,16 +2085,22 @@ Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers) {
     {
         std::lock_guard lock(d.mutex);
         for (auto& b : buffers) {
-            if (!b.list) return make_error("queue_submit: an empty command buffer");
-            if (b.list->device.get() != &d) return make_error("queue_submit: a command buffer of another device");
-            if (b.list->submitted.exchange(true))
-                return make_error(fmt::format("queue_submit: command buffer '{}' was submitted before", b.list->label));
-            if (auto what = first_released_object(d, *b.list); !what.empty())
-                return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", b.list->label, what));
+            if (auto fault = submission_fault(d, b); !fault.empty()) return make_error(std::move(fault));
             lists.push_back(b.list.get());
         }
     }
     return d.ops->submit(d, lists);
+}
+
+Status queue_submit(const Queue& queue, CommandBuffer buffer) {
+    if (!queue) return make_error("submit: no queue (the engine has no device)");
+    auto& d = *queue.impl;
+    {
+        std::lock_guard lock(d.mutex);
+        if (auto fault = submission_fault(d, buffer); !fault.empty()) return make_error(std::move(fault));
+    }
+    const CommandList* list = buffer.list.get();
+    return d.ops->submit(d, std::span<const CommandList* const>(&list, 1));
 }
 
 // ---- surfaces --------------------------------------------------------------------------------
@@ -2099,7 +2190,22 @@ void release(const Device& d, Texture h) {
     }
     release_from(d, d.impl->textures, h, d.impl->ops->destroy_texture);
 }
-void release(const Device& d, TextureView h) { release_from(d, d.impl->views, h, d.impl->ops->destroy_view); }
+void release(const Device& device, TextureView h) {
+    auto& d = *device.impl;
+    std::optional<ViewRecord> r;
+    {
+        std::lock_guard lock(d.mutex);
+        auto node = d.views.extract(h.id);
+        if (node.empty()) return;
+        r = std::move(node.mapped());
+        // A handful covers the views a frame makes and drops.
+        if (d.spare_view_nodes.size() < 8) {
+            if (d.spare_view_nodes.capacity() == 0) d.spare_view_nodes.reserve(8);
+            d.spare_view_nodes.push_back(std::move(node));
+        }
+    }
+    d.ops->destroy_view(d, *r);
+}
 void release(const Device& d, Sampler h) { release_from(d, d.impl->samplers, h, d.impl->ops->destroy_sampler); }
 void release(const Device& d, ShaderModule h) { release_from(d, d.impl->shaders, h, d.impl->ops->destroy_shader); }
 void release(const Device& d, BindGroupLayout h) {

@@ -737,6 +737,8 @@ void resolve_query_set(CommandEncoder& encoder, QuerySet query_set, uint32_t fir
 
 Result<CommandBuffer> finish(CommandEncoder encoder);
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers);
+// One buffer, as a frame submits it: no list to build.
+Status queue_submit(const Queue& queue, CommandBuffer buffer);
 
 // ---- recorded commands ---------------------------------------------------------------------
 

@@ -183,6 +183,35 @@ using Command = std::variant<CmdBeginRenderPass, CmdEndRenderPass, CmdSetRenderP
 template <typename Record>
 using Table = std::unordered_map<uint32_t, Record>;
 
+// Same-sized blocks handed back and given out again, so that the objects a frame makes and drops
+// (its command list, its encoder) stop reaching the heap once a few frames have run. Thread-safe:
+// a list may end on the queue's thread.
+struct BlockPool {
+    std::mutex mutex;
+    std::vector<void*> free;
+    size_t block_size = 0;
+    BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool();
+    void* take(size_t bytes);
+    void give(void* block, size_t bytes);
+};
+
+// An allocator over a shared pool: the pool lives as long as the last block made from it.
+template <typename T>
+struct PoolAllocator {
+    using value_type = T;
+    std::shared_ptr<BlockPool> pool;
+    explicit PoolAllocator(std::shared_ptr<BlockPool> p) : pool(std::move(p)) {}
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool) {}
+    T* allocate(size_t n) { return static_cast<T*>(pool->take(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { pool->give(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PoolAllocator<U>& other) const { return pool == other.pool; }
+};
+
 struct DeviceImpl {
     std::shared_ptr<AdapterImpl> adapter;
     const BackendOps* ops = nullptr;
@@ -232,6 +261,9 @@ struct DeviceImpl {
     std::vector<std::vector<Command>> spare_commands;
     std::vector<std::vector<Texture>> spare_swapchain_lists;
     std::vector<CmdBeginRenderPass> spare_passes;  // their descriptors' and group lists' storage
+    std::shared_ptr<BlockPool> list_blocks = std::make_shared<BlockPool>();  // the lists themselves
+    // Nodes of released views, for the next views: a frame makes one for the window's image.
+    std::vector<Table<ViewRecord>::node_type> spare_view_nodes;
 
     std::mutex log_mutex;
     std::vector<std::string> log;             // null back end

@@ -163,10 +163,19 @@ void defer_until(DeferredQueue& q, uint64_t serial, std::function<void()> work) 
 }
 
 void run_completed(DeferredQueue& q, uint64_t completed) {
-    while (!q.items.empty() && q.items.front().first <= completed) {
-        auto work = std::move(q.items.front().second);
-        q.items.pop_front();
+    // By index: the work may defer more (the vector can grow under it).
+    while (q.head < q.items.size() && q.items[q.head].first <= completed) {
+        auto work = std::move(q.items[q.head].second);
+        q.items[q.head].second = nullptr;
+        ++q.head;
         work();
+    }
+    if (q.head == q.items.size()) {
+        q.items.clear();
+        q.head = 0;
+    } else if (q.head >= 64 && q.head * 2 >= q.items.size()) {
+        q.items.erase(q.items.begin(), q.items.begin() + static_cast<std::ptrdiff_t>(q.head));
+        q.head = 0;
     }
 }
 

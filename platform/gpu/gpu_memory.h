@@ -87,7 +87,10 @@ void memory_release_all(MemoryAllocator& allocator);
 
 // Work to run once the submission with a given serial has finished on the GPU.
 struct DeferredQueue {
-    std::deque<std::pair<uint64_t, std::function<void()>>> items;  // serials never decrease
+    // Serials never decrease. Items before `head` have run; the storage is kept for the next ones,
+    // so that a frame's released objects do not reach the heap.
+    std::vector<std::pair<uint64_t, std::function<void()>>> items;
+    size_t head = 0;
 };
 void defer_until(DeferredQueue& queue, uint64_t serial, std::function<void()> work);
 // Runs (in order) everything whose serial is at most `completed`.

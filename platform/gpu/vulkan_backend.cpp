@@ -167,6 +167,7 @@ struct ReplayScratch {
     std::unordered_map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> written;
     std::vector<VkCommandBufferSubmitInfo> submit_cmds;
     std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
+    std::vector<VkSemaphore> submit_waits, submit_signals;  // a frame's surface semaphores
     std::vector<VkSemaphore> waits, signals;
 };
 
@@ -190,10 +191,14 @@ struct VulkanDevice {
     std::mutex submit_mutex;  // the VkQueue's own calls: submit, present, wait idle
     std::mutex queue_mutex;   // guards everything below (taken before submit_mutex)
     std::vector<UploadBatch> batches;
+    UploadBatch spare_batch;  // the storage of the last batch to empty, for the next one
     std::vector<StagingChunk> carried;  // chunks of emptied batches: retired with the next submission
     std::vector<std::function<void()>> after_flush;  // destructions waiting for the batches to go out
     std::vector<StagingChunk> free_chunks;
-    std::deque<Submission> in_flight;
+    // Oldest first. A vector, and finished submissions kept in spare_submissions with their lists'
+    // storage: a frame's submission reaches the heap only while the counts still grow.
+    std::vector<Submission> in_flight;
+    std::vector<Submission> spare_submissions;
     uint64_t submitted = 0;  // serial of the last submission
     uint64_t completed = 0;
     DeferredQueue deletions;
@@ -220,6 +225,15 @@ void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, const std::s
     info.objectType = type;
     info.objectHandle = handle;
     info.pObjectName = label.c_str();
+    vd.vi->set_name(vd.device, &info);
+}
+// A name that ends in a terminator just past its view (a stack buffer's).
+void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, std::string_view terminated) {
+    if (!vd.vi->set_name || terminated.empty() || handle == 0) return;
+    VkDebugUtilsObjectNameInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
+    info.objectType = type;
+    info.objectHandle = handle;
+    info.pObjectName = terminated.data();
     vd.vi->set_name(vd.device, &info);
 }
 
@@ -484,9 +498,17 @@ UploadBatch& batch_for_this_thread(VulkanDevice& vd) {
     const auto id = std::this_thread::get_id();
     for (auto& b : vd.batches)
         if (b.thread == id) return b;
-    vd.batches.push_back({});
-    vd.batches.back().thread = id;
-    return vd.batches.back();
+    // A frame's thread makes a batch each frame: it takes the storage of the last one to go.
+    vd.batches.push_back(std::move(vd.spare_batch));
+    vd.spare_batch = {};
+    UploadBatch& b = vd.batches.back();
+    b.thread = id;
+    b.ops.clear();
+    b.chunks.clear();
+    b.counted_clears.clear();
+    b.bytes = 0;
+    b.last_flush = 0;
+    return b;
 }
 
 bool any_pending(const VulkanDevice& vd) {
@@ -584,8 +606,9 @@ void retire(VulkanDevice& vd, bool wait_all) {
     }
     uint64_t done = 0;
     vkGetSemaphoreCounterValue(vd.device, vd.timeline, &done);
-    while (!vd.in_flight.empty() && vd.in_flight.front().serial <= done) {
-        auto& s = vd.in_flight.front();
+    size_t finished = 0;
+    while (finished < vd.in_flight.size() && vd.in_flight[finished].serial <= done) {
+        auto& s = vd.in_flight[finished++];
         for (auto& slot : s.slots) {
             vkResetCommandPool(vd.device, slot.pool, 0);
             vd.free_slots.push_back(slot);
@@ -599,8 +622,12 @@ void retire(VulkanDevice& vd, bool wait_all) {
             }
         }
         for (auto sem : s.semaphores) vd.free_semaphores.push_back(sem);
-        vd.in_flight.pop_front();
+        s.slots.clear();
+        s.chunks.clear();
+        s.semaphores.clear();
+        if (vd.spare_submissions.size() < 8) vd.spare_submissions.push_back(std::move(s));
     }
+    vd.in_flight.erase(vd.in_flight.begin(), vd.in_flight.begin() + static_cast<std::ptrdiff_t>(finished));
     vd.completed = std::max(vd.completed, std::min(done, vd.submitted));
     run_completed(vd.deletions, vd.completed);
 }
@@ -804,19 +831,26 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
 }
 
 // Chunks of a batch that no writer is still copying into: they leave with its submission.
-std::vector<StagingChunk> take_idle_chunks(UploadBatch& b) {
-    std::vector<StagingChunk> out;
-    auto busy = std::stable_partition(b.chunks.begin(), b.chunks.end(), [](const StagingChunk& c) { return c.writers > 0; });
-    out.assign(busy, b.chunks.end());
-    b.chunks.erase(busy, b.chunks.end());
-    return out;
+// Moves the batch's chunks no thread is still writing into `out`; the busy ones stay, in order.
+void take_idle_chunks(UploadBatch& b, std::vector<StagingChunk>& out) {
+    size_t kept = 0;
+    for (auto& c : b.chunks) {
+        if (c.writers > 0) b.chunks[kept++] = c;
+        else out.push_back(c);
+    }
+    b.chunks.resize(kept);
 }
 
 // Submits `slot`'s commands (or none) in one batch that signals the timeline with the next serial;
 // `chunks` are recycled once it has run. queue_mutex held; only the queue call takes submit_mutex.
-Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, std::vector<StagingChunk> chunks,
-                  std::vector<VkSemaphore> waits, std::vector<VkSemaphore> signals) {
+Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, UploadBatch* idle_chunks_of,
+                  std::span<const VkSemaphore> waits, std::span<const VkSemaphore> signals) {
     Submission s;
+    if (!vd.spare_submissions.empty()) {
+        s = std::move(vd.spare_submissions.back());
+        vd.spare_submissions.pop_back();
+    }
+    if (idle_chunks_of) take_idle_chunks(*idle_chunks_of, s.chunks);
     ReplayScratch& rs = vd.replay;
     auto& cmds = rs.submit_cmds;
     cmds.clear();
@@ -824,7 +858,6 @@ Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, std::vector
         cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, slot->cmd, 0});
         s.slots.push_back(*slot);
     }
-    s.chunks = std::move(chunks);
     for (auto& c : vd.carried) s.chunks.push_back(c);
     vd.carried.clear();
     uint64_t serial = vd.submitted + 1;
@@ -860,7 +893,7 @@ Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, std::vector
         return make_error(vk_error("vkQueueSubmit2", r));
     }
     s.serial = vd.submitted = serial;
-    s.semaphores = std::move(waits);
+    s.semaphores.assign(waits.begin(), waits.end());
     vd.in_flight.push_back(std::move(s));
     return {};
 }
@@ -874,7 +907,7 @@ Status flush_batch(VulkanDevice& vd, UploadBatch& b) {
         record_uploads(*vd.owner, slot->cmd, &b, {});
     }
     vkEndCommandBuffer(slot->cmd);
-    return submit_cmd(vd, *slot, take_idle_chunks(b), {}, {});
+    return submit_cmd(vd, *slot, &b, {}, {});
 }
 
 // Once no batch holds uploads, destructions waiting for them follow the last submission; emptied
@@ -882,8 +915,9 @@ Status flush_batch(VulkanDevice& vd, UploadBatch& b) {
 void settle_batches(VulkanDevice& vd) {
     for (auto it = vd.batches.begin(); it != vd.batches.end();) {
         if (it->ops.empty() && it->last_flush <= vd.completed) {
-            for (auto& c : take_idle_chunks(*it)) vd.carried.push_back(c);
+            take_idle_chunks(*it, vd.carried);
             if (it->chunks.empty()) {
+                if (vd.spare_batch.ops.capacity() == 0) vd.spare_batch = std::move(*it);
                 it = vd.batches.erase(it);
                 continue;
             }
@@ -1439,21 +1473,31 @@ Status vk_create_view(DeviceImpl& d, const TextureRecord& t, ViewRecord& v) {
     if (VkResult res = vkCreateImageView(vd.device, &info, nullptr, &view); res != VK_SUCCESS)
         return make_error(fmt::format("Texture view '{}': {}", v.desc.label, vk_error("vkCreateImageView", res)));
     v.native[0] = to_native(view);
-    set_name(vd, VK_OBJECT_TYPE_IMAGE_VIEW, v.native[0], v.desc.label.empty() ? t.desc.label + "_view" : v.desc.label);
+    if (!v.desc.label.empty()) {
+        set_name(vd, VK_OBJECT_TYPE_IMAGE_VIEW, v.native[0], v.desc.label);
+    } else if (vd.vi->set_name) {
+        // A frame makes a view of the window's image: its made-up name is put together on the stack.
+        std::array<char, 128> name{};
+        const auto made = fmt::format_to_n(name.data(), name.size() - 1, "{}_view", t.desc.label);
+        if (made.size < name.size()) set_name(vd, VK_OBJECT_TYPE_IMAGE_VIEW, v.native[0], std::string_view(name.data(), made.size));
+        else set_name(vd, VK_OBJECT_TYPE_IMAGE_VIEW, v.native[0], t.desc.label + "_view");
+    }
     return {};
 }
 
 // Destroys one Vulkan object once no submitted work can still name it.
-template <typename Handle, typename Destroy>
-void defer_destroy(DeviceImpl& d, uint64_t native, Destroy destroy) {
+// The destroy call is part of the type, so the deferred work holds two handles only and fits the
+// function object's own storage: releasing a view each frame does not reach the heap.
+template <typename Handle, auto Destroy>
+void defer_destroy(DeviceImpl& d, uint64_t native) {
     auto& vd = vk_device(d);
     const auto handle = from_native<Handle>(native);
     VkDevice dev = vd.device;
-    defer(vd, [dev, handle, destroy] { destroy(dev, handle, nullptr); });
+    defer(vd, [dev, handle] { Destroy(dev, handle, nullptr); });
 }
 
 void vk_destroy_view(DeviceImpl& d, ViewRecord& v) {
-    defer_destroy<VkImageView>(d, v.native[0], vkDestroyImageView);
+    defer_destroy<VkImageView, vkDestroyImageView>(d, v.native[0]);
 }
 
 Status vk_create_sampler(DeviceImpl& d, SamplerRecord& r) {
@@ -1485,7 +1529,7 @@ Status vk_create_sampler(DeviceImpl& d, SamplerRecord& r) {
 }
 
 void vk_destroy_sampler(DeviceImpl& d, SamplerRecord& r) {
-    defer_destroy<VkSampler>(d, r.native[0], vkDestroySampler);
+    defer_destroy<VkSampler, vkDestroySampler>(d, r.native[0]);
 }
 
 Status vk_create_shader(DeviceImpl& d, ShaderRecord& r) {
@@ -1522,7 +1566,7 @@ Status vk_create_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
 }
 
 void vk_destroy_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
-    defer_destroy<VkDescriptorSetLayout>(d, r.native[0], vkDestroyDescriptorSetLayout);
+    defer_destroy<VkDescriptorSetLayout, vkDestroyDescriptorSetLayout>(d, r.native[0]);
 }
 
 // Descriptor sets come from a few large pools shared by every bind group (descriptor_mutex held).
@@ -1648,7 +1692,7 @@ Status vk_create_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
 }
 
 void vk_destroy_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
-    defer_destroy<VkPipelineLayout>(d, r.native[0], vkDestroyPipelineLayout);
+    defer_destroy<VkPipelineLayout, vkDestroyPipelineLayout>(d, r.native[0]);
 }
 
 struct NativeLookup {
@@ -1788,7 +1832,7 @@ Status vk_create_rp(DeviceImpl& d, const RenderPipelineDescriptor& desc, RenderP
 }
 
 void vk_destroy_rp(DeviceImpl& d, RenderPipelineRecord& r) {
-    defer_destroy<VkPipeline>(d, r.native[0], vkDestroyPipeline);
+    defer_destroy<VkPipeline, vkDestroyPipeline>(d, r.native[0]);
 }
 
 Status vk_create_cp(DeviceImpl& d, const ComputePipelineDescriptor& desc, ComputePipelineRecord& r) {
@@ -1813,7 +1857,7 @@ Status vk_create_cp(DeviceImpl& d, const ComputePipelineDescriptor& desc, Comput
 }
 
 void vk_destroy_cp(DeviceImpl& d, ComputePipelineRecord& r) {
-    defer_destroy<VkPipeline>(d, r.native[0], vkDestroyPipeline);
+    defer_destroy<VkPipeline, vkDestroyPipeline>(d, r.native[0]);
 }
 
 // A saved blob is used only when its header names this device and driver.
@@ -1876,7 +1920,7 @@ Status vk_create_query_set(DeviceImpl& d, QuerySetRecord& r) {
 }
 
 void vk_destroy_query_set(DeviceImpl& d, QuerySetRecord& r) {
-    defer_destroy<VkQueryPool>(d, r.native[0], vkDestroyQueryPool);
+    defer_destroy<VkQueryPool, vkDestroyQueryPool>(d, r.native[0]);
 }
 
 // ---- queue -----------------------------------------------------------------------------------
@@ -2417,7 +2461,10 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     auto slot = take_slot(vd);
     if (!slot) return forward_error(slot.error());
     VkCommandBuffer cmd = slot->cmd;
-    std::vector<VkSemaphore> waits, signals;
+    auto& waits = vd.replay.submit_waits;
+    auto& signals = vd.replay.submit_signals;
+    waits.clear();
+    signals.clear();
     UploadBatch* own = nullptr;
     for (auto& b : vd.batches)
         if (b.thread == self) own = &b;
@@ -2456,8 +2503,7 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
         if (!bar.images.empty()) bar.emit(cmd);
     }
     vkEndCommandBuffer(cmd);
-    auto st = submit_cmd(vd, *slot, own ? take_idle_chunks(*own) : std::vector<StagingChunk>{}, std::move(waits),
-                         std::move(signals));
+    auto st = submit_cmd(vd, *slot, own, waits, signals);
     settle_batches(vd);
     return st;
 }

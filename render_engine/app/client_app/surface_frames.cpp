@@ -128,9 +128,7 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
         gpu::release(*app.device, *view);
         return forward_error(frame_error(fmt::format("Recording {} failed", label), std::move(commands.error())));
     }
-    std::vector<gpu::CommandBuffer> buffers;
-    buffers.push_back(std::move(*commands));
-    auto submitted = gpu::queue_submit(*app.queue, std::move(buffers));
+    auto submitted = gpu::queue_submit(*app.queue, std::move(*commands));
     // Released views live until the work that uses them has finished.
     gpu::release(*app.device, *view);
     if (!submitted)

@@ -189,6 +189,39 @@ TEST_F(GpuNull, ASteadyFramesPassesRecordWithoutAllocating) {
     record_frame(true);
 }
 
+// The frame around the passes: the window image's view, the encoder and its list, finishing and
+// submitting, and the view's release. Once a few frames have handed their storage back, none of it
+// allocates.
+TEST_F(GpuNull, AWholeSteadyFrameFromEncoderToSubmissionAllocatesNothing) {
+    keep_null_backend_record(device, false);
+    auto image = *create_texture(device, texture_2d("window_image", 8, 8, TextureFormat::Rgba8Unorm,
+                                                    TextureUsageRenderAttachment));
+    const std::string label = "Frame_Encoder";  // within a short string: copying it allocates nothing
+    // The frame keeps its pass descriptor and points it at each frame's view.
+    RenderPassDescriptor window_pass{"window pass", {{TextureView{}, {}, LoadOp::Load, StoreOp::Store, {}}}, {}};
+    auto frame = [&](bool counted) -> size_t {
+        zo::test::g_allocations = 0;
+        zo::test::t_count_allocations = counted;
+        auto view = create_texture_view(device, image);
+        EXPECT_TRUE(view);
+        auto enc = create_command_encoder(device, label);
+        window_pass.color_attachments[0].view = *view;
+        {
+            auto pass = begin_render_pass(enc, window_pass);
+            end_render_pass(pass);
+        }
+        auto cb = finish(std::move(enc));
+        Status submitted = cb ? queue_submit(queue, std::move(*cb)) : Status{};
+        release(device, *view);
+        zo::test::t_count_allocations = false;
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        EXPECT_TRUE(submitted) << error_text(submitted.error());
+        return zo::test::g_allocations.load();
+    };
+    for (int i = 0; i < 4; ++i) frame(false);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(true), 0u) << "frame " << i;
+}
+
 TEST_F(GpuNull, SurfacesRefuseWhatAWindowSurfaceWould) {
     NullSurfaceDesc desc;
     desc.image_count = 2;
@@ -397,7 +430,7 @@ TEST(GpuNoDevice, AnEmptyQueueRefusesWritesAndSubmits) {
     auto t = queue_write_texture(none, TexelCopyTextureInfo{}, bytes, TexelCopyBufferLayout{}, Extent3d{1, 1, 1});
     ASSERT_FALSE(t);
     EXPECT_THAT(error_text(t.error()), HasSubstr("no queue"));
-    auto s = queue_submit(none, {});
+    auto s = queue_submit(none, std::vector<CommandBuffer>{});
     ASSERT_FALSE(s);
     EXPECT_THAT(error_text(s.error()), HasSubstr("no queue"));
 }

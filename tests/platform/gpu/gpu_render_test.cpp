@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/gpu/gpu_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
@@ -66,6 +67,53 @@ TEST_F(GpuOffscreen, TriangleKeepsWebGpuOrientation) {
     auto bottom_right = img.at(26, 27);
     EXPECT_GT(bottom_right[1], 150);
     EXPECT_EQ(img.at(0, 0), (std::array<uint8_t, 4>{0, 0, 0, 255}));  // cleared, outside the triangle
+}
+
+// The validation layer allocates on every call it checks; the player's client runs without it.
+struct GpuOffscreenUnchecked : VulkanFixture {
+    GpuOffscreenUnchecked() { validation = false; }
+};
+
+// A window frame's round on the device: a view of the image, an encoder, a pass that draws,
+// the submission and the wait for it, and the view's release. Once warm, none of it allocates.
+TEST_F(GpuOffscreenUnchecked, AWholeSteadyFrameAllocatesNothingOnceWarm) {
+    auto image = create_texture(device, texture_2d("window_image", 32, 32, TextureFormat::Rgba8Unorm,
+                                                   TextureUsageRenderAttachment, 1));
+    ASSERT_TRUE(image) << error_text(image.error());
+    auto pipeline = triangle_pipeline(device, TextureFormat::Rgba8Unorm, 1);
+    ASSERT_TRUE(pipeline) << error_text(pipeline.error());
+    auto uniforms = create_buffer(device, {"frame_uniforms", 256, BufferUsageUniform | BufferUsageCopyDst});
+    ASSERT_TRUE(uniforms) << error_text(uniforms.error());
+    const std::array<float, 16> frame_values{};
+    const std::string label = "Frame_Encoder";
+    RenderPassDescriptor window_pass{"window pass", {{TextureView{}, {}, LoadOp::Clear, StoreOp::Store, {}}}, {}};
+    auto frame = [&](bool counted) -> size_t {
+        zo::test::g_allocations = 0;
+        zo::test::t_count_allocations = counted;
+        // The frame's constants go up first, as the engine's frames write theirs.
+        EXPECT_TRUE(queue_write_buffer(queue, *uniforms, 0, {reinterpret_cast<const uint8_t*>(frame_values.data()), sizeof(frame_values)}));
+        auto view = create_texture_view(device, *image);
+        EXPECT_TRUE(view);
+        auto enc = create_command_encoder(device, label);
+        window_pass.color_attachments[0].view = *view;
+        {
+            auto pass = begin_render_pass(enc, window_pass);
+            set_pipeline(pass, *pipeline);
+            draw(pass, 3);
+            end_render_pass(pass);
+        }
+        auto cb = finish(std::move(enc));
+        Status submitted = cb ? queue_submit(queue, std::move(*cb)) : Status{};
+        release(device, *view);
+        const bool done = queue_wait_serial(queue, queue_submission_serial(queue), std::chrono::seconds(30));
+        zo::test::t_count_allocations = false;
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        EXPECT_TRUE(submitted) << error_text(submitted.error());
+        EXPECT_TRUE(done);
+        return zo::test::g_allocations.load();
+    };
+    for (int i = 0; i < 6; ++i) frame(false);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(true), 0u) << "frame " << i;
 }
 
 TEST_F(GpuOffscreen, TexturedQuadWithSamplerUniformAndDepth) {

@@ -41,11 +41,12 @@ struct VulkanFixture : ::testing::Test {
     Adapter adapter;
     Device device;
     Queue queue;
+    bool validation = true;  // off only where the layer's own work would be measured
 
     void SetUp() override {
         InstanceDescriptor desc;
         desc.backends = backend_bit(Backend::Vulkan);
-        desc.flags = InstanceFlagDebug | InstanceFlagValidation;
+        desc.flags = validation ? InstanceFlagDebug | InstanceFlagValidation : 0u;
         auto i = create_instance(desc);
         ASSERT_TRUE(i) << error_text(i.error());
         instance = *i;
