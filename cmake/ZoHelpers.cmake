@@ -198,6 +198,12 @@ endfunction()
 function(zo_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  if(ZO_ASAN OR ZO_TSAN)
+    # Unoptimised, a test unit spends most of its time parsing the state headers and generating
+    # the same inline library code again: twice the files per unit cut the checked build of a
+    # test program by about two fifths.
+    set(ZO_UNITY_BATCH ${ZO_TEST_UNITY_BATCH})
+  endif()
   zo_unity(${name})
   if(ZO_ASAN OR ZO_TSAN)
     # A test's own code is checked by the sanitizers at any level, and its run time is the

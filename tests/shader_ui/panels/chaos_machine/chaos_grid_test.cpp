@@ -13,7 +13,7 @@
 namespace zo {
 namespace {
 
-struct Env {
+struct ChaosGridEnv {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     std::string last_notice() const { return world->notices.empty() ? std::string() : world->notices.back().text; }
@@ -76,7 +76,7 @@ TEST(ChaosGrid, PlacementFitsOrRefuses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Env e;
+        ChaosGridEnv e;
         for (const ItemRecord& i : c.placed_first) {
             e.add(i);
             chaos_grid_place_item(*e.ui, *e.world, i.uid, false, 0, false, 0);
@@ -92,7 +92,7 @@ TEST(ChaosGrid, PlacementFitsOrRefuses) {
 }
 
 TEST(ChaosGrid, IgnoresDuplicatesAndItemsOutsideTheBag) {
-    Env e;
+    ChaosGridEnv e;
     e.add(bag_item("a", 1));
     ItemRecord vault = bag_item("v", 1);
     vault.location = kItemVault;
@@ -153,7 +153,7 @@ TEST(ChaosGrid, AutoSelectRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Env e;
+        ChaosGridEnv e;
         for (const ItemRecord& i : c.items) e.add(i);
         if (std::string(c.name).starts_with("ancient")) e.world->inventory[0].ancient_set = 1;
         e.ui->actions.chaos_recipe = static_cast<uint8_t>(c.before.first);
@@ -164,7 +164,7 @@ TEST(ChaosGrid, AutoSelectRules) {
     }
 
     // Placements whose items left the bag keep the selection.
-    Env e;
+    ChaosGridEnv e;
     e.ui->chaos_grid_entries.push_back({"gone", 0, 0});
     e.ui->actions.chaos_recipe = 2;
     e.ui->actions.chaos_list_value = 4;
