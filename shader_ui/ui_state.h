@@ -31,6 +31,7 @@
 #include "shader_ui/panels/market/market_filter.h"
 #include "shader_ui/panels/market/market_window_state.h"
 #include "shader_ui/panels/settings_panel_state.h"
+#include "shader_ui/panels/top_left_hud/event_trackers.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/panels/top_left_hud/pets_panel.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
@@ -300,6 +301,7 @@ struct UiState {
     // The column's other per-frame lists and its one tooltip, cleared each frame but never freed, so
     // a steady frame allocates nothing.
     std::vector<uint32_t> hud_live_invasion_rows;
+    InvasionTrackerMemo hud_invasion_memo;
     std::vector<std::string_view> hud_drawn_shortcuts;
     HudTooltipCard hud_tooltip;
     PetCardList hud_pet_rows;

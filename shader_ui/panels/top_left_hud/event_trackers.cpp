@@ -158,6 +158,18 @@ std::string_view boss_continent(const EventTrackerEntry& e) {
     return catalog_map_continent_name(e.location_text);
 }
 
+bool invasion_memo_holds(const InvasionTrackerMemo& memo, std::span<const EventTrackerEntry> events,
+                         std::span<const uint32_t> live, std::string_view continent, float top, float bottom) {
+    if (!memo.built || memo.event_count != events.size() || memo.top != top || memo.bottom != bottom ||
+        memo.continent != continent || !std::ranges::equal(memo.live, live))
+        return false;
+    for (size_t i = 0; i < memo.blocks.size(); ++i) {
+        const EventTrackerEntry& e = events[memo.blocks[i].index];
+        if (e.event_name != memo.names[i] || e.spawn_lines != memo.rows[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string hud_world_boss_status(const WorldBossEntry& entry) {
@@ -267,20 +279,37 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
     const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
     const bool expanded = !ui.actions.hud_sections_collapsed[0];
 
-    std::vector<InvasionBlock> blocks;
+    InvasionTrackerMemo& memo = ui.hud_invasion_memo;
+    std::span<InvasionBlock> blocks;
     float height = kHeaderH;
     if (expanded) {
         const std::string_view continent = hud_hero_continent(world.hero.map_id);
         // Blocks that would start below the screen are not built: a server list of thousands of
         // live events draws one screen of them.
         const float bottom = std::max(ui.screen_size.y, 0.0f);
-        float bt = top + 38.0f;
-        for (uint32_t index : live_invasions) {
-            if (index >= events.size()) continue;
-            if (!(bt <= bottom)) break;
-            blocks.push_back(hud_invasion_block(events[index], index, continent));
-            bt += blocks.back().height + 10.0f;
+        if (!invasion_memo_holds(memo, events, live_invasions, continent, top, bottom)) {
+            memo.blocks.clear();
+            memo.names.clear();
+            memo.rows.clear();
+            float bt = top + 38.0f;
+            for (uint32_t index : live_invasions) {
+                if (index >= events.size()) continue;
+                if (!(bt <= bottom)) break;
+                memo.blocks.push_back(hud_invasion_block(events[index], index, continent));
+                memo.names.push_back(events[index].event_name);
+                memo.rows.push_back(events[index].spawn_lines);
+                bt += memo.blocks.back().height + 10.0f;
+            }
+            memo.live.assign(live_invasions.begin(), live_invasions.end());
+            memo.continent = continent;
+            memo.event_count = events.size();
+            memo.top = top;
+            memo.bottom = bottom;
+            memo.built = true;
         }
+        // The list is rebuilt every frame: the blocks point at this frame's entries.
+        for (InvasionBlock& b : memo.blocks) b.event = &events[b.index];
+        blocks = memo.blocks;
         height = 48.0f;
         for (const InvasionBlock& b : blocks) height += b.height + 10.0f;
     }

@@ -55,6 +55,20 @@ struct InvasionBlock {
     float progress = 0.0f;  // 0..1
 };
 
+// The expanded card's blocks as last built, with what they were built from. A frame whose live
+// invasions, their names and rows, the hero's continent and the card's place are unchanged draws
+// these again: building them formats and sorts, and allocates.
+struct InvasionTrackerMemo {
+    std::vector<InvasionBlock> blocks;
+    std::vector<uint32_t> live;
+    std::vector<std::string> names;                        // each block's event name
+    std::vector<std::vector<EventTrackerLine>> rows;       // and its rows
+    std::string continent;
+    size_t event_count = 0;
+    float top = 0.0f, bottom = 0.0f;
+    bool built = false;
+};
+
 struct WorldBossEntry {
     const EventTrackerEntry* event = nullptr;
     uint32_t boss_index = 0;  // among the mini-boss events of the list

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shader_ui/panels/hud/hud_test_support.h"
+#include "tests/support/allocation_counter.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -248,6 +250,44 @@ TEST_F(TrackerDraw, ClicksOpenTheEventAndHoverWritesTheBossTooltip) {
     EXPECT_EQ(tooltip.header, "THREX (LV. 171)");
     EXPECT_EQ(tooltip.highlights, "Lv.171  \u2022  Hollin  \u2022  ALIVE NOW (Click to Warp)");
     EXPECT_EQ(tooltip.description, "Wolf altar siege every day.");
+}
+
+// A live invasion on the HUD is drawn every frame: once its card is built, a frame with the same
+// invasions allocates nothing, and every change draws exactly what a card built afresh draws.
+TEST_F(TrackerDraw, ASteadyInvasionCardAllocatesNothingAndFollowsEveryChange) {
+    const glm::vec2 away{1500.0f, 900.0f};
+    events[0].spawn_lines.push_back(line("Golden Dragon of the Northern Reaches", "Varneth", 3, 6));
+    for (int i = 0; i < 3; ++i) draw(away);
+    for (int i = 0; i < 3; ++i) {
+        // The event list is copied anew each frame, as the column does.
+        std::vector<EventTrackerEntry> copy = events;
+        events.swap(copy);
+        zo::test::g_allocations = 0;
+        zo::test::t_count_allocations = true;
+        draw(away);
+        zo::test::t_count_allocations = false;
+        EXPECT_EQ(zo::test::g_allocations.load(), 0u) << "frame " << i;
+    }
+    struct Change { const char* what; std::function<void()> apply; };
+    const Change changes[] = {
+        {"a count", [&] { events[0].spawn_lines[2].alive_count = 5; }},
+        {"a new row", [&] { events[0].spawn_lines.push_back(line("Golden Ogre", "Varneth", 7, 9)); }},
+        {"a renamed event", [&] { events[0].event_name = "Golden Invasion of the South"; }},
+        {"the live list", [&] { events[1].spawn_lines = {line("Wizard Apprentice", "Varneth", 8, 8)}; live = {0, 1}; }},
+        {"the hero's continent", [&] { world->hero.map_id = 2; }},
+        {"the card's place", [&] { ui.actions.hud_sections_collapsed = {false, false}; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::vector<UiQuad> before = quads;
+        c.apply();
+        draw(away, c.what == changes[5].what ? 90.0f : 58.0f);
+        const std::vector<UiQuad> kept = quads;
+        ui.hud_invasion_memo = {};
+        draw(away, c.what == changes[5].what ? 90.0f : 58.0f);
+        EXPECT_TRUE(test::same_quads(kept, quads)) << "the kept card differs from one built afresh";
+        EXPECT_FALSE(test::same_quads(before, kept)) << "the change did not show";
+    }
 }
 
 TEST_F(TrackerDraw, ThousandsOfLiveEventsDrawOneScreen) {
