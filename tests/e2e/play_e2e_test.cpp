@@ -1,8 +1,9 @@
 // A new player's first session, offline on the sample content: sign in, create a character, enter
-// the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and close the settings window and the world
-// map, walk by a click and by auto-navigation, and quit through the game menu. SIGN IN and CREATE
-// CHARACTER get quick clicks that reach the client between two frames. Each step is read back
-// from the screen; the pictures go to test_tmp/e2e_shots/play/.
+// the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and
+// close the settings window and the world map, walk by a click and by auto-navigation, walk to the
+// blacksmith by the minimap, open and close his shop, and quit through the game menu. SIGN IN and
+// CREATE CHARACTER get quick clicks that reach the client between two frames. Each step is read
+// back from the screen; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,12 +104,86 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     const auto banner_up = [](const Rgb8Image& s) { return count_pixels(s, kBannerTitleLeft, gold) >= 300; };
     click(kMinimapHeroX + 12, kMinimapHeroY + 4);
     ASSERT_TRUE(wait_for_screen("auto_navigation", banner_up, kReactBound));
-    ASSERT_TRUE(wait_for_screen(
+    const auto banner_gone = [](const Rgb8Image& s) {
+        return fmt::format("{} gold pixels of the banner's title (fewer than 300 wanted)",
+                           count_pixels(s, kBannerTitleLeft, gold));
+    };
+    const auto arrived = wait_for_screen(
         "auto_navigation_arrived", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound,
+        banner_gone);
+    ASSERT_TRUE(arrived);
+
+    // The arrival, to the tile: the minimap's coordinates line shows the hero's position rounded,
+    // and a tile walk stands the hero on its cell's centre, so the line shows the cell plus one on
+    // both axes, and where the hero stands is known to the half tile. From there a click on the
+    // minimap names a cell near the town's blacksmith, some 23 tiles away; a walk that stops a tile
+    // short ends on a neighbouring cell and reads another pair.
+    const auto start = read_minimap_coordinates(*arrived);
+    ASSERT_TRUE(start) << "the minimap's coordinates line reads \"" << readout_text(*arrived) << "\"";
+    const MapCell target = kByTheBlacksmith, shown{target.x + 1, target.z + 1};
+    const auto pixel = minimap_pixel_for(start->x - 0.5, start->z - 0.5, target);
+    ASSERT_TRUE(pixel) << fmt::format("no pixel of the minimap names cell {}, {} from {}, {}", target.x, target.z,
+                                      start->x, start->z);
+    click(pixel->first, pixel->second);
+    ASSERT_TRUE(wait_for_screen("auto_navigation_to_blacksmith", banner_up, kReactBound));
+    // Two readings alike with the banner gone: the hero stands.
+    std::optional<MapCell> last_read;
+    const auto by_smith = wait_for_screen(
+        "arrived_by_blacksmith",
+        [&](const Rgb8Image& s) {
+            const auto here = read_minimap_coordinates(s);
+            const bool standing = here && here == last_read;
+            last_read = here;
+            return !banner_up(s) && hud_drawn(s) && standing;
+        },
+        kWorldBound, banner_gone);
+    ASSERT_TRUE(by_smith);
+    const auto there = read_minimap_coordinates(*by_smith);
+    std::printf("[play] the minimap read %d, %d before the walk, \"%s\" after it (%d, %d wanted)\n", start->x,
+                start->z, readout_text(*by_smith).c_str(), shown.x, shown.z);
+    ASSERT_TRUE(there == shown) << "the walk to cell " << target.x << ", " << target.z
+                                << " ended where the minimap reads \"" << readout_text(*by_smith) << "\"";
+
+    // The blacksmith stands still; a click on his body under his plate walks the hero up to him and
+    // opens his shop. Its potions show their pictures, a red and a blue flask in many colours of
+    // shading, where an empty cell of the grid is one flat fill.
+    Blob smith;
+    ASSERT_TRUE(wait_for_screen(
+        "blacksmith_in_view",
+        [&](const Rgb8Image& s) {
+            smith = find_blob(s, kBlacksmithPlateArea, npc_plate);
+            return smith.pixels >= 100 && smith.box.x1 - smith.box.x0 >= 120 && hero_plate_on(s).has_value();
+        },
+        kReactBound));
+    click(smith.box.cx(), smith.box.y1 + 50);
+    const auto shop = wait_for_screen(
+        "blacksmith_shop",
         [](const Rgb8Image& s) {
-            return fmt::format("{} gold pixels of the banner's title (fewer than 300 wanted)",
-                               count_pixels(s, kBannerTitleLeft, gold));
-        }));
+            return count_pixels(s, kShopHealingPotionCell, hp_red) >= 100 &&
+                   count_pixels(s, kShopManaPotionCell, mp_blue) >= 100;
+        },
+        kWorldBound,
+        [](const Rgb8Image& s) {
+            return fmt::format("{} red pixels in the healing potion's cell, {} blue in the mana potion's (100 each "
+                               "wanted); {} colours in an empty cell",
+                               count_pixels(s, kShopHealingPotionCell, hp_red),
+                               count_pixels(s, kShopManaPotionCell, mp_blue), distinct_colours(s, kShopEmptyCell));
+        });
+    ASSERT_TRUE(shop);
+    const size_t potion_colours = distinct_colours(*shop, kShopHealingPotionCell);
+    const size_t empty_colours = distinct_colours(*shop, kShopEmptyCell);
+    std::printf("[play] the blacksmith's plate %zu pixels at x %d-%d; the healing potion's cell %zu colours, an "
+                "empty cell %zu\n",
+                smith.pixels, smith.box.x0, smith.box.x1, potion_colours, empty_colours);
+    EXPECT_GE(potion_colours, 100u) << "the healing potion's cell shows no shaded picture";
+    EXPECT_LE(empty_colours, 4u) << "the empty cell is not a flat fill: the grid is not where it was looked for";
+    EXPECT_EQ(count_pixels(*shop, kShopEmptyCell, hp_red) + count_pixels(*shop, kShopEmptyCell, mp_blue), 0u);
+
+    // Its cross closes the shop and the inventory with it: the HUD and the minimap's line again.
+    click(kShopCloseCross);
+    ASSERT_TRUE(wait_for_screen(
+        "blacksmith_shop_closed",
+        [](const Rgb8Image& s) { return hud_drawn(s) && read_minimap_coordinates(s).has_value(); }, kReactBound));
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

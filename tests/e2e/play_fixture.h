@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -207,6 +210,178 @@ inline Shift common_shift(const Cells& before, const Cells& after) {
     const size_t smaller = std::min(before.size(), after.size());
     best.agreement = smaller ? static_cast<double>(most) / static_cast<double>(smaller) : 0.0;
     return best;
+}
+
+// ---- the minimap's coordinates line -----------------------------------------------------------
+
+// The header line of the corner minimap, "VARNETH · 120, 145": the hero's position, each coordinate
+// rounded, in near-white 10.8 px semi-bold from x 960, centred on y 30. Every glyph lands on whole
+// pixels, so a digit looks the same wherever it stands and whatever the map shows behind it; the
+// clock and phase right of it are gold and lie beyond this box.
+namespace at720 {
+inline constexpr Box kCoordinatesLine{956, 20, 1150, 40};
+}  // namespace at720
+
+inline bool readout_ink(Rgb p) { return std::min({p.r, p.g, p.b}) >= 170; }
+
+// The digits' ink at the client's size, rows top to bottom ('#' ink): cut from screens whose
+// coordinates were known, the same on grey town ground and on grass.
+struct DigitShape {
+    char digit;
+    const char* rows[8];
+};
+inline constexpr DigitShape kReadoutDigits[] = {
+    {'0', {"..###.", ".##.##", "##...#", "##...#", "##...#", "##...#", ".#..##", ".####."}},
+    {'1', {"..##..", "####..", "..##..", "..##..", "..##..", "..##..", "..##..", "######"}},
+    {'2', {".###..", "#..##.", "....##", "....#.", "...##.", "..##..", ".##...", "######"}},
+    {'3', {".####.", "...###", "....##", "...##.", "..###.", "....##", "....##", "#####."}},
+    {'4', {"....#..", "...###.", "..#.##.", ".##.##.", ".#..##.", "######.", ".######", "....##."}},
+    {'5', {".####.", ".####.", ".#....", ".####.", "....##", "....##", "....##", "#####."}},
+    {'6', {"...###", ".##..#", ".#....", "#####.", "###.##", "##...#", ".#...#", ".#####"}},
+    {'7', {"#####", "#####", "...##", "..##.", "..##.", "..#..", ".##..", ".#..."}},
+    {'8', {"..###.", ".##.##", ".#..##", ".##.#.", ".#####", "##...#", "##...#", ".#####"}},
+    {'9', {"..##..", ".#..##", "##..##", "##..##", ".#####", ".....#", "....##", ".####."}},
+};
+
+// One glyph of the line: the columns [x0, x1) holding ink, its ink rows and their pattern.
+struct InkGlyph {
+    int x0 = 0, x1 = 0, top = 0, bottom = 0;  // rows [top, bottom)
+    std::vector<std::string> rows;
+};
+
+// The line's glyphs, left to right: runs of columns with ink (the glyphs never touch at this size).
+inline std::vector<InkGlyph> ink_glyphs(const Rgb8Image& s, Box line) {
+    std::vector<InkGlyph> out;
+    const auto ink_at = [&](int x, int y) { return readout_ink(pixel_at(s, x, y)); };
+    const auto column_inked = [&](int x) {
+        for (int y = line.y0; y < line.y1; ++y)
+            if (ink_at(x, y)) return true;
+        return false;
+    };
+    for (int x = line.x0; x < line.x1;) {
+        if (!column_inked(x)) {
+            ++x;
+            continue;
+        }
+        InkGlyph g;
+        g.x0 = x;
+        while (x < line.x1 && column_inked(x)) ++x;
+        g.x1 = x;
+        g.top = line.y1, g.bottom = line.y0;
+        for (int y = line.y0; y < line.y1; ++y)
+            for (int c = g.x0; c < g.x1; ++c)
+                if (ink_at(c, y)) g.top = std::min(g.top, y), g.bottom = std::max(g.bottom, y + 1);
+        for (int y = g.top; y < g.bottom; ++y) {
+            std::string row;
+            for (int c = g.x0; c < g.x1; ++c) row += ink_at(c, y) ? '#' : '.';
+            g.rows.push_back(row);
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+// The digit a glyph shows: the shape of the same size it matches best, within 3 pixels and clearly
+// better than any other; '?' for anything else (a letter, the comma, a cut-off glyph).
+inline char readout_digit(const InkGlyph& g) {
+    int best = 1 << 20, second = 1 << 20;
+    char digit = '?';
+    for (const DigitShape& d : kReadoutDigits) {
+        const size_t width = std::string_view(d.rows[0]).size();
+        if (g.rows.size() != std::size(d.rows) || g.rows[0].size() != width) continue;
+        int differ = 0;
+        for (size_t y = 0; y < g.rows.size(); ++y)
+            for (size_t x = 0; x < width; ++x) differ += g.rows[y][x] != d.rows[y][x] ? 1 : 0;
+        if (differ < best) {
+            second = best, best = differ, digit = d.digit;
+        } else if (differ < second) {
+            second = differ;
+        }
+    }
+    return best <= 3 && second >= best + 6 ? digit : '?';
+}
+
+// The line as read: digits, ',' for the comma (a short stroke below the digits' foot) and '?' for
+// every other glyph: "????????120,145" for "VARNETH · 120, 145".
+inline std::string readout_text(const Rgb8Image& s) {
+    std::string text;
+    for (const InkGlyph& g : ink_glyphs(s, at720::kCoordinatesLine)) {
+        const char d = readout_digit(g);
+        const bool comma =
+            d == '?' && g.x1 - g.x0 <= 2 && g.bottom - g.top <= 4 && g.top >= at720::kCoordinatesLine.y0 + 10;
+        text += comma ? ',' : d;
+    }
+    return text;
+}
+
+// Whole map coordinates: a cell, or a position as the minimap's line rounds it.
+struct MapCell {
+    int x = 0, z = 0;
+    friend bool operator==(const MapCell&, const MapCell&) = default;
+};
+
+// The two coordinates ending the line ("...120,145"), or nothing when the line does not end so.
+inline std::optional<MapCell> read_minimap_coordinates(const Rgb8Image& s) {
+    const std::string text = readout_text(s);
+    const size_t comma = text.rfind(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::string z = text.substr(comma + 1);
+    size_t start = comma;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+    const std::string x = text.substr(start, comma - start);
+    const auto number = [](const std::string& d) {
+        return !d.empty() && d.size() <= 3 && d.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!number(x) || !number(z)) return std::nullopt;
+    return MapCell{std::stoi(x), std::stoi(z)};
+}
+
+// Where a click on the corner minimap sends the hero. The map turns with the camera (yaw -45
+// degrees until the player turns it) and shows 42 tiles over 104 pixels around the hero's point;
+// the ground point under the cursor, rounded, is the cell the hero walks to. Returns the pixel whose
+// point lies nearest to `cell` (at most 0.3 tiles off, so a cursor half a pixel away still names
+// it) for a hero standing at (hero_x, hero_z).
+inline std::optional<std::pair<int, int>> minimap_pixel_for(double hero_x, double hero_z, MapCell cell) {
+    const double k = 42.0 / 104.0, c = std::cos(-std::numbers::pi / 4.0), s = std::sin(-std::numbers::pi / 4.0);
+    const double dx = cell.x - hero_x, dz = cell.z - hero_z;
+    // The client's map from a pixel's offset to tiles, (a, b) -> (c a - s b, -s a - c b), is its own
+    // inverse.
+    const double a = (c * dx - s * dz) / k, b = (-s * dx - c * dz) / k;
+    std::optional<std::pair<int, int>> best;
+    double nearest = 0.3;
+    for (int px = static_cast<int>(std::floor(a)) - 1; px <= static_cast<int>(std::ceil(a)) + 1; ++px)
+        for (int py = static_cast<int>(std::floor(b)) - 1; py <= static_cast<int>(std::ceil(b)) + 1; ++py) {
+            const double qa = px * k, qb = py * k;
+            const double off = std::max(std::abs(c * qa - s * qb + hero_x - cell.x),
+                                        std::abs(-s * qa - c * qb + hero_z - cell.z));
+            if (off < nearest) nearest = off, best = std::pair{at720::kMinimapHeroX + px, at720::kMinimapHeroY + py};
+        }
+    return best;
+}
+
+// ---- the blacksmith's shop ----------------------------------------------------------------------
+
+namespace at720 {
+// Three tiles up x and z from the town's blacksmith, who stands on cell 116, 141, the hero has him
+// level with it on the screen (the camera's yaw at entry), some 320 px to its left: his plate
+// shows in this box.
+inline constexpr MapCell kByTheBlacksmith{119, 144};
+inline constexpr Box kBlacksmithPlateArea{250, 280, 580, 340};
+// His shop docks in the second slot (x 614, y 0, 320 wide) beside the inventory it opens with, its
+// cross at the title bar's right end. Its stock grid has 36 px cells from (630, 128), eight a row;
+// the offline stock puts the large healing potion in row 4, column 2 and the mana potion beside
+// it, and leaves row 7 empty.
+inline constexpr Box kShopCloseCross{903, 6, 923, 26};
+inline constexpr Box kShopHealingPotionCell{703, 273, 737, 307};
+inline constexpr Box kShopManaPotionCell{739, 273, 773, 307};
+inline constexpr Box kShopEmptyCell{631, 381, 665, 415};
+}  // namespace at720
+
+// How many different colours `box` holds: an empty cell is one flat fill, an item's picture many.
+inline size_t distinct_colours(const Rgb8Image& image, Box box) {
+    std::map<int, bool> seen;
+    for_each_pixel(image, box, [&](int, int, Rgb p) { seen[(p.r << 16) | (p.g << 8) | p.b] = true; });
+    return seen.size();
 }
 
 // ---- playing -----------------------------------------------------------------------------------
