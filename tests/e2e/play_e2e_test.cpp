@@ -1,6 +1,7 @@
 // A new player's first session, offline on the sample content: sign in, create a character, enter
 // the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and close the settings window and the world
-// map, walk by a click and by auto-navigation, and quit through the game menu. SIGN IN and CREATE
+// map, walk by a click and by auto-navigation, go to the spiders east of the town by the minimap and
+// strike one down, and quit through the game menu. SIGN IN and CREATE
 // CHARACTER get quick clicks that reach the client between two frames. Each step is read back
 // from the screen; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 
 namespace zo::e2e {
 namespace {
+
+// The spiders' ground around (188, 164) as the minimap shows it from the cell the auto-navigation
+// ends on.
+constexpr int kSpiderGroundOnMinimapX = 1234, kSpiderGroundOnMinimapY = 174;
+constexpr Box kSpiderGroundOnMinimap{kSpiderGroundOnMinimapX, kSpiderGroundOnMinimapY, kSpiderGroundOnMinimapX + 1,
+                                     kSpiderGroundOnMinimapY + 1};
 
 TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     using namespace at720;
@@ -109,6 +116,64 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
             return fmt::format("{} gold pixels of the banner's title (fewer than 300 wanted)",
                                count_pixels(s, kBannerTitleLeft, gold));
         }));
+
+    // The spiders' ground east of the town, by the minimap: a blow of the hero's kills one.
+    click(kSpiderGroundOnMinimap);
+    ASSERT_TRUE(wait_for_screen("to_the_spiders", banner_up, kReactBound));
+    ASSERT_TRUE(wait_for_screen(
+        "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
+    // A click on a spider's body, under its bar: the hero strikes it, and its bar's red fill grows
+    // shorter (or the spider dies, takes its bar along and the experience moves the HUD's level
+    // line). Spiders wander, so a click that meets the ground is tried again on a fresh picture.
+    const auto bars_of = [](const std::vector<Box>& bars) {
+        std::string out;
+        for (const Box& b : bars) out += fmt::format(" {}x{}@({},{})", b.x1 - b.x0, b.y1 - b.y0, b.x0, b.y0);
+        return out;
+    };
+    bool struck = false;
+    for (int attempt = 0; attempt < 4 && !struck; ++attempt) {
+        auto seen = wait_for_screen(
+            "spider_in_view", [](const Rgb8Image& s) { return !monster_bars(s).empty(); }, kReactBound);
+        ASSERT_TRUE(seen);
+        const std::vector<Box> before = monster_bars(*seen);
+        std::printf("[play] the spiders' bars before the blow (fill width at x, y):%s\n", bars_of(before).c_str());
+        ASSERT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
+        // The bar nearest the hero: the camera follows the hero, so it slides least.
+        const Box bar = *std::min_element(before.begin(), before.end(), [](const Box& a, const Box& b) {
+            return std::hypot(a.cx() - kScreenCentreX, a.cy() - 330) < std::hypot(b.cx() - kScreenCentreX, b.cy() - 330);
+        });
+        // The middle of the spider's body, where a click picks it, lies some 45 px under its bar.
+        hover_then_click(bar.cx(), bar.y1 + 45);
+        // A blow that kills at once (a spider has 50 life) shows the hero's orange damage figure
+        // beside it, and the spider's bar goes.
+        const auto full_bars = [](const std::vector<Box>& bars) {
+            return std::count_if(bars.begin(), bars.end(), [](const Box& b) { return b.y1 - b.y0 >= 8; });
+        };
+        const auto damage_figure = [](const std::vector<Box>& bars) {
+            return std::any_of(bars.begin(), bars.end(), [](const Box& b) {
+                return b.y1 - b.y0 < 8 && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
+                       std::abs(b.cx() - kScreenCentreX) < 200 && std::abs(b.cy() - 360) < 160;
+            });
+        };
+        std::vector<Box> after;
+        bool figure = false;
+        struck = wait_until(
+            [&] {
+                auto s = capture();
+                if (!s) return false;
+                after = monster_bars(*s);
+                figure = figure || damage_figure(after);
+                const bool killed = figure && full_bars(after) < full_bars(before);
+                const bool hit = struck_bar(after) || killed || pixels_changed(*seen, *s, kHudExpLine) >= 10;
+                if (hit) std::printf("[play] %s\n", struck_bar(after) ? "a shorter bar" : killed ? "a damage figure, one bar fewer" : "the experience moved");
+                if (hit) save("spider_struck", *s);
+                return hit;
+            },
+            15s * kTimeScale);
+        std::printf("[play] the spiders' bars after the click on (%d, %d):%s%s\n", bar.cx(), bar.y1 + 45,
+                    bars_of(after).c_str(), struck ? "" : " (no blow)");
+    }
+    EXPECT_TRUE(struck) << "no spider's bar grew shorter after four clicks on spiders\n" << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

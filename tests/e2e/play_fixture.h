@@ -73,6 +73,8 @@ inline bool mp_blue(Rgb p) { return p.b >= 150 && p.r <= 80 && p.g <= 120; }
 inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 80 && p.r - p.b >= 70; }
 // A townsperson's plate: a pale blue name.
 inline bool npc_plate(Rgb p) { return p.r >= 100 && p.b >= p.r + 30 && p.g >= p.r + 20; }
+// A monster's plate: its red life bar.
+inline bool monster_plate(Rgb p) { return p.r >= 170 && p.g <= 110 && p.b <= 110; }
 // The chat's white text and its CHAT tag; the welcome line's system blue has less red.
 inline bool chat_white(Rgb p) { return p.r >= 200 && p.g >= 190 && p.b >= 170 && p.b - p.r < 30; }
 
@@ -134,6 +136,11 @@ inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
 // On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
 // 310 wide; its last row lies at y 668..687.
 inline constexpr Box kChatLastRow{16, 668, 326, 688};
+// The action bar's "LV. 10 · 33.33%" line under its centre.
+inline constexpr Box kHudExpLine{590, 684, 690, 700};
+// The minimap and the quest list under it at the top right, the battle pass bar at the top.
+inline constexpr int kQuestPanelBottom = 470;
+inline constexpr int kBattlePassBottom = 70;
 }  // namespace at720
 
 struct HudReading {
@@ -172,6 +179,82 @@ inline std::optional<Blob> hero_plate_on(const Rgb8Image& s, int slack = 12) {
     if (b.pixels < 60 || width < 20 || width > 140 || b.box.y1 - b.box.y0 > 24) return std::nullopt;
     if (std::abs(b.box.cx() - at720::kScreenCentreX) > slack) return std::nullopt;
     return b;
+}
+
+// The plates (or labels) of `test` in the world view; the hero's own plate and the panels over the
+// world are left out.
+inline Blob world_blob(const Rgb8Image& s, PixelTest test) {
+    using namespace at720;
+    Blob b{{kWorldArea.x1, kWorldArea.y1, kWorldArea.x0, kWorldArea.y0}, 0};
+    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
+                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
+        if (skipped || !test(p)) return;
+        ++b.pixels;
+        b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
+    });
+    return b;
+}
+
+// The box of the first plate (in reading order) whose pixels pass `test`: its neighbours within a
+// plate's width and height, so two plates side by side are not taken for one.
+inline Box first_plate(const Rgb8Image& s, PixelTest test) {
+    const Blob all = world_blob(s, test);
+    if (all.pixels == 0) return {};
+    int top = all.box.y0, left = all.box.x1;
+    for_each_pixel(s, {all.box.x0, top, all.box.x1, top + 1}, [&](int x, int, Rgb p) {
+        if (test(p)) left = std::min(left, x);
+    });
+    Box near{left - 40, top - 4, left + 160, top + 24};
+    Box box{near.x1, near.y1, near.x0, near.y0};
+    for_each_pixel(s, near, [&](int x, int y, Rgb p) {
+        if (!test(p)) return;
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    });
+    return box;
+}
+
+// The monsters' life bars in the world view, each as the box of its red fill: pixels within 8 px of
+// each other belong to one bar, so the figures written over the fill do not split it. A bar cut by
+// the view's edge or a panel over the world is left out: its fill would look short.
+inline std::vector<Box> monster_bars(const Rgb8Image& s) {
+    using namespace at720;
+    std::vector<Box> bars;
+    const Blob all = world_blob(s, monster_plate);
+    if (all.pixels == 0) return bars;
+    for_each_pixel(s, all.box, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
+                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
+        if (skipped || !monster_plate(p)) return;
+        for (Box& b : bars)
+            if (x >= b.x0 - 8 && x < b.x1 + 8 && y >= b.y0 - 8 && y < b.y1 + 8) {
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+                return;
+            }
+        bars.push_back({x, y, x + 1, y + 1});
+    });
+    std::erase_if(bars, [](const Box& b) {
+        const bool by_panel = b.y0 < kQuestPanelBottom + 8 && b.x1 > kMinimapPanel.x0 - 8;
+        const bool by_hero_plate =
+            b.x1 > kHeroPlateArea.x0 - 8 && b.x0 < kHeroPlateArea.x1 + 8 && b.y1 > 250 - 8 && b.y0 < 330 + 8;
+        return by_hero_plate || b.y1 - b.y0 < 6 || b.x0 < kWorldArea.x0 + 8 || b.x1 > kWorldArea.x1 - 8 || b.y0 < kBattlePassBottom + 8 ||
+               b.y1 > kWorldArea.y1 - 8 || by_panel;
+    });
+    return bars;
+}
+// A full bar's fill is some 120 px wide; one struck shows a shorter fill.
+inline constexpr int kFullBarFill = 110;
+// Plates drawn over each other hide part of a fill (or join two): only a bar of one plate's height
+// with no other bar near it counts.
+inline bool struck_bar(const std::vector<Box>& bars) {
+    const auto alone = [&](const Box& b) {
+        // A floating damage figure is smaller than a bar's fill.
+        if (b.y1 - b.y0 < 8 || b.y1 - b.y0 > 16 || b.x1 - b.x0 < 20 || b.x1 - b.x0 > 130) return false;
+        return std::none_of(bars.begin(), bars.end(), [&](const Box& o) {
+            return &o != &b && o.x1 > b.x0 - 24 && o.x0 < b.x1 + 24 && o.y1 > b.y0 - 40 && o.y0 < b.y1 + 40;
+        });
+    };
+    return std::any_of(bars.begin(), bars.end(), [&](const Box& b) { return b.x1 - b.x0 < kFullBarFill && alone(b); });
 }
 
 // The 4x4 cells of `area` holding a pixel that passes `test`: text moved by a fraction of a pixel
@@ -283,6 +366,15 @@ struct ClientPlay : ClientEndToEnd {
         std::this_thread::sleep_for(250ms);
         ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
         ASSERT_TRUE(moved && down && up) << "xdotool failed";
+    }
+
+    // The frame takes what lies under the pointer from the pointer's place at its start: a click in
+    // the same frame as the move would meet the ground the pointer left. A second's pause covers a
+    // few frames even on the software GPU under load.
+    void hover_then_click(int x, int y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kTimeScale));
+        ASSERT_TRUE(xdotool({"click", "1"}));
     }
 
     void focus_game_window() {
