@@ -17,6 +17,8 @@
 namespace zo::e2e {
 namespace {
 
+// The count of the first quest in the list at the right, which spiders' deaths move ("0/15").
+constexpr Box kSpiderQuestCount{1196, 304, 1254, 322};
 // The spiders' ground around (188, 164) as the minimap shows it from the cell the auto-navigation
 // ends on.
 constexpr int kSpiderGroundOnMinimapX = 1234, kSpiderGroundOnMinimapY = 174;
@@ -132,14 +134,32 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     };
     bool struck = false;
     for (int attempt = 0; attempt < 4 && !struck; ++attempt) {
+        // A spider standing still between two pictures a few frames apart: one that wanders would
+        // have left the pointer before the click.
+        std::vector<Box> previous, standing;
+        auto previous_at = Clock::now();
         auto seen = wait_for_screen(
-            "spider_in_view", [](const Rgb8Image& s) { return !monster_bars(s).empty(); }, kReactBound);
+            "spider_in_view",
+            [&](const Rgb8Image& s) {
+                if (Clock::now() - previous_at < 400ms * kTimeScale) return false;
+                const std::vector<Box> bars = monster_bars(s);
+                standing.clear();
+                for (const Box& b : bars)
+                    if (b.y1 - b.y0 >= kBarFillHeight && std::any_of(previous.begin(), previous.end(), [&](const Box& p) {
+                            return std::abs(p.x0 - b.x0) <= 2 && std::abs(p.y0 - b.y0) <= 2 && p.x1 - p.x0 == b.x1 - b.x0;
+                        }))
+                        standing.push_back(b);
+                previous = bars;
+                previous_at = Clock::now();
+                return !standing.empty();
+            },
+            kReactBound);
         ASSERT_TRUE(seen);
         const std::vector<Box> before = monster_bars(*seen);
         std::printf("[play] the spiders' bars before the blow (fill width at x, y):%s\n", bars_of(before).c_str());
         ASSERT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
-        // The bar nearest the hero: the camera follows the hero, so it slides least.
-        const Box bar = *std::min_element(before.begin(), before.end(), [](const Box& a, const Box& b) {
+        // The standing spider nearest the hero: the camera follows the hero, so it slides least.
+        const Box bar = *std::min_element(standing.begin(), standing.end(), [](const Box& a, const Box& b) {
             return std::hypot(a.cx() - kScreenCentreX, a.cy() - 330) < std::hypot(b.cx() - kScreenCentreX, b.cy() - 330);
         });
         // The middle of the spider's body, where a click picks it, lies some 45 px under its bar.
@@ -147,11 +167,11 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         // A blow that kills at once (a spider has 50 life) shows the hero's orange damage figure
         // beside it, and the spider's bar goes.
         const auto full_bars = [](const std::vector<Box>& bars) {
-            return std::count_if(bars.begin(), bars.end(), [](const Box& b) { return b.y1 - b.y0 >= 8; });
+            return std::count_if(bars.begin(), bars.end(), [](const Box& b) { return b.y1 - b.y0 >= kBarFillHeight; });
         };
         const auto damage_figure = [](const std::vector<Box>& bars) {
             return std::any_of(bars.begin(), bars.end(), [](const Box& b) {
-                return b.y1 - b.y0 < 8 && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
+                return b.y1 - b.y0 < kBarFillHeight && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
                        std::abs(b.cx() - kScreenCentreX) < 200 && std::abs(b.cy() - 360) < 160;
             });
         };
@@ -164,12 +184,17 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                 after = monster_bars(*s);
                 figure = figure || damage_figure(after);
                 const bool killed = figure && full_bars(after) < full_bars(before);
-                const bool hit = struck_bar(after) || killed || pixels_changed(*seen, *s, kHudExpLine) >= 10;
-                if (hit) std::printf("[play] %s\n", struck_bar(after) ? "a shorter bar" : killed ? "a damage figure, one bar fewer" : "the experience moved");
+                const bool counted = pixels_changed(*seen, *s, kSpiderQuestCount) >= 10;
+                const bool hit = struck_bar(after) || killed || counted || pixels_changed(*seen, *s, kHudExpLine) >= 10;
+                if (hit)
+                    std::printf("[play] %s\n", struck_bar(after) ? "a shorter bar"
+                                                : killed          ? "a damage figure, one bar fewer"
+                                                : counted         ? "the spider quest's count moved"
+                                                                  : "the experience moved");
                 if (hit) save("spider_struck", *s);
                 return hit;
             },
-            15s * kTimeScale);
+            10s * kTimeScale);
         std::printf("[play] the spiders' bars after the click on (%d, %d):%s%s\n", bar.cx(), bar.y1 + 45,
                     bars_of(after).c_str(), struck ? "" : " (no blow)");
     }
