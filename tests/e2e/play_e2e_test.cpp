@@ -17,8 +17,6 @@
 namespace zo::e2e {
 namespace {
 
-// The count of the first quest in the list at the right, which spiders' deaths move ("0/15").
-constexpr Box kSpiderQuestCount{1196, 304, 1254, 322};
 // The spiders' ground around (188, 164) as the minimap shows it from the cell the auto-navigation
 // ends on.
 constexpr int kSpiderGroundOnMinimapX = 1234, kSpiderGroundOnMinimapY = 174;
@@ -125,17 +123,19 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen(
         "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
     // A click on a spider's body, under its bar: the hero strikes it, and its bar's red fill grows
-    // shorter (or the spider dies, takes its bar along and the experience moves the HUD's level
-    // line). Spiders wander, so a click that meets the ground is tried again on a fresh picture.
+    // shorter, or the spider dies at once and takes its bar along. Spiders wander, so a click that
+    // meets the ground is tried again on a fresh picture.
     const auto bars_of = [](const std::vector<Box>& bars) {
         std::string out;
         for (const Box& b : bars) out += fmt::format(" {}x{}@({},{})", b.x1 - b.x0, b.y1 - b.y0, b.x0, b.y0);
         return out;
     };
+    const auto near_hero = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 60 - 370) < 220; };
     bool struck = false;
-    for (int attempt = 0; attempt < 4 && !struck; ++attempt) {
-        // A spider standing still between two pictures a few frames apart: one that wanders would
-        // have left the pointer before the click.
+    for (int attempt = 0; attempt < 10 && !struck; ++attempt) {
+        // A spider standing still between two pictures a few frames apart, a few steps from the
+        // hero: one that wanders would have left the pointer before the click, or the hero's reach
+        // before the hero got there.
         std::vector<Box> previous, standing;
         auto previous_at = Clock::now();
         auto seen = wait_for_screen(
@@ -145,7 +145,7 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                 const std::vector<Box> bars = monster_bars(s);
                 standing.clear();
                 for (const Box& b : bars)
-                    if (b.y1 - b.y0 >= kBarFillHeight && std::any_of(previous.begin(), previous.end(), [&](const Box& p) {
+                    if (b.y1 - b.y0 >= kBarFillHeight && near_hero(b) && std::any_of(previous.begin(), previous.end(), [&](const Box& p) {
                             return std::abs(p.x0 - b.x0) <= 2 && std::abs(p.y0 - b.y0) <= 2 && p.x1 - p.x0 == b.x1 - b.x0;
                         }))
                         standing.push_back(b);
@@ -158,12 +158,13 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         const std::vector<Box> before = monster_bars(*seen);
         std::printf("[play] the spiders' bars before the blow (fill width at x, y):%s\n", bars_of(before).c_str());
         ASSERT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
-        // The standing spider nearest the hero: the camera follows the hero, so it slides least.
+        // The standing spider nearest the hero.
         const Box bar = *std::min_element(standing.begin(), standing.end(), [](const Box& a, const Box& b) {
             return std::hypot(a.cx() - kScreenCentreX, a.cy() - 330) < std::hypot(b.cx() - kScreenCentreX, b.cy() - 330);
         });
-        // The middle of the spider's body, where a click picks it, lies some 45 px under its bar.
-        hover_then_click(bar.cx(), bar.y1 + 45);
+        // Where a click picks the spider: the middle of its body's height, some 60 px under its bar
+        // (which stands at a fixed height over any monster, and a spider is small).
+        hover_then_click(bar.cx(), bar.y1 + 60);
         // A blow that kills at once (a spider has 50 life) shows the hero's orange damage figure
         // beside it, and the spider's bar goes.
         const auto full_bars = [](const std::vector<Box>& bars) {
@@ -184,21 +185,16 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                 after = monster_bars(*s);
                 figure = figure || damage_figure(after);
                 const bool killed = figure && full_bars(after) < full_bars(before);
-                const bool counted = pixels_changed(*seen, *s, kSpiderQuestCount) >= 10;
-                const bool hit = struck_bar(after) || killed || counted || pixels_changed(*seen, *s, kHudExpLine) >= 10;
-                if (hit)
-                    std::printf("[play] %s\n", struck_bar(after) ? "a shorter bar"
-                                                : killed          ? "a damage figure, one bar fewer"
-                                                : counted         ? "the spider quest's count moved"
-                                                                  : "the experience moved");
+                const bool hit = struck_bar(after) || killed;
+                if (hit) std::printf("[play] %s\n", killed ? "a damage figure, one bar fewer" : "a shorter bar");
                 if (hit) save("spider_struck", *s);
                 return hit;
             },
-            10s * kTimeScale);
-        std::printf("[play] the spiders' bars after the click on (%d, %d):%s%s\n", bar.cx(), bar.y1 + 45,
+            6s * kTimeScale);
+        std::printf("[play] the spiders' bars after the click on (%d, %d):%s%s\n", bar.cx(), bar.y1 + 60,
                     bars_of(after).c_str(), struck ? "" : " (no blow)");
     }
-    EXPECT_TRUE(struck) << "no spider's bar grew shorter after four clicks on spiders\n" << log();
+    EXPECT_TRUE(struck) << "no blow of the hero's on a spider after ten clicks on spiders\n" << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);
