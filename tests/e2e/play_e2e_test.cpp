@@ -130,12 +130,11 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         for (const Box& b : bars) out += fmt::format(" {}x{}@({},{})", b.x1 - b.x0, b.y1 - b.y0, b.x0, b.y0);
         return out;
     };
-    const auto near_hero = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 60 - 370) < 220; };
+    const auto hero_distance = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 60 - 370); };
     bool struck = false;
     for (int attempt = 0; attempt < 10 && !struck; ++attempt) {
-        // A spider standing still between two pictures a few frames apart, a few steps from the
-        // hero: one that wanders would have left the pointer before the click, or the hero's reach
-        // before the hero got there.
+        // A spider standing still between two pictures a few frames apart: one that wanders would
+        // have left the pointer before the click.
         std::vector<Box> previous, standing;
         auto previous_at = Clock::now();
         auto seen = wait_for_screen(
@@ -145,7 +144,7 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                 const std::vector<Box> bars = monster_bars(s);
                 standing.clear();
                 for (const Box& b : bars)
-                    if (b.y1 - b.y0 >= kBarFillHeight && near_hero(b) && std::any_of(previous.begin(), previous.end(), [&](const Box& p) {
+                    if (b.y1 - b.y0 >= kBarFillHeight && std::any_of(previous.begin(), previous.end(), [&](const Box& p) {
                             return std::abs(p.x0 - b.x0) <= 2 && std::abs(p.y0 - b.y0) <= 2 && p.x1 - p.x0 == b.x1 - b.x0;
                         }))
                         standing.push_back(b);
@@ -159,8 +158,8 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         std::printf("[play] the spiders' bars before the blow (fill width at x, y):%s\n", bars_of(before).c_str());
         ASSERT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
         // The standing spider nearest the hero.
-        const Box bar = *std::min_element(standing.begin(), standing.end(), [](const Box& a, const Box& b) {
-            return std::hypot(a.cx() - kScreenCentreX, a.cy() - 330) < std::hypot(b.cx() - kScreenCentreX, b.cy() - 330);
+        const Box bar = *std::min_element(standing.begin(), standing.end(), [&](const Box& a, const Box& b) {
+            return hero_distance(a) < hero_distance(b);
         });
         // Where a click picks the spider: the middle of its body's height, some 60 px under its bar
         // (which stands at a fixed height over any monster, and a spider is small).
