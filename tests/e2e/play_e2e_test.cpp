@@ -2,13 +2,16 @@
 // the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and close the settings window and the world
 // map, walk by a click and by auto-navigation, go to the spiders east of the town by the minimap and
 // strike one down, and quit through the game menu. SIGN IN and CREATE
-// CHARACTER get quick clicks that reach the client between two frames. Each step is read back
-// from the screen; the pictures go to test_tmp/e2e_shots/play/.
+// CHARACTER get quick clicks that reach the client between two frames; the spider is clicked with
+// the client held still on the picture it was found in. Each step is read back from the screen;
+// the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -122,78 +125,68 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen("to_the_spiders", banner_up, kReactBound));
     ASSERT_TRUE(wait_for_screen(
         "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
-    // A click on a spider's body, under its bar: the hero strikes it, and its bar's red fill grows
-    // shorter, or the spider dies at once and takes its bar along. Spiders wander, so a click that
-    // meets the ground is tried again on a fresh picture.
-    const auto bars_of = [](const std::vector<Box>& bars) {
-        std::string out;
-        for (const Box& b : bars) out += fmt::format(" {}x{}@({},{})", b.x1 - b.x0, b.y1 - b.y0, b.x0, b.y0);
-        return out;
-    };
+    // A click on a spider's body, under its bar: the hero strikes it down, with the hero's damage
+    // figure beside it and one bar fewer, or a shorter bar if it lives. The client is held still
+    // while a spider is found on the screen and clicked: a press picks against the frame the
+    // screen shows, so the click meets the spider where the picture has it. The spider clicked
+    // stands still since a picture taken a frame or more before, in case the hold came as a frame
+    // was being shown.
     const auto hero_distance = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 60 - 370); };
+    const auto segment_started = Clock::now();
     bool struck = false;
-    for (int attempt = 0; attempt < 10 && !struck; ++attempt) {
-        // A spider standing still between two pictures a few frames apart: one that wanders would
-        // have left the pointer before the click.
-        std::vector<Box> previous, standing;
-        auto previous_at = Clock::now();
-        auto seen = wait_for_screen(
-            "spider_in_view",
-            [&](const Rgb8Image& s) {
-                if (Clock::now() - previous_at < 400ms * kTimeScale) return false;
-                const std::vector<Box> bars = monster_bars(s);
-                standing.clear();
-                for (const Box& b : bars)
-                    if (b.y1 - b.y0 >= kBarFillHeight && std::any_of(previous.begin(), previous.end(), [&](const Box& p) {
-                            return std::abs(p.x0 - b.x0) <= 2 && std::abs(p.y0 - b.y0) <= 2 && p.x1 - p.x0 == b.x1 - b.x0;
-                        }))
-                        standing.push_back(b);
-                previous = bars;
-                previous_at = Clock::now();
-                return !standing.empty();
-            },
-            kReactBound);
-        ASSERT_TRUE(seen);
-        const std::vector<Box> before = monster_bars(*seen);
-        std::printf("[play] the spiders' bars before the blow (fill width at x, y):%s\n", bars_of(before).c_str());
-        ASSERT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
-        // The standing spider nearest the hero.
+    int tries = 0;
+    while (!struck && tries < 3) {
+        ++tries;
+        auto earlier = capture();
+        ASSERT_TRUE(earlier) << error_text(earlier.error());
+        std::this_thread::sleep_for(500ms * kTimeScale);
+        hold_client();
+        auto held = capture();
+        if (!held) resume_client();
+        ASSERT_TRUE(held) << error_text(held.error());
+        const std::vector<Box> before = monster_bars(*held);
+        const std::vector<Box> standing = standing_bars(monster_bars(*earlier), before);
+        std::printf("[play] try %d: the spiders' bars (fill width x height at x, y):%s; standing still:%s\n", tries,
+                    describe_bars(before).c_str(), describe_bars(standing).c_str());
+        save("spider_held", *held);
+        if (standing.empty() || struck_bar(before)) {
+            EXPECT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
+            resume_client();
+            continue;
+        }
         const Box bar = *std::min_element(standing.begin(), standing.end(), [&](const Box& a, const Box& b) {
             return hero_distance(a) < hero_distance(b);
         });
-        // Where a click picks the spider: the middle of its body's height, some 60 px under its bar
-        // (which stands at a fixed height over any monster, and a spider is small).
-        hover_then_click(bar.cx(), bar.y1 + 60);
-        // A blow that kills at once (a spider has 50 life) shows the hero's orange damage figure
-        // beside it, and the spider's bar goes.
-        const auto full_bars = [](const std::vector<Box>& bars) {
-            return std::count_if(bars.begin(), bars.end(), [](const Box& b) { return b.y1 - b.y0 >= kBarFillHeight; });
-        };
-        const auto damage_figure = [](const std::vector<Box>& bars) {
-            return std::any_of(bars.begin(), bars.end(), [](const Box& b) {
-                return b.y1 - b.y0 < kBarFillHeight && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
-                       std::abs(b.cx() - kScreenCentreX) < 200 && std::abs(b.cy() - 360) < 160;
-            });
-        };
-        std::vector<Box> after;
-        bool figure = false;
+        // The middle of the spider's body: some 60 px under its bar, which stands at a fixed height
+        // over any monster, and a spider is small.
+        click_while_held(bar.cx(), bar.y1 + 60);
+        // The first picture with a damage figure shows the blow: the spider's bar over the
+        // figure is gone (the spider died at once: it has 50 life) or shorter.
+        std::vector<Box> after, figures;
         struck = wait_until(
             [&] {
                 auto s = capture();
                 if (!s) return false;
                 after = monster_bars(*s);
-                figure = figure || damage_figure(after);
-                const bool killed = figure && full_bars(after) < full_bars(before);
-                const bool hit = struck_bar(after) || killed;
-                if (hit) std::printf("[play] %s\n", killed ? "a damage figure, one bar fewer" : "a shorter bar");
-                if (hit) save("spider_struck", *s);
-                return hit;
+                figures = damage_figures_near_hero(after);
+                if (figures.empty() && !struck_bar(after)) return false;
+                save("spider_struck", *s);
+                return true;
             },
-            6s * kTimeScale);
-        std::printf("[play] the spiders' bars after the click on (%d, %d):%s%s\n", bar.cx(), bar.y1 + 60,
-                    bars_of(after).c_str(), struck ? "" : " (no blow)");
+            10s * kTimeScale);
+        const bool shorter = struck_bar(after);
+        const bool killed = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_over(after, f); });
+        std::printf("[play] after the click on (%d, %d): damage figures%s; bars:%s; %s\n", bar.cx(), bar.y1 + 60,
+                    describe_bars(figures).c_str(), describe_bars(after).c_str(),
+                    shorter  ? "a shorter bar"
+                    : killed ? "no bar over a figure"
+                    : struck ? "a full bar over each figure (no blow)"
+                             : "no figure (no blow)");
+        struck = shorter || killed;
     }
-    EXPECT_TRUE(struck) << "no blow of the hero's on a spider after ten clicks on spiders\n" << log();
+    std::printf("[play] the blow took %d tries, %.1f s\n", tries,
+                std::chrono::duration<double>(Clock::now() - segment_started).count());
+    EXPECT_TRUE(struck) << "no blow of the hero's on a spider in " << tries << " tries\n" << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

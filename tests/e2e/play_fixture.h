@@ -258,6 +258,41 @@ inline bool struck_bar(const std::vector<Box>& bars) {
     return std::any_of(bars.begin(), bars.end(), [&](const Box& b) { return b.x1 - b.x0 < kFullBarFill && alone(b); });
 }
 
+// The full bars of `now` that stand where they stood in `earlier`: a monster standing still.
+inline std::vector<Box> standing_bars(const std::vector<Box>& earlier, const std::vector<Box>& now) {
+    std::vector<Box> out;
+    for (const Box& b : now)
+        if (b.y1 - b.y0 >= kBarFillHeight && std::any_of(earlier.begin(), earlier.end(), [&](const Box& e) {
+                return std::abs(e.x0 - b.x0) <= 2 && std::abs(e.y0 - b.y0) <= 2 && e.x1 - e.x0 == b.x1 - b.x0;
+            }))
+            out.push_back(b);
+    return out;
+}
+// The hero's orange damage figures beside monsters near the hero: lower than a bar's fill.
+inline std::vector<Box> damage_figures_near_hero(const std::vector<Box>& bars) {
+    std::vector<Box> out;
+    for (const Box& b : bars)
+        if (b.y1 - b.y0 < kBarFillHeight && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
+            std::abs(b.cx() - at720::kScreenCentreX) < 200 && std::abs(b.cy() - 360) < 160)
+            out.push_back(b);
+    return out;
+}
+// A full bar over `figure`, where the bar of the monster it rose from stands while it lives: the
+// figure starts at the monster's head, the bar a little higher.
+inline bool full_bar_over(const std::vector<Box>& bars, const Box& figure) {
+    return std::any_of(bars.begin(), bars.end(), [&](const Box& b) {
+        return b.y1 - b.y0 >= kBarFillHeight && b.x1 - b.x0 >= kFullBarFill && figure.cx() >= b.x0 - 10 &&
+               figure.cx() < b.x1 + 10 && b.y0 >= figure.y0 - 130 && b.y0 <= figure.y1;
+    });
+}
+inline std::string describe_bars(const std::vector<Box>& bars) {
+    std::string out;
+    for (const Box& b : bars)
+        out += " " + std::to_string(b.x1 - b.x0) + "x" + std::to_string(b.y1 - b.y0) + "@(" + std::to_string(b.x0) +
+               "," + std::to_string(b.y0) + ")";
+    return out;
+}
+
 // The 4x4 cells of `area` holding a pixel that passes `test`: text moved by a fraction of a pixel
 // still fills the same cells, moved by whole cells.
 using Cells = std::vector<std::pair<int, int>>;
@@ -366,6 +401,29 @@ struct ClientPlay : ClientEndToEnd {
         const bool up = xdotool({"mouseup", "1"});
         std::this_thread::sleep_for(250ms);
         ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
+        ASSERT_TRUE(moved && down && up) << "xdotool failed";
+    }
+
+    // Holds the client still: the screen keeps the frame it shows, and what the mouse does
+    // meanwhile waits for the client. A frame handed to the X server just before the stop has
+    // reached the screen after the short wait.
+    void hold_client() {
+        ASSERT_TRUE(client);
+        ASSERT_EQ(::kill(client->pid, SIGSTOP), 0);
+        std::this_thread::sleep_for(100ms);
+    }
+    void resume_client() {
+        ASSERT_TRUE(client);
+        ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
+    }
+    // The pointer moved to (x, y), pressed and released while the client is held, then the client
+    // resumed: it takes the move and the click together, against the frame the screen showed.
+    void click_while_held(int x, int y) {
+        const bool moved = xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        const bool down = moved && xdotool({"mousedown", "1"});
+        std::this_thread::sleep_for(50ms);
+        const bool up = xdotool({"mouseup", "1"});
+        resume_client();
         ASSERT_TRUE(moved && down && up) << "xdotool failed";
     }
 
