@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -125,18 +127,17 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen("to_the_spiders", banner_up, kReactBound));
     ASSERT_TRUE(wait_for_screen(
         "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
-    // A click on a spider's body, under its bar: the hero strikes it down, with the hero's damage
-    // figure beside it and one bar fewer, or a shorter bar if it lives. The client is held still
-    // while a spider is found on the screen and clicked: a press picks against the frame the
-    // screen shows, so the click meets the spider where the picture has it. The spider clicked
-    // stands still since a picture taken a frame or more before, in case the hold came as a frame
-    // was being shown.
-    const auto hero_distance = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 60 - 370); };
+    // A click on a spider's body, under its bar: the hero strikes it, and its bar by the hero's
+    // damage figure is gone (a kill) or shorter. The client is held still while a spider is found
+    // on the screen and clicked: a press picks against the frame the screen shows, so the click
+    // meets the spider where the picture has it. A spider standing still since a picture taken a
+    // frame or more before is clicked first, in case the hold came as a frame was being shown.
+    const auto hero_distance = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 90 - 370); };
     const auto segment_started = Clock::now();
     bool struck = false;
-    int tries = 0;
-    while (!struck && tries < 3) {
-        ++tries;
+    int holds = 0, clicks = 0;
+    while (!struck && holds < 6 && clicks < 3) {
+        ++holds;
         auto earlier = capture();
         ASSERT_TRUE(earlier) << error_text(earlier.error());
         std::this_thread::sleep_for(500ms * kTimeScale);
@@ -146,22 +147,40 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         ASSERT_TRUE(held) << error_text(held.error());
         const std::vector<Box> before = monster_bars(*held);
         const std::vector<Box> standing = standing_bars(monster_bars(*earlier), before);
-        std::printf("[play] try %d: the spiders' bars (fill width x height at x, y):%s; standing still:%s\n", tries,
+        std::printf("[play] hold %d: the spiders' bars (fill width x height at x, y):%s; standing still:%s\n", holds,
                     describe_bars(before).c_str(), describe_bars(standing).c_str());
         save("spider_held", *held);
-        if (standing.empty() || struck_bar(before)) {
-            EXPECT_FALSE(struck_bar(before)) << "a spider's bar is short before the hero struck";
+        if (struck_bar(before)) {
+            ADD_FAILURE() << "a spider's bar is short before the hero struck";
             resume_client();
-            continue;
+            break;
         }
-        const Box bar = *std::min_element(standing.begin(), standing.end(), [&](const Box& a, const Box& b) {
+        // The spider nearest the hero whose body shows under its bar, one standing still first.
+        std::vector<Box> candidates = before;
+        std::sort(candidates.begin(), candidates.end(), [&](const Box& a, const Box& b) {
+            const auto stands = [&](const Box& x) {
+                return std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == x.x0 && y.y0 == x.y0; });
+            };
+            if (stands(a) != stands(b)) return stands(a);
             return hero_distance(a) < hero_distance(b);
         });
-        // The middle of the spider's body: some 60 px under its bar, which stands at a fixed height
-        // over any monster, and a spider is small.
-        click_while_held(bar.cx(), bar.y1 + 60);
-        // The first picture with a damage figure shows the blow: the spider's bar over the
-        // figure is gone (the spider died at once: it has 50 life) or shorter.
+        std::optional<std::pair<int, int>> body;
+        bool clicked_standing = false;
+        for (const Box& bar : candidates) {
+            if (!one_full_bar(bar) || !(body = spider_body_under(*held, bar))) continue;
+            clicked_standing = std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == bar.x0 && y.y0 == bar.y0; });
+            break;
+        }
+        if (!body) {
+            std::printf("[play] no spider's body under a bar\n");
+            resume_client();
+            std::this_thread::sleep_for(1s * kTimeScale);
+            continue;
+        }
+        click_while_held(body->first, body->second);
+        ++clicks;
+        // The first picture with a damage figure shows the blow: the spider's bar by the figure
+        // is gone (the spider died at once: it has 50 life) or shorter.
         std::vector<Box> after, figures;
         struck = wait_until(
             [&] {
@@ -175,18 +194,18 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
             },
             10s * kTimeScale);
         const bool shorter = struck_bar(after);
-        const bool killed = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_over(after, f); });
-        std::printf("[play] after the click on (%d, %d): damage figures%s; bars:%s; %s\n", bar.cx(), bar.y1 + 60,
-                    describe_bars(figures).c_str(), describe_bars(after).c_str(),
+        const bool killed = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_by(after, f); });
+        std::printf("[play] after the click on (%d, %d), a spider %s: damage figures%s; bars:%s; %s\n", body->first,
+                    body->second, clicked_standing ? "standing still" : "that moved", describe_bars(figures).c_str(), describe_bars(after).c_str(),
                     shorter  ? "a shorter bar"
-                    : killed ? "no bar over a figure"
-                    : struck ? "a full bar over each figure (no blow)"
+                    : killed ? "no bar by a figure"
+                    : struck ? "a full bar by each figure (no blow)"
                              : "no figure (no blow)");
         struck = shorter || killed;
     }
-    std::printf("[play] the blow took %d tries, %.1f s\n", tries,
+    std::printf("[play] the blow took %d holds, %d clicks, %.1f s\n", holds, clicks,
                 std::chrono::duration<double>(Clock::now() - segment_started).count());
-    EXPECT_TRUE(struck) << "no blow of the hero's on a spider in " << tries << " tries\n" << log();
+    EXPECT_TRUE(struck) << "no blow of the hero's on a spider in " << clicks << " clicks\n" << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

@@ -258,12 +258,18 @@ inline bool struck_bar(const std::vector<Box>& bars) {
     return std::any_of(bars.begin(), bars.end(), [&](const Box& b) { return b.x1 - b.x0 < kFullBarFill && alone(b); });
 }
 
+// A full bar of one plate: plates drawn over each other join into a taller box, whose middle is no
+// monster's.
+inline bool one_full_bar(const Box& b) {
+    return b.y1 - b.y0 >= kBarFillHeight && b.y1 - b.y0 <= kBarFillHeight + 3 && b.x1 - b.x0 >= kFullBarFill &&
+           b.x1 - b.x0 <= 130;
+}
 // The full bars of `now` that stand where they stood in `earlier`: a monster standing still.
 inline std::vector<Box> standing_bars(const std::vector<Box>& earlier, const std::vector<Box>& now) {
     std::vector<Box> out;
     for (const Box& b : now)
-        if (b.y1 - b.y0 >= kBarFillHeight && std::any_of(earlier.begin(), earlier.end(), [&](const Box& e) {
-                return std::abs(e.x0 - b.x0) <= 2 && std::abs(e.y0 - b.y0) <= 2 && e.x1 - e.x0 == b.x1 - b.x0;
+        if (one_full_bar(b) && std::any_of(earlier.begin(), earlier.end(), [&](const Box& e) {
+                return std::abs(e.x0 - b.x0) <= 2 && std::abs(e.y0 - b.y0) <= 2 && std::abs(e.x1 - b.x1) <= 2;
             }))
             out.push_back(b);
     return out;
@@ -277,13 +283,28 @@ inline std::vector<Box> damage_figures_near_hero(const std::vector<Box>& bars) {
             out.push_back(b);
     return out;
 }
-// A full bar over `figure`, where the bar of the monster it rose from stands while it lives: the
-// figure starts at the monster's head, the bar a little higher.
-inline bool full_bar_over(const std::vector<Box>& bars, const Box& figure) {
+// A full bar beside `figure`, where the bar of the monster it rose from stands while that lives:
+// the figure starts at the monster's head, by its bar, and rises from there.
+inline bool full_bar_by(const std::vector<Box>& bars, const Box& figure) {
     return std::any_of(bars.begin(), bars.end(), [&](const Box& b) {
-        return b.y1 - b.y0 >= kBarFillHeight && b.x1 - b.x0 >= kFullBarFill && figure.cx() >= b.x0 - 10 &&
-               figure.cx() < b.x1 + 10 && b.y0 >= figure.y0 - 130 && b.y0 <= figure.y1;
+        return b.y1 - b.y0 >= kBarFillHeight && b.x1 - b.x0 >= kFullBarFill && std::abs(b.cx() - figure.cx()) <= 45 &&
+               b.cy() - figure.cy() >= -50 && b.cy() - figure.cy() <= 70;
     });
+}
+// A spider's dark violet body, against the green grass and the brown road.
+inline bool spider_body(Rgb p) { return p.b >= p.g + 12 && p.b >= p.r + 5 && p.b <= 120; }
+// The middle of the spider's body under `bar`: its plate stands at a fixed height over it, some 80
+// to 100 px over the body's middle at the play camera's zoom.
+inline std::optional<std::pair<int, int>> spider_body_under(const Rgb8Image& s, const Box& bar) {
+    const Box below{bar.cx() - 40, bar.y1 + 30, bar.cx() + 40, bar.y1 + 140};
+    long sx = 0, sy = 0, n = 0;
+    for_each_pixel(s, below, [&](int x, int y, Rgb p) {
+        const bool on_panel = (x >= at720::kMinimapPanel.x0 && y < at720::kQuestPanelBottom) || y >= at720::kWorldArea.y1;
+        if (on_panel || !spider_body(p)) return;
+        sx += x, sy += y, ++n;
+    });
+    if (n < 150) return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(sx / n), static_cast<int>(sy / n)};
 }
 inline std::string describe_bars(const std::vector<Box>& bars) {
     std::string out;
