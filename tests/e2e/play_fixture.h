@@ -216,15 +216,13 @@ inline Box first_plate(const Rgb8Image& s, PixelTest test) {
 
 // The monsters' life bars in the world view, each as the box of its red fill: pixels within 8 px of
 // each other belong to one bar, so the figures written over the fill do not split it. A bar cut by
-// the view's edge or a panel over the world is left out: its fill would look short.
+// the view's edge or a panel over the world is left out: its fill would look short. The hero's own
+// plate holds no red, so bars beside it (a monster the hero fights) count.
 inline std::vector<Box> monster_bars(const Rgb8Image& s) {
     using namespace at720;
     std::vector<Box> bars;
-    const Blob all = world_blob(s, monster_plate);
-    if (all.pixels == 0) return bars;
-    for_each_pixel(s, all.box, [&](int x, int y, Rgb p) {
-        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
-                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
+    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom;
         if (skipped || !monster_plate(p)) return;
         for (Box& b : bars)
             if (x >= b.x0 - 8 && x < b.x1 + 8 && y >= b.y0 - 8 && y < b.y1 + 8) {
@@ -235,9 +233,7 @@ inline std::vector<Box> monster_bars(const Rgb8Image& s) {
     });
     std::erase_if(bars, [](const Box& b) {
         const bool by_panel = b.y0 < kQuestPanelBottom + 8 && b.x1 > kMinimapPanel.x0 - 8;
-        const bool by_hero_plate =
-            b.x1 > kHeroPlateArea.x0 - 8 && b.x0 < kHeroPlateArea.x1 + 8 && b.y1 > 250 - 8 && b.y0 < 330 + 8;
-        return by_hero_plate || b.y1 - b.y0 < 6 || b.x0 < kWorldArea.x0 + 8 || b.x1 > kWorldArea.x1 - 8 || b.y0 < kBattlePassBottom + 8 ||
+        return b.y1 - b.y0 < 6 || b.x0 < kWorldArea.x0 + 8 || b.x1 > kWorldArea.x1 - 8 || b.y0 < kBattlePassBottom + 8 ||
                b.y1 > kWorldArea.y1 - 8 || by_panel;
     });
     return bars;
