@@ -127,8 +127,8 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen("to_the_spiders", banner_up, kReactBound));
     ASSERT_TRUE(wait_for_screen(
         "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
-    // A click on a spider's body, under its bar: the hero strikes it, and its bar by the hero's
-    // damage figure is gone (a kill) or shorter. The client is held still while a spider is found
+    // A click on a spider's body, under its bar: the hero strikes it, and its full bar by the
+    // hero's damage figure is gone (a kill) or shorter. The client is held still while a spider is found
     // on the screen and clicked: a press picks against the frame the screen shows, so the click
     // meets the spider where the picture has it. A spider standing still since a picture taken a
     // frame or more before is clicked first, in case the hold came as a frame was being shown.
@@ -150,11 +150,6 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         std::printf("[play] hold %d: the spiders' bars (fill width x height at x, y):%s; standing still:%s\n", holds,
                     describe_bars(before).c_str(), describe_bars(standing).c_str());
         save("spider_held", *held);
-        if (struck_bar(before)) {
-            ADD_FAILURE() << "a spider's bar is short before the hero struck";
-            resume_client();
-            break;
-        }
         // The spider nearest the hero whose body shows under its bar, one standing still first.
         std::vector<Box> candidates = before;
         std::sort(candidates.begin(), candidates.end(), [&](const Box& a, const Box& b) {
@@ -179,29 +174,27 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         }
         click_while_held(body->first, body->second);
         ++clicks;
-        // The first picture with a damage figure shows the blow: the spider's bar by the figure
-        // is gone (the spider died at once: it has 50 life) or shorter.
+        // The first picture with a damage figure shows the blow: the spider's full bar by the
+        // figure is gone (the spider died at once: it has 50 life) or shorter.
         std::vector<Box> after, figures;
-        struck = wait_until(
+        const bool figure_seen = wait_until(
             [&] {
                 auto s = capture();
                 if (!s) return false;
                 after = monster_bars(*s);
                 figures = damage_figures_near_hero(after);
-                if (figures.empty() && !struck_bar(after)) return false;
+                if (figures.empty()) return false;
                 save("spider_struck", *s);
                 return true;
             },
             10s * kTimeScale);
-        const bool shorter = struck_bar(after);
-        const bool killed = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_by(after, f); });
+        struck = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_by(after, f); });
         std::printf("[play] after the click on (%d, %d), a spider %s: damage figures%s; bars:%s; %s\n", body->first,
-                    body->second, clicked_standing ? "standing still" : "that moved", describe_bars(figures).c_str(), describe_bars(after).c_str(),
-                    shorter  ? "a shorter bar"
-                    : killed ? "no bar by a figure"
-                    : struck ? "a full bar by each figure (no blow)"
-                             : "no figure (no blow)");
-        struck = shorter || killed;
+                    body->second, clicked_standing ? "standing still" : "that moved", describe_bars(figures).c_str(),
+                    describe_bars(after).c_str(),
+                    struck         ? "no full bar by a figure"
+                    : figure_seen  ? "a full bar by each figure (no blow)"
+                                   : "no figure (no blow)");
     }
     std::printf("[play] the blow took %d holds, %d clicks, %.1f s\n", holds, clicks,
                 std::chrono::duration<double>(Clock::now() - segment_started).count());

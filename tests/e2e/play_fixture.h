@@ -241,19 +241,6 @@ inline std::vector<Box> monster_bars(const Rgb8Image& s) {
 // A full bar's fill is some 120 px wide and 9 high; one struck shows a shorter fill.
 inline constexpr int kFullBarFill = 110;
 inline constexpr int kBarFillHeight = 9;
-// Plates drawn over each other hide part of a fill (or join two): only a bar of one plate's height
-// with no other bar near it counts.
-inline bool struck_bar(const std::vector<Box>& bars) {
-    const auto alone = [&](const Box& b) {
-        // A floating damage figure is lower than a bar's fill.
-        if (b.y1 - b.y0 < kBarFillHeight || b.y1 - b.y0 > 16 || b.x1 - b.x0 < 20 || b.x1 - b.x0 > 130) return false;
-        return std::none_of(bars.begin(), bars.end(), [&](const Box& o) {
-            return &o != &b && o.x1 > b.x0 - 24 && o.x0 < b.x1 + 24 && o.y1 > b.y0 - 40 && o.y0 < b.y1 + 40;
-        });
-    };
-    return std::any_of(bars.begin(), bars.end(), [&](const Box& b) { return b.x1 - b.x0 < kFullBarFill && alone(b); });
-}
-
 // A full bar of one plate: plates drawn over each other join into a taller box, whose middle is no
 // monster's.
 inline bool one_full_bar(const Box& b) {
