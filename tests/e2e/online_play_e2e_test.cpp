@@ -23,11 +23,6 @@
 namespace zo::e2e {
 namespace {
 
-// A monster's plate: its red life bar.
-inline bool monster_plate(Rgb p) { return p.r >= 170 && p.g <= 110 && p.b <= 110; }
-// The action bar's "LV. 10 · 33.33%" line under its centre.
-constexpr Box kHudExpLine{590, 684, 690, 700};
-
 struct ClientOnline : ClientPlay {
     std::unique_ptr<test::RealmServer> realm;
 
@@ -66,15 +61,6 @@ struct ClientOnline : ClientPlay {
         std::filesystem::create_directories(path.parent_path());
         auto stored = write_file_atomic(path, *written);
         ASSERT_TRUE(stored) << error_text(stored.error());
-    }
-
-    // The frame takes what lies under the pointer from the pointer's place at its start: a click in
-    // the same frame as the move would meet the ground the pointer left. A second's pause covers a
-    // few frames even on the software GPU under load.
-    void hover_then_click(int x, int y) {
-        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kTimeScale));
-        ASSERT_TRUE(xdotool({"click", "1"}));
     }
 
     // Waits until the hero's last eight state reports name one tile.
@@ -152,43 +138,6 @@ struct ClientOnline : ClientPlay {
             "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
     }
 };
-
-// The minimap and the quest list under it at the top right, the battle pass bar at the top.
-constexpr int kQuestPanelBottom = 470;
-constexpr int kBattlePassBottom = 70;
-
-// The plates (or labels) of `test` in the world view; the hero's own plate and the panels over the
-// world are left out.
-Blob world_blob(const Rgb8Image& s, PixelTest test) {
-    using namespace at720;
-    Blob b{{kWorldArea.x1, kWorldArea.y1, kWorldArea.x0, kWorldArea.y0}, 0};
-    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
-        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
-                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
-        if (skipped || !test(p)) return;
-        ++b.pixels;
-        b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
-    });
-    return b;
-}
-
-// The box of the first plate (in reading order) whose pixels pass `test`: its neighbours within a
-// plate's width and height, so two plates side by side are not taken for one.
-Box first_plate(const Rgb8Image& s, PixelTest test) {
-    const Blob all = world_blob(s, test);
-    if (all.pixels == 0) return {};
-    int top = all.box.y0, left = all.box.x1;
-    for_each_pixel(s, {all.box.x0, top, all.box.x1, top + 1}, [&](int x, int, Rgb p) {
-        if (test(p)) left = std::min(left, x);
-    });
-    Box near{left - 40, top - 4, left + 160, top + 24};
-    Box box{near.x1, near.y1, near.x0, near.y0};
-    for_each_pixel(s, near, [&](int x, int y, Rgb p) {
-        if (!test(p)) return;
-        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-    });
-    return box;
-}
 
 TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReconnectsAndQuits) {
     using namespace at720;

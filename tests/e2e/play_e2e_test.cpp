@@ -1,14 +1,20 @@
 // A new player's first session, offline on the sample content: sign in, create a character, enter
 // the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and
 // close the settings window and the world map, walk by a click and by auto-navigation, walk to the
-// blacksmith by the minimap, open and close his shop, and quit through the game menu. SIGN IN and
-// CREATE CHARACTER get quick clicks that reach the client between two frames. Each step is read
-// back from the screen; the pictures go to test_tmp/e2e_shots/play/.
+// blacksmith by the minimap, open and close his shop, go to the spiders east of the town by the
+// minimap and strike one down, and quit through the game menu. SIGN IN and CREATE CHARACTER get
+// quick clicks that reach the client between two frames; the spider is clicked with the client
+// held still on the picture it was found in. Each step is read back from the screen; the pictures
+// go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -16,6 +22,12 @@
 
 namespace zo::e2e {
 namespace {
+
+// The spiders' ground around (188, 164) as the minimap shows it from the cell the auto-navigation
+// ends on.
+constexpr int kSpiderGroundOnMinimapX = 1234, kSpiderGroundOnMinimapY = 174;
+constexpr Box kSpiderGroundOnMinimap{kSpiderGroundOnMinimapX, kSpiderGroundOnMinimapY, kSpiderGroundOnMinimapX + 1,
+                                     kSpiderGroundOnMinimapY + 1};
 
 TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     using namespace at720;
@@ -127,16 +139,19 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     click(pixel->first, pixel->second);
     ASSERT_TRUE(wait_for_screen("auto_navigation_to_blacksmith", banner_up, kReactBound));
     // Two readings alike with the banner gone: the hero stands.
-    std::optional<MapCell> last_read;
-    const auto by_smith = wait_for_screen(
-        "arrived_by_blacksmith",
-        [&](const Rgb8Image& s) {
-            const auto here = read_minimap_coordinates(s);
-            const bool standing = here && here == last_read;
-            last_read = here;
-            return !banner_up(s) && hud_drawn(s) && standing;
-        },
-        kWorldBound, banner_gone);
+    const auto stood = [&](const char* name) {
+        std::optional<MapCell> last_read;
+        return wait_for_screen(
+            name,
+            [&](const Rgb8Image& s) {
+                const auto here = read_minimap_coordinates(s);
+                const bool standing = here && here == last_read;
+                last_read = here;
+                return !banner_up(s) && hud_drawn(s) && standing;
+            },
+            kWorldBound, banner_gone);
+    };
+    const auto by_smith = stood("arrived_by_blacksmith");
     ASSERT_TRUE(by_smith);
     const auto there = read_minimap_coordinates(*by_smith);
     std::printf("[play] the minimap read %d, %d before the walk, \"%s\" after it (%d, %d wanted)\n", start->x,
@@ -181,9 +196,103 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
 
     // Its cross closes the shop and the inventory with it: the HUD and the minimap's line again.
     click(kShopCloseCross);
-    ASSERT_TRUE(wait_for_screen(
+    const auto shop_closed = wait_for_screen(
         "blacksmith_shop_closed",
-        [](const Rgb8Image& s) { return hud_drawn(s) && read_minimap_coordinates(s).has_value(); }, kReactBound));
+        [](const Rgb8Image& s) { return hud_drawn(s) && read_minimap_coordinates(s).has_value(); }, kReactBound);
+    ASSERT_TRUE(shop_closed);
+
+    // Back to the cell the first auto-navigation ended on, from where the hero walked up to the
+    // blacksmith; the spiders' ground east of the town is found on the minimap from there.
+    const auto at_smith = read_minimap_coordinates(*shop_closed);
+    ASSERT_TRUE(at_smith);
+    const MapCell first_cell{start->x - 1, start->z - 1};
+    const auto back = minimap_pixel_for(at_smith->x - 0.5, at_smith->z - 0.5, first_cell);
+    ASSERT_TRUE(back) << fmt::format("no pixel of the minimap names cell {}, {} from {}, {}", first_cell.x,
+                                     first_cell.z, at_smith->x, at_smith->z);
+    click(back->first, back->second);
+    ASSERT_TRUE(wait_for_screen("auto_navigation_back", banner_up, kReactBound));
+    const auto back_there = stood("arrived_back");
+    ASSERT_TRUE(back_there);
+    ASSERT_TRUE(read_minimap_coordinates(*back_there) == start)
+        << "the walk back ended where the minimap reads \"" << readout_text(*back_there) << "\"";
+
+    // The spiders' ground east of the town, by the minimap: a blow of the hero's kills one.
+    click(kSpiderGroundOnMinimap);
+    ASSERT_TRUE(wait_for_screen("to_the_spiders", banner_up, kReactBound));
+    ASSERT_TRUE(wait_for_screen(
+        "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
+    // A click on a spider's body, under its bar: the hero strikes it, and its full bar by the
+    // hero's damage figure is gone (a kill) or shorter. The client is held still while a spider is found
+    // on the screen and clicked: a press picks against the frame the screen shows, so the click
+    // meets the spider where the picture has it. A spider standing still since a picture taken a
+    // frame or more before is clicked first, in case the hold came as a frame was being shown.
+    const auto hero_distance = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 90 - 370); };
+    const auto segment_started = Clock::now();
+    bool struck = false;
+    int holds = 0, clicks = 0;
+    while (!struck && holds < 6 && clicks < 3) {
+        ++holds;
+        auto earlier = capture();
+        ASSERT_TRUE(earlier) << error_text(earlier.error());
+        std::this_thread::sleep_for(500ms * kTimeScale);
+        hold_client();
+        auto held = capture();
+        if (!held) resume_client();
+        ASSERT_TRUE(held) << error_text(held.error());
+        const std::vector<Box> before = monster_bars(*held);
+        const std::vector<Box> standing = standing_bars(monster_bars(*earlier), before);
+        std::printf("[play] hold %d: the spiders' bars (fill width x height at x, y):%s; standing still:%s\n", holds,
+                    describe_bars(before).c_str(), describe_bars(standing).c_str());
+        save("spider_held", *held);
+        // The spider nearest the hero whose body shows under its bar, one standing still first.
+        std::vector<Box> candidates = before;
+        std::sort(candidates.begin(), candidates.end(), [&](const Box& a, const Box& b) {
+            const auto stands = [&](const Box& x) {
+                return std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == x.x0 && y.y0 == x.y0; });
+            };
+            if (stands(a) != stands(b)) return stands(a);
+            return hero_distance(a) < hero_distance(b);
+        });
+        std::optional<std::pair<int, int>> body;
+        bool clicked_standing = false;
+        for (const Box& bar : candidates) {
+            if (!one_full_bar(bar) || !(body = spider_body_under(*held, bar))) continue;
+            clicked_standing = std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == bar.x0 && y.y0 == bar.y0; });
+            break;
+        }
+        if (!body) {
+            std::printf("[play] no spider's body under a bar\n");
+            resume_client();
+            std::this_thread::sleep_for(1s * kTimeScale);
+            continue;
+        }
+        click_while_held(body->first, body->second);
+        ++clicks;
+        // The first picture with a damage figure shows the blow: the spider's full bar by the
+        // figure is gone (the spider died at once: it has 50 life) or shorter.
+        std::vector<Box> after, figures;
+        const bool figure_seen = wait_until(
+            [&] {
+                auto s = capture();
+                if (!s) return false;
+                after = monster_bars(*s);
+                figures = damage_figures_near_hero(after);
+                if (figures.empty()) return false;
+                save("spider_struck", *s);
+                return true;
+            },
+            10s * kTimeScale);
+        struck = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_by(after, f); });
+        std::printf("[play] after the click on (%d, %d), a spider %s: damage figures%s; bars:%s; %s\n", body->first,
+                    body->second, clicked_standing ? "standing still" : "that moved", describe_bars(figures).c_str(),
+                    describe_bars(after).c_str(),
+                    struck         ? "no full bar by a figure"
+                    : figure_seen  ? "a full bar by each figure (no blow)"
+                                   : "no figure (no blow)");
+    }
+    std::printf("[play] the blow took %d holds, %d clicks, %.1f s\n", holds, clicks,
+                std::chrono::duration<double>(Clock::now() - segment_started).count());
+    EXPECT_TRUE(struck) << "no blow of the hero's on a spider in " << clicks << " clicks\n" << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

@@ -76,6 +76,8 @@ inline bool mp_blue(Rgb p) { return p.b >= 150 && p.r <= 80 && p.g <= 120; }
 inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 80 && p.r - p.b >= 70; }
 // A townsperson's plate: a pale blue name.
 inline bool npc_plate(Rgb p) { return p.r >= 100 && p.b >= p.r + 30 && p.g >= p.r + 20; }
+// A monster's plate: its red life bar.
+inline bool monster_plate(Rgb p) { return p.r >= 170 && p.g <= 110 && p.b <= 110; }
 // The chat's white text and its CHAT tag; the welcome line's system blue has less red.
 inline bool chat_white(Rgb p) { return p.r >= 200 && p.g >= 190 && p.b >= 170 && p.b - p.r < 30; }
 
@@ -137,6 +139,11 @@ inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
 // On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
 // 310 wide; its last row lies at y 668..687.
 inline constexpr Box kChatLastRow{16, 668, 326, 688};
+// The action bar's "LV. 10 · 33.33%" line under its centre.
+inline constexpr Box kHudExpLine{590, 684, 690, 700};
+// The minimap and the quest list under it at the top right, the battle pass bar at the top.
+inline constexpr int kQuestPanelBottom = 470;
+inline constexpr int kBattlePassBottom = 70;
 }  // namespace at720
 
 struct HudReading {
@@ -175,6 +182,122 @@ inline std::optional<Blob> hero_plate_on(const Rgb8Image& s, int slack = 12) {
     if (b.pixels < 60 || width < 20 || width > 140 || b.box.y1 - b.box.y0 > 24) return std::nullopt;
     if (std::abs(b.box.cx() - at720::kScreenCentreX) > slack) return std::nullopt;
     return b;
+}
+
+// The plates (or labels) of `test` in the world view; the hero's own plate and the panels over the
+// world are left out.
+inline Blob world_blob(const Rgb8Image& s, PixelTest test) {
+    using namespace at720;
+    Blob b{{kWorldArea.x1, kWorldArea.y1, kWorldArea.x0, kWorldArea.y0}, 0};
+    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
+                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
+        if (skipped || !test(p)) return;
+        ++b.pixels;
+        b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
+    });
+    return b;
+}
+
+// The box of the first plate (in reading order) whose pixels pass `test`: its neighbours within a
+// plate's width and height, so two plates side by side are not taken for one.
+inline Box first_plate(const Rgb8Image& s, PixelTest test) {
+    const Blob all = world_blob(s, test);
+    if (all.pixels == 0) return {};
+    int top = all.box.y0, left = all.box.x1;
+    for_each_pixel(s, {all.box.x0, top, all.box.x1, top + 1}, [&](int x, int, Rgb p) {
+        if (test(p)) left = std::min(left, x);
+    });
+    Box near{left - 40, top - 4, left + 160, top + 24};
+    Box box{near.x1, near.y1, near.x0, near.y0};
+    for_each_pixel(s, near, [&](int x, int y, Rgb p) {
+        if (!test(p)) return;
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    });
+    return box;
+}
+
+// The monsters' life bars in the world view, each as the box of its red fill: pixels within 8 px of
+// each other belong to one bar, so the figures written over the fill do not split it. A bar cut by
+// the view's edge or a panel over the world is left out: its fill would look short. The hero's own
+// plate holds no red, so bars beside it (a monster the hero fights) count.
+inline std::vector<Box> monster_bars(const Rgb8Image& s) {
+    using namespace at720;
+    std::vector<Box> bars;
+    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom;
+        if (skipped || !monster_plate(p)) return;
+        for (Box& b : bars)
+            if (x >= b.x0 - 8 && x < b.x1 + 8 && y >= b.y0 - 8 && y < b.y1 + 8) {
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+                return;
+            }
+        bars.push_back({x, y, x + 1, y + 1});
+    });
+    std::erase_if(bars, [](const Box& b) {
+        const bool by_panel = b.y0 < kQuestPanelBottom + 8 && b.x1 > kMinimapPanel.x0 - 8;
+        return b.y1 - b.y0 < 6 || b.x0 < kWorldArea.x0 + 8 || b.x1 > kWorldArea.x1 - 8 || b.y0 < kBattlePassBottom + 8 ||
+               b.y1 > kWorldArea.y1 - 8 || by_panel;
+    });
+    return bars;
+}
+// A full bar's fill is some 120 px wide and 9 high; one struck shows a shorter fill.
+inline constexpr int kFullBarFill = 110;
+inline constexpr int kBarFillHeight = 9;
+// A full bar of one plate: plates drawn over each other join into a taller box, whose middle is no
+// monster's.
+inline bool one_full_bar(const Box& b) {
+    return b.y1 - b.y0 >= kBarFillHeight && b.y1 - b.y0 <= kBarFillHeight + 3 && b.x1 - b.x0 >= kFullBarFill &&
+           b.x1 - b.x0 <= 130;
+}
+// The full bars of `now` that stand where they stood in `earlier`: a monster standing still.
+inline std::vector<Box> standing_bars(const std::vector<Box>& earlier, const std::vector<Box>& now) {
+    std::vector<Box> out;
+    for (const Box& b : now)
+        if (one_full_bar(b) && std::any_of(earlier.begin(), earlier.end(), [&](const Box& e) {
+                return std::abs(e.x0 - b.x0) <= 2 && std::abs(e.y0 - b.y0) <= 2 && std::abs(e.x1 - b.x1) <= 2;
+            }))
+            out.push_back(b);
+    return out;
+}
+// The hero's orange damage figures beside monsters near the hero: lower than a bar's fill.
+inline std::vector<Box> damage_figures_near_hero(const std::vector<Box>& bars) {
+    std::vector<Box> out;
+    for (const Box& b : bars)
+        if (b.y1 - b.y0 < kBarFillHeight && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
+            std::abs(b.cx() - at720::kScreenCentreX) < 200 && std::abs(b.cy() - 360) < 160)
+            out.push_back(b);
+    return out;
+}
+// A full bar beside `figure`, where the bar of the monster it rose from stands while that lives:
+// the figure starts at the monster's head, by its bar, and rises from there.
+inline bool full_bar_by(const std::vector<Box>& bars, const Box& figure) {
+    return std::any_of(bars.begin(), bars.end(), [&](const Box& b) {
+        return b.y1 - b.y0 >= kBarFillHeight && b.x1 - b.x0 >= kFullBarFill && std::abs(b.cx() - figure.cx()) <= 45 &&
+               b.cy() - figure.cy() >= -50 && b.cy() - figure.cy() <= 70;
+    });
+}
+// A spider's dark violet body, against the green grass and the brown road.
+inline bool spider_body(Rgb p) { return p.b >= p.g + 12 && p.b >= p.r + 5 && p.b <= 120; }
+// The middle of the spider's body under `bar`: its plate stands at a fixed height over it, some 80
+// to 100 px over the body's middle at the play camera's zoom.
+inline std::optional<std::pair<int, int>> spider_body_under(const Rgb8Image& s, const Box& bar) {
+    const Box below{bar.cx() - 40, bar.y1 + 30, bar.cx() + 40, bar.y1 + 140};
+    long sx = 0, sy = 0, n = 0;
+    for_each_pixel(s, below, [&](int x, int y, Rgb p) {
+        const bool on_panel = (x >= at720::kMinimapPanel.x0 && y < at720::kQuestPanelBottom) || y >= at720::kWorldArea.y1;
+        if (on_panel || !spider_body(p)) return;
+        sx += x, sy += y, ++n;
+    });
+    if (n < 150) return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+}
+inline std::string describe_bars(const std::vector<Box>& bars) {
+    std::string out;
+    for (const Box& b : bars)
+        out += " " + std::to_string(b.x1 - b.x0) + "x" + std::to_string(b.y1 - b.y0) + "@(" + std::to_string(b.x0) +
+               "," + std::to_string(b.y0) + ")";
+    return out;
 }
 
 // The 4x4 cells of `area` holding a pixel that passes `test`: text moved by a fraction of a pixel
@@ -458,6 +581,38 @@ struct ClientPlay : ClientEndToEnd {
         std::this_thread::sleep_for(250ms);
         ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
         ASSERT_TRUE(moved && down && up) << "xdotool failed";
+    }
+
+    // Holds the client still: the screen keeps the frame it shows, and what the mouse does
+    // meanwhile waits for the client. A frame handed to the X server just before the stop has
+    // reached the screen after the short wait.
+    void hold_client() {
+        ASSERT_TRUE(client);
+        ASSERT_EQ(::kill(client->pid, SIGSTOP), 0);
+        std::this_thread::sleep_for(100ms);
+    }
+    void resume_client() {
+        ASSERT_TRUE(client);
+        ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
+    }
+    // The pointer moved to (x, y), pressed and released while the client is held, then the client
+    // resumed: it takes the move and the click together, against the frame the screen showed.
+    void click_while_held(int x, int y) {
+        const bool moved = xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        const bool down = moved && xdotool({"mousedown", "1"});
+        std::this_thread::sleep_for(50ms);
+        const bool up = xdotool({"mouseup", "1"});
+        resume_client();
+        ASSERT_TRUE(moved && down && up) << "xdotool failed";
+    }
+
+    // The frame takes what lies under the pointer from the pointer's place at its start: a click in
+    // the same frame as the move would meet the ground the pointer left. A second's pause covers a
+    // few frames even on the software GPU under load.
+    void hover_then_click(int x, int y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kTimeScale));
+        ASSERT_TRUE(xdotool({"click", "1"}));
     }
 
     void focus_game_window() {

@@ -18,6 +18,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/window.h"
 #include "render_engine/app/client_app/cursors.h"
+#include "render_engine/app/client_app/world_picking.h"
 #include "render_engine/app/settings/settings_record.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
@@ -121,6 +122,10 @@ struct ClientApp {
     bool alt_down = false;
     bool ctrl_down = false;
     bool hover_pick_pending = true;
+    // The world's places in the frame recorded last and in the frame the screen shows: presses
+    // pick against the one shown.
+    PickScene drawn_scene;
+    PickScene shown_scene;
 
     // The frame tick reported a boot failure (crash.txt and its box) and ended the loop.
     bool boot_failure_reported = false;

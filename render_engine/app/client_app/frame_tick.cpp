@@ -261,6 +261,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                    if (e.ui.auth.on_account_screens && !e.ui.auth.logged_in) {
                                        record_login_screen(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    } else {
+                                       record_pick_scene(a.drawn_scene, e.world);
                                        record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    }
                                    end_timed_frame(a, &e, encoder);

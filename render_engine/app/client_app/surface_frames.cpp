@@ -159,6 +159,10 @@ Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanosec
     if (!presented) return forward_error(frame_error("Presenting the window's image failed", std::move(presented.error())));
 
     const bool shown = *presented == gpu::SurfaceStatus::Good || *presented == gpu::SurfaceStatus::Suboptimal;
+    if (shown) {
+        std::swap(app.drawn_scene, app.shown_scene);
+        app.drawn_scene.valid = false;  // a frame that records none shows no world
+    }
     // Frames count from the first one the player can see.
     if (shown && app.window && is_visible(*app.window) && app.frames_presented++ == 0) {
         app.first_frame_at = std::chrono::steady_clock::now();

@@ -491,7 +491,7 @@ void on_right_press(ClientApp& app, const InputServices& s) {
 
 void on_mouse_button(ClientApp& app, EventLoop& loop, MouseButton button, bool pressed, const InputServices& s) {
     if (pressed && app.hover_pick_pending) {
-        if (app.engine) pick_hover_target(*app.engine, s.pick);
+        if (app.engine) pick_hover_target_in(*app.engine, app.shown_scene, s.pick);
         app.hover_pick_pending = false;
     }
     if (app.engine && ban_modal(*app.engine)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -134,6 +135,26 @@ std::optional<Cell> ring_search(const OxMap& map, Cell target, glm::vec2 p, glm:
     return std::nullopt;
 }
 
+// Trades the places of the bodies of `list` with those of `places` by id; trading twice puts both
+// back. The lists mostly hold the same ids in the same order.
+template <typename Body, typename IdOf>
+void trade_places(std::vector<Body>& list, std::vector<std::pair<int32_t, glm::vec3>>& places, IdOf id_of) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int32_t id = id_of(list[i]);
+        auto it = i < places.size() && places[i].first == id
+                      ? places.begin() + static_cast<std::ptrdiff_t>(i)
+                      : std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.first == id; });
+        if (it != places.end()) std::swap(list[i].position, it->second);
+    }
+}
+
+void trade_places(WorldState& world, PickScene& scene) {
+    std::swap(world.camera, scene.camera);
+    std::swap(world.hero.position, scene.hero);
+    trade_places(world.entities.entities, scene.entities, [](const WorldEntity& e) { return e.id; });
+    trade_places(world.remote_players, scene.players, [](const RemotePlayer& p) { return p.record.player_id; });
+}
+
 bool is_event_box(const ItemRecord& item) {
     constexpr int32_t kEventBoxGroup = 27;
     return (item.type_id >= 2701 && item.type_id <= 2710) || item.kind == kEventBoxGroup;
@@ -207,6 +228,26 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
         content.hovered_tower_slot.reset();
         content.hovered_building.reset();
     }
+}
+
+void record_pick_scene(PickScene& scene, const WorldState& world) {
+    scene.valid = true;
+    scene.camera = world.camera;
+    scene.hero = world.hero.position;
+    scene.entities.clear();
+    for (const WorldEntity& e : world.entities.entities) scene.entities.emplace_back(e.id, e.position);
+    scene.players.clear();
+    for (const RemotePlayer& p : world.remote_players) scene.players.emplace_back(p.record.player_id, p.position);
+}
+
+void pick_hover_target_in(EngineState& engine, PickScene& scene, const PickServices& services) {
+    if (!scene.valid) {
+        pick_hover_target(engine, services);
+        return;
+    }
+    trade_places(engine.world, scene);
+    pick_hover_target(engine, services);
+    trade_places(engine.world, scene);
 }
 
 void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const PickServices& services) {

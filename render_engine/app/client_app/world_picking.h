@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "net_protocol/net_client.h"
 #include "render_engine/app/settings/hotkeys.h"
@@ -38,6 +40,22 @@ const PickServices& default_pick_services();
 
 // Refreshes every hover result of the world for the UI state's cursor.
 void pick_hover_target(EngineState& engine, const PickServices& services = default_pick_services());
+
+// Where the world stood when a frame was recorded: the camera, the hero and the bodies a press can
+// pick. The world steps on before each frame is drawn, and a software adapter draws for most of a
+// frame's time: a press mostly lands while the screen still shows the frame before.
+struct PickScene {
+    bool valid = false;
+    CameraState camera;
+    glm::vec3 hero{};
+    std::vector<std::pair<int32_t, glm::vec3>> entities;  // id, position
+    std::vector<std::pair<int32_t, glm::vec3>> players;   // id, position
+};
+// Keeps the world's places in `scene`, in the storage it already has.
+void record_pick_scene(PickScene& scene, const WorldState& world);
+// pick_hover_target against the world as `scene` holds it (as it is, when `scene` holds none): a
+// press acts on what the screen shows. Bodies the scene does not hold are taken where they are.
+void pick_hover_target_in(EngineState& engine, PickScene& scene, const PickServices& services = default_pick_services());
 
 // Takes the held item off the cursor and drops it on a free cell near the cursor (x, y in window
 // pixels), at most 12.5 tiles from the hero.

@@ -23,6 +23,7 @@
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
+#include "world_sim/camera.h"
 #include "world_sim/hero/movement.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "support/temp_dir.h"
@@ -386,6 +387,72 @@ TEST_F(TickFixture, AFrameStillDrawingIsShownByALaterTickAndTheWindowStaysHeard)
     EXPECT_TRUE(let_gpu_finish(app));
     EXPECT_EQ(presents(), 1u) << "the last frame is shown when the device finished it";
     EXPECT_FALSE(app.pending_present);
+}
+
+// While a frame draws, the screen still shows the one before it, though the world has stepped on
+// for the frame drawing: a press picks the monster where the screen shows it, and once the new
+// frame is shown, where that one does.
+TEST_F(TickFixture, APressPicksTheMonsterWhereTheShownFrameDrewIt) {
+    EngineState& e = engine();
+    e.ui.auth.on_account_screens = false;
+    e.ui.auth.logged_in = true;
+    WorldState& world = e.world;
+    world.hero.position = {128.5f, 0.0f, 128.5f};
+    world.hero.hp = 100.0f;
+    world.camera.target = world.camera.desired_target = world.hero.position;
+    WorldEntity spider;
+    spider.id = 7;
+    spider.is_monster = 1;
+    spider.hp = spider.max_hp = 50;
+    spider.position = {131.5f, 0.0f, 128.5f};
+    world.entities.entities = {spider};
+    const glm::vec2 screen(800.0f, 600.0f);
+    const WindowId window = window_id(*app.window);
+    // Where the monster's body shows under the world's camera now, and what a press there picks.
+    const auto body_on_screen = [&] {
+        const WorldEntity& m = world.entities.entities.at(0);
+        const ScreenProjection p = ws_camera_project(world.camera, m.position + glm::vec3(0.0f, 0.95f, 0.0f), screen);
+        EXPECT_TRUE(p.visible);
+        return p.point;
+    };
+    const auto press_picks_spider = [&](glm::vec2 at) {
+        world.hero.pending_attack = {};
+        WindowEvent moved = make_window_event(WindowEventKind::CursorMoved);
+        moved.x = at.x;
+        moved.y = at.y;
+        handle_window_event(app, loop, window, moved);
+        WindowEvent press = make_window_event(WindowEventKind::MouseInput);
+        press.button = MouseButton::Left;
+        press.flag = true;
+        handle_window_event(app, loop, window, press);
+        press.flag = false;
+        handle_window_event(app, loop, window, press);
+        return world.hero.pending_attack.set == 1 && world.hero.pending_attack.id == 7;
+    };
+
+    tick();
+    ASSERT_EQ(presents(), 1u);
+    const glm::vec2 shown = body_on_screen();
+    EXPECT_TRUE(press_picks_spider(shown)) << "the spider where the shown frame drew it";
+    world.hero.pending_attack = {};
+
+    // The spider walks three tiles for the next frame, which is still drawing.
+    world.entities.entities[0].position.z += 3.0f;
+    gpu::clear_null_backend_record(gpu->device);
+    gpu::null_backend_hold_work(gpu->device, true);
+    tick();
+    ASSERT_EQ(presents(), 0u);
+    ASSERT_EQ(world.entities.entities[0].position.z, 131.5f) << "the world moved the spider on its own";
+    const glm::vec2 drawing = body_on_screen();
+    EXPECT_TRUE(press_picks_spider(shown)) << "the screen still shows the spider where it stood";
+    EXPECT_FALSE(press_picks_spider(drawing)) << "the spider is not shown there yet";
+    EXPECT_EQ(world.entities.entities[0].position.z, 131.5f) << "the pick left the spider where the world has it";
+
+    gpu::null_backend_hold_work(gpu->device, false);
+    ASSERT_TRUE(let_gpu_finish(app));
+    ASSERT_EQ(presents(), 1u);
+    EXPECT_TRUE(press_picks_spider(drawing)) << "the new frame shows the spider on";
+    EXPECT_FALSE(press_picks_spider(shown));
 }
 
 // A resize while a frame draws does not wait for it: that frame is shown on its swapchain, and the
