@@ -189,7 +189,11 @@ void main() {
     float cam_dist = view_distance(world);
 
     // 3. Relief: snow tracks and parallax occlusion (sampling only; discards come after).
-    float fade = (fast_low || refl) ? 0.0 : 1.0 - smoothstep(18.0, 38.0, cam_dist);
+    // Reflections and the lowest levels draw no relief, micro-shadow or break-up. Their samples sit
+    // behind this flag, a uniform branch: a software rasteriser would otherwise take samples whose
+    // results a select drops or a zero fade multiplies away.
+    const bool relief_on = !(fast_low || refl);
+    float fade = relief_on ? 1.0 - smoothstep(18.0, 38.0, cam_dist) : 0.0;
     if (blend_layer) fade *= smoothstep(0.10, 0.28, splat);
     float scale = lava_layer ? 0.0 : clamp(finite_or(layer.pbr_params.x, 0.0), 0.0, 4.0) * 0.34 * fade;
     bool tracks = (snow_layer || (snow_world && !ice_layer && !lava_layer)) && cam_dist < 58.0 && !refl && !studio;
@@ -201,40 +205,46 @@ void main() {
     }
     vec2 uv = uv0;
     if (snow_layer && tracks) uv -= (view_ts.xy / max(view_ts.z, 0.28)) * max(prints.x, 0.0) * 0.045 * fade;
-    if (scale > 0.0004) {
-        vec2 span = (view_ts.xy / view_ts.z) * scale;
-        vec2 start = uv + span * 0.38;
-        float prev_h = 0.0, prev_ray = 1.0;
-        vec2 prev_uv = start, hit = start;
-        for (int i = 0; i <= 6; ++i) {
-            float ray = 1.0 - float(i) / 6.0;
-            vec2 suv = start - span * (float(i) / 6.0);
-            float depth = 1.0 - sample_height(suv);
-            if (1.0 - ray >= depth) {
-                // Secant between the last two steps.
-                float a = (1.0 - prev_ray) - prev_h, b = (1.0 - ray) - depth;
-                float w = (i == 0) ? 0.0 : clamp(a / (a - b + 1e-5), 0.0, 1.0);
-                hit = mix(prev_uv, suv, w);
-                break;
+    if (relief_on) {
+        if (scale > 0.0004) {
+            vec2 span = (view_ts.xy / view_ts.z) * scale;
+            vec2 start = uv + span * 0.38;
+            float prev_h = 0.0, prev_ray = 1.0;
+            vec2 prev_uv = start, hit = start;
+            for (int i = 0; i <= 6; ++i) {
+                float ray = 1.0 - float(i) / 6.0;
+                vec2 suv = start - span * (float(i) / 6.0);
+                float depth = 1.0 - sample_height(suv);
+                if (1.0 - ray >= depth) {
+                    // Secant between the last two steps.
+                    float a = (1.0 - prev_ray) - prev_h, b = (1.0 - ray) - depth;
+                    float w = (i == 0) ? 0.0 : clamp(a / (a - b + 1e-5), 0.0, 1.0);
+                    hit = mix(prev_uv, suv, w);
+                    break;
+                }
+                prev_h = depth;
+                prev_ray = ray;
+                prev_uv = suv;
+                hit = suv;
             }
-            prev_h = depth;
-            prev_ray = ray;
-            prev_uv = suv;
-            hit = suv;
+            uv = hit;
         }
-        uv = hit;
     }
 
     // 4. Samples at the final UV and the micro-shadow.
     vec4 albedo_s = sample_albedo(uv);
     vec4 mask = sample_mask(uv);
     vec2 nxy = textureGrad(sampler2D(normal_tex, aniso_sampler), uv, g_dx, g_dy).xy * 2.0 - 1.0;
-    float h_sun = sample_height(uv + sun_ts.xy / sun_ts.z * (scale * 0.65 + 0.0022));
-    float cavity = clamp(1.0 - max(h_sun - mask.b, 0.0) * 1.35 * fade, 0.68, 1.0);
+    float cavity = 1.0;
+    if (relief_on) {
+        float h_sun = sample_height(uv + sun_ts.xy / sun_ts.z * (scale * 0.65 + 0.0022));
+        cavity = clamp(1.0 - max(h_sun - mask.b, 0.0) * 1.35 * fade, 0.68, 1.0);
+    }
     // 5. Tiling break-up sample (taken here, before any discard).
     float c30 = 0.8660254, s30 = 0.5;
     vec2 uv_rot = vec2(c30 * uv.x - s30 * uv.y, s30 * uv.x + c30 * uv.y) * 0.37;
-    vec3 albedo_b = textureGrad(sampler2D(albedo_tex, aniso_sampler), uv_rot, g_dx * 0.37, g_dy * 0.37).rgb;
+    vec3 albedo_b = vec3(0.0);
+    if (relief_on) albedo_b = textureGrad(sampler2D(albedo_tex, aniso_sampler), uv_rot, g_dx * 0.37, g_dy * 0.37).rgb;
     // 10. Ice vein samples along the view ray.
     vec3 ice_a = vec3(0.0), ice_b = vec3(0.0);
     if (ice_layer) {
@@ -252,7 +262,7 @@ void main() {
     vec3 albedo = clamp(albedo_s.rgb, vec3(0.0), vec3(1.0));
     float macro = smoothstep(0.25, 0.75, 0.5 + 0.5 * sin(0.19 * world.x) * cos(0.17 * world.z));
     float breakup = clamp(layer.layer_flags.y, 0.0, 1.0);
-    if (!fast_low && !refl && breakup > 0.5) albedo = mix(albedo, albedo_b, macro * 0.28 * breakup);
+    if (relief_on && breakup > 0.5) albedo = mix(albedo, albedo_b, macro * 0.28 * breakup);
     albedo *= snow_world ? mix(vec3(0.95, 0.96, 0.99), vec3(1.03, 1.03, 1.04), macro)
                          : mix(vec3(0.91, 0.93, 0.88), vec3(1.06, 1.03, 0.98), macro);
 
