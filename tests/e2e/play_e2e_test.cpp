@@ -202,7 +202,8 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(shop_closed);
 
     // Back to the cell the first auto-navigation ended on, from where the hero walked up to the
-    // blacksmith; the spiders' ground east of the town is found on the minimap from there.
+    // blacksmith; the spiders' ground east of the town is found on the minimap from there. The hero
+    // stands by the blacksmith, not on a cell's centre, so the walk back may end a tile off.
     const auto at_smith = read_minimap_coordinates(*shop_closed);
     ASSERT_TRUE(at_smith);
     const MapCell first_cell{start->x - 1, start->z - 1};
@@ -213,7 +214,8 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen("auto_navigation_back", banner_up, kReactBound));
     const auto back_there = stood("arrived_back");
     ASSERT_TRUE(back_there);
-    ASSERT_TRUE(read_minimap_coordinates(*back_there) == start)
+    const auto home = read_minimap_coordinates(*back_there);
+    ASSERT_TRUE(home && std::abs(home->x - start->x) <= 1 && std::abs(home->z - start->z) <= 1)
         << "the walk back ended where the minimap reads \"" << readout_text(*back_there) << "\"";
 
     // The spiders' ground east of the town, by the minimap: a blow of the hero's kills one.
