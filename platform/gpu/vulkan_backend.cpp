@@ -219,15 +219,7 @@ uint64_t to_native(T v) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v));
 }
 
-void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, const std::string& label) {
-    if (!vd.vi->set_name || label.empty() || handle == 0) return;
-    VkDebugUtilsObjectNameInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
-    info.objectType = type;
-    info.objectHandle = handle;
-    info.pObjectName = label.c_str();
-    vd.vi->set_name(vd.device, &info);
-}
-// A name that ends in a terminator just past its view (a stack buffer's).
+// A name that ends in a terminator just past its view (a string's, a stack buffer's).
 void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, std::string_view terminated) {
     if (!vd.vi->set_name || terminated.empty() || handle == 0) return;
     VkDebugUtilsObjectNameInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
@@ -235,6 +227,9 @@ void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, std::string_
     info.objectHandle = handle;
     info.pObjectName = terminated.data();
     vd.vi->set_name(vd.device, &info);
+}
+void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, const std::string& label) {
+    set_name(vd, type, handle, std::string_view(label.c_str(), label.size()));
 }
 
 // ---- conversions -----------------------------------------------------------------------------
