@@ -627,6 +627,32 @@ TEST(SampleContent, TheGearChromeHasDarkAndBrightTexels) {
     }
 }
 
+// Gear in one flat colour leaves lighting and the upgrade glow nothing to follow: a glowing hero
+// turned into one washed-out shape. Its textures carry dark seams and bright bevels and rivets.
+TEST(SampleContent, TheGearTexturesHaveSeamsAndHighlights) {
+    for (const char* path : {"items/armor_sets/DarkKnightNovice/DarkKnightNovice.png", "items/weapons/TrainingSword.png",
+                             "items/armor_sets/DragonKnight/DragonKnightArmor.png",
+                             "items/shields/DragonSlayerShield/DragonSlayerShield.png"}) {
+        SCOPED_TRACE(path);
+        auto bytes = read_asset(packs(), path);
+        ASSERT_TRUE(bytes) << error_text(bytes.error());
+        auto image = decode_image_pixels(*bytes);
+        ASSERT_TRUE(image) << error_text(image.error());
+        std::vector<int> luma;
+        for (size_t i = 0; i + 3 < image->pixels.size(); i += 4)
+            luma.push_back((image->pixels[i] * 3 + image->pixels[i + 1] * 6 + image->pixels[i + 2]) / 10);
+        std::vector<int> sorted = luma;
+        std::sort(sorted.begin(), sorted.end());
+        const int median = sorted[sorted.size() / 2];
+        const size_t seams = static_cast<size_t>(std::count_if(luma.begin(), luma.end(), [&](int l) { return l * 2 < median; }));
+        const size_t lit = static_cast<size_t>(std::count_if(luma.begin(), luma.end(), [&](int l) { return l * 4 > median * 5; }));
+        EXPECT_GT(seams, luma.size() / 10) << "seams darker than half the plate";
+        EXPECT_GT(lit, luma.size() / 20) << "bevels and rivets brighter than the plate";
+        // The seams frame each face: the corner texel is a seam.
+        EXPECT_LT(luma[0] * 2, median);
+    }
+}
+
 // A shop or bag cell draws its item's model: a path the packs lack leaves the cell an empty frame.
 TEST(SampleContent, EveryItemTheOfflineShopSellsHasItsModel) {
     const std::vector<ItemRecord> stock = npc_shop_offline_catalog();

@@ -358,7 +358,7 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
     uint64_t state = seed ^ 0x17e5u;
     for (const ClassRow& c : kClasses) {
         const std::string tex = fmt::format("items/armor_sets/{0}/{0}.png", armor_code(c));
-        out.push_back({tex, colour_png(seed, jitter(state, c.colour)), false});
+        out.push_back({tex, plate_png(seed, jitter(state, c.colour)), false});
         const float slim = c.female ? 0.88f : 1.0f;
         for (const char* part : kParts) {
             const OxMesh mesh = finish_mesh(body_part(rig, part, 0.015f, slim), fmt::format("{}_{}", armor_code(c), part),
@@ -367,7 +367,7 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         }
         // A class with claws names the same mesh for both hands: write it once.
         if (auto st = add_mesh(out, weapon_path(c), weapon_mesh(c)); !st) return std::unexpected(st.error());
-        out.push_back({fmt::format("items/weapons/{}.png", c.weapon), colour_png(seed, jitter(state, {0.62f, 0.6f, 0.58f})), false});
+        out.push_back({fmt::format("items/weapons/{}.png", c.weapon), plate_png(seed, jitter(state, {0.62f, 0.6f, 0.58f})), false});
     }
 
     // Wings: two feathered panels on a small rig of their own that beats them.
@@ -406,7 +406,8 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         const bool worn = item.shape == Shape3d::Helm || item.shape == Shape3d::Armor;
         const OxMesh mesh = finish_mesh(loose_item_shape(item.shape, rig), name, flat_material(name, tex), worn ? &rig : nullptr);
         if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
-        out.push_back({tex, colour_png(seed, jitter(state, item.colour)), false});
+        const bool plated = worn || item.shape == Shape3d::Shield || item.shape == Shape3d::Sword;
+        out.push_back({tex, plated ? plate_png(seed, jitter(state, item.colour)) : colour_png(seed, jitter(state, item.colour)), false});
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "tools/sample_content/sample_models.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -164,6 +165,40 @@ Status add_rig(std::vector<PackFile>& out, std::string path, const OxRig& rig) {
 std::vector<uint8_t> colour_png(uint64_t seed, glm::vec3 c) {
     const glm::vec3 b = glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f)) * 255.0f;
     return flat_png(seed, 32, static_cast<uint8_t>(b.r), static_cast<uint8_t>(b.g), static_cast<uint8_t>(b.b));
+}
+
+std::vector<uint8_t> plate_png(uint64_t seed, glm::vec3 c) {
+    // Every box face spans the whole texture: two plates split across the middle, each edged by a
+    // dark seam and a bevel lit from the top left, with a rivet in each corner and faint brushing.
+    constexpr int kSize = 64;
+    const glm::vec3 base = glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));
+    std::vector<Rgba> px(static_cast<size_t>(kSize * kSize));
+    uint64_t s = seed * 0x9E3779B97F4A7C15ull + 0x5eed;
+    std::array<float, kSize> brush{};
+    for (float& b : brush) {
+        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+        b = 0.94f + 0.12f * static_cast<float>(s % 1000) / 1000.0f;
+    }
+    constexpr int kHalf = kSize / 2;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const int py = y % kHalf;  // row inside its plate
+            const int from_edge = std::min({x, kSize - 1 - x, py, kHalf - 1 - py});
+            float k = brush[static_cast<size_t>(x)];
+            if (from_edge < 2) k = 0.28f;
+            else if (from_edge < 4) k *= (x < kSize / 2 && x - 2 <= py) || py < 4 ? 1.32f : 0.72f;
+            for (int cx : {8, kSize - 9})
+                for (int cy : {8, kHalf - 9}) {
+                    const int dx = x - cx, dy = py - cy;
+                    if (dx * dx + dy * dy <= 4) k = 1.75f;
+                }
+            const glm::vec3 v = glm::clamp(base * k + (k > 1.7f ? glm::vec3(0.12f) : glm::vec3(0.0f)), glm::vec3(0.0f),
+                                           glm::vec3(1.0f)) * 255.0f;
+            px[static_cast<size_t>(y * kSize + x)] = {static_cast<uint8_t>(v.r), static_cast<uint8_t>(v.g),
+                                                      static_cast<uint8_t>(v.b), 255};
+        }
+    }
+    return png_bytes(kSize, kSize, px);
 }
 
 namespace {

@@ -65,6 +65,9 @@ Status add_mesh(std::vector<PackFile>& out, std::string path, const OxMesh& mesh
 Status add_rig(std::vector<PackFile>& out, std::string path, const OxRig& rig);
 // A 32 x 32 texture of one colour (0 to 1 a channel).
 std::vector<uint8_t> colour_png(uint64_t seed, glm::vec3 c);
+// A 64 x 64 texture of armour plates in one colour: dark seams, lit bevels and rivets, so that
+// lighting and the gear's glow have relief to follow.
+std::vector<uint8_t> plate_png(uint64_t seed, glm::vec3 c);
 
 // The shared humanoid skeleton: bone 6 the head, 33 the right hand, 42 the left hand, 47 the back.
 inline constexpr uint16_t kHead = 6, kRightHand = 33, kLeftHand = 42, kBack = 47;
