@@ -114,6 +114,12 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     // there under the "AUTO-NAVIGATION" banner; the walk ends on the clicked cell and takes the
     // banner along.
     const auto banner_up = [](const Rgb8Image& s) { return count_pixels(s, kBannerTitleLeft, gold) >= 300; };
+    // The zone's name greets the hero where the banner draws, and the banner waits for it: the
+    // notice's title gone, and its last faint frames too.
+    ASSERT_TRUE(wait_for_screen(
+        "zone_notice_gone", [](const Rgb8Image& s) { return count_pixels(s, kZoneNoticeTitle, gold) < 150; },
+        kReactBound));
+    std::this_thread::sleep_for(1s);
     click(kMinimapHeroX + 12, kMinimapHeroY + 4);
     ASSERT_TRUE(wait_for_screen("auto_navigation", banner_up, kReactBound));
     const auto banner_gone = [](const Rgb8Image& s) {

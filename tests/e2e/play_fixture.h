@@ -30,6 +30,9 @@
 
 namespace zo::e2e {
 
+inline constexpr std::string_view kPlaySettings =
+    "{\"vsync_mode\": 0, \"time_of_day_override\": 2, \"invasion_banner_alert\": false}";
+
 // ---- reading the screen ------------------------------------------------------------------------
 
 struct Box {
@@ -136,6 +139,8 @@ inline constexpr int kMinimapHeroX = 1104, kMinimapHeroY = 139;
 // The left part of the centre banner's title ("AUTO-NAVIGATION  ..."), clear of a zone's name,
 // which is centred below the same line.
 inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
+// The middle of that line, where the zone's name ("VARNETH") shows on entering the world.
+inline constexpr Box kZoneNoticeTitle{560, 116, 720, 144};
 // On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
 // 310 wide; its last row lies at y 668..687.
 inline constexpr Box kChatLastRow{16, 668, 326, 688};
@@ -535,7 +540,8 @@ struct ClientPlay : ClientEndToEnd {
         auto staged = stage_client(run_dir, std::nullopt, true);
         ASSERT_TRUE(staged) << error_text(staged.error());
         std::ofstream(run_dir / "crash.txt") << kOldCrashReport;
-        std::ofstream(run_dir / "settings.json") << kUserSettings;
+        // An invasion the clock starts would put its notice where the auto-navigation banner is read.
+        std::ofstream(run_dir / "settings.json") << kPlaySettings;
         std::error_code ec;
         std::filesystem::create_directory_symlink(build_dir() / "SERVER", dir / "SERVER", ec);
         ASSERT_FALSE(ec) << ec.message();

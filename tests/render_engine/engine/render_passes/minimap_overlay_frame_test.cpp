@@ -11,6 +11,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "shader_ui/panels/top_left_hud/server_rates.h"
+#include "shader_ui/panels/window_manager.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -90,6 +91,18 @@ TEST_F(MinimapOverlayFrame, OneFrameDrawsTheOverlayAndPlacesTheRatesChip) {
     ui_panel_server_rates(e.ui, q, regions, blockers, 640.0f, 360.0f, e.world,
                           {chip.x + 0.5f * chip.w, chip.y + 0.5f * chip.h});
     EXPECT_FALSE(e.ui.top_layer_quads.empty());
+
+    // The zone's name shown on entry is the centre notice: the auto-navigation banner waits for it.
+    e.minimap.marker = {1, 120, 145};
+    for (const bool notice : {true, false}) {
+        SCOPED_TRACE(notice ? "zone notice shown" : "notice gone");
+        if (notice) ui_show_notice(e.ui, "VARNETH", "Continent of ZO");
+        else e.ui.notice_remaining = 0.0f, e.ui.notice_visible = false;
+        std::vector<UiQuad> frame_quads;
+        build_frame_ui_quads(e, frame_quads, 640.0f, 360.0f, false, false);
+        const std::string banner = minimap_frame_glyph_text(e.ui, frame_quads, overlay_end, minimap_end);
+        EXPECT_EQ(banner.find("AUTO-NAVIGATION") != std::string::npos, !notice) << banner;
+    }
     release_engine_state_gpu(e);
     engine.reset();
 }
