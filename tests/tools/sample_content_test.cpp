@@ -605,23 +605,36 @@ TEST(SampleContent, AVaultKeeperStandsInViewOfTheHerosStart) {
     EXPECT_EQ(hit.id, keeper.entity_id);
 }
 
+// A picture of the packs as RGBA bytes; empty, with the failure reported, when it cannot be read.
+std::vector<uint8_t> pack_image_pixels(const char* path) {
+    auto bytes = read_asset(packs(), path);
+    if (!bytes) {
+        ADD_FAILURE() << error_text(bytes.error());
+        return {};
+    }
+    auto image = decode_image_pixels(*bytes);
+    if (!image) {
+        ADD_FAILURE() << error_text(image.error());
+        return {};
+    }
+    return std::move(image->pixels);
+}
+
 // Upgraded gear glows where its chrome reflection is bright: one flat colour would light a whole
 // body evenly and wash its shading out, so the chrome pictures hold dark metal and bright streaks.
 TEST(SampleContent, TheGearChromeHasDarkAndBrightTexels) {
     for (const char* path : {"vfx/textures/ItemChromeGold.png", "vfx/textures/ItemChromeCyan.png",
                              "vfx/textures/MagicSparkle.png"}) {
         SCOPED_TRACE(path);
-        auto bytes = read_asset(packs(), path);
-        ASSERT_TRUE(bytes) << error_text(bytes.error());
-        auto image = decode_image_pixels(*bytes);
-        ASSERT_TRUE(image) << error_text(image.error());
+        const std::vector<uint8_t> pixels = pack_image_pixels(path);
+        ASSERT_FALSE(pixels.empty());
         size_t dark = 0, bright = 0;
-        for (size_t i = 0; i + 3 < image->pixels.size(); i += 4) {
-            const uint8_t peak = std::max({image->pixels[i], image->pixels[i + 1], image->pixels[i + 2]});
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const uint8_t peak = std::max({pixels[i], pixels[i + 1], pixels[i + 2]});
             dark += peak < 64 ? 1 : 0;
             bright += peak > 192 ? 1 : 0;
         }
-        const size_t n = image->pixels.size() / 4;
+        const size_t n = pixels.size() / 4;
         EXPECT_GT(dark, n / 4) << "mostly dark metal";
         EXPECT_GT(bright, n / 50) << "with bright streaks";
     }
@@ -634,13 +647,10 @@ TEST(SampleContent, TheGearTexturesHaveSeamsAndHighlights) {
                              "items/armor_sets/DragonKnight/DragonKnightArmor.png",
                              "items/shields/DragonSlayerShield/DragonSlayerShield.png"}) {
         SCOPED_TRACE(path);
-        auto bytes = read_asset(packs(), path);
-        ASSERT_TRUE(bytes) << error_text(bytes.error());
-        auto image = decode_image_pixels(*bytes);
-        ASSERT_TRUE(image) << error_text(image.error());
+        const std::vector<uint8_t> pixels = pack_image_pixels(path);
+        ASSERT_FALSE(pixels.empty());
         std::vector<int> luma;
-        for (size_t i = 0; i + 3 < image->pixels.size(); i += 4)
-            luma.push_back((image->pixels[i] * 3 + image->pixels[i + 1] * 6 + image->pixels[i + 2]) / 10);
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) luma.push_back((pixels[i] * 3 + pixels[i + 1] * 6 + pixels[i + 2]) / 10);
         std::vector<int> sorted = luma;
         std::sort(sorted.begin(), sorted.end());
         const int median = sorted[sorted.size() / 2];
