@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -102,8 +103,11 @@ struct WorldPipelineBuild {
     TerrainVariantPipelines terrain_quiet_variants;
     std::optional<std::string> fault;  // the message of a fault that ended the build
     std::atomic<bool> ended{false};
+    std::mutex end_mutex;  // with `end_signal`: a stop waits for `ended` with a time limit
+    std::condition_variable end_signal;
     std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point finished;
+    BackgroundThreadGroup threads;  // the build's thread and its compile workers
     ThreadHandle thread;
 };
 
@@ -191,7 +195,11 @@ void run_world_pipeline_build(WorldPipelineBuild& b) {
     (void)close_variant_requests(b);
     release_build_inputs(b);
     b.finished = std::chrono::steady_clock::now();
-    b.ended.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(b.end_mutex);
+        b.ended.store(true, std::memory_order_release);
+    }
+    b.end_signal.notify_all();
 }
 
 void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
@@ -202,14 +210,40 @@ void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
 
 }  // namespace
 
+namespace {
+
+void request_world_stop(WorldPipelineBuild& b) {
+    b.cancel.store(1);
+    // No compile starts after the request; those in flight are waited for (the device outlives
+    // them), and out of the idle class they finish at once on a busy core, not when it idles.
+    if (auto lifted = b.threads.lift_to_callers_priority(); !lifted)
+        log_line("Render", "the world pipeline build finishes its compiles in the idle class: " +
+                               error_text(lifted.error()));
+}
+
+}  // namespace
+
 void stop_world_pipelines(EnginePipelines& block) {
     if (!block.world_build) return;
     const std::shared_ptr<WorldPipelineBuild> b = std::move(block.world_build);
-    b->cancel.store(1);
+    request_world_stop(*b);
     join_thread(b->thread);
     if (b->fault) log_line("Render", fmt::format("World pipeline build failed: {}", *b->fault));
     release_later_sets(*b);
     release_build_variants(*b);
+}
+
+bool stop_world_pipelines_within(EnginePipelines& block, std::chrono::milliseconds wait) {
+    if (!block.world_build) return true;
+    WorldPipelineBuild& b = *block.world_build;
+    request_world_stop(b);
+    {
+        std::unique_lock lock(b.end_mutex);
+        if (!b.end_signal.wait_for(lock, wait, [&b] { return b.ended.load(std::memory_order_acquire); }))
+            return false;
+    }
+    stop_world_pipelines(block);  // the thread is past its work: the join is at once
+    return true;
 }
 
 namespace {
@@ -312,6 +346,7 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
         // the account screens a frame or two a second. The screens never wait for this build.
         if (auto lowered = move_current_thread_to_idle_class(); !lowered)
             log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
+        const BackgroundThreadGroup::Membership member(&b->threads);
         run_world_pipeline_build(*b);
     });
     if (!thread) {

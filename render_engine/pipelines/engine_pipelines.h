@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -119,10 +120,15 @@ bool world_pipelines_built(const EnginePipelines& block);
 // build ran and how long this call waited; nothing to do without one. A fault of that build (a
 // pipeline the device refused) comes back here as its message, with nothing of it left.
 Status join_world_pipelines(EnginePipelines& block);
-// Ends a background build at teardown: no further pipeline starts, the ones in flight finish, and
-// what it made is released (the disk cache keeps what it compiled). A fault it ended with is
+// Ends a background build at teardown: no further pipeline starts, the ones in flight finish (their
+// threads lifted out of the idle class, so a busy core cannot starve them), and what it made is
+// released (the disk cache keeps what it compiled). A fault it ended with is
 // logged, not lost. The release below does this first.
 void stop_world_pipelines(EnginePipelines& block);
+// The same, waiting at most `wait` for the build to end: a compile in flight cannot be cut short,
+// and a loaded core can hold one for seconds. True when it ended (or there was none); false when
+// the build still runs: the block keeps it, and the device must outlive it.
+bool stop_world_pipelines_within(EnginePipelines& block, std::chrono::milliseconds wait);
 
 // Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,
 // five vfx members and the four atmosphere pipelines.

@@ -98,12 +98,16 @@ PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, c
 
     std::mutex fault_mutex;
     std::exception_ptr first_fault;
+    // Workers of a background build join its group, so a stop can lift their compiles in flight.
+    BackgroundThreadGroup* const group = current_background_group();
     std::vector<std::jthread> workers;
     workers.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         try {
             workers.emplace_back([&] {
                 lower_worker_priority();
+                // After the lowering, which would undo a lift that came first.
+                const BackgroundThreadGroup::Membership member(group);
                 try {
                     pipeline_job_worker(queue);
                 } catch (...) {

@@ -21,6 +21,9 @@ struct StopCase {
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
+// From the signal to the process's end, at every phase.
+constexpr auto kStopBound = 1s * kTimeScale;
+
 struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
     // Waits until the run is in `phase`, as a user would see it.
     void reach(Phase phase) {
@@ -37,14 +40,14 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
         ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale)) << log();
     }
 
-    // Sends the signal and expects the run to end as a window close ends it, within 3 s.
+    // Sends the signal and expects the run to end as a window close ends it, within 1 s.
     void stop_and_expect_clean_end(int signal) {
         const auto sent = Clock::now();
         send_signal(*client, signal);
-        const auto status = wait_exit(3s * kTimeScale);
-        ASSERT_TRUE(status) << "still running " << 3 * kTimeScale << " s after signal " << signal << "\n" << log();
-        std::printf("signal %d: ended %.2f s later\n", signal,
-                    std::chrono::duration<double>(Clock::now() - sent).count());
+        const auto status = wait_exit(kStopBound);
+        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+        ASSERT_TRUE(status) << "still running " << seconds << " s after signal " << signal << "\n" << log();
+        std::printf("signal %d: ended %.2f s later\n", signal, seconds);
         EXPECT_EQ(*status, 0) << log();
         EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport) << "a stop is no crash";
         EXPECT_TRUE(lock_is_free()) << "the single-client lock outlived the run";

@@ -220,6 +220,13 @@ bool let_boot_thread_end(ClientApp& app) {
     }
 }
 
+bool let_world_build_end(ClientApp& app) {
+    if (!app.engine || stop_world_pipelines_within(app.engine->pipelines, kWorldBuildEndWait)) return true;
+    g_shutdown_left_work_running.store(true);
+    log_line("Engine", "the world pipeline build did not end in time; the process ends without it");
+    return false;
+}
+
 bool let_gpu_finish(ClientApp& app) {
     if (!app.queue) return true;
     if (!gpu::queue_wait_serial(*app.queue, gpu::queue_submission_serial(*app.queue), kGpuEndWait)) {
@@ -254,17 +261,16 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     ClientApp& app = *owned_app;
     Status ended = loop_services.run_loop(**loop, app);
     log_frame_summary(app);
-    // A world pipeline build still running stops first: it leaves the cores to the last frame,
-    // saves what it compiled, and is not left inside the driver should the process end without
-    // destructors below.
-    if (app.engine) stop_world_pipelines(app.engine->pipelines);
-    // Both waits run: each logs what it left behind.
+    // A world pipeline build still running stops first: it leaves the cores to the last frame and
+    // saves what it compiled.
+    const bool world_ended = let_world_build_end(app);
+    // Every wait runs: each logs what it left behind.
     const bool boot_ended = let_boot_thread_end(app);
     const bool gpu_finished = let_gpu_finish(app);
-    if (!boot_ended || !gpu_finished) {
-        // The boot thread or the device may still be using the device, the progress record and the
-        // loop's wake call: they are left standing, and the entry ends the process without
-        // destructors.
+    if (!world_ended || !boot_ended || !gpu_finished) {
+        // The world build, the boot thread or the device may still be using the device, the
+        // progress record and the loop's wake call: they are left standing, and the entry ends the
+        // process without destructors.
         (void)owned_app.release();
         (void)loop.release();
     }

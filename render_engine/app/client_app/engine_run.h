@@ -126,13 +126,20 @@ Status run_game(std::string realm_address, const GameLoopServices& loop = {});
 inline constexpr std::chrono::milliseconds kBootThreadEndWait{500};
 bool let_boot_thread_end(ClientApp& app);
 
+// After the loop a world pipeline build still running gets this long to end: asked to stop, it
+// starts no compile, but one in flight runs on in the driver, and on a loaded core that can take
+// seconds. Past this wait the process ends without it; the wait, the ordered teardown and the
+// process's end then fit in a second. True when it ended, or there was none.
+inline constexpr std::chrono::milliseconds kWorldBuildEndWait{200};
+bool let_world_build_end(ClientApp& app);
+
 // After the loop the device gets this long to finish the frame it is drawing: a software adapter
 // can be seconds into one frame, and a closed window should not wait for it. True when the device
 // finished (the frame left drawing is then shown), or there was none.
 inline constexpr std::chrono::milliseconds kGpuEndWait{1000};
 bool let_gpu_finish(ClientApp& app);
 
-// True once a shutdown gave up waiting for the boot thread or the device. Either can be deep
+// True once a shutdown gave up waiting for the boot thread, the world build or the device. Either can be deep
 // inside the GPU driver, whose static objects the normal process end destroys under it, so the
 // entry then ends the process without running static destructors.
 bool shutdown_left_work_running();

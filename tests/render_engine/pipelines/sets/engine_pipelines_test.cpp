@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "descriptor_text.h"
 #include "pipeline_test_support.h"
@@ -191,6 +194,49 @@ TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
     EXPECT_EQ(current_thread_priority(), mine);
     release_engine_pipelines(block);
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// A stop at teardown: the build is asked to end and lifted out of the idle class at once; the
+// teardown waits for it no longer than its bound, since a compile in flight cannot be cut short.
+TEST_F(NullBuild, AStopWaitsForTheWorldBuildNoLongerThanItsBound) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        bool compile_outlasts_the_wait;
+    };
+    for (const Case c : {Case{"the build ends on the request", false}, Case{"a compile in flight outlasts it", true}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> let_go{false};
+        std::optional<bool> idle_after_stop;
+        BootProgress boot;
+        EnginePipelines block = build_account_pipelines_in(
+            gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, [&](const PipelineStopFlag& cancel) {
+                while (!cancel.load()) std::this_thread::sleep_for(1ms);
+                // The lift comes with the request (a thread that joins its group later is lifted as it joins).
+                const auto give_up = std::chrono::steady_clock::now() + 10s;
+                do idle_after_stop = current_thread_runs_idle();
+                while (idle_after_stop == true && std::chrono::steady_clock::now() < give_up);
+                // Held until let go, or long past the bound should the stop wait for it regardless.
+                while (c.compile_outlasts_the_wait && !let_go.load() && std::chrono::steady_clock::now() < give_up)
+                    std::this_thread::sleep_for(1ms);
+            });
+        ASSERT_TRUE(world_pipelines_pending(block));
+        const auto asked = std::chrono::steady_clock::now();
+        const bool ended = stop_world_pipelines_within(block, c.compile_outlasts_the_wait ? 200ms : 30s);
+        const auto waited = std::chrono::steady_clock::now() - asked;
+        EXPECT_EQ(ended, !c.compile_outlasts_the_wait);
+        EXPECT_EQ(world_pipelines_pending(block), c.compile_outlasts_the_wait) << "a build left running stays held";
+        if (c.compile_outlasts_the_wait) {
+            EXPECT_GE(waited, 200ms);
+            EXPECT_LT(waited, 5s);
+        }
+        let_go.store(true);
+        release_engine_pipelines(block);  // joins what is left
+        EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+#if defined(__linux__)
+        EXPECT_EQ(idle_after_stop, std::optional<bool>(false));
+#endif
+    }
 }
 
 TEST_F(NullBuild, AWarmCacheChangesOnlyTheText) {
