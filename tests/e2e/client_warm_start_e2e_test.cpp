@@ -1,6 +1,7 @@
 // A second start keeps what the first left: the client reaches the account screens twice, and the
 // second run's log says which pipeline cache it loaded. How much faster it is belongs to the
-// machine and is measured in bench/render_engine_screens_bench.cpp.
+// machine and is measured in bench/render_engine_screens_bench.cpp. Either start draws the login
+// form whole within a few of the software device's slow frames.
 #include <regex>
 #include <sstream>
 #include <string>
@@ -27,6 +28,14 @@ std::vector<CacheLine> cache_lines(const std::string& log) {
     return out;
 }
 
+// The frames the login form's reveal took, from "login form drawn whole: revealed over <n> frames";
+// -1 without that line.
+int reveal_frames(const std::string& log) {
+    static const std::regex line(R"(\[ClientApp\] login form drawn whole: revealed over (\d+) frames, \d+ ms after)");
+    std::smatch m;
+    return std::regex_search(log, m, line) ? std::stoi(m[1]) : -1;
+}
+
 struct ClientWarmStart : ClientEndToEnd {
     // One start up to the account screens, then a window close.
     std::string start_to_account_screens() {
@@ -34,6 +43,9 @@ struct ClientWarmStart : ClientEndToEnd {
         launch({{"MESA_SHADER_CACHE_DIR", (home / ".cache").string()}, {"MESA_SHADER_CACHE_DISABLE", "false"}});
         EXPECT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale))
             << "the boot never delivered the engine state\n"
+            << log();
+        EXPECT_TRUE(wait_until([&] { return log_has("login form drawn whole"); }, 60s * kTimeScale))
+            << "the login form was never drawn whole\n"
             << log();
         if (auto window = game_window()) request_window_close(*screen, *window);
         const auto status = wait_exit(10s * kTimeScale);
@@ -66,6 +78,13 @@ TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
     EXPECT_TRUE(second_lines[0].loaded.starts_with("loaded " + std::to_string(blob_size) + " bytes")) << second;
     if (blob_size < 1024) {  // a device whose cache keeps no pipelines says so, and has nothing new to write
         EXPECT_NE(second_lines[0].loaded.find("this device keeps none"), std::string::npos) << second;
+    }
+    // Each frame of the software device's login backdrop takes longer than 0.05 s: a reveal stepped
+    // by at most that much a frame would take eleven of them, one that follows the clock a few.
+    for (const std::string* run : {&first, &second}) {
+        const int frames = reveal_frames(*run);
+        EXPECT_GE(frames, 1) << *run;
+        EXPECT_LE(frames, 8) << *run;
     }
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());

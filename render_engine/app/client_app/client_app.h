@@ -103,6 +103,11 @@ struct ClientApp {
     std::optional<std::pair<double, double>> last_cursor_pos;
     float splash_fade = 1.0f;
     float gateway_reveal = 0.0f;
+    // For the one line that says when the login form was first drawn whole: when the account
+    // screens came up, and the frames that raised the reveal since.
+    std::chrono::steady_clock::time_point account_screens_at;
+    uint32_t reveal_frames = 0;
+    bool login_whole_logged = false;
     float smoothed_fps = 240.0f;
     float talk_cursor_time = 0.0f;
     gpu::TextureFormat surface_format = gpu::TextureFormat::Bgra8UnormSrgb;

@@ -86,10 +86,19 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     app.packs = std::move(packs);
     // A window resized while the boot ran: the targets follow the surface before the first frame.
     fit_render_targets_to_surface(app);
+    app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
 }
 
 float fade_step(float dt) { return std::min(kFadeStepMax, std::max(kFadeStepMin, dt)); }
+
+// A software device draws each login frame in more than the step cap, so capped steps would
+// stretch the reveal over eleven slow frames (seconds). There it follows the clock, as it does on a
+// GPU; one frame still reveals at most this much, so a stall does not skip the fade.
+constexpr float kCpuRevealStepMax = 0.25f;
+float reveal_step(float dt, bool cpu_adapter) {
+    return cpu_adapter ? std::min(kCpuRevealStepMax, std::max(kFadeStepMin, dt)) : fade_step(dt);
+}
 
 bool on_estate_camera(const WorldState& world) {
     return ws_current_map_id(world) == kEstateMapId && world.camera.mode == kCameraModeWide;
@@ -158,7 +167,17 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.splash_fade = 1.0f;
     if (!app.boot_splash || app.boot_splash->displayed_progress >= kGatewayRevealFrom) {
-        app.gateway_reveal = std::min(1.0f, app.gateway_reveal + kGatewayRevealRate * fade_step(dt));
+        if (app.gateway_reveal < 1.0f) ++app.reveal_frames;
+        app.gateway_reveal =
+            std::min(1.0f, app.gateway_reveal + kGatewayRevealRate * reveal_step(dt, engine.render_config.cpu_adapter));
+    }
+    if (!app.login_whole_logged && app.gateway_reveal >= 1.0f) {
+        app.login_whole_logged = true;
+        const auto since = std::chrono::steady_clock::now() - app.account_screens_at;
+        log_line("ClientApp", fmt::format("login form drawn whole: revealed over {} frames, {} ms after the account "
+                                          "screens came up",
+                                          app.reveal_frames,
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
     }
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,

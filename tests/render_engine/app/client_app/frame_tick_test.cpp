@@ -768,6 +768,34 @@ TEST_F(TickFixture, LoginScreenRevealsTheLoginUiAndTheGameFadesTheLoadingScreenO
     EXPECT_EQ(app.splash_fade, 0.0f);
 }
 
+TEST_F(TickFixture, OnASoftwareDeviceTheLoginUiRevealFollowsTheClockUpToAQuarterSecondAFrame) {
+    struct Case {
+        bool cpu_adapter;
+        std::chrono::nanoseconds frame;
+        float step;    // seconds of reveal one frame gives
+        int to_whole;  // frames of this length until the login UI is whole
+    };
+    const Case cases[] = {
+        {false, 170ms, 0.05f, 11},  // a GPU keeps the 0.05 s cap: a slow frame stays a small step
+        {true, 25ms, 0.025f, 22},   // a fast frame is its own time either way
+        {true, 170ms, 0.17f, 4},    // a software device's login frame: the fade keeps its wall time
+        {true, 2s, 0.25f, 3},       // a stall still shows the fade over three frames
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cpu " << c.cpu_adapter << ", frame " << c.frame.count() << " ns");
+        engine().render_config.cpu_adapter = c.cpu_adapter;
+        app.gateway_reveal = 0.0f;
+        tick(c.frame);
+        EXPECT_NEAR(app.gateway_reveal, 1.85f * c.step, 2e-3f);
+        int frames = 1;
+        while (app.gateway_reveal < 1.0f && frames < 100) {
+            tick(c.frame);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.to_whole);
+    }
+}
+
 TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTime) {
     engine().ui.auth.on_account_screens = false;
     engine().ui.auth.logged_in = true;
