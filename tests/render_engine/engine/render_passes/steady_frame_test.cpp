@@ -49,7 +49,9 @@ TEST(SteadyFrame, ABootedWorldFrameWithItsHudAndNameplatesRecordsWithoutAllocati
         const size_t made = test::g_allocations.load();
         auto cb = gpu::finish(std::move(enc));
         EXPECT_TRUE(cb) << error_text(cb.error());
-        if (cb) EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        if (cb) {
+            EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        }
         return made;
     };
     for (int i = 0; i < 8; ++i) frame(false);
