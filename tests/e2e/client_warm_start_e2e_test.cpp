@@ -2,6 +2,8 @@
 // second run's log says which pipeline cache it loaded. How much faster it is belongs to the
 // machine and is measured in bench/render_engine_screens_bench.cpp. Either start draws the login
 // form whole within a few of the software device's slow frames.
+#include <cstdio>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -28,12 +30,18 @@ std::vector<CacheLine> cache_lines(const std::string& log) {
     return out;
 }
 
-// The frames the login form's reveal took, from "login form drawn whole: revealed over <n> frames";
-// -1 without that line.
-int reveal_frames(const std::string& log) {
-    static const std::regex line(R"(\[ClientApp\] login form drawn whole: revealed over (\d+) frames, \d+ ms after)");
+// The login form's reveal from "login form drawn whole: revealed over <n> frames in <t> ms"; none
+// without that line.
+struct Reveal {
+    int frames = 0;
+    int ms = 0;
+};
+std::optional<Reveal> login_reveal(const std::string& log) {
+    static const std::regex line(
+        R"(\[ClientApp\] login form drawn whole: revealed over (\d+) frames in (\d+) ms, \d+ ms after)");
     std::smatch m;
-    return std::regex_search(log, m, line) ? std::stoi(m[1]) : -1;
+    if (!std::regex_search(log, m, line)) return std::nullopt;
+    return Reveal{std::stoi(m[1]), std::stoi(m[2])};
 }
 
 struct ClientWarmStart : ClientEndToEnd {
@@ -79,12 +87,17 @@ TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
     if (blob_size < 1024) {  // a device whose cache keeps no pipelines says so, and has nothing new to write
         EXPECT_NE(second_lines[0].loaded.find("this device keeps none"), std::string::npos) << second;
     }
-    // Each frame of the software device's login backdrop takes longer than 0.05 s: a reveal stepped
-    // by at most that much a frame would take eleven of them, one that follows the clock a few.
+    // A reveal stepped by at most 0.05 s a frame takes eleven frames however slow they are; one that
+    // follows the clock takes fewer once the frames are slower than that (the software device's
+    // login backdrop usually is; on many cores it may not be, and then both take about eleven).
     for (const std::string* run : {&first, &second}) {
-        const int frames = reveal_frames(*run);
-        EXPECT_GE(frames, 1) << *run;
-        EXPECT_LE(frames, 8) << *run;
+        const std::optional<Reveal> reveal = login_reveal(*run);
+        ASSERT_TRUE(reveal) << *run;
+        std::printf("[warm start] the login form revealed over %d frames in %d ms\n", reveal->frames, reveal->ms);
+        EXPECT_GE(reveal->frames, 1) << *run;
+        if (reveal->ms > 70 * reveal->frames) {
+            EXPECT_LE(reveal->frames, 10) << *run;
+        }
     }
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());

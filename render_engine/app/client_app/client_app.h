@@ -106,6 +106,7 @@ struct ClientApp {
     // For the one line that says when the login form was first drawn whole: when the account
     // screens came up, and the frames that raised the reveal since.
     std::chrono::steady_clock::time_point account_screens_at;
+    std::chrono::steady_clock::time_point reveal_started_at;
     uint32_t reveal_frames = 0;
     bool login_whole_logged = false;
     float smoothed_fps = 240.0f;

@@ -167,17 +167,18 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.splash_fade = 1.0f;
     if (!app.boot_splash || app.boot_splash->displayed_progress >= kGatewayRevealFrom) {
-        if (app.gateway_reveal < 1.0f) ++app.reveal_frames;
+        if (app.gateway_reveal < 1.0f && app.reveal_frames++ == 0) app.reveal_started_at = std::chrono::steady_clock::now();
         app.gateway_reveal =
             std::min(1.0f, app.gateway_reveal + kGatewayRevealRate * reveal_step(dt, engine.render_config.cpu_adapter));
     }
     if (!app.login_whole_logged && app.gateway_reveal >= 1.0f) {
         app.login_whole_logged = true;
-        const auto since = std::chrono::steady_clock::now() - app.account_screens_at;
-        log_line("ClientApp", fmt::format("login form drawn whole: revealed over {} frames, {} ms after the account "
-                                          "screens came up",
-                                          app.reveal_frames,
-                                          std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+        const auto now = std::chrono::steady_clock::now();
+        const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+        log_line("ClientApp", fmt::format("login form drawn whole: revealed over {} frames in {} ms, {} ms after the "
+                                          "account screens came up",
+                                          app.reveal_frames, ms(now - app.reveal_started_at),
+                                          ms(now - app.account_screens_at)));
     }
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
