@@ -115,10 +115,12 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     // banner along.
     const auto banner_up = [](const Rgb8Image& s) { return count_pixels(s, kBannerTitleLeft, gold) >= 300; };
     // The zone's name greets the hero where the banner draws, and the banner waits for it: the
-    // notice's title gone, and its last faint frames too.
+    // notice's title gone, and its last faint frames too. The notice counts at most 0.1 s a frame,
+    // so it lasts 42 frames however slow they come; the checked build's frames while the world's
+    // pipelines still build are seconds long.
     ASSERT_TRUE(wait_for_screen(
         "zone_notice_gone", [](const Rgb8Image& s) { return count_pixels(s, kZoneNoticeTitle, gold) < 150; },
-        kReactBound));
+        2 * kReactBound));
     std::this_thread::sleep_for(1s);
     click(kMinimapHeroX + 12, kMinimapHeroY + 4);
     ASSERT_TRUE(wait_for_screen("auto_navigation", banner_up, kReactBound));
