@@ -199,9 +199,10 @@ FrameUiServices default_frame_ui_services() {
         if (world.party.in_party) in.party = world.party.members;
         if (e.minimap.map_id == 95 && world.royale_active) in.royale = &world.royale_ring;
         in.frame_rate = e.frame_setup.frame_rate;
-        // The zone's name on entry is the centre notice; the banner would draw over it.
+        // The zone's name on entry is the centre notice; the banner would draw over it. (The world's
+        // own notices show in the world content window, not there.)
         in.center_banner_busy =
-            e.ui.notice_visible || e.ui.zone_banner_timer > 0.01f || world.hero.level_up_time > 0.01f;
+            e.ui.notice_remaining > 0.01f || e.ui.zone_banner_timer > 0.01f || world.hero.level_up_time > 0.01f;
         minimap_draw_overlay(e.minimap, e.ui, in, e.frame_setup.minimap_scratch, q);
     };
     s.cursor = [](EngineState& e, std::vector<UiQuad>& q) { ui_pick_cursor_icon(e.ui, q, e.world); };

@@ -12,6 +12,7 @@
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "shader_ui/panels/top_left_hud/server_rates.h"
 #include "shader_ui/panels/window_manager.h"
+#include "world_sim/chat_and_events.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -93,15 +94,29 @@ TEST_F(MinimapOverlayFrame, OneFrameDrawsTheOverlayAndPlacesTheRatesChip) {
     EXPECT_FALSE(e.ui.top_layer_quads.empty());
 
     // The zone's name shown on entry is the centre notice: the auto-navigation banner waits for it.
+    // A notice of the world's (a system line) shows in the world content window and holds nothing.
     e.minimap.marker = {1, 120, 145};
-    for (const bool notice : {true, false}) {
-        SCOPED_TRACE(notice ? "zone notice shown" : "notice gone");
-        if (notice) ui_show_notice(e.ui, "VARNETH", "Continent of ZO");
-        else e.ui.notice_remaining = 0.0f, e.ui.notice_visible = false;
+    struct NoticeCase {
+        const char* name;
+        bool zone, world_notice, banner;
+    };
+    for (const NoticeCase& c : {NoticeCase{"zone notice shown", true, false, false},
+                                NoticeCase{"a world notice only", false, true, true},
+                                NoticeCase{"no notice", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        e.ui.notice_remaining = 0.0f, e.ui.notice_visible = false;
+        e.world.center_banner.reset();
+        if (c.zone) ui_show_notice(e.ui, "VARNETH", "Continent of ZO");
+        if (c.world_notice) {
+            ws_notice_push(e.world, "[Invasion Alert] Skeleton King begins in ~5 minute(s)!", ChatLineKind::System,
+                           false, false);
+            ASSERT_TRUE(e.world.center_banner);
+            e.ui.notice_visible = true;  // as the UI's frame update sets it while the world's notice lasts
+        }
         std::vector<UiQuad> frame_quads;
         build_frame_ui_quads(e, frame_quads, 640.0f, 360.0f, false, false);
         const std::string banner = minimap_frame_glyph_text(e.ui, frame_quads, overlay_end, minimap_end);
-        EXPECT_EQ(banner.find("AUTO-NAVIGATION") != std::string::npos, !notice) << banner;
+        EXPECT_EQ(banner.find("AUTO-NAVIGATION") != std::string::npos, c.banner) << banner;
     }
     release_engine_state_gpu(e);
     engine.reset();
