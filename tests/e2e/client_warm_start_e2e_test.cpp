@@ -45,7 +45,8 @@ std::optional<Reveal> login_reveal(const std::string& log) {
 }
 
 struct ClientWarmStart : ClientEndToEnd {
-    // One start up to the account screens, then a window close.
+    // One start up to the account screens and the end of the world's pipeline build, then a window
+    // close.
     std::string start_to_account_screens() {
         // The driver's shader cache under this test's HOME, whatever the caller's environment says.
         launch({{"MESA_SHADER_CACHE_DIR", (home / ".cache").string()}, {"MESA_SHADER_CACHE_DISABLE", "false"}});
@@ -54,6 +55,11 @@ struct ClientWarmStart : ClientEndToEnd {
             << log();
         EXPECT_TRUE(wait_until([&] { return log_has("login form drawn whole"); }, 60s * kTimeScale))
             << "the login form was never drawn whole\n"
+            << log();
+        // The world's pipelines build behind the account screens and write the cache as they end; a
+        // close before that stops the process without them, and the cache keeps what it had.
+        EXPECT_TRUE(wait_until([&] { return log_has("[PipelineCache]"); }, 240s * kTimeScale))
+            << "the world's pipeline build never ended\n"
             << log();
         if (auto window = game_window()) request_window_close(*screen, *window);
         const auto status = wait_exit(10s * kTimeScale);
