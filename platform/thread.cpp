@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #if !defined(_WIN32)
 #include "platform/fault.h"
@@ -111,6 +112,13 @@ std::string current_thread_name() {
     if (pthread_getname_np(pthread_self(), buf, sizeof buf) == 0) return buf;
 #endif
     return {};
+}
+
+std::optional<unsigned> available_hardware_threads() {
+    const unsigned machine = std::thread::hardware_concurrency();  // 0 when the system cannot say
+    const std::optional<unsigned> usable = usable_processor_count();
+    if (machine == 0) return usable;
+    return usable ? std::min(machine, *usable) : machine;
 }
 
 #if defined(_WIN32)

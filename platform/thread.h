@@ -42,6 +42,9 @@ std::string current_thread_name();
 // the process, which a launcher or a container can hold below the machine's count. None where the
 // OS cannot say.
 std::optional<unsigned> usable_processor_count();
+// The hardware threads the system reports, held to the processors the process may run on: six
+// workers on the two cores a process was given only take turns. None when neither is known.
+std::optional<unsigned> available_hardware_threads();
 
 // Puts the calling thread below normal priority, so background work (pipeline compiles) leaves
 // the cores to the thread that draws. Cannot be undone on every system: only for threads that

@@ -311,12 +311,8 @@ uint32_t texture_worker_count(std::optional<uint32_t> hardware_threads, size_t i
 }
 
 std::optional<uint32_t> reported_hardware_threads() {
-    // The machine's count, but no more than the processors this process may run on: six workers
-    // on the two cores a process was given only take turns.
-    const unsigned machine = std::thread::hardware_concurrency();
-    const std::optional<unsigned> usable = usable_processor_count();
-    if (machine == 0) return usable;
-    return usable ? std::min(machine, *usable) : machine;
+    const std::optional<unsigned> n = available_hardware_threads();
+    return n ? std::optional<uint32_t>(*n) : std::nullopt;
 }
 
 std::pair<uint64_t, uint64_t> asset_sort_key(const PackSet& packs, std::string_view path) {

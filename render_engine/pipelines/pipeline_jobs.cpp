@@ -53,8 +53,10 @@ uint32_t pipeline_worker_cap_for(std::optional<uint32_t> hardware_threads) {
 
 uint32_t pipeline_worker_cap() {
     if (uint32_t cap = g_cap_override.load()) return cap;
-    unsigned n = std::thread::hardware_concurrency();  // 0 when the system cannot say
-    return pipeline_worker_cap_for(n ? std::optional<uint32_t>(n) : std::nullopt);
+    // The threads available to the process: a client pinned to two cores compiles on two workers,
+    // so a stop finds two compiles in flight, not four.
+    const std::optional<unsigned> n = available_hardware_threads();
+    return pipeline_worker_cap_for(n ? std::optional<uint32_t>(*n) : std::nullopt);
 }
 
 void set_pipeline_worker_cap_override(std::optional<uint32_t> cap) { g_cap_override.store(cap.value_or(0)); }

@@ -10,6 +10,11 @@
 #include <set>
 #include <thread>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include "platform/thread.h"
 
 namespace zo {
@@ -33,8 +38,30 @@ TEST(PipelineWorkerCap, AnOverridePinsTheCap) {
     set_pipeline_worker_cap_override(1);
     EXPECT_EQ(pipeline_worker_cap(), 1u);
     set_pipeline_worker_cap_override(std::nullopt);
-    EXPECT_EQ(pipeline_worker_cap(), pipeline_worker_cap_for(std::thread::hardware_concurrency()));
+    EXPECT_EQ(pipeline_worker_cap(), pipeline_worker_cap_for(available_hardware_threads()));
 }
+
+#if defined(__linux__)
+// A client pinned to two cores (taskset, a container) compiles on two workers, whatever the
+// machine has: four compiles in flight there only take turns and hold up a stop.
+TEST(PipelineWorkerCap, ACallerHeldToTwoProcessorsGetsTwoWorkers) {
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    if (CPU_COUNT(&mine) < 4) GTEST_SKIP() << "needs at least four processors to hold the caller to two";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &two), ++taken;
+    std::optional<uint32_t> cap;
+    std::thread t([&] {
+        if (pthread_setaffinity_np(pthread_self(), sizeof two, &two) == 0) cap = pipeline_worker_cap();
+    });
+    t.join();
+    ASSERT_TRUE(cap);
+    EXPECT_EQ(*cap, 2u);
+    EXPECT_EQ(pipeline_worker_cap(), pipeline_worker_cap_for(static_cast<uint32_t>(CPU_COUNT(&mine))));
+}
+#endif
 
 // Runs `count` jobs that record the thread they ran on.
 std::vector<std::thread::id> threads_of_jobs(uint32_t cap, size_t count) {
