@@ -82,6 +82,15 @@ std::vector<size_t> rank_adapters(const std::vector<gpu::AdapterInfo>& adapters,
     return order;
 }
 
+gpu::Features main_device_features(gpu::Features adapter, bool cpu_adapter) {
+    // Timestamp queries cost nothing until a pass writes one: the GPU pass timing needs them. A
+    // software rasteriser decodes a BC block again at every texel it fetches (in the world, 5 to 10
+    // times the frame's other work), so there textures go up uncompressed, at four times the memory.
+    const gpu::Features bc = cpu_adapter ? 0 : gpu::FeatureTextureCompressionBc;
+    return adapter & (bc | gpu::FeatureTextureAdapterSpecificFormatFeatures | gpu::FeaturePipelineCache |
+                      gpu::FeatureTimestampQuery);
+}
+
 gpu::Limits main_device_limits(const gpu::Limits& a) {
     gpu::Limits l;
     l.max_texture_dimension_1d = a.max_texture_dimension_1d;
@@ -248,10 +257,7 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
 
     gpu::DeviceDescriptor main_desc;
     main_desc.label = std::string(kMainDeviceLabel);
-    // Timestamp queries cost nothing until a pass writes one: the GPU pass timing needs them.
-    main_desc.required_features = adapter_features & (gpu::FeatureTextureCompressionBc |
-                                                      gpu::FeatureTextureAdapterSpecificFormatFeatures |
-                                                      gpu::FeaturePipelineCache | gpu::FeatureTimestampQuery);
+    main_desc.required_features = main_device_features(adapter_features, info.device_type == gpu::DeviceType::Cpu);
     main_desc.required_limits = main_device_limits(adapter_limits);
     main_desc.memory_hints = hints;
     auto device = gpu::request_device(*chosen, main_desc);
@@ -299,8 +305,8 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
     if (rc.cpu_adapter) {
         settings = cpu_adapter_tier(settings);
         log_line("GPU", fmt::format("CPU adapter: quality tier at render scale {}, bloom {}, anti-aliasing {}, "
-                                    "sharpening {}, tone mapping {}, effect levels low (settings the user changed "
-                                    "are kept)",
+                                    "sharpening {}, tone mapping {}, effect levels low, textures uncompressed "
+                                    "(settings the user changed are kept)",
                                     kRenderScaleTable[std::min<size_t>(settings.scale_idx, kRenderScaleTable.size() - 1)],
                                     settings.bloom_mode == 0 ? "off" : "kept",
                                     settings.aa_mode == 1 ? "spatial upscale" : "kept",

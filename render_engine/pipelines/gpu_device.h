@@ -66,6 +66,9 @@ uint8_t backend_kind_code(gpu::Backend backend);
 std::vector<size_t> rank_adapters(const std::vector<gpu::AdapterInfo>& adapters, uint8_t graphics_backend);
 gpu::Limits main_device_limits(const gpu::Limits& adapter);
 gpu::Limits compat_device_limits(const gpu::Limits& adapter);
+// The features the main device asks for: of BC compression, pipeline cache, timestamps and
+// adapter-specific formats, those the adapter has; on a CPU adapter not BC compression.
+gpu::Features main_device_features(gpu::Features adapter, bool cpu_adapter);
 
 struct MsaaCapability {
     uint8_t mask = 1;  // bit values 1, 2, 4, 8

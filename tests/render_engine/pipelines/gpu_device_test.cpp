@@ -303,6 +303,10 @@ TEST_F(GpuDevice, ACpuAdapterStartsAtTheTierUnlessTheUserChose) {
         EXPECT_EQ(rc.tonemap_mode, c.tonemap);
         EXPECT_EQ(rc.tonemap_agx, c.tonemap != 1);
         EXPECT_EQ(rc.drs_target_fps, 0u) << "a fixed scale: no frame-rate target a CPU could reach";
+        // The adapter offers BC compression; a software rasteriser would decode a block at every
+        // texel fetch, so a CPU adapter's device goes without it.
+        EXPECT_EQ(rc.bc_textures, !c.cpu);
+        EXPECT_EQ((gpu::device_features(ctx->device) & gpu::FeatureTextureCompressionBc) != 0, !c.cpu);
     }
 }
 
@@ -469,6 +473,7 @@ TEST_F(GpuDevice, CreatesTheDeviceOnLavapipe) {
         EXPECT_GE(ctx->render_config.max_texture_size, 2048u);
         EXPECT_EQ(gpu::device_adapter_info(ctx->device).backend, Backend::Vulkan);
         EXPECT_TRUE(low_detail_mode.load());  // llvmpipe is a low-end label
+        EXPECT_FALSE(ctx->render_config.bc_textures) << "a CPU adapter takes its textures uncompressed";
     }
     EXPECT_EQ(gpu::validation_message_count(*instance), 0u) << ::testing::PrintToString(gpu::validation_messages(*instance));
 }
