@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -274,7 +275,7 @@ void join_or_raise(EnginePipelines& block) {
 std::pair<EnginePipelines, std::shared_ptr<WorldPipelineBuild>> build_first_set(
     const gpu::Device& device, gpu::TextureFormat surface_format, uint32_t sample_count, BootProgress* progress,
     const std::optional<std::filesystem::path>& cache_folder, PipelineProgress& counter,
-    std::span<const size_t> first_slots) {
+    std::span<const size_t> first_slots, const AlongsideFirstSet& alongside = {}) {
     if (progress) set_boot_progress_str(*progress, 0, 35, kLoadingShaderModulesText);
     auto b = std::make_shared<WorldPipelineBuild>();
     b->device = device;
@@ -299,11 +300,51 @@ std::pair<EnginePipelines, std::shared_ptr<WorldPipelineBuild>> build_first_set(
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
 
+    // The caller's own pipelines beside this set, on a thread of their own: the account screens'
+    // one member leaves the other cores idle otherwise. Joined before the block leaves, whatever
+    // happens here.
+    struct Alongside {
+        ThreadHandle thread;
+        bool running = false;
+        std::optional<std::string> fault;
+        void join() {
+            if (running) join_thread(thread);
+            running = false;
+        }
+        ~Alongside() { join(); }
+    } side;
+    if (alongside && !pipeline_stop_requested(stop)) {
+        auto thread = spawn_named_thread("zo-boot-pso", 0, [&side, &alongside, &block] {
+            try {
+                alongside(block);
+            } catch (const std::exception& e) {
+                side.fault = e.what();
+            }
+        });
+        if (thread) {
+            side.thread = std::move(*thread);
+            side.running = true;
+        } else {
+            log_line("Render", "boot pipeline thread not started; its pipelines follow the set: " +
+                                   error_text(thread.error()));
+        }
+    }
     // The account screens draw with the UI member of the vfx/UI set, the world with the rest: this
     // set (or that member) comes first.
     if (!pipeline_stop_requested(stop))
         block.vfx_ui = build_vfx_ui_pipeline_slots(device, b->layouts, vfx_ui_modules(b->modules), surface_format,
                                                    sample_count, b->cache.cache, report, first_slots, stop);
+    const bool alongside_ran = side.running;
+    side.join();
+    if (side.fault) {
+        // The boot ends on it: nothing of this build is left on the device.
+        if (b->cache.cache) gpu::release(device, b->cache.cache);
+        b->cache.cache = {};
+        release_engine_pipelines(block);
+        release_build_inputs(*b);
+        raise_internal_fault(*std::move(side.fault));
+    }
+    if (alongside && !alongside_ran && !pipeline_stop_requested(stop)) alongside(block);
     if (pipeline_stop_requested(stop)) {
         const PipelineCacheSave saved = save_vk_pipeline_cache(device, b->cache);
         log_line("PipelineCache", describe_pipeline_cache(b->cache, saved));
@@ -342,21 +383,22 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
 }
 
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
-                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate) {
+                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate,
+                                        const AlongsideFirstSet& alongside) {
     return build_account_pipelines_in(device, surface_format, sample_count, progress, pso_cache_dir(),
-                                      std::move(gate));
+                                      std::move(gate), alongside);
 }
 
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
-                                           WorldPipelineGate gate) {
+                                           WorldPipelineGate gate, const AlongsideFirstSet& alongside) {
     // The bar and its text count what the boot waits for: the account screens' member.
     PipelineProgress counter;
     counter.total = kVfxUiAccountSlots.size();
     const auto asked = std::chrono::steady_clock::now();
-    auto [block, b] =
-        build_first_set(device, surface_format, sample_count, progress, cache_folder, counter, kVfxUiAccountSlots);
+    auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter,
+                                      kVfxUiAccountSlots, alongside);
     if (!b) return std::move(block);
     b->gate = std::move(gate);
     b->started = std::chrono::steady_clock::now();

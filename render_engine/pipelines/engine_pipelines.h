@@ -90,17 +90,22 @@ EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureForm
 EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress,
                                         const std::optional<std::filesystem::path>& cache_folder);
+// Pipelines of the caller's that need only the block's device and bind group layouts (the UI looks),
+// made beside the account screens' set on a thread of their own. It may write its own members of
+// the block only; a fault it raises comes back from the build.
+using AlongsideFirstSet = std::function<void(EnginePipelines& block)>;
 // The client's boot: builds what the account screens draw (the UI pipeline of the vfx/UI set), then
 // starts the rest of that set and the world, skill and atmosphere sets on a thread of their own,
 // below the drawing thread's priority, and returns; the block's `world_build` holds them until
 // joined. The pipeline-cache line is logged when that build ends. A thread that cannot start
 // builds them here instead. The loading screen's count is of the UI pipeline alone ("(1/1)").
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
-                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {});
+                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {},
+                                        const AlongsideFirstSet& alongside = {});
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
-                                           WorldPipelineGate gate = {});
+                                           WorldPipelineGate gate = {}, const AlongsideFirstSet& alongside = {});
 // The post-chain and ground variants a world frame draws with, for the configuration in force.
 struct VariantBuildRequest {
     RenderConfig config;

@@ -212,6 +212,37 @@ TEST_F(NullBuild, TheAccountBuildWaitsForTheUiPipelineAlone) {
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
+// The boot's UI looks are made on a thread of their own beside the account screens' set, and are
+// in the block when the build returns; a fault there ends the build with nothing left.
+TEST_F(NullBuild, TheUiLooksAreMadeBesideTheAccountSet) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::optional<std::thread::id> looks_thread;
+    BootProgress boot;
+    EnginePipelines block = build_account_pipelines_in(
+        gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, {}, [&](EnginePipelines& b) {
+            looks_thread = std::this_thread::get_id();
+            refresh_hud_looks(b, gpu::TextureFormat::Bgra8UnormSrgb, false);
+        });
+    ASSERT_TRUE(looks_thread);
+    EXPECT_NE(*looks_thread, caller);
+    EXPECT_TRUE(hud_looks_match(block.hud_looks, gpu::TextureFormat::Bgra8UnormSrgb));
+    EXPECT_FALSE(block.hud_looks.owned.empty());
+    EXPECT_TRUE(block.vfx_ui.shader_ui);
+    ASSERT_TRUE(join_world_pipelines(block));
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+
+    BootProgress again;
+    try {
+        (void)build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &again, tmp.path, {},
+                                          [](EnginePipelines&) { raise_internal_fault("shader_ui_look3 refused"); });
+        FAIL() << "the fault beside the set was lost";
+    } catch (const InternalFault& f) {
+        EXPECT_STREQ(f.what(), "shader_ui_look3 refused");
+    }
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
 // The world's sets build while the account screens draw: on a machine of two cores a thread that
 // merely had a higher nice value still held the screens to a frame or two a second.
 TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
