@@ -117,9 +117,13 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     auto stopped = [&] { return give_up(Error{"The boot was stopped", {}, 0}); };
 
     if (stop_requested()) return stopped();
+    // The UI looks draw the account screens: they are made beside the UI pipeline, not after the assets.
+    const AlongsideFirstSet ui_looks = [&e](EnginePipelines& block) {
+        refresh_hud_looks(block, e.surface_format, cpu_tier_glass_without_blur(e.render_config));
+    };
     e.pipelines = in.world_pipelines_in_background
                       ? build_account_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress,
-                                                std::move(in.world_pipelines_gate))
+                                                std::move(in.world_pipelines_gate), ui_looks)
                       : build_boot_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress);
     if (stop_requested()) return stopped();
     report(progress, 1, 525, "Loading character & creature skeletons...");
@@ -204,7 +208,8 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
 
     apply_boot_settings(e, load_client_settings(e.settings_host), settings_secret_dir(e.settings_host));
     refresh_render_status_labels(e, 60.0f);
-    // The UI looks draw the account screens; the post and ground variants only world frames.
+    // The UI looks draw the account screens (made already beside the UI pipeline in the client's
+    // boot); the post and ground variants only world frames.
     refresh_hud_looks(e);
     build_world_variants(e);
     report(progress, 3, 1000, "Entering VardoZo...");

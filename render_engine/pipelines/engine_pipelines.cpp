@@ -6,6 +6,8 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,16 +81,20 @@ void replace(const gpu::Device& device, gpu::RenderPipeline& old, gpu::RenderPip
 
 }  // namespace
 
-// The world, skill and atmosphere sets: what the account screens' first frames do without. The
-// build owns everything it uses, so it can run on a thread of its own past the boot.
+// What the account screens' first frames do without: the vfx/UI members besides the UI pipeline
+// (the client's boot only), then the world, skill and atmosphere sets. The build owns everything it
+// uses, so it can run on a thread of its own past the boot.
 struct WorldPipelineBuild {
     gpu::Device device;
     std::vector<EngineShaderModule> modules;
     PipelineLayouts layouts;
     PipelineCacheState cache;
     uint32_t sample_count = 1;
+    gpu::TextureFormat surface_format{};
+    bool vfx_ui_rest = false;  // the vfx/UI set's later slots are this build's too
     PipelineStopFlag cancel{0};
     WorldPipelineGate gate;
+    VfxUiPipelines vfx_ui;  // the later slots only
     WorldPipelines world;
     SkillPipelines skill;
     AtmospherePipelines atmosphere;
@@ -127,17 +133,23 @@ void release_later_sets(WorldPipelineBuild& b) {
             *p = {};
         }
     };
+    drop(vfx_ui_pipeline_members(b.vfx_ui));
     drop(world_pipeline_members(b.world));
     drop(skill_pipeline_members(b.skill));
     drop(atmosphere_pipeline_members(b.atmosphere));
 }
 
-// Builds the three sets one after another (each builder's jobs all finish before the next starts),
-// then saves the disk cache and logs its line. A stop request ends the build between pipelines
-// and releases what it made; of its work only the disk cache keeps anything. Returns whether it
-// was stopped.
+// Builds the sets one after another (each builder's jobs all finish before the next starts): the
+// rest of the vfx/UI set when it is this build's, then world, skill and atmosphere; then saves the
+// disk cache and logs its line. A stop request ends the build between pipelines and releases what
+// it made; of its work only the disk cache keeps anything. Returns whether it was stopped.
 bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& report, const PipelineStopFlag* stop) {
     bool stopped = pipeline_stop_requested(stop);
+    if (!stopped && b.vfx_ui_rest) {
+        b.vfx_ui = build_vfx_ui_pipeline_slots(b.device, b.layouts, vfx_ui_modules(b.modules), b.surface_format,
+                                               b.sample_count, b.cache.cache, report, kVfxUiLaterSlots, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
     if (!stopped) {
         b.world = build_world_pipelines(b.device, b.layouts, world_modules(b.modules), b.sample_count, b.cache.cache,
                                         report, stop);
@@ -203,6 +215,9 @@ void run_world_pipeline_build(WorldPipelineBuild& b) {
 }
 
 void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
+    if (b.vfx_ui_rest)
+        for (size_t slot : kVfxUiLaterSlots)
+            vfx_ui_member_of_slot(block.vfx_ui, slot) = std::exchange(vfx_ui_member_of_slot(b.vfx_ui, slot), {});
     block.world = std::exchange(b.world, {});
     block.skill = std::exchange(b.skill, {});
     block.atmosphere = std::exchange(b.atmosphere, {});
@@ -259,11 +274,14 @@ void join_or_raise(EnginePipelines& block) {
 // none when a stop request came.
 std::pair<EnginePipelines, std::shared_ptr<WorldPipelineBuild>> build_first_set(
     const gpu::Device& device, gpu::TextureFormat surface_format, uint32_t sample_count, BootProgress* progress,
-    const std::optional<std::filesystem::path>& cache_folder, PipelineProgress& counter) {
+    const std::optional<std::filesystem::path>& cache_folder, PipelineProgress& counter,
+    std::span<const size_t> first_slots, const AlongsideFirstSet& alongside = {}) {
     if (progress) set_boot_progress_str(*progress, 0, 35, kLoadingShaderModulesText);
     auto b = std::make_shared<WorldPipelineBuild>();
     b->device = device;
     b->sample_count = sample_count;
+    b->surface_format = surface_format;
+    b->vfx_ui_rest = first_slots.size() < kVfxUiSlotCount;
     b->modules = compile_boot_shader_modules(device, progress);
 
     EnginePipelines block;
@@ -282,11 +300,51 @@ std::pair<EnginePipelines, std::shared_ptr<WorldPipelineBuild>> build_first_set(
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
 
-    // The account screens draw with the UI and post-chain members of the vfx/UI set, the world
-    // with the rest: this set comes first.
+    // The caller's own pipelines beside this set, on a thread of their own: the account screens'
+    // one member leaves the other cores idle otherwise. Joined before the block leaves, whatever
+    // happens here.
+    struct Alongside {
+        ThreadHandle thread;
+        bool running = false;
+        std::optional<std::string> fault;
+        void join() {
+            if (running) join_thread(thread);
+            running = false;
+        }
+        ~Alongside() { join(); }
+    } side;
+    if (alongside && !pipeline_stop_requested(stop)) {
+        auto thread = spawn_named_thread("zo-boot-pso", 0, [&side, &alongside, &block] {
+            try {
+                alongside(block);
+            } catch (const std::exception& e) {
+                side.fault = e.what();
+            }
+        });
+        if (thread) {
+            side.thread = std::move(*thread);
+            side.running = true;
+        } else {
+            log_line("Render", "boot pipeline thread not started; its pipelines follow the set: " +
+                                   error_text(thread.error()));
+        }
+    }
+    // The account screens draw with the UI member of the vfx/UI set, the world with the rest: this
+    // set (or that member) comes first.
     if (!pipeline_stop_requested(stop))
-        block.vfx_ui = build_vfx_ui_pipelines(device, b->layouts, vfx_ui_modules(b->modules), surface_format,
-                                              sample_count, b->cache.cache, report, stop);
+        block.vfx_ui = build_vfx_ui_pipeline_slots(device, b->layouts, vfx_ui_modules(b->modules), surface_format,
+                                                   sample_count, b->cache.cache, report, first_slots, stop);
+    const bool alongside_ran = side.running;
+    side.join();
+    if (side.fault) {
+        // The boot ends on it: nothing of this build is left on the device.
+        if (b->cache.cache) gpu::release(device, b->cache.cache);
+        b->cache.cache = {};
+        release_engine_pipelines(block);
+        release_build_inputs(*b);
+        raise_internal_fault(*std::move(side.fault));
+    }
+    if (alongside && !alongside_ran && !pipeline_stop_requested(stop)) alongside(block);
     if (pipeline_stop_requested(stop)) {
         const PipelineCacheSave saved = save_vk_pipeline_cache(device, b->cache);
         log_line("PipelineCache", describe_pipeline_cache(b->cache, saved));
@@ -308,7 +366,8 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
                                         uint32_t sample_count, BootProgress* progress,
                                         const std::optional<std::filesystem::path>& cache_folder) {
     PipelineProgress counter;
-    auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter);
+    auto [block, b] =
+        build_first_set(device, surface_format, sample_count, progress, cache_folder, counter, kVfxUiBuildOrder);
     if (!b) return std::move(block);
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
@@ -324,22 +383,29 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
 }
 
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
-                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate) {
+                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate,
+                                        const AlongsideFirstSet& alongside) {
     return build_account_pipelines_in(device, surface_format, sample_count, progress, pso_cache_dir(),
-                                      std::move(gate));
+                                      std::move(gate), alongside);
 }
 
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
-                                           WorldPipelineGate gate) {
-    // The bar and its text count what the boot waits for: the vfx/UI set.
+                                           WorldPipelineGate gate, const AlongsideFirstSet& alongside) {
+    // The bar and its text count what the boot waits for: the account screens' member.
     PipelineProgress counter;
-    counter.total = kVfxUiSlotCount;
-    auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter);
+    counter.total = kVfxUiAccountSlots.size();
+    const auto asked = std::chrono::steady_clock::now();
+    auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter,
+                                      kVfxUiAccountSlots, alongside);
     if (!b) return std::move(block);
     b->gate = std::move(gate);
     b->started = std::chrono::steady_clock::now();
+    log_line("Render", fmt::format("Account screens' pipelines ready in {} ms ({}); the other {} build behind them",
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(b->started - asked).count(),
+                                   describe_pipeline_cache_warmth(b->cache),
+                                   kEnginePipelineCount - kVfxUiAccountSlots.size()));
     // The thread shares the build with the block: a block dropped without a join still finds it.
     auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
         // In the idle class, and its compile workers with it: on two cores a nice value alone left

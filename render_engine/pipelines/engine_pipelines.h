@@ -54,8 +54,9 @@ struct EnginePipelines {
     TerrainVariantPipelines terrain_variants;  // besides the 65; none until a map is loaded
     TerrainVariantPipelines terrain_quiet_variants;  // a CPU adapter's: the map's without lights and blood
     HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
-    // The world, skill and atmosphere sets still being built on a thread of their own (the client's
-    // boot); until joined those three sets are empty. None once joined, and in every other build.
+    // The vfx/UI members besides the UI pipeline, and the world, skill and atmosphere sets, still
+    // being built on a thread of their own (the client's boot); until joined those are empty. None
+    // once joined, and in every other build.
     std::shared_ptr<WorldPipelineBuild> world_build;
 };
 
@@ -89,17 +90,22 @@ EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureForm
 EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress,
                                         const std::optional<std::filesystem::path>& cache_folder);
-// The client's boot: builds what the account screens draw (the vfx/UI set) as above, then starts
-// the world, skill and atmosphere sets on a thread of their own, below the drawing thread's
-// priority, and returns; the block's `world_build` holds them until joined. The pipeline-cache
-// line is logged when that build ends. A thread that cannot start builds them here instead. The
-// loading screen's count is of the vfx/UI set alone ("(28/28)" at its end).
+// Pipelines of the caller's that need only the block's device and bind group layouts (the UI looks),
+// made beside the account screens' set on a thread of their own. It may write its own members of
+// the block only; a fault it raises comes back from the build.
+using AlongsideFirstSet = std::function<void(EnginePipelines& block)>;
+// The client's boot: builds what the account screens draw (the UI pipeline of the vfx/UI set), then
+// starts the rest of that set and the world, skill and atmosphere sets on a thread of their own,
+// below the drawing thread's priority, and returns; the block's `world_build` holds them until
+// joined. The pipeline-cache line is logged when that build ends. A thread that cannot start
+// builds them here instead. The loading screen's count is of the UI pipeline alone ("(1/1)").
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
-                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {});
+                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {},
+                                        const AlongsideFirstSet& alongside = {});
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
-                                           WorldPipelineGate gate = {});
+                                           WorldPipelineGate gate = {}, const AlongsideFirstSet& alongside = {});
 // The post-chain and ground variants a world frame draws with, for the configuration in force.
 struct VariantBuildRequest {
     RenderConfig config;
@@ -116,7 +122,7 @@ bool queue_variants_on_world_build(EnginePipelines& block, const VariantBuildReq
 // Whether a background build is still to be joined, and whether it has ended (a join then does not wait).
 bool world_pipelines_pending(const EnginePipelines& block);
 bool world_pipelines_built(const EnginePipelines& block);
-// Waits for the background build and puts its three sets in the block, logging once how long the
+// Waits for the background build and puts what it made in the block, logging once how long the
 // build ran and how long this call waited; nothing to do without one. A fault of that build (a
 // pipeline the device refused) comes back here as its message, with nothing of it left.
 Status join_world_pipelines(EnginePipelines& block);

@@ -246,6 +246,12 @@ PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCach
     return out;
 }
 
+std::string_view describe_pipeline_cache_warmth(const PipelineCacheState& state) {
+    if (state.warm) return "warm pipeline cache";
+    if (state.keeps_nothing) return "the pipeline cache keeps no pipelines on this device";
+    return "cold pipeline cache";
+}
+
 std::string describe_pipeline_cache(const PipelineCacheState& state, const PipelineCacheSave& save) {
     if (!state.path) return fmt::format("pipeline cache: none on disk ({})", save.why_not);
     std::string loaded = state.blob ? fmt::format("loaded {} bytes", state.blob->size()) : std::string("nothing loaded");

@@ -98,6 +98,9 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
 // of another device or driver version (the GPU layer refuses its header) is ignored with one log
 // line, and the save then replaces it.
 PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state);
+// What the loaded cache gives the build, in a few words: warm, cold (nothing cached yet, or no
+// cache folder), or a blob of this device that holds no pipelines.
+std::string_view describe_pipeline_cache_warmth(const PipelineCacheState& state);
 // The one line a boot logs about its cache: what was loaded, of what size, and what was saved.
 std::string describe_pipeline_cache(const PipelineCacheState& state, const PipelineCacheSave& save);
 

@@ -1,5 +1,6 @@
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <fmt/format.h>
@@ -185,10 +186,19 @@ VfxUiPipelines build_vfx_ui_pipelines(const gpu::Device& device, const PipelineL
                                       const VfxUiModules& modules, gpu::TextureFormat surface_format,
                                       uint32_t sample_count, gpu::PipelineCache cache, PipelineProgressReporter report,
                                       const PipelineStopFlag* stop) {
+    return build_vfx_ui_pipeline_slots(device, layouts, modules, surface_format, sample_count, cache, std::move(report),
+                                       kVfxUiBuildOrder, stop);
+}
+
+VfxUiPipelines build_vfx_ui_pipeline_slots(const gpu::Device& device, const PipelineLayouts& layouts,
+                                           const VfxUiModules& modules, gpu::TextureFormat surface_format,
+                                           uint32_t sample_count, gpu::PipelineCache cache,
+                                           PipelineProgressReporter report, std::span<const size_t> slots,
+                                           const PipelineStopFlag* stop) {
     PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, surface_format, stop};
     PipelineSet<kVfxUiSlotCount> set;
     std::vector<PipelineJob> jobs;
-    for (size_t slot : kVfxUiBuildOrder)
+    for (size_t slot : slots)
         jobs.emplace_back([&ctx, &modules, &set, slot] {
             run_pipeline_job(ctx, set[slot], vfx_ui_pipeline_descriptor(ctx, modules, slot));
         });
@@ -197,8 +207,9 @@ VfxUiPipelines build_vfx_ui_pipelines(const gpu::Device& device, const PipelineL
         return {};
     }
     VfxUiPipelines out;
-    for (size_t slot = 0; slot < kVfxUiSlotCount; ++slot)
-        vfx_ui_member_of_slot(out, slot) = take_vfx_ui_pipeline(set, slot, kVfxUiPipelineLabels[slot]);
+    for (size_t slot = 0; slot < kVfxUiSlotCount; ++slot)  // taken in slot order, as the whole set is
+        if (std::ranges::find(slots, slot) != slots.end())
+            vfx_ui_member_of_slot(out, slot) = take_vfx_ui_pipeline(set, slot, kVfxUiPipelineLabels[slot]);
     return out;
 }
 

@@ -3,8 +3,10 @@
 // colour format; five members also follow the MSAA sample count.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "platform/gpu/gpu.h"
@@ -44,6 +46,19 @@ gpu::RenderPipeline& vfx_ui_member_of_slot(VfxUiPipelines& set, size_t slot);
 inline constexpr std::array<size_t, kVfxUiSlotCount> kVfxUiBuildOrder = {
     20, 15, 16, 17, 19, 8, 9, 10, 11, 12, 13, 14, 25, 26, 27, 18, 21, 22, 23, 24, 0, 1, 2, 3, 4, 5, 6, 7};
 
+// The client's boot: the login and server screens draw with the UI pipeline alone until the world's
+// build is joined, so the boot waits for it only; the other members build behind those screens,
+// in the boot's order, ahead of the world's sets.
+inline constexpr std::array<size_t, 1> kVfxUiAccountSlots = {20};
+inline constexpr auto kVfxUiLaterSlots = [] {
+    std::array<size_t, kVfxUiSlotCount - kVfxUiAccountSlots.size()> later{};
+    size_t n = 0;
+    for (size_t slot : kVfxUiBuildOrder)
+        if (std::find(kVfxUiAccountSlots.begin(), kVfxUiAccountSlots.end(), slot) == kVfxUiAccountSlots.end())
+            later[n++] = slot;
+    return later;
+}();
+
 // The slots that follow the sample count, in the MSAA rebuild's order.
 inline constexpr std::array<size_t, 5> kVfxUiMsaaSlots = {0, 1, 2, 6, 7};
 
@@ -65,5 +80,13 @@ VfxUiPipelines build_vfx_ui_pipelines(const gpu::Device& device, const PipelineL
                                       const VfxUiModules& modules, gpu::TextureFormat surface_format,
                                       uint32_t sample_count, gpu::PipelineCache cache, PipelineProgressReporter report,
                                       const PipelineStopFlag* stop = nullptr);
+
+// The members of `slots` only, created in that order (the others stay empty); a stop request
+// likewise gives an empty record.
+VfxUiPipelines build_vfx_ui_pipeline_slots(const gpu::Device& device, const PipelineLayouts& layouts,
+                                           const VfxUiModules& modules, gpu::TextureFormat surface_format,
+                                           uint32_t sample_count, gpu::PipelineCache cache,
+                                           PipelineProgressReporter report, std::span<const size_t> slots,
+                                           const PipelineStopFlag* stop = nullptr);
 
 }  // namespace zo

@@ -326,11 +326,13 @@ TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrame
     ASSERT_TRUE(engine) << error_text(engine.error());
     EngineState& e = **engine;
 
-    // The boot ended with the world's sets still held: only the account screens' set is there.
+    // The boot ended with the world's sets still held: only what the account screens draw with, the
+    // UI pipeline, is there.
     EXPECT_EQ(progress.progress_permille.load(), 1000u);
     EXPECT_TRUE(world_pipelines_pending(e.pipelines));
     EXPECT_FALSE(world_pipelines_built(e.pipelines));
-    EXPECT_EQ(built_count(vfx_ui_pipeline_members(e.pipelines.vfx_ui)), vfx_ui_pipeline_members(e.pipelines.vfx_ui).size());
+    EXPECT_TRUE(e.pipelines.vfx_ui.shader_ui);
+    EXPECT_EQ(built_count(vfx_ui_pipeline_members(e.pipelines.vfx_ui)), 1u);
     EXPECT_EQ(built_count(world_pipeline_members(e.pipelines.world)), 0u);
     EXPECT_EQ(built_count(skill_pipeline_members(e.pipelines.skill)), 0u);
     EXPECT_EQ(built_count(atmosphere_pipeline_members(e.pipelines.atmosphere)), 0u);

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "descriptor_text.h"
 #include "pipeline_test_support.h"
 #include "platform/file_io.h"
+#include "platform/log.h"
 #include "platform/thread.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/assets/boot_progress.h"
@@ -160,14 +162,84 @@ TEST_F(NullBuild, TheAccountScreensPipelinesComeFirst) {
     release_engine_pipelines(block);
 }
 
-// The client's boot waits for the vfx/UI set alone: the count ends at its size, not short of 63.
-TEST_F(NullBuild, TheAccountBuildCountsTheSetTheBootWaitsFor) {
+// The client's boot waits for the UI pipeline alone, which the login and server screens draw
+// with: the count is of it. The rest of the vfx/UI set builds behind those screens, before the
+// world's sets, and the join puts every one of the 65 in the block.
+TEST_F(NullBuild, TheAccountBuildWaitsForTheUiPipelineAlone) {
+    std::mutex lines_mutex;  // the build's thread logs too
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view line) {
+        std::lock_guard lock(lines_mutex);
+        lines.emplace_back(line);
+    });
+    set_pipeline_worker_cap_override(1);  // one thread: creation follows queue order exactly
     BootProgress boot;
-    EnginePipelines block = build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path);
+    std::optional<size_t> made_before_the_build;
+    const auto made = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : gpu::null_backend_log(gpu.device))
+            if (line.starts_with("create_render_pipeline ")) out.push_back(line.substr(23));
+        return out;
+    };
+    EnginePipelines block = build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot,
+                                                       tmp.path, [&](const PipelineStopFlag&) {
+                                                           made_before_the_build = made().size();
+                                                       });
     EXPECT_EQ(boot.progress_permille.load(), 525u);
-    EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipeline cache (28/28) \xE2\x80\x94 first launch only...");
+    EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipeline cache (1/1) \xE2\x80\x94 first launch only...");
+    // The boot's log says what it waited for, with what cache, and what it left to the background.
+    {
+        std::lock_guard lock(lines_mutex);
+        EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(
+                               ::testing::StartsWith("[Render] Account screens' pipelines ready in "),
+                               ::testing::EndsWith(" ms (cold pipeline cache); the other 64 build behind them"))));
+    }
+    for (auto* p : vfx_ui_pipeline_members(block.vfx_ui)) EXPECT_EQ(bool(*p), p == &block.vfx_ui.shader_ui);
+    const Status joined = join_world_pipelines(block);
+    set_log_sink({});
+    set_pipeline_worker_cap_override(std::nullopt);
+    ASSERT_TRUE(joined) << error_text(joined.error());
+    EXPECT_EQ(made_before_the_build, std::optional<size_t>(1));
+    for (auto* p : engine_pipeline_members(block)) EXPECT_TRUE(*p);
+    const std::vector<std::string> order = made();
+    ASSERT_EQ(order.size(), kEnginePipelineCount);
+    EXPECT_EQ(order[0], "shader_ui");
+    std::vector<std::string> later;
+    for (size_t slot : kVfxUiLaterSlots) later.emplace_back(kVfxUiPipelineLabels[slot]);
+    EXPECT_THAT(std::vector<std::string>(order.begin() + 1, order.begin() + kVfxUiSlotCount), ElementsAreArray(later));
+    EXPECT_EQ(order[kVfxUiSlotCount], kWorldPipelineLabels[0]);
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// The boot's UI looks are made on a thread of their own beside the account screens' set, and are
+// in the block when the build returns; a fault there ends the build with nothing left.
+TEST_F(NullBuild, TheUiLooksAreMadeBesideTheAccountSet) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::optional<std::thread::id> looks_thread;
+    BootProgress boot;
+    EnginePipelines block = build_account_pipelines_in(
+        gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, {}, [&](EnginePipelines& b) {
+            looks_thread = std::this_thread::get_id();
+            refresh_hud_looks(b, gpu::TextureFormat::Bgra8UnormSrgb, false);
+        });
+    ASSERT_TRUE(looks_thread);
+    EXPECT_NE(*looks_thread, caller);
+    EXPECT_TRUE(hud_looks_match(block.hud_looks, gpu::TextureFormat::Bgra8UnormSrgb));
+    EXPECT_FALSE(block.hud_looks.owned.empty());
+    EXPECT_TRUE(block.vfx_ui.shader_ui);
     ASSERT_TRUE(join_world_pipelines(block));
     release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+
+    BootProgress again;
+    try {
+        (void)build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &again, tmp.path, {},
+                                          [](EnginePipelines&) { raise_internal_fault("shader_ui_look3 refused"); });
+        FAIL() << "the fault beside the set was lost";
+    } catch (const InternalFault& f) {
+        EXPECT_STREQ(f.what(), "shader_ui_look3 refused");
+    }
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 

@@ -235,19 +235,29 @@ TEST_F(VkCacheRoundTrip, NoFolderMeansACacheObjectButNoFile) {
     EXPECT_TRUE(fs::is_empty(tmp.path));
 }
 
-// The one line a boot logs: what was loaded, its size, and whether the save wrote.
+// The one line a boot logs: what was loaded, its size, and whether the save wrote; and the few
+// words the boot's own line gives for what the cache did for it.
 TEST_F(VkCacheRoundTrip, TheLogLineSaysWhatWasLoadedAndSaved) {
     const std::string path = blob_path.string();
-    struct Case { const char* name; std::optional<size_t> file; std::optional<size_t> produced; std::string line; };
+    struct Case {
+        const char* name;
+        std::optional<size_t> file;
+        std::optional<size_t> produced;
+        std::string line;
+        std::string_view warmth;
+    };
     const Case cases[] = {
-        {"first start", std::nullopt, 2048, "pipeline cache " + path + ": nothing loaded, saved 2048 bytes"},
+        {"first start", std::nullopt, 2048, "pipeline cache " + path + ": nothing loaded, saved 2048 bytes",
+         "cold pipeline cache"},
         {"warm, unchanged", 2048, std::nullopt,
-         "pipeline cache " + path + ": loaded 2048 bytes, not saved (unchanged, 2048 bytes)"},
+         "pipeline cache " + path + ": loaded 2048 bytes, not saved (unchanged, 2048 bytes)", "warm pipeline cache"},
         {"keeps nothing", 32, std::nullopt,
          "pipeline cache " + path +
-             ": loaded 32 bytes (no pipelines in it: this device keeps none), not saved (unchanged, 32 bytes)"},
+             ": loaded 32 bytes (no pipelines in it: this device keeps none), not saved (unchanged, 32 bytes)",
+         "the pipeline cache keeps no pipelines on this device"},
         {"under a header", 20, std::nullopt,
-         "pipeline cache " + path + ": nothing loaded, not saved (the device gave no data, 0 bytes)"},
+         "pipeline cache " + path + ": nothing loaded, not saved (the device gave no data, 0 bytes)",
+         "cold pipeline cache"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +265,7 @@ TEST_F(VkCacheRoundTrip, TheLogLineSaysWhatWasLoadedAndSaved) {
         fs::remove(blob_path, ec);
         if (c.file) write_bytes(blob_path, filled_bytes(*c.file));
         auto state = load_pipeline_cache_in(gpu.device, tmp.path);
+        EXPECT_EQ(describe_pipeline_cache_warmth(state), c.warmth);
         if (c.produced) {
             gpu::release(gpu.device, state.cache);
             state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", filled_bytes(*c.produced), true});
@@ -263,6 +274,7 @@ TEST_F(VkCacheRoundTrip, TheLogLineSaysWhatWasLoadedAndSaved) {
         EXPECT_EQ(describe_pipeline_cache(state, saved), c.line);
     }
     auto none = load_pipeline_cache_in(gpu.device, std::nullopt);
+    EXPECT_EQ(describe_pipeline_cache_warmth(none), "cold pipeline cache");
     const PipelineCacheSave saved = save_vk_pipeline_cache(gpu.device, none);
     EXPECT_EQ(describe_pipeline_cache(none, saved), "pipeline cache: none on disk (no cache folder)");
 }
