@@ -200,8 +200,8 @@ void push_trail(TrailKind kind, VfxLayer& layer, std::span<const glm::vec3> poin
             for (auto [now, prev] : {std::pair{&minus, minus_prev}, std::pair{&plus, plus_prev}})
                 if (glm::dot(*now - prev, d) < 0.005f) *now = prev + 0.005f * d + 0.15f * (q[i] - prev);
         }
-        layer.vertices.push_back(basic_vertex(minus, 0, view, vertex_phase, {f, 0.0f}, 0.015f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(plus, 0, view, vertex_phase, {f, 1.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(minus, 0, view, vertex_phase, {f, 0.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(plus, 0, view, vertex_phase, {f, 1.0f}, 0.015f, style_id, colour));
         side_prev = side;
         minus_prev = minus;
         plus_prev = plus;
@@ -246,7 +246,7 @@ void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::ve
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
     }
     uint32_t* idx = append_in_place(layer.indices, 6);
     idx[0] = base;
@@ -288,8 +288,8 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
         // (worked out only for them).
         float half = width;
         if (open) half = width * (tapers ? tapers->taper[i] : ribbon_taper_at(i, n));
-        layer.vertices.push_back(basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
     }
     vfx_push_strip_indices(layer, base, n);
 }
