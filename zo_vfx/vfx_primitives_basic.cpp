@@ -4,8 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
+
+#include <xmmintrin.h>
 
 #include <glm/geometric.hpp>
 
@@ -93,6 +96,67 @@ struct RibbonFrames {
     std::array<glm::vec3, kRibbonFrameMax> points{}, facing{}, side{};
 };
 
+// Four floats in one SSE register. Each lane operation below is the IEEE operation the scalar
+// formula makes, in the same order, so every lane's result is the scalar result bit for bit.
+using F32x4 = vfxp::Word4;
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+struct Lanes3 {
+    F32x4 x, y, z;
+};
+
+// 1 / |v| in each lane, and the lanes where it is a finite positive number (normalize_or's test).
+struct LaneScale {
+    F32x4 inv;
+    int ok_mask;  // bit j set: lane j usable
+};
+
+LaneScale lane_scale(const Lanes3& v) {
+    const F32x4 inv = F32x4{1.0f, 1.0f, 1.0f, 1.0f} / _mm_sqrt_ps((v.x * v.x + v.y * v.y) + v.z * v.z);
+    const F32x4 zero{};
+    const F32x4 infinity = zero + std::numeric_limits<float>::infinity();
+    const I32x4 ok = (inv > zero) & (inv < infinity);
+    return {inv, _mm_movemask_ps(reinterpret_cast<__m128>(ok))};
+}
+
+Lanes3 lane_scaled(const Lanes3& v, const F32x4& inv) { return {v.x * inv, v.y * inv, v.z * inv}; }
+
+glm::vec3 lane(const Lanes3& v, int j) { return {v.x[j], v.y[j], v.z[j]}; }
+
+// ribbon_frame_at for stations 4g to 4g + 3 (the lanes past the last station repeat it and are
+// not stored).
+void ribbon_frames_lanes(std::span<const glm::vec3> points, const glm::vec3& eye, size_t g, glm::vec3* facing,
+                         glm::vec3* side) {
+    const size_t n = points.size();
+    Lanes3 along_v{}, view_v{};
+    for (int j = 0; j < 4; ++j) {
+        const size_t i = std::min(4 * g + j, n - 1);
+        const glm::vec3 d = points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1];
+        const glm::vec3 e = eye - points[i];
+        along_v.x[j] = d.x, along_v.y[j] = d.y, along_v.z[j] = d.z;
+        view_v.x[j] = e.x, view_v.y[j] = e.y, view_v.z[j] = e.z;
+    }
+    const LaneScale sa = lane_scale(along_v), sf = lane_scale(view_v);
+    Lanes3 along = lane_scaled(along_v, sa.inv), face = lane_scaled(view_v, sf.inv);
+    for (int j = 0; j < 4; ++j) {
+        if (!(sa.ok_mask >> j & 1)) along.x[j] = kBasicUp.x, along.y[j] = kBasicUp.y, along.z[j] = kBasicUp.z;
+        if (!(sf.ok_mask >> j & 1)) face.x[j] = 0.0f, face.y[j] = 0.0f, face.z[j] = 1.0f;
+    }
+    // glm::cross(along, facing).
+    const Lanes3 across{along.y * face.z - face.y * along.z, along.z * face.x - face.z * along.x,
+                        along.x * face.y - face.x * along.y};
+    const LaneScale ss = lane_scale(across);
+    const Lanes3 s = lane_scaled(across, ss.inv);
+    for (int j = 0; j < 4; ++j) {
+        const size_t i = 4 * g + j;
+        if (i >= n) break;
+        facing[i] = lane(face, j);
+        side[i] = (ss.ok_mask >> j & 1)
+                      ? lane(s, j)
+                      : normalize_or(glm::cross(lane(along, j), kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f));
+    }
+}
+
 const RibbonFrames& ribbon_frames(std::span<const glm::vec3> points, const glm::vec3& eye) {
     thread_local RibbonFrames f;
     const size_t n = points.size();
@@ -102,7 +166,8 @@ const RibbonFrames& ribbon_frames(std::span<const glm::vec3> points, const glm::
     f.n = n;
     f.eye = eye;
     std::copy(points.begin(), points.end(), f.points.begin());
-    for (size_t i = 0; i < n; ++i) ribbon_frame_at(points, eye, i, f.facing[i], f.side[i]);
+    // Four stations at a time: their three normalisations overlap instead of waiting on each other.
+    for (size_t g = 0; 4 * g < n; ++g) ribbon_frames_lanes(points, eye, g, f.facing.data(), f.side.data());
     return f;
 }
 

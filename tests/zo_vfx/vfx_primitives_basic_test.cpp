@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -117,6 +118,54 @@ TEST(VfxPrimitivesBasic, RibbonTapersTowardItsEndsUnlessItIsAClosedRing) {
     const std::vector<glm::vec3> same(3, glm::vec3(1.0f));
     push_3d_ribbon(still, same, glm::vec3(1.0f), 0.5f, 0, 0, kBasicColour);
     for (const VfxVertex& s : still.vertices) EXPECT_TRUE(std::isfinite(s.pos_ws.x + s.pos_ws.y + s.pos_ws.z));
+}
+
+// The plain per-station frame of a ribbon: facing the eye, side across the path (or across the
+// vertical when the path runs straight at the eye), with the same fallbacks.
+glm::vec3 basic_unit_or(glm::vec3 v, glm::vec3 fallback) {
+    const float inv = 1.0f / std::sqrt(glm::dot(v, v));
+    return std::isfinite(inv) && inv > 0.0f ? v * inv : fallback;
+}
+
+TEST(VfxPrimitivesBasic, RibbonFramesAreThePerStationFormulaBitForBit) {
+    // Paths of every length up to past the kept frames, with repeated points (no direction), the eye
+    // on a point (no facing), a stretch running straight at the eye (no side) and a vertical one
+    // seen from above (no side across the vertical either).
+    for (size_t n = 2; n <= 70; ++n) {
+        std::vector<glm::vec3> pts;
+        for (size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i);
+            pts.push_back({std::sin(0.7f * t) * 3.0f + 0.1f * t, 1.0f + 0.37f * std::cos(1.3f * t), 0.29f * t});
+        }
+        if (n > 3) pts[2] = pts[1];
+        if (n > 5) pts[4] = pts[3] = pts[5];
+        const glm::vec3 eye = n % 3 == 0 ? pts[n / 2] : glm::vec3(1.0f, 9.0f, -4.0f + 0.1f * static_cast<float>(n));
+        if (n > 9) {
+            pts[7] = eye + glm::vec3(0.0f, 0.0f, 1.0f);
+            pts[6] = eye + glm::vec3(0.0f, 0.0f, 2.0f);
+            pts[8] = eye;
+        }
+        if (n > 12) pts[11] = pts[10] + glm::vec3(0.0f, 1.0f, 0.0f);
+        for (const glm::vec3 e : {eye, pts[n - 1] + glm::vec3(0.0f, 5.0f, 0.0f)}) {
+            VfxLayer layer;
+            push_3d_ribbon(layer, pts, e, 0.25f, 2, -1.0f, kBasicColour);  // closed: the full width everywhere
+            ASSERT_EQ(layer.vertices.size(), 2 * n);
+            for (size_t i = 0; i < n; ++i) {
+                SCOPED_TRACE(testing::Message() << n << " points, station " << i);
+                const glm::vec3 up(0.0f, 1.0f, 0.0f);
+                const glm::vec3 along = basic_unit_or(pts[std::min(i + 1, n - 1)] - pts[i == 0 ? 0 : i - 1], up);
+                const glm::vec3 facing = basic_unit_or(e - pts[i], glm::vec3(0.0f, 0.0f, 1.0f));
+                const glm::vec3 side = basic_unit_or(glm::cross(along, facing),
+                                                     basic_unit_or(glm::cross(along, up), glm::vec3(1.0f, 0.0f, 0.0f)));
+                const VfxVertex& minus = layer.vertices[2 * i];
+                const VfxVertex& plus = layer.vertices[2 * i + 1];
+                const glm::vec3 expect_minus = pts[i] - side * 0.25f, expect_plus = pts[i] + side * 0.25f;
+                EXPECT_EQ(std::memcmp(&minus.normal_phase, &facing, sizeof facing), 0);
+                EXPECT_EQ(std::memcmp(&minus.pos_ws, &expect_minus, sizeof expect_minus), 0);
+                EXPECT_EQ(std::memcmp(&plus.pos_ws, &expect_plus, sizeof expect_plus), 0);
+            }
+        }
+    }
 }
 
 TEST(VfxPrimitivesBasic, SwingTrailWidensAlongItsArcAndMarksItsPhase) {
