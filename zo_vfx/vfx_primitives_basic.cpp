@@ -190,9 +190,14 @@ const StreakAxes& streak_axes(const glm::vec3& direction) {
     s.d = normalize_or(direction, kBasicUp);
     const glm::vec3 reference = std::abs(s.d.y) < 0.92f ? kBasicUp : glm::vec3(1.0f, 0.0f, 0.0f);
     s.a = normalize_or(glm::cross(s.d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
-    s.b = normalize_or(glm::cross(s.d, s.a), glm::vec3(0.0f, 0.0f, 1.0f));
-    // What push_3d_quad gives each fin.
-    s.normal_a = normalize_or(glm::cross(s.a, s.d), glm::vec3(0.0f));
+    // b is d x a normalised, and the first fin's normal (what push_3d_quad gives it) a x d
+    // normalised: each component of one is the other's negated, so both have the same squared
+    // length, the same reciprocal and the same fallback test; it is worked out once for both.
+    const glm::vec3 da = glm::cross(s.d, s.a);
+    const float inv = 1.0f / std::sqrt(glm::dot(da, da));
+    const bool unit = std::isfinite(inv) && inv > 0.0f;
+    s.b = unit ? da * inv : glm::vec3(0.0f, 0.0f, 1.0f);
+    s.normal_a = unit ? glm::cross(s.a, s.d) * inv : glm::vec3(0.0f);
     s.normal_b = normalize_or(glm::cross(s.b, s.d), glm::vec3(0.0f));
     return s;
 }
@@ -302,24 +307,39 @@ VfxShapeFrame vfx_shape_frame(glm::vec3 d, bool keep_y_at_threshold) {
     return f;
 }
 
-void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
-                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
-                         float depth_pull, float style_id, const glm::vec4& colour) {
-    const auto base = static_cast<uint32_t>(layer.vertices.size());
-    // Sized once, each record written once (the most frequent shape: streaks and glints are quads).
-    vfxp::reserve_more(layer.vertices, 4);
+namespace {
+
+// The quad's four records, the room for them reserved by the caller.
+void quad_records(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                  float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase, float depth_pull,
+                  float style_id, const glm::vec4& colour) {
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
         vfxp::push_record(layer.vertices, basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
     }
-    uint32_t* idx = append_in_place(layer.indices, 6);
+}
+
+// The two triangles of the quad whose first vertex is `base`.
+void quad_indices(uint32_t* idx, uint32_t base) {
     idx[0] = base;
     idx[1] = base + 2;
     idx[2] = base + 1;
     idx[3] = base + 1;
     idx[4] = base + 2;
     idx[5] = base + 3;
+}
+
+}  // namespace
+
+void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
+                         float depth_pull, float style_id, const glm::vec4& colour) {
+    const auto base = static_cast<uint32_t>(layer.vertices.size());
+    // Sized once, each record written once (the most frequent shape: streaks and glints are quads).
+    vfxp::reserve_more(layer.vertices, 4);
+    quad_records(layer, centre, axis_a, axis_b, half_a, half_b, sub_mode, normal, phase, depth_pull, style_id, colour);
+    quad_indices(append_in_place(layer.indices, 6), base);
 }
 
 void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
@@ -404,7 +424,17 @@ void push_3d_crossed_spark_streak(VfxLayer& layer, glm::vec3 centre, glm::vec3 d
     if (!vfx_layer_has_room(layer, 4, 6)) return;  // neither fin fits
     const StreakAxes& s = streak_axes(direction);
     // Each fin spans across by u and along by v, so v = 1 is the bright head; each is what
-    // push_3d_quad draws for its axes.
+    // push_3d_quad draws for its axes. With room for both, their lists are sized once for the pair.
+    if (vfx_layer_has_room(layer, 8, 12)) {
+        const auto base = static_cast<uint32_t>(layer.vertices.size());
+        vfxp::reserve_more(layer.vertices, 8);
+        quad_records(layer, centre, s.a, s.d, half_width, half_length, 3, s.normal_a, phase, 0.02f, 15.0f, colour);
+        quad_records(layer, centre, s.b, s.d, half_width, half_length, 3, s.normal_b, phase + 1.57f, 0.02f, 15.0f, colour);
+        uint32_t* idx = append_in_place(layer.indices, 12);
+        quad_indices(idx, base);
+        quad_indices(idx + 6, base + 4);
+        return;
+    }
     if (vfx_layer_has_room(layer, 4, 6))
         vfx_push_quad_words(layer, centre, s.a, s.d, half_width, half_length, 3, s.normal_a, phase, 0.02f, 15.0f, colour);
     if (vfx_layer_has_room(layer, 4, 6))

@@ -249,6 +249,32 @@ TEST(VfxPrimitivesBasic, CrossedSparkStreakIsTwoPerpendicularQuadsAlongItsDirect
             EXPECT_FLOAT_EQ(layer.vertices[i].normal_phase.w, i < 4 ? 0.5f : 0.5f + 1.57f);
         }
     }
+    // Each fin is exactly the quad push_3d_quad draws for its axes (the direction's unit d, its side
+    // a = d x reference, b = d x a), over many directions: degenerate, vertical, either side of the
+    // 0.92 threshold, with signed zeros, and each direction twice (the second from the kept axes).
+    std::vector<glm::vec3> directions = {{0, 0, 0}, {0, 1, 0}, {0, -1, 0}, {-0.0f, 1, 0.0f}, {0.0f, -0.0f, 1},
+                                         {0, 0.92f, 0.3919184f}, {0, 0.9200001f, 0.39191836f}, {1e-30f, 0, 0},
+                                         {std::nanf(""), 0, 1}, {1, 1, 1}, {-0.0f, -0.0f, -2}};
+    for (int k = 0; k < 40; ++k) {
+        const float t = static_cast<float>(k);
+        directions.push_back({std::sin(1.7f * t), std::cos(0.9f * t) * (k % 5 == 0 ? 8.0f : 1.0f), std::sin(0.4f * t + 1)});
+    }
+    for (const glm::vec3& dir : directions) {
+        for (int again = 0; again < 2; ++again) {
+            SCOPED_TRACE(testing::Message() << dir.x << " " << dir.y << " " << dir.z);
+            VfxLayer streak, quads;
+            push_3d_crossed_spark_streak(streak, {1, 2, 3}, dir, 0.1f, 0.6f, 0.5f, kBasicColour);
+            const glm::vec3 d = basic_unit_or(dir, {0, 1, 0});
+            const glm::vec3 reference = std::abs(d.y) < 0.92f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            const glm::vec3 a = basic_unit_or(glm::cross(d, reference), {1, 0, 0});
+            const glm::vec3 b = basic_unit_or(glm::cross(d, a), {0, 0, 1});
+            push_3d_quad(quads, {1, 2, 3}, a, d, 0.1f, 0.6f, 3, 15.0f, 0.5f, kBasicColour);
+            push_3d_quad(quads, {1, 2, 3}, b, d, 0.1f, 0.6f, 3, 15.0f, 0.5f + 1.57f, kBasicColour);
+            ASSERT_EQ(streak.vertices.size(), quads.vertices.size());
+            EXPECT_EQ(std::memcmp(streak.vertices.data(), quads.vertices.data(), sizeof(VfxVertex) * quads.vertices.size()), 0);
+            EXPECT_EQ(streak.indices, quads.indices);
+        }
+    }
     // Room for one quad only: the second is dropped by its own test.
     VfxLayer tight;
     tight.vertices.resize(kVfxLayerMaxVertices - 4);
