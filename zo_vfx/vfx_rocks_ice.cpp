@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -61,6 +62,17 @@ struct RockSphere {
     std::array<std::array<glm::vec3, 10>, 7> p{};
 };
 
+// The rock's points before its turn and move (unit direction x half extents x bumped radius): they
+// depend on the phase and the half extents only, and a cast's rocks keep both from frame to frame
+// while they turn, so the last few shapes are kept (the same values, without four sines a point).
+struct RockShape {
+    float phase = 0.0f;
+    glm::vec3 half_extents{0.0f};
+    std::array<std::array<glm::vec3, 10>, 7> local{};
+};
+
+const RockShape& rock_shape(float ph, const glm::vec3& half_extents);
+
 const RockSphere& rock_sphere() {
     static const RockSphere s = [] {
         RockSphere out;
@@ -74,6 +86,40 @@ const RockSphere& rock_sphere() {
         return out;
     }();
     return s;
+}
+
+const RockShape& rock_shape(float ph, const glm::vec3& half_extents) {
+    thread_local std::array<RockShape, 16> cache{};
+    thread_local size_t filled = 0, next = 0;
+    for (size_t k = 0; k < filled; ++k)
+        if (std::memcmp(&cache[k].phase, &ph, sizeof ph) == 0 &&
+            std::memcmp(&cache[k].half_extents, &half_extents, sizeof half_extents) == 0)
+            return cache[k];
+    RockShape& out = cache[next];
+    next = (next + 1) % cache.size();
+    filled = std::min(filled + 1, cache.size());
+    out.phase = ph;
+    out.half_extents = half_extents;
+    const RockSphere& sphere = rock_sphere();
+    for (int k = 0; k <= 6; ++k) {
+        const bool pole = k == 0 || k == 6;
+        const float pole_r = pole ? 0.72f + 0.2f * std::sin(static_cast<float>(k) + 2.9f * ph) : 0.0f;
+        for (int m = 0; m < 10; ++m) {
+            glm::vec3 p;
+            float r;
+            if (pole) {
+                p = {0.0f, k == 0 ? 1.0f : -1.0f, 0.0f};
+                r = pole_r;
+            } else {
+                p = sphere.p[k][m];
+                r = 0.7f + 0.1f * std::sin(6.1f * p.x - 5.4f * p.z + 2.3f * ph) -
+                    0.18f * std::abs(std::sin(3.1f * p.z + 5.2f * p.y + 7.3f * ph)) +
+                    0.22f * std::cos(4.3f * p.z - 2.1f * p.x + 3.7f * ph) + 0.3f * std::sin(3.7f * p.x + 2.9f * p.y + 5.1f * ph);
+            }
+            out.local[k][m] = p * half_extents * r;
+        }
+    }
+    return out;
 }
 
 glm::vec4 rock_quat_mul(const glm::vec4& a, const glm::vec4& b) {
@@ -110,25 +156,12 @@ void push_3d_faceted_rock(VfxLayer& layer, const glm::vec3& centre, const glm::v
     if (!vfxp::layer_within(layer, 130712, 392856)) return;
     const float ph = phase;
     const float vdiv = 1.7f * std::max({half_extents.x, half_extents.y, half_extents.z, 0.05f});
-    const RockSphere& sphere = rock_sphere();
+    const RockShape& shape = rock_shape(ph, half_extents);
     std::array<std::array<glm::vec3, 10>, 7> world{};
     std::array<std::array<float, 10>, 7> height_v{};  // each point's v, used by up to six facets
     for (int k = 0; k <= 6; ++k) {
-        const bool pole = k == 0 || k == 6;
-        const float pole_r = pole ? 0.72f + 0.2f * std::sin(static_cast<float>(k) + 2.9f * ph) : 0.0f;
         for (int m = 0; m < 10; ++m) {
-            glm::vec3 p;
-            float r;
-            if (pole) {
-                p = {0.0f, k == 0 ? 1.0f : -1.0f, 0.0f};
-                r = pole_r;
-            } else {
-                p = sphere.p[k][m];
-                r = 0.7f + 0.1f * std::sin(6.1f * p.x - 5.4f * p.z + 2.3f * ph) -
-                    0.18f * std::abs(std::sin(3.1f * p.z + 5.2f * p.y + 7.3f * ph)) +
-                    0.22f * std::cos(4.3f * p.z - 2.1f * p.x + 3.7f * ph) + 0.3f * std::sin(3.7f * p.x + 2.9f * p.y + 5.1f * ph);
-            }
-            world[k][m] = centre + vfxp::quat_rotate(rotation, p * half_extents * r);
+            world[k][m] = centre + vfxp::quat_rotate(rotation, shape.local[k][m]);
             height_v[k][m] = std::clamp((world[k][m].y - centre.y) / vdiv + 0.5f, 0.0f, 1.0f);
         }
     }
