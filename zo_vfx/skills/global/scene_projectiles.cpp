@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -29,6 +30,26 @@ struct ProjBoltPath {
     bool even = false;
 };
 
+// The target jitter of bolt value m in its ten-step window F (three cosines). A bolt keeps its
+// window for ten steps (0.4 s), so the jitters of the last frames' windows are kept, keyed bit for bit
+// by m and F: the same values without the cosines.
+glm::dvec3 proj_jitter(double m, double F) {
+    struct Entry {
+        uint64_t m = 0, F = 0;
+        bool used = false;
+        glm::dvec3 jitter{0.0};
+    };
+    thread_local std::array<Entry, 1024> kept{};
+    const uint64_t mb = std::bit_cast<uint64_t>(m), Fb = std::bit_cast<uint64_t>(F);
+    Entry& e = kept[((mb * 0x9E3779B97F4A7C15ull) ^ (Fb * 0xC2B2AE3D27D4EB4Full)) >> 54];
+    if (e.used && e.m == mb && e.F == Fb) return e.jitter;
+    const double jb = 51231.0 * m;
+    e = {mb, Fb, true,
+         glm::dvec3(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
+                    0.25 * std::cos(0.01 * (jb + 3711.0 + F)))};
+    return e.jitter;
+}
+
 // The swing direction and target jitter at u; the position's other terms depend on sigma only.
 struct ProjSwing {
     double s1 = 0.0, c1 = 1.0, s2 = 0.0, c2 = 1.0, s3 = 0.0, c3 = 1.0;
@@ -44,9 +65,7 @@ struct ProjSwing {
         const double F = std::floor(u / 10.0);
         if (F == jitter_floor) return;  // the jitter moves only every ten steps
         jitter_floor = F;
-        const double jb = 51231.0 * m;
-        jitter = glm::dvec3(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
-                            0.25 * std::cos(0.01 * (jb + 3711.0 + F)));
+        jitter = proj_jitter(m, F);
     }
 };
 
