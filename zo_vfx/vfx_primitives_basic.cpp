@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -359,6 +360,43 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     const bool open = !(phase < 0.0f);
     const RibbonTaper* tapers = open && n <= kRibbonTaperMax ? &ribbon_taper(n) : nullptr;
     const RibbonFrames* frames = n <= kRibbonFrameMax ? &ribbon_frames(points, eye) : nullptr;
+    if (frames) {
+        // The records are written into raw storage (where they come to exist implicitly), word by
+        // word from registers, and appended with one copy; so are the strip's indices, which a
+        // resize would first fill with zeros.
+        alignas(16) unsigned char bytes[2 * kRibbonFrameMax * sizeof(VfxVertex)];
+        std::array<uint32_t, 6 * (kRibbonFrameMax - 1)> strip;
+        const float n_span = static_cast<float>(n - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / n_span;
+            const glm::vec3 p = points[i];
+            const glm::vec3 facing = frames->facing[i], side = frames->side[i];
+            const float half = open ? width * (tapers ? tapers->taper[i] : ribbon_taper_at(i, n)) : width;
+            const glm::vec3 minus = p - side * half, plus = p + side * half;
+            float* w = reinterpret_cast<float*>(bytes + 2 * i * sizeof(VfxVertex));
+            const vfxp::Word4 normal{facing.x, facing.y, facing.z, phase};
+            const vfxp::Word4 params_minus{t, 0.0f, 0.015f, style_id}, params_plus{t, 1.0f, 0.015f, style_id};
+            const vfxp::Word4 tint{colour.r, colour.g, colour.b, colour.a};
+            const vfxp::Word4 words[8] = {{minus.x, minus.y, minus.z, 0.0f}, normal, params_minus, tint,
+                                          {plus.x, plus.y, plus.z, 0.0f},    normal, params_plus,  tint};
+            std::memcpy(w, words, sizeof words);
+        }
+        for (size_t k = 0; k + 1 < n; ++k) {
+            const uint32_t b = base + static_cast<uint32_t>(2 * k);
+            uint32_t* o = strip.data() + 6 * k;
+            o[0] = b;
+            o[1] = b + 2;
+            o[2] = b + 1;
+            o[3] = b + 1;
+            o[4] = b + 2;
+            o[5] = b + 3;
+        }
+        const auto* first = std::launder(reinterpret_cast<const VfxVertex*>(bytes));
+        layer.vertices.insert(layer.vertices.end(), first, first + 2 * n);
+        vfxp::reserve_more(layer.indices, 6 * (n - 1));
+        layer.indices.insert(layer.indices.end(), strip.begin(), strip.begin() + 6 * (n - 1));
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 p = points[i];
