@@ -109,6 +109,25 @@ glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift)
     return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
 }
 
+// The points support_at gives for stations 0 to N - 1, at(k) giving station k's angle, distance and
+// lift: the ground under all of them read in one query.
+struct SupportPolar {
+    float angle, dist, lift;
+};
+
+template <size_t N, class At>
+void support_points(const SupportFrame& f, std::array<glm::vec3, N>& pts, At&& at) {
+    std::array<float, N> xs, zs, lifts, ground;
+    for (size_t k = 0; k < N; ++k) {
+        const SupportPolar s = at(k);
+        xs[k] = f.centre.x + s.dist * std::cos(s.angle);
+        zs[k] = f.centre.z + s.dist * std::sin(s.angle);
+        lifts[k] = s.lift;
+    }
+    ox_map_heights_sampled(f.heights, xs, zs, ground.data());
+    for (size_t k = 0; k < N; ++k) pts[k] = glm::vec3(xs[k], ground[k] + lifts[k], zs[k]);
+}
+
 glm::vec3 support_ground(const SupportFrame& f, float x, float z, float lift) {
     return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
 }
@@ -124,7 +143,7 @@ void support_ring_ribbon(const SkillPrimitives& P, VfxLayer& layer, const Suppor
                          float lift, float width, float style, const glm::vec4& colour) {
     if (!skill_ribbon_fits(layer, 49)) return;
     std::array<glm::vec3, 49> pts;
-    for (int k = 0; k < 49; ++k) pts[k] = support_at(f, kSupportTau * float(k) / 48.0f + angle0, dist, lift);
+    support_points(f, pts, [&](size_t k) { return SupportPolar{kSupportTau * float(k) / 48.0f + angle0, dist, lift}; });
     P.ribbon(layer, pts, f.eye, width, style, -1.35f, colour);
 }
 
@@ -340,7 +359,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         for (int i = 0; i < 8 && skill_ribbon_fits(batch.add, 7); ++i) {
             const float a = phi + float(i) * kSupportPi / 4.0f;
             std::array<glm::vec3, 7> pts;
-            for (int k = 0; k < 7; ++k) pts[k] = support_at(f, a, 0.22f + (0.96f * r - 0.22f) * float(k) / 6.0f, 0.048f);
+            support_points(f, pts,
+                           [&](size_t k) { return SupportPolar{a, 0.22f + (0.96f * r - 0.22f) * float(k) / 6.0f, 0.048f}; });
             P.ribbon(batch.add, pts, eye, 0.028f, style, 0.91f * float(i), glm::vec4(0.86f * look.accent, 0.72f * fade));
         }
         support_ring_ribbon(P, batch.veil, f, r, 1.35f * time, 0.056f, 0.068f, style, glm::vec4(look.main, 0.98f * fade));
@@ -383,12 +403,12 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fs = float(s);
         const float base = kSupportTau * fs / 5.0f + 2.15f * e + 1.15f * time;
         std::array<glm::vec3, 25> pts;
-        for (int j = 0; j < 25; ++j) {
+        support_points(f, pts, [&](size_t j) {
             const float t = float(j) / 24.0f;
             const float h = std::max(0.05f, 0.34f + 1.92f * e - 1.38f * t);
             const float m = std::min(1.0f, h / 2.3f);
-            pts[j] = support_at(f, base - 2.1f * t, (1.0f - 0.42f * m) * 0.64f * r + 0.16f * m, h);
-        }
+            return SupportPolar{base - 2.1f * t, (1.0f - 0.42f * m) * 0.64f * r + 0.16f * m, h};
+        });
         P.ribbon(batch.veil, pts, eye, 0.048f, style, 1.25f * fs, glm::vec4(look.main, 0.98f * fade));
         P.ribbon(batch.add, pts, eye, 0.02f, style, 1.25f * fs + 0.4f, glm::vec4(look.accent, 0.86f * fade));
         support_eye_quad(P, batch.add, f, pts[0], 0.058f, 11.0f, 1.9f * fs + 0.5f, glm::vec4(look.accent, 0.92f * fade));
