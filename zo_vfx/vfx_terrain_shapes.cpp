@@ -32,11 +32,14 @@ glm::vec3 on_ground(OxHeightSampler& heights, float x, float z, float lift) {
 template <uint32_t Cols>
 std::array<glm::vec3, Cols> ring_ground(OxHeightSampler& heights, const glm::vec3& centre, float rho,
                                         const vfxp::RingColumns<Cols>& cols) {
-    std::array<glm::vec3, Cols> out;
+    std::array<float, Cols> xs, zs, ys;
     for (uint32_t c = 0; c < Cols; ++c) {
-        const float x = centre.x + rho * cols.cos[c], z = centre.z + rho * cols.sin[c];
-        out[c] = {x, ox_map_height_sampled(heights, x, z), z};
+        xs[c] = centre.x + rho * cols.cos[c];
+        zs[c] = centre.z + rho * cols.sin[c];
     }
+    ox_map_heights_sampled(heights, xs, zs, ys.data());
+    std::array<glm::vec3, Cols> out;
+    for (uint32_t c = 0; c < Cols; ++c) out[c] = {xs[c], ys[c], zs[c]};
     return out;
 }
 
