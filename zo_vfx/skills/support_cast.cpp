@@ -147,9 +147,32 @@ void support_ring_ribbon(const SkillPrimitives& P, VfxLayer& layer, const Suppor
     P.ribbon(layer, pts, f.eye, width, style, -1.35f, colour);
 }
 
+// The sines of the element index the cast's loops use, made once.
+struct SupportIndexSines {
+    std::array<float, 10> cos_2_3, sin_1_9, cos_2_7, sin_3_1;
+    std::array<float, 12> sin_2_1;
+    std::array<float, 14> sin_1_7, sin_2_9;
+    std::array<float, 38> cos_2_37;
+};
+
+const SupportIndexSines& support_sines() {
+    static const SupportIndexSines s{
+        skill_index_table<10>([](float i) { return std::cos(2.3f * i); }),
+        skill_index_table<10>([](float i) { return std::sin(1.9f * i); }),
+        skill_index_table<10>([](float i) { return std::cos(2.7f * i); }),
+        skill_index_table<10>([](float i) { return std::sin(3.1f * i); }),
+        skill_index_table<12>([](float i) { return std::sin(2.1f * i); }),
+        skill_index_table<14>([](float i) { return std::sin(1.7f * i); }),
+        skill_index_table<14>([](float i) { return std::sin(2.9f * i); }),
+        skill_index_table<38>([](float i) { return std::cos(2.37f * i); }),
+    };
+    return s;
+}
+
 void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const SupportFrame& f, const SupportCastLook& look,
                         std::string_view name, float r, float e, float time, float fade, float pulse) {
     const glm::vec4 main_c(look.main, 0.94f * fade);
+    const SupportIndexSines& sines = support_sines();
     switch (look.decoration) {
     case SD::None: return;
     case SD::Leaves:
@@ -159,7 +182,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
             const float fi = float(i);
             const float a = kSupportTau * fi / 10.0f + 1.55f * e + 1.05f * time;
             const glm::vec3 p = support_at(f, a, 0.48f + (0.82f * r - 0.48f) * e,
-                                           0.22f + (0.52f + 0.78f * (0.5f + 0.5f * std::cos(2.3f * fi))) * e);
+                                           0.22f + (0.52f + 0.78f * (0.5f + 0.5f * sines.cos_2_3[i])) * e);
             P.leaf(batch.veil, p, rot_yxz(a + 2.2f * time, 0.55f * std::sin(2.6f * time + fi), 0.42f), 0.092f, 0.046f,
                    0.026f, 1.3f * fi, colour);
         }
@@ -179,25 +202,27 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
             const float fi = float(i);
             const float a = fi * kSupportPi / 4.0f + 1.85f * e + 1.25f * time;
             const glm::vec3 p = support_at(f, a, 0.52f + (0.82f * r - 0.52f) * e,
-                                           0.28f + (0.55f + 0.75f * (0.5f + 0.5f * std::sin(1.7f * fi))) * e);
+                                           0.28f + (0.55f + 0.75f * (0.5f + 0.5f * sines.sin_1_7[i])) * e);
             const glm::vec3 along = normalize_or_zero(glm::vec3(-std::sin(a), 0.42f, std::cos(a)));
             const glm::vec3 across = normalize_or_zero(glm::vec3(std::cos(a), 0.18f, std::sin(a)));
             const glm::vec3 normal = normalize_or_zero(glm::cross(along, across));
             P.feather(batch.veil, p, along, across, normal, 0.16f, 0.052f, 0.03f, time, 3.0f, 1.4f * fi, main_c);
         }
         return;
-    case SD::Rocks:
+    case SD::Rocks: {
+        const float rise = std::sin(0.86f * kSupportPi * e);
         for (int i = 0; i < 10 && skill_layer_open(batch.veil); ++i) {
             const float fi = float(i);
             const float a = kSupportTau * fi / 10.0f + 0.88f * e + 0.55f * time;
-            const float d = 0.58f + (0.78f * r - 0.58f) * e * (0.72f + 0.28f * std::fabs(std::sin(1.9f * fi)));
-            const float lift = 0.18f + (0.65f + 0.55f * (0.5f + 0.5f * std::cos(2.7f * fi))) * std::sin(0.86f * kSupportPi * e);
-            const float s = 0.056f + 0.026f * (0.5f + 0.5f * std::sin(3.1f * fi));
+            const float d = 0.58f + (0.78f * r - 0.58f) * e * (0.72f + 0.28f * std::fabs(sines.sin_1_9[i]));
+            const float lift = 0.18f + (0.65f + 0.55f * (0.5f + 0.5f * sines.cos_2_7[i])) * rise;
+            const float s = 0.056f + 0.026f * (0.5f + 0.5f * sines.sin_3_1[i]);
             const glm::quat q = rot_yxz(1.7f * fi + 2.4f * time, fi + 1.9f * time, 0.8f * fi);
             P.faceted_rock(batch.veil, support_at(f, a, d, lift), quat_xyzw(q), glm::vec3(s, 1.18f * s, 0.92f * s),
                            2.13f * fi + 0.7f, 0.92f * fade, 1.0f, glm::vec4(look.main, 0.96f * fade));
         }
         return;
+    }
     case SD::TwinRingsG: {
         const glm::vec4 c(look.accent, 0.72f * pulse);
         P.terrain_ribbon_ring(batch.add, f.map, f.centre, 0.24f + 0.85f * e, 0.88f + 0.14f * (1.0f - e), f.eye, 0.024f,
@@ -217,7 +242,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
             const float fi = float(i);
             const glm::vec3 p = support_at(f, fi * kSupportPi / 4.0f - 1.25f * e + 0.85f * time,
                                            0.52f + (0.8f * r - 0.52f) * e,
-                                           0.24f + (0.48f + 0.74f * (0.5f + 0.5f * std::sin(2.1f * fi))) * e);
+                                           0.24f + (0.48f + 0.74f * (0.5f + 0.5f * sines.sin_2_1[i])) * e);
             support_eye_quad(P, batch.add, f, p, 0.056f, 11.0f, 1.9f * fi + 1.1f, glm::vec4(look.accent, 0.88f * fade));
         }
         return;
@@ -332,6 +357,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
     const float big = radius < 4.0f ? look.size : std::max(look.size, 2.58f);  // NaN takes the raise
     const float r = 0.34f + (big - 0.34f) * e;
     const float style = look.style;
+    const SupportIndexSines& sines = support_sines();
 
     // 1. Contrast bed.
     P.contrast_bed(batch.veil, map, centre, 1.14f * r, style, 0.95f * time,
@@ -421,7 +447,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float env = skill_clamp(u / 0.15f, 0.0f, 1.0f) * skill_clamp(4.0f * (1.0f - u), 0.0f, 1.0f) * fade;
         if (env <= 0.01f) continue;
         const glm::vec3 at = support_at(f, fk * kSupportPi / 6.0f + 1.05f * e + 0.62f * time,
-                                        0.54f + (r - 0.54f) * (0.45f + 0.45f * (0.5f + 0.5f * std::sin(2.1f * fk))),
+                                        0.54f + (r - 0.54f) * (0.45f + 0.45f * (0.5f + 0.5f * sines.sin_2_1[k])),
                                         0.2f + 1.78f * u);
         support_eye_quad(P, batch.add, f, at, 0.086f, 12.0f, 3.0f * fk + 1.25f, glm::vec4(1.16f * look.main, 0.94f * env));
     }
@@ -435,7 +461,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fr = skill_fract(0.618034f * fi);
         const float a = 2.39996f * fi + 1.35f * e + 0.85f * time;
         const glm::vec3 at = support_at(f, a, 0.24f + ((0.45f + 0.58f * fr) * r - 0.24f) * e,
-                                        0.08f + (0.35f + 1.65f * (0.5f + 0.5f * std::cos(2.37f * fi))) * e);
+                                        0.08f + (0.35f + 1.65f * (0.5f + 0.5f * sines.cos_2_37[i])) * e);
         const glm::vec3 dir = normalize_or_zero(0.52f * glm::vec3(std::cos(a), 0.0f, std::sin(a)) +
                                                 0.28f * glm::vec3(-std::sin(a), 0.0f, std::cos(a)) +
                                                 glm::vec3(0.0f, 0.92f, 0.0f));
@@ -448,8 +474,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fi = float(i);
         const glm::vec3 at =
             support_at(f, kSupportTau * fi / 14.0f + 0.95f * e - 0.55f * time,
-                       0.36f + (0.55f + 0.45f * (0.5f + 0.5f * std::sin(1.7f * fi))) * (0.88f * r - 0.36f) * e,
-                       0.26f + (0.42f + 1.32f * (0.5f + 0.5f * std::sin(2.9f * fi))) * e);
+                       0.36f + (0.55f + 0.45f * (0.5f + 0.5f * sines.sin_1_7[i])) * (0.88f * r - 0.36f) * e,
+                       0.26f + (0.42f + 1.32f * (0.5f + 0.5f * sines.sin_2_9[i])) * e);
         support_eye_quad(P, batch.add, f, at, 0.072f + 0.028f * (0.5f + 0.5f * std::sin(2.3f * fi + 6.0f * time)), 11.0f,
                          2.1f * fi + 0.4f, glm::vec4(look.accent, 0.92f * fade));
     }
