@@ -103,10 +103,15 @@ struct SupportFrame {
     glm::vec3 centre_axis;
 };
 
-glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift) {
-    const float x = f.centre.x + dist * std::cos(angle);
-    const float z = f.centre.z + dist * std::sin(angle);
+// support_at with the angle's cosine and sine already worked out.
+glm::vec3 support_at_cs(const SupportFrame& f, float cos_angle, float sin_angle, float dist, float lift) {
+    const float x = f.centre.x + dist * cos_angle;
+    const float z = f.centre.z + dist * sin_angle;
     return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
+}
+
+glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift) {
+    return support_at_cs(f, std::cos(angle), std::sin(angle), dist, lift);
 }
 
 // The points support_at gives for stations 0 to N - 1, at(k) giving station k's angle, distance and
@@ -460,10 +465,10 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fi = float(i);
         const float fr = skill_fract(0.618034f * fi);
         const float a = 2.39996f * fi + 1.35f * e + 0.85f * time;
-        const glm::vec3 at = support_at(f, a, 0.24f + ((0.45f + 0.58f * fr) * r - 0.24f) * e,
-                                        0.08f + (0.35f + 1.65f * (0.5f + 0.5f * sines.cos_2_37[i])) * e);
-        const glm::vec3 dir = normalize_or_zero(0.52f * glm::vec3(std::cos(a), 0.0f, std::sin(a)) +
-                                                0.28f * glm::vec3(-std::sin(a), 0.0f, std::cos(a)) +
+        const float ca = std::cos(a), sa = std::sin(a);  // for the place and the direction alike
+        const glm::vec3 at = support_at_cs(f, ca, sa, 0.24f + ((0.45f + 0.58f * fr) * r - 0.24f) * e,
+                                           0.08f + (0.35f + 1.65f * (0.5f + 0.5f * sines.cos_2_37[i])) * e);
+        const glm::vec3 dir = normalize_or_zero(0.52f * glm::vec3(ca, 0.0f, sa) + 0.28f * glm::vec3(-sa, 0.0f, ca) +
                                                 glm::vec3(0.0f, 0.92f, 0.0f));
         P.spark_streak(batch.add, at, dir, 0.022f, (0.088f + 0.046f * fr) * fade, fi,
                        glm::vec4(1.06f * look.accent, 0.95f * fade));

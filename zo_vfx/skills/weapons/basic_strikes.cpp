@@ -53,6 +53,27 @@ const StrikeIndexTables& strike_tables() {
     return t;
 }
 
+// The first arc's outer edge in the arc's own angles, the same for every strike of a variant: the
+// cosine and sine of th = span (u - 1/2) and sin(pi u) at u = k / 17, made once a variant.
+struct StrikeEdgeTable {
+    std::array<float, 18> cos_th, sin_th, lift;
+};
+
+StrikeEdgeTable strike_edge_values(float span) {
+    StrikeEdgeTable t;
+    t.cos_th = skill_index_table<18>([&](float k) { return std::cos(span * (k / 17.0f - 0.5f)); });
+    t.sin_th = skill_index_table<18>([&](float k) { return std::sin(span * (k / 17.0f - 0.5f)); });
+    t.lift = skill_index_table<18>([](float k) { return std::sin(kStrikePi * (k / 17.0f)); });
+    return t;
+}
+
+const StrikeEdgeTable& strike_edge_table(const SlashVariant& v) {
+    static const StrikeEdgeTable falling = strike_edge_values(kFallingSlash.span);
+    static const StrikeEdgeTable uppercut = strike_edge_values(kUppercut.span);
+    static const StrikeEdgeTable slash = strike_edge_values(kSlash.span);
+    return &v == &kFallingSlash ? falling : &v == &kUppercut ? uppercut : slash;
+}
+
 void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o, const glm::vec3& D,
                    const glm::vec3& S, const glm::vec3& Q, const glm::vec3& eye, float time, float p, float e) {
     const glm::vec3 H(o.x + 0.52f * D.x, o.y + 1.06f, o.z + 0.52f * D.z);
@@ -120,12 +141,10 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
     const glm::vec3 e1 = strike_or(A - glm::dot(A, n) * n, glm::vec3(1.0f, 0.0f, 0.0f));
     const glm::vec3 e2 = strike_or(glm::cross(n, e1), glm::vec3(0.0f, 0.0f, 1.0f));
     std::array<glm::vec3, 18> edge;
-    for (int k = 0; k < 18; ++k) {
-        const float u = float(k) / 17.0f;
-        const float th = v.span * (u - 0.5f);
-        edge[k] = C + 0.98f * v.r_out * normalize_or_zero(e1 * std::cos(th) + e2 * std::sin(th)) +
-                  0.035f * std::sin(kStrikePi * u) * n;
-    }
+    const StrikeEdgeTable& et = strike_edge_table(v);
+    for (int k = 0; k < 18; ++k)
+        edge[k] = C + 0.98f * v.r_out * normalize_or_zero(e1 * et.cos_th[k] + e2 * et.sin_th[k]) +
+                  0.035f * et.lift[k] * n;
     // W4. Edge ribbon, W5. fire trail.
     P.ribbon(batch.add, edge, eye, 0.042f, 2.0f, 2.4f * p, glm::vec4(2.32f, 1.12f, 0.24f, 0.94f * e));
     P.fire_along_path(fire, edge, time, v.fire_k * e, v.fire_seed);
