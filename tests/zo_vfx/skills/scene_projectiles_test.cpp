@@ -175,6 +175,39 @@ TEST(SceneProjectileFlight, BoltPositionsAreTheFormulaWhateverFlewBefore) {
     expect_formula();
 }
 
+TEST(SceneProjectileFlight, TrailPointsAreTheBoltPositionsOfTheirSteps) {
+    // The trail's points are the bolt's positions at its steps s - 14 to s in order (a point on its
+    // predecessor left out), ending at the head: from the launch (where the swing is still growing),
+    // through the middle, to the last steps (where the start weight turns from q + 60 to 7 q and
+    // falls to 0 at the hero).
+    const glm::vec3 hero(58.0f, 1.5f, 61.0f);
+    for (const float spawn : {3.0f, 100.0f, 1234.5f}) {
+        const SceneProjectile p{{44.0f, 2.0f, 52.0f}, spawn, scene_projectile_key(spawn, {44.0f, 2.0f, 52.0f})};
+        for (const float nominal : {1.5f, 7.25f, 14.0f, 22.6f, 29.9f}) {
+            const float time = spawn + nominal / 25.0f;
+            const float steps = 25.0f * (time - spawn);  // as the flight counts them from the clock
+            ProjRun r;
+            ASSERT_TRUE(r.run(p, time, hero));
+            const auto ribbons = r.rec.all("ribbon");
+            ASSERT_EQ(ribbons.size(), 16u);
+            for (uint32_t i = 0; i < 8; ++i) {
+                const test::PrimCall& c = *ribbons[2 * i];
+                const int first = static_cast<int>(std::min(14.0f, std::floor(steps)));
+                ASSERT_LE(c.path.size(), static_cast<size_t>(first + 1));
+                ASSERT_GE(c.path.size(), static_cast<size_t>(first + 1) - 2);
+                size_t matched = 0;
+                glm::vec3 head(0.0f);
+                for (int j = first; j >= 0; --j) {
+                    head = scene_projectile_bolt_position(p, i, steps - static_cast<float>(j), hero);
+                    if (matched < c.path.size() && glm::length(c.path[matched] - head) < 1e-3f) ++matched;
+                }
+                EXPECT_EQ(matched, c.path.size()) << spawn << " " << steps << " " << i;
+                EXPECT_LT(glm::length(c.path.back() - head), 1e-3f) << spawn << " " << steps << " " << i;
+            }
+        }
+    }
+}
+
 TEST(GhostWraithTrail, VeilAndAdditiveCopiesByAlpha) {
     const glm::vec3 pts[3] = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}};
     const glm::vec3 tint(0.5f, 0.6f, 1.0f);
