@@ -240,7 +240,9 @@ float ox_map_height_at(const OxMap& map, float x, float z) {
     return height_at(map, x, z, [&](int xi, int zi) { return cell_corners(map, xi, zi); });
 }
 
-float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z) {
+namespace {
+
+[[gnu::always_inline]] inline float height_sampled(OxHeightSampler& sampler, float x, float z) {
     return height_at(sampler.map, x, z, [&](int xi, int zi) {
         if (!sampler.has_cell || xi != sampler.cell_x || zi != sampler.cell_z) {
             const CellCorners k = cell_corners(sampler.map, xi, zi);
@@ -251,6 +253,16 @@ float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z) {
         }
         return CellCorners{sampler.corners[0], sampler.corners[1], sampler.corners[2], sampler.corners[3]};
     });
+}
+
+}  // namespace
+
+float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z) { return height_sampled(sampler, x, z); }
+
+void ox_map_heights_sampled(OxHeightSampler& sampler, std::span<const float> xs, std::span<const float> zs,
+                            float* out) {
+    const size_t n = std::min(xs.size(), zs.size());
+    for (size_t k = 0; k < n; ++k) out[k] = height_sampled(sampler, xs[k], zs[k]);
 }
 
 void ox_map_heights_on_grid(const OxMap& map, std::span<const float> xs, std::span<const float> zs, float* out) {

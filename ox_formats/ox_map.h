@@ -153,6 +153,10 @@ struct OxHeightSampler {
     std::array<float, 4> corners{};
 };
 float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z);
+// ox_map_height_sampled at (xs[k], zs[k]) into out[k] for every k of the shorter list, in order:
+// the same values and sampler state as calling it point by point, without a call a point.
+void ox_map_heights_sampled(OxHeightSampler& sampler, std::span<const float> xs, std::span<const float> zs,
+                            float* out);
 // ox_map_height_at at every (xs[c], zs[r]) into out[r * xs.size() + c], the same values, with the
 // work that depends on one coordinate done once a column and once a row. No allocation.
 void ox_map_heights_on_grid(const OxMap& map, std::span<const float> xs, std::span<const float> zs, float* out);

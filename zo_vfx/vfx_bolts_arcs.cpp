@@ -215,8 +215,9 @@ void push_3d_blade_arc(VfxLayer& veil, VfxLayer& add, const glm::vec3& centre, c
             const float radius = outer_radius - blade_width * tau * (1.0f - v);
             const glm::vec3 pos = centre + radius * R + N * (rise * (u - 0.5f) + camber * sin_u * row_sin[j]);
             const glm::vec3 normal = normalize_or(N + 0.65f * (v - 0.5f) * R, N);
-            veil.vertices.push_back(vfxp::make_vertex(pos, 20, normal, phase, u, v, 0.024f, style_id, veil_colour));
-            if (with_add) add.vertices.push_back(vfxp::make_vertex(pos, 20, normal, phase, u, v, 0.026f, style_id, add_colour));
+            vfxp::push_record(veil.vertices, vfxp::make_vertex(pos, 20, normal, phase, u, v, 0.024f, style_id, veil_colour));
+            if (with_add)
+                vfxp::push_record(add.vertices, vfxp::make_vertex(pos, 20, normal, phase, u, v, 0.026f, style_id, add_colour));
         }
     }
     vfx_layer_push_grid_indices(veil, veil_base, 4, 33);

@@ -126,9 +126,13 @@ inline VfxVertex make_vertex(const glm::vec3& pos, uint32_t sub_mode, const glm:
                                            Word4{colour.r, colour.g, colour.b, colour.a}}});
 }
 
+// Appends `v` by push_back's copying form, which the compiler inlines: handed a temporary,
+// push_back goes through emplace_back, which it keeps out of line (a call a vertex).
+inline void push_record(std::vector<VfxVertex>& list, const VfxVertex& v) { list.push_back(v); }
+
 inline void push_vertex(VfxLayer& layer, const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal,
                         float phase, float u, float v, float third, float style_id, const glm::vec4& colour) {
-    layer.vertices.push_back(make_vertex(pos, sub_mode, normal, phase, u, v, third, style_id, colour));
+    push_record(layer.vertices, make_vertex(pos, sub_mode, normal, phase, u, v, third, style_id, colour));
 }
 
 inline uint32_t layer_base(const VfxLayer& layer) { return static_cast<uint32_t>(layer.vertices.size()); }

@@ -4,8 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <xmmintrin.h>
 
 #include <glm/geometric.hpp>
 
@@ -93,6 +97,67 @@ struct RibbonFrames {
     std::array<glm::vec3, kRibbonFrameMax> points{}, facing{}, side{};
 };
 
+// Four floats in one SSE register. Each lane operation below is the IEEE operation the scalar
+// formula makes, in the same order, so every lane's result is the scalar result bit for bit.
+using F32x4 = vfxp::Word4;
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+struct Lanes3 {
+    F32x4 x, y, z;
+};
+
+// 1 / |v| in each lane, and the lanes where it is a finite positive number (normalize_or's test).
+struct LaneScale {
+    F32x4 inv;
+    int ok_mask;  // bit j set: lane j usable
+};
+
+LaneScale lane_scale(const Lanes3& v) {
+    const F32x4 inv = F32x4{1.0f, 1.0f, 1.0f, 1.0f} / _mm_sqrt_ps((v.x * v.x + v.y * v.y) + v.z * v.z);
+    const F32x4 zero{};
+    const F32x4 infinity = zero + std::numeric_limits<float>::infinity();
+    const I32x4 ok = (inv > zero) & (inv < infinity);
+    return {inv, _mm_movemask_ps(reinterpret_cast<__m128>(ok))};
+}
+
+Lanes3 lane_scaled(const Lanes3& v, const F32x4& inv) { return {v.x * inv, v.y * inv, v.z * inv}; }
+
+glm::vec3 lane(const Lanes3& v, int j) { return {v.x[j], v.y[j], v.z[j]}; }
+
+// ribbon_frame_at for stations 4g to 4g + 3 (the lanes past the last station repeat it and are
+// not stored).
+void ribbon_frames_lanes(std::span<const glm::vec3> points, const glm::vec3& eye, size_t g, glm::vec3* facing,
+                         glm::vec3* side) {
+    const size_t n = points.size();
+    Lanes3 along_v{}, view_v{};
+    for (int j = 0; j < 4; ++j) {
+        const size_t i = std::min(4 * g + j, n - 1);
+        const glm::vec3 d = points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1];
+        const glm::vec3 e = eye - points[i];
+        along_v.x[j] = d.x, along_v.y[j] = d.y, along_v.z[j] = d.z;
+        view_v.x[j] = e.x, view_v.y[j] = e.y, view_v.z[j] = e.z;
+    }
+    const LaneScale sa = lane_scale(along_v), sf = lane_scale(view_v);
+    Lanes3 along = lane_scaled(along_v, sa.inv), face = lane_scaled(view_v, sf.inv);
+    for (int j = 0; j < 4; ++j) {
+        if (!(sa.ok_mask >> j & 1)) along.x[j] = kBasicUp.x, along.y[j] = kBasicUp.y, along.z[j] = kBasicUp.z;
+        if (!(sf.ok_mask >> j & 1)) face.x[j] = 0.0f, face.y[j] = 0.0f, face.z[j] = 1.0f;
+    }
+    // glm::cross(along, facing).
+    const Lanes3 across{along.y * face.z - face.y * along.z, along.z * face.x - face.z * along.x,
+                        along.x * face.y - face.x * along.y};
+    const LaneScale ss = lane_scale(across);
+    const Lanes3 s = lane_scaled(across, ss.inv);
+    for (int j = 0; j < 4; ++j) {
+        const size_t i = 4 * g + j;
+        if (i >= n) break;
+        facing[i] = lane(face, j);
+        side[i] = (ss.ok_mask >> j & 1)
+                      ? lane(s, j)
+                      : normalize_or(glm::cross(lane(along, j), kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f));
+    }
+}
+
 const RibbonFrames& ribbon_frames(std::span<const glm::vec3> points, const glm::vec3& eye) {
     thread_local RibbonFrames f;
     const size_t n = points.size();
@@ -102,7 +167,8 @@ const RibbonFrames& ribbon_frames(std::span<const glm::vec3> points, const glm::
     f.n = n;
     f.eye = eye;
     std::copy(points.begin(), points.end(), f.points.begin());
-    for (size_t i = 0; i < n; ++i) ribbon_frame_at(points, eye, i, f.facing[i], f.side[i]);
+    // Four stations at a time: their three normalisations overlap instead of waiting on each other.
+    for (size_t g = 0; 4 * g < n; ++g) ribbon_frames_lanes(points, eye, g, f.facing.data(), f.side.data());
     return f;
 }
 
@@ -125,9 +191,14 @@ const StreakAxes& streak_axes(const glm::vec3& direction) {
     s.d = normalize_or(direction, kBasicUp);
     const glm::vec3 reference = std::abs(s.d.y) < 0.92f ? kBasicUp : glm::vec3(1.0f, 0.0f, 0.0f);
     s.a = normalize_or(glm::cross(s.d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
-    s.b = normalize_or(glm::cross(s.d, s.a), glm::vec3(0.0f, 0.0f, 1.0f));
-    // What push_3d_quad gives each fin.
-    s.normal_a = normalize_or(glm::cross(s.a, s.d), glm::vec3(0.0f));
+    // b is d x a normalised, and the first fin's normal (what push_3d_quad gives it) a x d
+    // normalised: each component of one is the other's negated, so both have the same squared
+    // length, the same reciprocal and the same fallback test; it is worked out once for both.
+    const glm::vec3 da = glm::cross(s.d, s.a);
+    const float inv = 1.0f / std::sqrt(glm::dot(da, da));
+    const bool unit = std::isfinite(inv) && inv > 0.0f;
+    s.b = unit ? da * inv : glm::vec3(0.0f, 0.0f, 1.0f);
+    s.normal_a = unit ? glm::cross(s.a, s.d) * inv : glm::vec3(0.0f);
     s.normal_b = normalize_or(glm::cross(s.b, s.d), glm::vec3(0.0f));
     return s;
 }
@@ -200,8 +271,8 @@ void push_trail(TrailKind kind, VfxLayer& layer, std::span<const glm::vec3> poin
             for (auto [now, prev] : {std::pair{&minus, minus_prev}, std::pair{&plus, plus_prev}})
                 if (glm::dot(*now - prev, d) < 0.005f) *now = prev + 0.005f * d + 0.15f * (q[i] - prev);
         }
-        layer.vertices.push_back(basic_vertex(minus, 0, view, vertex_phase, {f, 0.0f}, 0.015f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(plus, 0, view, vertex_phase, {f, 1.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(minus, 0, view, vertex_phase, {f, 0.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(plus, 0, view, vertex_phase, {f, 1.0f}, 0.015f, style_id, colour));
         side_prev = side;
         minus_prev = minus;
         plus_prev = plus;
@@ -237,24 +308,39 @@ VfxShapeFrame vfx_shape_frame(glm::vec3 d, bool keep_y_at_threshold) {
     return f;
 }
 
-void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
-                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
-                         float depth_pull, float style_id, const glm::vec4& colour) {
-    const auto base = static_cast<uint32_t>(layer.vertices.size());
-    // Sized once, each record written once (the most frequent shape: streaks and glints are quads).
-    vfxp::reserve_more(layer.vertices, 4);
+namespace {
+
+// The quad's four records, the room for them reserved by the caller.
+void quad_records(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                  float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase, float depth_pull,
+                  float style_id, const glm::vec4& colour) {
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
     }
-    uint32_t* idx = append_in_place(layer.indices, 6);
+}
+
+// The two triangles of the quad whose first vertex is `base`.
+void quad_indices(uint32_t* idx, uint32_t base) {
     idx[0] = base;
     idx[1] = base + 2;
     idx[2] = base + 1;
     idx[3] = base + 1;
     idx[4] = base + 2;
     idx[5] = base + 3;
+}
+
+}  // namespace
+
+void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
+                         float depth_pull, float style_id, const glm::vec4& colour) {
+    const auto base = static_cast<uint32_t>(layer.vertices.size());
+    // Sized once, each record written once (the most frequent shape: streaks and glints are quads).
+    vfxp::reserve_more(layer.vertices, 4);
+    quad_records(layer, centre, axis_a, axis_b, half_a, half_b, sub_mode, normal, phase, depth_pull, style_id, colour);
+    quad_indices(append_in_place(layer.indices, 6), base);
 }
 
 void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
@@ -274,6 +360,43 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     const bool open = !(phase < 0.0f);
     const RibbonTaper* tapers = open && n <= kRibbonTaperMax ? &ribbon_taper(n) : nullptr;
     const RibbonFrames* frames = n <= kRibbonFrameMax ? &ribbon_frames(points, eye) : nullptr;
+    if (frames) {
+        // The records are written into raw storage (where they come to exist implicitly), word by
+        // word from registers, and appended with one copy; so are the strip's indices, which a
+        // resize would first fill with zeros.
+        alignas(16) unsigned char bytes[2 * kRibbonFrameMax * sizeof(VfxVertex)];
+        std::array<uint32_t, 6 * (kRibbonFrameMax - 1)> strip;
+        const float n_span = static_cast<float>(n - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / n_span;
+            const glm::vec3 p = points[i];
+            const glm::vec3 facing = frames->facing[i], side = frames->side[i];
+            const float half = open ? width * (tapers ? tapers->taper[i] : ribbon_taper_at(i, n)) : width;
+            const glm::vec3 minus = p - side * half, plus = p + side * half;
+            float* w = reinterpret_cast<float*>(bytes + 2 * i * sizeof(VfxVertex));
+            const vfxp::Word4 normal{facing.x, facing.y, facing.z, phase};
+            const vfxp::Word4 params_minus{t, 0.0f, 0.015f, style_id}, params_plus{t, 1.0f, 0.015f, style_id};
+            const vfxp::Word4 tint{colour.r, colour.g, colour.b, colour.a};
+            const vfxp::Word4 words[8] = {{minus.x, minus.y, minus.z, 0.0f}, normal, params_minus, tint,
+                                          {plus.x, plus.y, plus.z, 0.0f},    normal, params_plus,  tint};
+            std::memcpy(w, words, sizeof words);
+        }
+        for (size_t k = 0; k + 1 < n; ++k) {
+            const uint32_t b = base + static_cast<uint32_t>(2 * k);
+            uint32_t* o = strip.data() + 6 * k;
+            o[0] = b;
+            o[1] = b + 2;
+            o[2] = b + 1;
+            o[3] = b + 1;
+            o[4] = b + 2;
+            o[5] = b + 3;
+        }
+        const auto* first = std::launder(reinterpret_cast<const VfxVertex*>(bytes));
+        layer.vertices.insert(layer.vertices.end(), first, first + 2 * n);
+        vfxp::reserve_more(layer.indices, 6 * (n - 1));
+        layer.indices.insert(layer.indices.end(), strip.begin(), strip.begin() + 6 * (n - 1));
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 p = points[i];
@@ -288,8 +411,8 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
         // (worked out only for them).
         float half = width;
         if (open) half = width * (tapers ? tapers->taper[i] : ribbon_taper_at(i, n));
-        layer.vertices.push_back(basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
+        vfxp::push_record(layer.vertices, basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
     }
     vfx_push_strip_indices(layer, base, n);
 }
@@ -339,7 +462,17 @@ void push_3d_crossed_spark_streak(VfxLayer& layer, glm::vec3 centre, glm::vec3 d
     if (!vfx_layer_has_room(layer, 4, 6)) return;  // neither fin fits
     const StreakAxes& s = streak_axes(direction);
     // Each fin spans across by u and along by v, so v = 1 is the bright head; each is what
-    // push_3d_quad draws for its axes.
+    // push_3d_quad draws for its axes. With room for both, their lists are sized once for the pair.
+    if (vfx_layer_has_room(layer, 8, 12)) {
+        const auto base = static_cast<uint32_t>(layer.vertices.size());
+        vfxp::reserve_more(layer.vertices, 8);
+        quad_records(layer, centre, s.a, s.d, half_width, half_length, 3, s.normal_a, phase, 0.02f, 15.0f, colour);
+        quad_records(layer, centre, s.b, s.d, half_width, half_length, 3, s.normal_b, phase + 1.57f, 0.02f, 15.0f, colour);
+        uint32_t* idx = append_in_place(layer.indices, 12);
+        quad_indices(idx, base);
+        quad_indices(idx + 6, base + 4);
+        return;
+    }
     if (vfx_layer_has_room(layer, 4, 6))
         vfx_push_quad_words(layer, centre, s.a, s.d, half_width, half_length, 3, s.normal_a, phase, 0.02f, 15.0f, colour);
     if (vfx_layer_has_room(layer, 4, 6))

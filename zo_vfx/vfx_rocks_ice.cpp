@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -35,14 +36,90 @@ struct RockCorner {
     float v;
 };
 
-// Three own vertices and three indices, sharing one outward flat normal.
+// Three own vertices sharing one outward flat normal.
+void rock_push_facet_vertices(VfxLayer& layer, const RockCorner& a, const RockCorner& b, const RockCorner& c,
+                              const glm::vec3& inside, uint32_t sub_mode, float phase, float third, float style_id,
+                              const glm::vec4& colour) {
+    const glm::vec3 n = rock_facet_normal(a.pos, b.pos, c.pos, inside);
+    for (const RockCorner* k : {&a, &b, &c}) push_vertex(layer, k->pos, sub_mode, n, phase, k->u, k->v, third, style_id, colour);
+}
+
+// The facet's vertices and its three indices.
 void rock_push_facet(VfxLayer& layer, const RockCorner& a, const RockCorner& b, const RockCorner& c,
                      const glm::vec3& inside, uint32_t sub_mode, float phase, float third, float style_id,
                      const glm::vec4& colour) {
-    const glm::vec3 n = rock_facet_normal(a.pos, b.pos, c.pos, inside);
     const uint32_t base = vfxp::layer_base(layer);
-    for (const RockCorner* k : {&a, &b, &c}) push_vertex(layer, k->pos, sub_mode, n, phase, k->u, k->v, third, style_id, colour);
+    rock_push_facet_vertices(layer, a, b, c, inside, sub_mode, phase, third, style_id, colour);
     layer.indices.insert(layer.indices.end(), {base, base + 1, base + 2});
+}
+
+// The faceted rock's facets: 10 pole triangles at each end and 40 quads between.
+constexpr uint32_t kFacetedRockVertices = 3 * (2 * 10 + 2 * 40);
+
+// The unit directions of the faceted rock's inner rings (k = 1 to 5 of 6, m = 0 to 9 of 10), the
+// same for every rock: worked out once.
+struct RockSphere {
+    std::array<std::array<glm::vec3, 10>, 7> p{};
+};
+
+// The rock's points before its turn and move (unit direction x half extents x bumped radius): they
+// depend on the phase and the half extents only, and a cast's rocks keep both from frame to frame
+// while they turn, so the last few shapes are kept (the same values, without four sines a point).
+struct RockShape {
+    float phase = 0.0f;
+    glm::vec3 half_extents{0.0f};
+    std::array<std::array<glm::vec3, 10>, 7> local{};
+};
+
+const RockShape& rock_shape(float ph, const glm::vec3& half_extents);
+
+const RockSphere& rock_sphere() {
+    static const RockSphere s = [] {
+        RockSphere out;
+        for (int k = 1; k <= 5; ++k) {
+            const float theta = static_cast<float>(k) * kPi / 6.0f;
+            for (int m = 0; m < 10; ++m) {
+                const float phi = kTau * static_cast<float>(m) / 10.0f;
+                out.p[k][m] = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            }
+        }
+        return out;
+    }();
+    return s;
+}
+
+const RockShape& rock_shape(float ph, const glm::vec3& half_extents) {
+    thread_local std::array<RockShape, 16> cache{};
+    thread_local size_t filled = 0, next = 0;
+    for (size_t k = 0; k < filled; ++k)
+        if (std::memcmp(&cache[k].phase, &ph, sizeof ph) == 0 &&
+            std::memcmp(&cache[k].half_extents, &half_extents, sizeof half_extents) == 0)
+            return cache[k];
+    RockShape& out = cache[next];
+    next = (next + 1) % cache.size();
+    filled = std::min(filled + 1, cache.size());
+    out.phase = ph;
+    out.half_extents = half_extents;
+    const RockSphere& sphere = rock_sphere();
+    for (int k = 0; k <= 6; ++k) {
+        const bool pole = k == 0 || k == 6;
+        const float pole_r = pole ? 0.72f + 0.2f * std::sin(static_cast<float>(k) + 2.9f * ph) : 0.0f;
+        for (int m = 0; m < 10; ++m) {
+            glm::vec3 p;
+            float r;
+            if (pole) {
+                p = {0.0f, k == 0 ? 1.0f : -1.0f, 0.0f};
+                r = pole_r;
+            } else {
+                p = sphere.p[k][m];
+                r = 0.7f + 0.1f * std::sin(6.1f * p.x - 5.4f * p.z + 2.3f * ph) -
+                    0.18f * std::abs(std::sin(3.1f * p.z + 5.2f * p.y + 7.3f * ph)) +
+                    0.22f * std::cos(4.3f * p.z - 2.1f * p.x + 3.7f * ph) + 0.3f * std::sin(3.7f * p.x + 2.9f * p.y + 5.1f * ph);
+            }
+            out.local[k][m] = p * half_extents * r;
+        }
+    }
+    return out;
 }
 
 glm::vec4 rock_quat_mul(const glm::vec4& a, const glm::vec4& b) {
@@ -79,44 +156,40 @@ void push_3d_faceted_rock(VfxLayer& layer, const glm::vec3& centre, const glm::v
     if (!vfxp::layer_within(layer, 130712, 392856)) return;
     const float ph = phase;
     const float vdiv = 1.7f * std::max({half_extents.x, half_extents.y, half_extents.z, 0.05f});
+    const RockShape& shape = rock_shape(ph, half_extents);
     std::array<std::array<glm::vec3, 10>, 7> world{};
+    std::array<std::array<float, 10>, 7> height_v{};  // each point's v, used by up to six facets
     for (int k = 0; k <= 6; ++k) {
-        const float theta = static_cast<float>(k) * kPi / 6.0f;
         for (int m = 0; m < 10; ++m) {
-            const float phi = kTau * static_cast<float>(m) / 10.0f;
-            glm::vec3 p;
-            float r;
-            if (k == 0 || k == 6) {
-                p = {0.0f, k == 0 ? 1.0f : -1.0f, 0.0f};
-                r = 0.72f + 0.2f * std::sin(static_cast<float>(k) + 2.9f * ph);
-            } else {
-                p = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-                r = 0.7f + 0.1f * std::sin(6.1f * p.x - 5.4f * p.z + 2.3f * ph) -
-                    0.18f * std::abs(std::sin(3.1f * p.z + 5.2f * p.y + 7.3f * ph)) +
-                    0.22f * std::cos(4.3f * p.z - 2.1f * p.x + 3.7f * ph) + 0.3f * std::sin(3.7f * p.x + 2.9f * p.y + 5.1f * ph);
-            }
-            world[k][m] = centre + vfxp::quat_rotate(rotation, p * half_extents * r);
+            world[k][m] = centre + vfxp::quat_rotate(rotation, shape.local[k][m]);
+            height_v[k][m] = std::clamp((world[k][m].y - centre.y) / vdiv + 0.5f, 0.0f, 1.0f);
         }
     }
     auto corner = [&](int k, int m) {
-        const glm::vec3& pos = world[k][m % 10];
-        return RockCorner{pos, static_cast<float>(m) / 10.0f, std::clamp((pos.y - centre.y) / vdiv + 0.5f, 0.0f, 1.0f)};
+        return RockCorner{world[k][m % 10], static_cast<float>(m) / 10.0f, height_v[k][m % 10]};
     };
+    // Sized once; the facets' indices run on from the first vertex, written in place.
+    const uint32_t base = vfxp::layer_base(layer);
+    vfxp::reserve_more(layer.vertices, kFacetedRockVertices);
     for (int k = 0; k < 6; ++k) {
         for (int m = 0; m < 10; ++m) {
             // The pole bands keep one triangle each; the other would be degenerate at the pole.
             if (k == 0) {
-                rock_push_facet(layer, corner(0, m), corner(1, m), corner(1, m + 1), centre, 21, ph, heat, style_id, colour);
+                rock_push_facet_vertices(layer, corner(0, m), corner(1, m), corner(1, m + 1), centre, 21, ph, heat, style_id,
+                                         colour);
             } else if (k == 5) {
-                rock_push_facet(layer, corner(5, m), corner(6, m), corner(5, m + 1), centre, 21, ph, heat, style_id, colour);
+                rock_push_facet_vertices(layer, corner(5, m), corner(6, m), corner(5, m + 1), centre, 21, ph, heat, style_id,
+                                         colour);
             } else {
-                rock_push_facet(layer, corner(k, m), corner(k + 1, m), corner(k + 1, m + 1), centre, 21, ph, heat, style_id,
-                                colour);
-                rock_push_facet(layer, corner(k, m), corner(k + 1, m + 1), corner(k, m + 1), centre, 21, ph, heat, style_id,
-                                colour);
+                rock_push_facet_vertices(layer, corner(k, m), corner(k + 1, m), corner(k + 1, m + 1), centre, 21, ph, heat,
+                                         style_id, colour);
+                rock_push_facet_vertices(layer, corner(k, m), corner(k + 1, m + 1), corner(k, m + 1), centre, 21, ph, heat,
+                                         style_id, colour);
             }
         }
     }
+    uint32_t* idx = vfxp::append_in_place(layer.indices, kFacetedRockVertices);
+    for (uint32_t i = 0; i < kFacetedRockVertices; ++i) idx[i] = base + i;
 }
 
 void push_3d_basalt_monolith(VfxLayer& layer, const glm::vec3& base, const glm::vec4& rotation, float radius,

@@ -40,7 +40,8 @@ void push_shape_grid(VfxLayer& layer, uint32_t rows, uint32_t cols, VertexAt&& v
             vfxp::prefetch_tail(layer.indices, r * row_cells, row_cells);
         }
         const float t = static_cast<float>(r) / row_span;
-        for (uint32_t c = 0; c < cols; ++c) layer.vertices.push_back(vertex_at(r, c, t, static_cast<float>(c) / col_span));
+        for (uint32_t c = 0; c < cols; ++c)
+            vfxp::push_record(layer.vertices, vertex_at(r, c, t, static_cast<float>(c) / col_span));
     }
     vfx_layer_push_grid_indices(layer, base, cols, rows);
 }

@@ -44,21 +44,28 @@ void terrain_flat_patch(VfxLayer& layer, const OxMap& map, float cx, float cz, f
 
 void push_terrain_sacred_seal(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float half_size, float angle,
                               uint32_t style_id, float phase, const glm::vec4& colour) {
-    OxHeightSampler heights{map};
     if (!vfxp::layer_within(layer, 130631, 390816)) return;
     const float s = std::sin(angle);
     const float k = std::cos(angle);
     const uint32_t base = vfxp::layer_base(layer);
+    // The grid's columns share x and its rows z: the ground under all of it read in one grid query.
+    std::array<float, 21> xs, zs;
+    for (uint32_t c = 0; c < 21; ++c) {
+        xs[c] = centre.x + terrain_grid_offset(c, 21, half_size);
+        zs[c] = centre.z + terrain_grid_offset(c, 21, half_size);
+    }
+    std::array<float, 21 * 21> ground;
+    ox_map_heights_on_grid(map, xs, zs, ground.data());
     for (uint32_t r = 0; r < 21; ++r) {
-        const float z = centre.z + terrain_grid_offset(r, 21, half_size);
+        const float z = zs[r];
         const float dv = static_cast<float>(r) / 20.0f - 0.5f;
         for (uint32_t c = 0; c < 21; ++c) {
-            const float x = centre.x + terrain_grid_offset(c, 21, half_size);
+            const float x = xs[c];
             const float du = static_cast<float>(c) / 20.0f - 0.5f;
             // This sign convention is shared with the seal's light streams; keep both in step.
             const float u = 0.5f + du * k - dv * s;
             const float v = 0.5f + du * s + dv * k;
-            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + 0.026f, z}, 1, kTerrainUp, phase, u, v, 0.052f,
+            push_vertex(layer, {x, ground[r * 21 + c] + 0.026f, z}, 1, kTerrainUp, phase, u, v, 0.052f,
                         static_cast<float>(style_id), colour);
         }
     }
@@ -124,19 +131,26 @@ void push_terrain_fire_crown(VfxLayer& layer, const OxMap& map, const glm::vec3&
     OxHeightSampler heights{map};
     if (!vfxp::layer_within(layer, 130533, 390336)) return;
     const uint32_t base = vfxp::layer_base(layer);
+    // The columns' angles are the same on every row: their sines worked out once.
+    std::array<float, 49> cts, sts;
+    for (uint32_t k = 0; k <= 48; ++k) {
+        // Column 48 repeats column 0's angle (k % 48) so the ring closes exactly, with u = 1.
+        const float theta = vfxp::kTau * static_cast<float>(k % 48) / 48.0f + angle_offset;
+        cts[k] = std::cos(theta);
+        sts[k] = std::sin(theta);
+    }
+    std::array<float, 49> xs, zs, ground;
     for (uint32_t r = 0; r <= 10; ++r) {
         const float w = static_cast<float>(r) / 10.0f;
         const float rho = radius * (1.0f + 0.045f * w);
         for (uint32_t k = 0; k <= 48; ++k) {
-            // Column 48 repeats column 0's angle (k % 48) so the ring closes exactly, with u = 1.
-            const float theta = vfxp::kTau * static_cast<float>(k % 48) / 48.0f + angle_offset;
-            const float ct = std::cos(theta);
-            const float st = std::sin(theta);
-            const float x = centre.x + rho * ct;
-            const float z = centre.z + rho * st;
-            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + 0.022f + height * w, z}, 8, {ct, 0.0f, st}, phase,
-                        static_cast<float>(k) / 48.0f, w, 0.0f, 1.0f, colour);
+            xs[k] = centre.x + rho * cts[k];
+            zs[k] = centre.z + rho * sts[k];
         }
+        ox_map_heights_sampled(heights, xs, zs, ground.data());
+        for (uint32_t k = 0; k <= 48; ++k)
+            push_vertex(layer, {xs[k], ground[k] + 0.022f + height * w, zs[k]}, 8, {cts[k], 0.0f, sts[k]}, phase,
+                        static_cast<float>(k) / 48.0f, w, 0.0f, 1.0f, colour);
     }
     vfx_layer_push_grid_indices(layer, base, 49, 11);
 }

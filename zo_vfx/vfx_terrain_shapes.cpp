@@ -32,11 +32,14 @@ glm::vec3 on_ground(OxHeightSampler& heights, float x, float z, float lift) {
 template <uint32_t Cols>
 std::array<glm::vec3, Cols> ring_ground(OxHeightSampler& heights, const glm::vec3& centre, float rho,
                                         const vfxp::RingColumns<Cols>& cols) {
-    std::array<glm::vec3, Cols> out;
+    std::array<float, Cols> xs, zs, ys;
     for (uint32_t c = 0; c < Cols; ++c) {
-        const float x = centre.x + rho * cols.cos[c], z = centre.z + rho * cols.sin[c];
-        out[c] = {x, ox_map_height_sampled(heights, x, z), z};
+        xs[c] = centre.x + rho * cols.cos[c];
+        zs[c] = centre.z + rho * cols.sin[c];
     }
+    ox_map_heights_sampled(heights, xs, zs, ys.data());
+    std::array<glm::vec3, Cols> out;
+    for (uint32_t c = 0; c < Cols; ++c) out[c] = {xs[c], ys[c], zs[c]};
     return out;
 }
 
@@ -142,12 +145,24 @@ void push_terrain_wind_tornado(VfxLayer& layer, const OxMap& map, const glm::vec
         const float t = static_cast<float>(r) / 16.0f;
         row_rho[r] = r0 + (r1 - r0) * std::pow(t, 0.88f) + bulge * std::sin(kPi * t);
     }
+    // A row's ground points are worked out, and the ground under them read in one query, as the row
+    // starts.
+    std::array<float, 45> xs, zs, cs, sn, ground;
     vfxp::push_shape_grid(layer, 17, 45, [&](uint32_t r, uint32_t c, float t, float s) {
-        const float rho = row_rho[r];
-        const float phi = kTau * vfxp::ring_angle_param(c, 45, s) + a0 + 1.15f * t;  // the funnel twists as it rises
-        const float cs = std::cos(phi), sn = std::sin(phi);
-        const glm::vec3 p = on_ground(heights, centre.x + rho * cs, centre.z + rho * sn, 0.025f + h * t);
-        return shape_vertex(p, 7, {cs, 0.0f, sn}, phase, s, t, 0.0f, style, colour);
+        if (c == 0) {
+            const float rho = row_rho[r];
+            for (uint32_t k = 0; k < 45; ++k) {
+                const float sk = static_cast<float>(k) / 44.0f;  // the s the grid passes for column k
+                const float phi = kTau * vfxp::ring_angle_param(k, 45, sk) + a0 + 1.15f * t;  // the funnel twists as it rises
+                cs[k] = std::cos(phi);
+                sn[k] = std::sin(phi);
+                xs[k] = centre.x + rho * cs[k];
+                zs[k] = centre.z + rho * sn[k];
+            }
+            ox_map_heights_sampled(heights, xs, zs, ground.data());
+        }
+        const glm::vec3 p(xs[c], ground[c] + (0.025f + h * t), zs[c]);
+        return shape_vertex(p, 7, {cs[c], 0.0f, sn[c]}, phase, s, t, 0.0f, style, colour);
     });
 }
 

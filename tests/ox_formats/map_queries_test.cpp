@@ -119,6 +119,15 @@ TEST(MapHeight, SamplerGivesThePlainQuerysBits) {
             const float plain = ox_map_height_at(*map, x, z), kept = ox_map_height_sampled(sampler, x, z);
             ASSERT_EQ(std::bit_cast<uint32_t>(plain), std::bit_cast<uint32_t>(kept)) << x << ", " << z;
         }
+        // The list query through one sampler, over the same points, and only as far as the shorter list.
+        std::vector<float> xs, zs;
+        for (auto [x, z] : points) xs.push_back(x), zs.push_back(z);
+        std::vector<float> listed(points.size() + 1, -7.0f);
+        OxHeightSampler list_sampler{*map};
+        ox_map_heights_sampled(list_sampler, xs, std::span<const float>(zs).first(zs.size() - 1), listed.data());
+        for (size_t k = 0; k + 1 < points.size(); ++k)
+            ASSERT_EQ(std::bit_cast<uint32_t>(ox_map_height_at(*map, xs[k], zs[k])), std::bit_cast<uint32_t>(listed[k])) << k;
+        EXPECT_EQ(listed[points.size() - 1], -7.0f);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -119,6 +120,54 @@ TEST(VfxPrimitivesBasic, RibbonTapersTowardItsEndsUnlessItIsAClosedRing) {
     for (const VfxVertex& s : still.vertices) EXPECT_TRUE(std::isfinite(s.pos_ws.x + s.pos_ws.y + s.pos_ws.z));
 }
 
+// The plain per-station frame of a ribbon: facing the eye, side across the path (or across the
+// vertical when the path runs straight at the eye), with the same fallbacks.
+glm::vec3 basic_unit_or(glm::vec3 v, glm::vec3 fallback) {
+    const float inv = 1.0f / std::sqrt(glm::dot(v, v));
+    return std::isfinite(inv) && inv > 0.0f ? v * inv : fallback;
+}
+
+TEST(VfxPrimitivesBasic, RibbonFramesAreThePerStationFormulaBitForBit) {
+    // Paths of every length up to past the kept frames, with repeated points (no direction), the eye
+    // on a point (no facing), a stretch running straight at the eye (no side) and a vertical one
+    // seen from above (no side across the vertical either).
+    for (size_t n = 2; n <= 70; ++n) {
+        std::vector<glm::vec3> pts;
+        for (size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i);
+            pts.push_back({std::sin(0.7f * t) * 3.0f + 0.1f * t, 1.0f + 0.37f * std::cos(1.3f * t), 0.29f * t});
+        }
+        if (n > 3) pts[2] = pts[1];
+        if (n > 5) pts[4] = pts[3] = pts[5];
+        const glm::vec3 eye = n % 3 == 0 ? pts[n / 2] : glm::vec3(1.0f, 9.0f, -4.0f + 0.1f * static_cast<float>(n));
+        if (n > 9) {
+            pts[7] = eye + glm::vec3(0.0f, 0.0f, 1.0f);
+            pts[6] = eye + glm::vec3(0.0f, 0.0f, 2.0f);
+            pts[8] = eye;
+        }
+        if (n > 12) pts[11] = pts[10] + glm::vec3(0.0f, 1.0f, 0.0f);
+        for (const glm::vec3 e : {eye, pts[n - 1] + glm::vec3(0.0f, 5.0f, 0.0f)}) {
+            VfxLayer layer;
+            push_3d_ribbon(layer, pts, e, 0.25f, 2, -1.0f, kBasicColour);  // closed: the full width everywhere
+            ASSERT_EQ(layer.vertices.size(), 2 * n);
+            for (size_t i = 0; i < n; ++i) {
+                SCOPED_TRACE(testing::Message() << n << " points, station " << i);
+                const glm::vec3 up(0.0f, 1.0f, 0.0f);
+                const glm::vec3 along = basic_unit_or(pts[std::min(i + 1, n - 1)] - pts[i == 0 ? 0 : i - 1], up);
+                const glm::vec3 facing = basic_unit_or(e - pts[i], glm::vec3(0.0f, 0.0f, 1.0f));
+                const glm::vec3 side = basic_unit_or(glm::cross(along, facing),
+                                                     basic_unit_or(glm::cross(along, up), glm::vec3(1.0f, 0.0f, 0.0f)));
+                const VfxVertex& minus = layer.vertices[2 * i];
+                const VfxVertex& plus = layer.vertices[2 * i + 1];
+                const glm::vec3 expect_minus = pts[i] - side * 0.25f, expect_plus = pts[i] + side * 0.25f;
+                EXPECT_EQ(std::memcmp(&minus.normal_phase, &facing, sizeof facing), 0);
+                EXPECT_EQ(std::memcmp(&minus.pos_ws, &expect_minus, sizeof expect_minus), 0);
+                EXPECT_EQ(std::memcmp(&plus.pos_ws, &expect_plus, sizeof expect_plus), 0);
+            }
+        }
+    }
+}
+
 TEST(VfxPrimitivesBasic, SwingTrailWidensAlongItsArcAndMarksItsPhase) {
     std::vector<glm::vec3> arc;
     for (int i = 0; i < 8; ++i) arc.push_back({std::cos(0.3f * i) * 2.0f, 1.0f, std::sin(0.3f * i) * 2.0f});
@@ -198,6 +247,32 @@ TEST(VfxPrimitivesBasic, CrossedSparkStreakIsTwoPerpendicularQuadsAlongItsDirect
             EXPECT_EQ(layer.vertices[i].sub_mode, 3u);
             EXPECT_EQ(layer.vertices[i].uv_params.w, 15.0f);
             EXPECT_FLOAT_EQ(layer.vertices[i].normal_phase.w, i < 4 ? 0.5f : 0.5f + 1.57f);
+        }
+    }
+    // Each fin is exactly the quad push_3d_quad draws for its axes (the direction's unit d, its side
+    // a = d x reference, b = d x a), over many directions: degenerate, vertical, either side of the
+    // 0.92 threshold, with signed zeros, and each direction twice (the second from the kept axes).
+    std::vector<glm::vec3> directions = {{0, 0, 0}, {0, 1, 0}, {0, -1, 0}, {-0.0f, 1, 0.0f}, {0.0f, -0.0f, 1},
+                                         {0, 0.92f, 0.3919184f}, {0, 0.9200001f, 0.39191836f}, {1e-30f, 0, 0},
+                                         {std::nanf(""), 0, 1}, {1, 1, 1}, {-0.0f, -0.0f, -2}};
+    for (int k = 0; k < 40; ++k) {
+        const float t = static_cast<float>(k);
+        directions.push_back({std::sin(1.7f * t), std::cos(0.9f * t) * (k % 5 == 0 ? 8.0f : 1.0f), std::sin(0.4f * t + 1)});
+    }
+    for (const glm::vec3& dir : directions) {
+        for (int again = 0; again < 2; ++again) {
+            SCOPED_TRACE(testing::Message() << dir.x << " " << dir.y << " " << dir.z);
+            VfxLayer streak, quads;
+            push_3d_crossed_spark_streak(streak, {1, 2, 3}, dir, 0.1f, 0.6f, 0.5f, kBasicColour);
+            const glm::vec3 d = basic_unit_or(dir, {0, 1, 0});
+            const glm::vec3 reference = std::abs(d.y) < 0.92f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            const glm::vec3 a = basic_unit_or(glm::cross(d, reference), {1, 0, 0});
+            const glm::vec3 b = basic_unit_or(glm::cross(d, a), {0, 0, 1});
+            push_3d_quad(quads, {1, 2, 3}, a, d, 0.1f, 0.6f, 3, 15.0f, 0.5f, kBasicColour);
+            push_3d_quad(quads, {1, 2, 3}, b, d, 0.1f, 0.6f, 3, 15.0f, 0.5f + 1.57f, kBasicColour);
+            ASSERT_EQ(streak.vertices.size(), quads.vertices.size());
+            EXPECT_EQ(std::memcmp(streak.vertices.data(), quads.vertices.data(), sizeof(VfxVertex) * quads.vertices.size()), 0);
+            EXPECT_EQ(streak.indices, quads.indices);
         }
     }
     // Room for one quad only: the second is dropped by its own test.

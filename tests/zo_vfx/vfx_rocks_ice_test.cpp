@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -70,6 +71,30 @@ TEST(FacetedRock, VIsHeightOverSeventeenTenthsOfTheLargestHalfExtentClamped) {
                 EXPECT_NEAR(v.uv_params.y, std::clamp((v.pos_ws.y - 1.0f) / c.divisor + 0.5f, 0.0f, 1.0f), 1e-6f);
         }
     }
+}
+
+TEST(FacetedRock, ARockDrawnAgainIsTheSameWhateverWasDrawnBetween) {
+    // The shapes a rock's phase and extents give are kept: the same rock drawn first, again, after
+    // more phases than are kept and after a rock differing only in its extents or in a zero's sign
+    // has the same records; a different turn or extents still change them.
+    const glm::vec4 turn(0.1f, 0.7f, -0.2f, 0.6782330f);
+    auto draw = [&](float phase, glm::vec3 half, glm::vec4 q) {
+        VfxLayer layer;
+        push_3d_faceted_rock(layer, {3, 1, 2}, q, half, phase, 1.0f, 1.0f, kRocksColour);
+        return layer.vertices;
+    };
+    auto same = [](const std::vector<VfxVertex>& a, const std::vector<VfxVertex>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(VfxVertex)) == 0;
+    };
+    const std::vector<VfxVertex> first = draw(2.83f, {0.06f, 0.07f, 0.05f}, turn);
+    EXPECT_TRUE(same(draw(2.83f, {0.06f, 0.07f, 0.05f}, turn), first));
+    EXPECT_FALSE(same(draw(2.83f, {0.06f, 0.07f, 0.051f}, turn), first));
+    EXPECT_FALSE(same(draw(2.83f, {0.06f, 0.07f, 0.05f}, kIdentity), first));
+    for (int k = 0; k < 40; ++k) draw(0.37f * static_cast<float>(k), {0.06f, 0.07f, 0.05f}, turn);
+    EXPECT_TRUE(same(draw(2.83f, {0.06f, 0.07f, 0.05f}, turn), first));
+    const std::vector<VfxVertex> plus_zero = draw(0.0f, {1, 1, 1}, turn);
+    draw(-0.0f, {1, 1, 1}, turn);
+    EXPECT_TRUE(same(draw(0.0f, {1, 1, 1}, turn), plus_zero));
 }
 
 TEST(EffectRoom, EachSolidShapeGoesInWholeAtItsThresholdAndNotOneAbove) {

@@ -4,6 +4,7 @@
 // primitives (the real ones in the client; tests swap in recording ones).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -92,6 +93,20 @@ float sin_hash_floor(float x);
 float index_hash(float k);
 // x - trunc(x): the signed fraction many emitters cycle their elements with.
 inline float skill_fract(float x) { return x - std::trunc(x); }
+
+// f(float(k)) for k = 0 to N - 1, for an emitter to make once the values its loops work out from the
+// element index alone (sines of it): worked out at run time through the same library calls, the
+// index hidden from the compiler so that none is folded at build time, possibly rounded otherwise.
+template <size_t N, class F>
+std::array<float, N> skill_index_table(F&& f) {
+    std::array<float, N> out{};
+    for (size_t k = 0; k < N; ++k) {
+        float fk = static_cast<float>(k);
+        asm("" : "+m"(fk));
+        out[k] = f(fk);
+    }
+    return out;
+}
 
 struct EyeAxes {
     glm::vec3 a{1.0f, 0.0f, 0.0f};  // first half extent

@@ -103,10 +103,34 @@ struct SupportFrame {
     glm::vec3 centre_axis;
 };
 
-glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift) {
-    const float x = f.centre.x + dist * std::cos(angle);
-    const float z = f.centre.z + dist * std::sin(angle);
+// support_at with the angle's cosine and sine already worked out.
+glm::vec3 support_at_cs(const SupportFrame& f, float cos_angle, float sin_angle, float dist, float lift) {
+    const float x = f.centre.x + dist * cos_angle;
+    const float z = f.centre.z + dist * sin_angle;
     return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
+}
+
+glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift) {
+    return support_at_cs(f, std::cos(angle), std::sin(angle), dist, lift);
+}
+
+// The points support_at gives for stations 0 to N - 1, at(k) giving station k's angle, distance and
+// lift: the ground under all of them read in one query.
+struct SupportPolar {
+    float angle, dist, lift;
+};
+
+template <size_t N, class At>
+void support_points(const SupportFrame& f, std::array<glm::vec3, N>& pts, At&& at) {
+    std::array<float, N> xs, zs, lifts, ground;
+    for (size_t k = 0; k < N; ++k) {
+        const SupportPolar s = at(k);
+        xs[k] = f.centre.x + s.dist * std::cos(s.angle);
+        zs[k] = f.centre.z + s.dist * std::sin(s.angle);
+        lifts[k] = s.lift;
+    }
+    ox_map_heights_sampled(f.heights, xs, zs, ground.data());
+    for (size_t k = 0; k < N; ++k) pts[k] = glm::vec3(xs[k], ground[k] + lifts[k], zs[k]);
 }
 
 glm::vec3 support_ground(const SupportFrame& f, float x, float z, float lift) {
@@ -124,13 +148,36 @@ void support_ring_ribbon(const SkillPrimitives& P, VfxLayer& layer, const Suppor
                          float lift, float width, float style, const glm::vec4& colour) {
     if (!skill_ribbon_fits(layer, 49)) return;
     std::array<glm::vec3, 49> pts;
-    for (int k = 0; k < 49; ++k) pts[k] = support_at(f, kSupportTau * float(k) / 48.0f + angle0, dist, lift);
+    support_points(f, pts, [&](size_t k) { return SupportPolar{kSupportTau * float(k) / 48.0f + angle0, dist, lift}; });
     P.ribbon(layer, pts, f.eye, width, style, -1.35f, colour);
+}
+
+// The sines of the element index the cast's loops use, made once.
+struct SupportIndexSines {
+    std::array<float, 10> cos_2_3, sin_1_9, cos_2_7, sin_3_1;
+    std::array<float, 12> sin_2_1;
+    std::array<float, 14> sin_1_7, sin_2_9;
+    std::array<float, 38> cos_2_37;
+};
+
+const SupportIndexSines& support_sines() {
+    static const SupportIndexSines s{
+        skill_index_table<10>([](float i) { return std::cos(2.3f * i); }),
+        skill_index_table<10>([](float i) { return std::sin(1.9f * i); }),
+        skill_index_table<10>([](float i) { return std::cos(2.7f * i); }),
+        skill_index_table<10>([](float i) { return std::sin(3.1f * i); }),
+        skill_index_table<12>([](float i) { return std::sin(2.1f * i); }),
+        skill_index_table<14>([](float i) { return std::sin(1.7f * i); }),
+        skill_index_table<14>([](float i) { return std::sin(2.9f * i); }),
+        skill_index_table<38>([](float i) { return std::cos(2.37f * i); }),
+    };
+    return s;
 }
 
 void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const SupportFrame& f, const SupportCastLook& look,
                         std::string_view name, float r, float e, float time, float fade, float pulse) {
     const glm::vec4 main_c(look.main, 0.94f * fade);
+    const SupportIndexSines& sines = support_sines();
     switch (look.decoration) {
     case SD::None: return;
     case SD::Leaves:
@@ -140,7 +187,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
             const float fi = float(i);
             const float a = kSupportTau * fi / 10.0f + 1.55f * e + 1.05f * time;
             const glm::vec3 p = support_at(f, a, 0.48f + (0.82f * r - 0.48f) * e,
-                                           0.22f + (0.52f + 0.78f * (0.5f + 0.5f * std::cos(2.3f * fi))) * e);
+                                           0.22f + (0.52f + 0.78f * (0.5f + 0.5f * sines.cos_2_3[i])) * e);
             P.leaf(batch.veil, p, rot_yxz(a + 2.2f * time, 0.55f * std::sin(2.6f * time + fi), 0.42f), 0.092f, 0.046f,
                    0.026f, 1.3f * fi, colour);
         }
@@ -160,25 +207,27 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
             const float fi = float(i);
             const float a = fi * kSupportPi / 4.0f + 1.85f * e + 1.25f * time;
             const glm::vec3 p = support_at(f, a, 0.52f + (0.82f * r - 0.52f) * e,
-                                           0.28f + (0.55f + 0.75f * (0.5f + 0.5f * std::sin(1.7f * fi))) * e);
+                                           0.28f + (0.55f + 0.75f * (0.5f + 0.5f * sines.sin_1_7[i])) * e);
             const glm::vec3 along = normalize_or_zero(glm::vec3(-std::sin(a), 0.42f, std::cos(a)));
             const glm::vec3 across = normalize_or_zero(glm::vec3(std::cos(a), 0.18f, std::sin(a)));
             const glm::vec3 normal = normalize_or_zero(glm::cross(along, across));
             P.feather(batch.veil, p, along, across, normal, 0.16f, 0.052f, 0.03f, time, 3.0f, 1.4f * fi, main_c);
         }
         return;
-    case SD::Rocks:
+    case SD::Rocks: {
+        const float rise = std::sin(0.86f * kSupportPi * e);
         for (int i = 0; i < 10 && skill_layer_open(batch.veil); ++i) {
             const float fi = float(i);
             const float a = kSupportTau * fi / 10.0f + 0.88f * e + 0.55f * time;
-            const float d = 0.58f + (0.78f * r - 0.58f) * e * (0.72f + 0.28f * std::fabs(std::sin(1.9f * fi)));
-            const float lift = 0.18f + (0.65f + 0.55f * (0.5f + 0.5f * std::cos(2.7f * fi))) * std::sin(0.86f * kSupportPi * e);
-            const float s = 0.056f + 0.026f * (0.5f + 0.5f * std::sin(3.1f * fi));
+            const float d = 0.58f + (0.78f * r - 0.58f) * e * (0.72f + 0.28f * std::fabs(sines.sin_1_9[i]));
+            const float lift = 0.18f + (0.65f + 0.55f * (0.5f + 0.5f * sines.cos_2_7[i])) * rise;
+            const float s = 0.056f + 0.026f * (0.5f + 0.5f * sines.sin_3_1[i]);
             const glm::quat q = rot_yxz(1.7f * fi + 2.4f * time, fi + 1.9f * time, 0.8f * fi);
             P.faceted_rock(batch.veil, support_at(f, a, d, lift), quat_xyzw(q), glm::vec3(s, 1.18f * s, 0.92f * s),
                            2.13f * fi + 0.7f, 0.92f * fade, 1.0f, glm::vec4(look.main, 0.96f * fade));
         }
         return;
+    }
     case SD::TwinRingsG: {
         const glm::vec4 c(look.accent, 0.72f * pulse);
         P.terrain_ribbon_ring(batch.add, f.map, f.centre, 0.24f + 0.85f * e, 0.88f + 0.14f * (1.0f - e), f.eye, 0.024f,
@@ -198,7 +247,7 @@ void support_decoration(const SkillPrimitives& P, VfxBatch& batch, const Support
             const float fi = float(i);
             const glm::vec3 p = support_at(f, fi * kSupportPi / 4.0f - 1.25f * e + 0.85f * time,
                                            0.52f + (0.8f * r - 0.52f) * e,
-                                           0.24f + (0.48f + 0.74f * (0.5f + 0.5f * std::sin(2.1f * fi))) * e);
+                                           0.24f + (0.48f + 0.74f * (0.5f + 0.5f * sines.sin_2_1[i])) * e);
             support_eye_quad(P, batch.add, f, p, 0.056f, 11.0f, 1.9f * fi + 1.1f, glm::vec4(look.accent, 0.88f * fade));
         }
         return;
@@ -313,6 +362,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
     const float big = radius < 4.0f ? look.size : std::max(look.size, 2.58f);  // NaN takes the raise
     const float r = 0.34f + (big - 0.34f) * e;
     const float style = look.style;
+    const SupportIndexSines& sines = support_sines();
 
     // 1. Contrast bed.
     P.contrast_bed(batch.veil, map, centre, 1.14f * r, style, 0.95f * time,
@@ -340,7 +390,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         for (int i = 0; i < 8 && skill_ribbon_fits(batch.add, 7); ++i) {
             const float a = phi + float(i) * kSupportPi / 4.0f;
             std::array<glm::vec3, 7> pts;
-            for (int k = 0; k < 7; ++k) pts[k] = support_at(f, a, 0.22f + (0.96f * r - 0.22f) * float(k) / 6.0f, 0.048f);
+            support_points(f, pts,
+                           [&](size_t k) { return SupportPolar{a, 0.22f + (0.96f * r - 0.22f) * float(k) / 6.0f, 0.048f}; });
             P.ribbon(batch.add, pts, eye, 0.028f, style, 0.91f * float(i), glm::vec4(0.86f * look.accent, 0.72f * fade));
         }
         support_ring_ribbon(P, batch.veil, f, r, 1.35f * time, 0.056f, 0.068f, style, glm::vec4(look.main, 0.98f * fade));
@@ -383,12 +434,12 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fs = float(s);
         const float base = kSupportTau * fs / 5.0f + 2.15f * e + 1.15f * time;
         std::array<glm::vec3, 25> pts;
-        for (int j = 0; j < 25; ++j) {
+        support_points(f, pts, [&](size_t j) {
             const float t = float(j) / 24.0f;
             const float h = std::max(0.05f, 0.34f + 1.92f * e - 1.38f * t);
             const float m = std::min(1.0f, h / 2.3f);
-            pts[j] = support_at(f, base - 2.1f * t, (1.0f - 0.42f * m) * 0.64f * r + 0.16f * m, h);
-        }
+            return SupportPolar{base - 2.1f * t, (1.0f - 0.42f * m) * 0.64f * r + 0.16f * m, h};
+        });
         P.ribbon(batch.veil, pts, eye, 0.048f, style, 1.25f * fs, glm::vec4(look.main, 0.98f * fade));
         P.ribbon(batch.add, pts, eye, 0.02f, style, 1.25f * fs + 0.4f, glm::vec4(look.accent, 0.86f * fade));
         support_eye_quad(P, batch.add, f, pts[0], 0.058f, 11.0f, 1.9f * fs + 0.5f, glm::vec4(look.accent, 0.92f * fade));
@@ -401,7 +452,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float env = skill_clamp(u / 0.15f, 0.0f, 1.0f) * skill_clamp(4.0f * (1.0f - u), 0.0f, 1.0f) * fade;
         if (env <= 0.01f) continue;
         const glm::vec3 at = support_at(f, fk * kSupportPi / 6.0f + 1.05f * e + 0.62f * time,
-                                        0.54f + (r - 0.54f) * (0.45f + 0.45f * (0.5f + 0.5f * std::sin(2.1f * fk))),
+                                        0.54f + (r - 0.54f) * (0.45f + 0.45f * (0.5f + 0.5f * sines.sin_2_1[k])),
                                         0.2f + 1.78f * u);
         support_eye_quad(P, batch.add, f, at, 0.086f, 12.0f, 3.0f * fk + 1.25f, glm::vec4(1.16f * look.main, 0.94f * env));
     }
@@ -414,10 +465,10 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fi = float(i);
         const float fr = skill_fract(0.618034f * fi);
         const float a = 2.39996f * fi + 1.35f * e + 0.85f * time;
-        const glm::vec3 at = support_at(f, a, 0.24f + ((0.45f + 0.58f * fr) * r - 0.24f) * e,
-                                        0.08f + (0.35f + 1.65f * (0.5f + 0.5f * std::cos(2.37f * fi))) * e);
-        const glm::vec3 dir = normalize_or_zero(0.52f * glm::vec3(std::cos(a), 0.0f, std::sin(a)) +
-                                                0.28f * glm::vec3(-std::sin(a), 0.0f, std::cos(a)) +
+        const float ca = std::cos(a), sa = std::sin(a);  // for the place and the direction alike
+        const glm::vec3 at = support_at_cs(f, ca, sa, 0.24f + ((0.45f + 0.58f * fr) * r - 0.24f) * e,
+                                           0.08f + (0.35f + 1.65f * (0.5f + 0.5f * sines.cos_2_37[i])) * e);
+        const glm::vec3 dir = normalize_or_zero(0.52f * glm::vec3(ca, 0.0f, sa) + 0.28f * glm::vec3(-sa, 0.0f, ca) +
                                                 glm::vec3(0.0f, 0.92f, 0.0f));
         P.spark_streak(batch.add, at, dir, 0.022f, (0.088f + 0.046f * fr) * fade, fi,
                        glm::vec4(1.06f * look.accent, 0.95f * fade));
@@ -428,8 +479,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
         const float fi = float(i);
         const glm::vec3 at =
             support_at(f, kSupportTau * fi / 14.0f + 0.95f * e - 0.55f * time,
-                       0.36f + (0.55f + 0.45f * (0.5f + 0.5f * std::sin(1.7f * fi))) * (0.88f * r - 0.36f) * e,
-                       0.26f + (0.42f + 1.32f * (0.5f + 0.5f * std::sin(2.9f * fi))) * e);
+                       0.36f + (0.55f + 0.45f * (0.5f + 0.5f * sines.sin_1_7[i])) * (0.88f * r - 0.36f) * e,
+                       0.26f + (0.42f + 1.32f * (0.5f + 0.5f * sines.sin_2_9[i])) * e);
         support_eye_quad(P, batch.add, f, at, 0.072f + 0.028f * (0.5f + 0.5f * std::sin(2.3f * fi + 6.0f * time)), 11.0f,
                          2.1f * fi + 0.4f, glm::vec4(look.accent, 0.92f * fade));
     }

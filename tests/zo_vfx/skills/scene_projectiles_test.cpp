@@ -2,7 +2,9 @@
 // entry stays in the list, what a bolt draws at its launch, where it starts, and the wraith strand.
 #include "zo_vfx/skills/global/scene_projectiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,83 @@ TEST(SceneProjectileFlight, BoltsStartAboveTheirStartAndEndNearTheHero) {
             EXPECT_LE(std::abs(end.x - h.x), 0.25f + 1e-4f);
             EXPECT_LE(std::abs(end.y - (h.y + 1.0f)), 0.25f + 1e-4f);
             EXPECT_LE(std::abs(end.z - h.z), 0.25f + 1e-4f);
+        }
+    }
+}
+
+// The bolt position as written out step by step, in double, for a bolt of key `key`.
+glm::vec3 proj_formula_position(const SceneProjectile& p, uint32_t i, double sigma, const glm::dvec3& hero) {
+    const SceneProjectileBolt b = scene_projectile_bolt(p.key, i);
+    const double T = b.flight, m = b.m;
+    const glm::dvec3 S = glm::dvec3(p.origin) + glm::dvec3(0.0, i >= 4 ? 0.9 : 0.0, 0.0);
+    const double r = std::max(0.0, T - sigma), q = r * 40.0 / 30.0;
+    const double w = (q < 10.0 ? 7.0 * q : q + 60.0) * 30.0 / T;
+    const double A = std::min(15.0 * std::max(0.0, 40.0 - q), 150.0) / 100.0;
+    double u = std::floor(25.0 * static_cast<double>(p.spawn_time)) + sigma;
+    u = (b.m % 2u == 0u ? -u : u) + 53731.0 * m;
+    const double t1 = 0.0613 * u, t2 = 0.048 * (u + 55555.0), t3 = 0.1113 * (u + 11111.0);
+    const glm::dvec3 d(std::sin(t1) * std::sin(t2) * std::cos(t3) - std::sin(t3) * std::cos(t2), std::cos(t1) * std::sin(t2),
+                       std::sin(t1) * std::sin(t2) * std::sin(t3) + std::cos(t3) * std::cos(t2));
+    const double F = std::floor(u / 10.0), jb = 51231.0 * m;
+    const glm::dvec3 j(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
+                       0.25 * std::cos(0.01 * (jb + 3711.0 + F)));
+    return glm::vec3(((hero + j) * (100.0 - w) + (S + A * d) * w) / 100.0) + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+TEST(SceneProjectileFlight, BoltPositionsAreTheFormulaWhateverFlewBefore) {
+    // The jitters of recent windows are kept: a position is the formula's bit for bit when first
+    // asked, and again after thousands of other bolts and windows have been flown.
+    const glm::vec3 hero(55.0f, 1.0f, 60.0f);
+    const SceneProjectile p{{40.0f, 3.0f, 70.0f}, 100.0f, scene_projectile_key(100.0f, {-0.5f, 0.0f, 0.0f})};
+    auto expect_formula = [&] {
+        for (uint32_t i = 0; i < 8; ++i)
+            for (const float sigma : {0.0f, 3.5f, 9.99f, 10.0f, 17.25f, 30.0f}) {
+                const glm::vec3 got = scene_projectile_bolt_position(p, i, sigma, hero);
+                const glm::vec3 want = proj_formula_position(p, i, sigma, glm::dvec3(hero));
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i << " " << sigma;
+            }
+    };
+    expect_formula();
+    VfxBatch batch;
+    for (uint32_t k = 0; k < 600; ++k) {
+        const glm::vec3 at(10.0f + 0.37f * static_cast<float>(k), 2.0f, 50.0f);
+        const float spawn = 3.0f + 0.11f * static_cast<float>(k);
+        const SceneProjectile other{at, spawn, scene_projectile_key(spawn, at)};
+        batch.add = {};
+        vfx_projectile_flight(batch, other, hero, {50.0f, 8.0f, 30.0f}, spawn + 0.6f);
+    }
+    expect_formula();
+}
+
+TEST(SceneProjectileFlight, TrailPointsAreTheBoltPositionsOfTheirSteps) {
+    // The trail's points are the bolt's positions at its steps s - 14 to s in order (a point on its
+    // predecessor left out), ending at the head: from the launch (where the swing is still growing),
+    // through the middle, to the last steps (where the start weight turns from q + 60 to 7 q and
+    // falls to 0 at the hero).
+    const glm::vec3 hero(58.0f, 1.5f, 61.0f);
+    for (const float spawn : {3.0f, 100.0f, 1234.5f}) {
+        const SceneProjectile p{{44.0f, 2.0f, 52.0f}, spawn, scene_projectile_key(spawn, {44.0f, 2.0f, 52.0f})};
+        for (const float nominal : {1.5f, 7.25f, 14.0f, 22.6f, 29.9f}) {
+            const float time = spawn + nominal / 25.0f;
+            const float steps = 25.0f * (time - spawn);  // as the flight counts them from the clock
+            ProjRun r;
+            ASSERT_TRUE(r.run(p, time, hero));
+            const auto ribbons = r.rec.all("ribbon");
+            ASSERT_EQ(ribbons.size(), 16u);
+            for (uint32_t i = 0; i < 8; ++i) {
+                const test::PrimCall& c = *ribbons[2 * i];
+                const int first = static_cast<int>(std::min(14.0f, std::floor(steps)));
+                ASSERT_LE(c.path.size(), static_cast<size_t>(first + 1));
+                ASSERT_GE(c.path.size(), static_cast<size_t>(first + 1) - 2);
+                size_t matched = 0;
+                glm::vec3 head(0.0f);
+                for (int j = first; j >= 0; --j) {
+                    head = scene_projectile_bolt_position(p, i, steps - static_cast<float>(j), hero);
+                    if (matched < c.path.size() && glm::length(c.path[matched] - head) < 1e-3f) ++matched;
+                }
+                EXPECT_EQ(matched, c.path.size()) << spawn << " " << steps << " " << i;
+                EXPECT_LT(glm::length(c.path.back() - head), 1e-3f) << spawn << " " << steps << " " << i;
+            }
         }
     }
 }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
+
+#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
@@ -29,6 +33,26 @@ struct ProjBoltPath {
     bool even = false;
 };
 
+// The target jitter of bolt value m in its ten-step window F (three cosines). A bolt keeps its
+// window for ten steps (0.4 s), so the jitters of the last frames' windows are kept, keyed bit for bit
+// by m and F: the same values without the cosines.
+glm::dvec3 proj_jitter(double m, double F) {
+    struct Entry {
+        uint64_t m = 0, F = 0;
+        bool used = false;
+        glm::dvec3 jitter{0.0};
+    };
+    thread_local std::array<Entry, 1024> kept{};
+    const uint64_t mb = std::bit_cast<uint64_t>(m), Fb = std::bit_cast<uint64_t>(F);
+    Entry& e = kept[((mb * 0x9E3779B97F4A7C15ull) ^ (Fb * 0xC2B2AE3D27D4EB4Full)) >> 54];
+    if (e.used && e.m == mb && e.F == Fb) return e.jitter;
+    const double jb = 51231.0 * m;
+    e = {mb, Fb, true,
+         glm::dvec3(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
+                    0.25 * std::cos(0.01 * (jb + 3711.0 + F)))};
+    return e.jitter;
+}
+
 // The swing direction and target jitter at u; the position's other terms depend on sigma only.
 struct ProjSwing {
     double s1 = 0.0, c1 = 1.0, s2 = 0.0, c2 = 1.0, s3 = 0.0, c3 = 1.0;
@@ -44,9 +68,7 @@ struct ProjSwing {
         const double F = std::floor(u / 10.0);
         if (F == jitter_floor) return;  // the jitter moves only every ten steps
         jitter_floor = F;
-        const double jb = 51231.0 * m;
-        jitter = glm::dvec3(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
-                            0.25 * std::cos(0.01 * (jb + 3711.0 + F)));
+        jitter = proj_jitter(m, F);
     }
 };
 
@@ -78,6 +100,41 @@ glm::vec3 proj_place(const ProjBoltPath& b, const ProjSwing& sw, double sigma) {
     const glm::dvec3 d(sw.s1 * sw.s2 * sw.c3 - sw.s3 * sw.c2, sw.c1 * sw.s2, sw.s1 * sw.s2 * sw.s3 + sw.c3 * sw.c2);
     const glm::dvec3 pos = ((b.target + sw.jitter) * (100.0 - w) + (b.start + amp * d) * w) / 100.0;
     return glm::vec3(pos) + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Two doubles in one SSE register. Each lane operation below is the IEEE operation proj_place
+// makes, in the same order (max and min with proj_place's operand roles), so each lane's result is
+// proj_place's bit for bit.
+using F64x2 = double __attribute__((vector_size(16)));
+
+F64x2 proj_splat(double v) { return F64x2{v, v}; }
+
+// proj_place for two trail points at once: their divisions overlap instead of queueing.
+void proj_place_pair(const ProjBoltPath& b, const ProjSwing& sa, double sigma_a, const ProjSwing& sb, double sigma_b,
+                     glm::vec3& out_a, glm::vec3& out_b) {
+    const F64x2 zero{0.0, 0.0};
+    const F64x2 flight = proj_splat(b.flight);
+    // std::max(0.0, x) is (0 < x ? x : 0), which maxpd(x, 0) gives for every x, NaN and zeros too.
+    const F64x2 r = _mm_max_pd(flight - F64x2{sigma_a, sigma_b}, zero);
+    const F64x2 q = r * 40.0 / 30.0;
+    const auto near = q < proj_splat(10.0);
+    const F64x2 lead = near ? 7.0 * q : q + 60.0;
+    const F64x2 w = lead * 30.0 / flight;
+    // std::min(x, 150) is (150 < x ? 150 : x): minpd(150, x).
+    const F64x2 amp = _mm_min_pd(proj_splat(150.0), 15.0 * F64x2(_mm_max_pd(40.0 - q, zero))) / 100.0;
+    const F64x2 s1{sa.s1, sb.s1}, c1{sa.c1, sb.c1}, s2{sa.s2, sb.s2}, c2{sa.c2, sb.c2}, s3{sa.s3, sb.s3},
+        c3{sa.c3, sb.c3};
+    const F64x2 d[3] = {s1 * s2 * c3 - s3 * c2, c1 * s2, s1 * s2 * s3 + c3 * c2};
+    const F64x2 keep = 100.0 - w;
+    float pos[3][2];
+    for (int k = 0; k < 3; ++k) {
+        const F64x2 aim = F64x2{b.target[k], b.target[k]} + F64x2{sa.jitter[k], sb.jitter[k]};
+        const F64x2 p = (aim * keep + (proj_splat(b.start[k]) + amp * d[k]) * w) / 100.0;
+        pos[k][0] = static_cast<float>(p[0]);
+        pos[k][1] = static_cast<float>(p[1]);
+    }
+    out_a = glm::vec3(pos[0][0], pos[1][0], pos[2][0]) + glm::vec3(0.0f, 1.0f, 0.0f);
+    out_b = glm::vec3(pos[0][1], pos[1][1], pos[2][1]) + glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 // The position at step `sigma`. The angles run in double: u reaches millions, where a float's step
@@ -181,7 +238,11 @@ bool vfx_projectile_flight(VfxBatch& batch, const SceneProjectile& p, const glm:
             double u = proj_u(path, sigma);
             sw.set(u);
             const double du = path.even ? -1.0 : 1.0;
-            glm::vec3 H(0.0f);
+            // The angles of every point first (the rotations chain from one to the next), then the
+            // places two at a time.
+            std::array<ProjSwing, kProjTrailSteps + 1> swings;
+            std::array<double, kProjTrailSteps + 1> sigmas;
+            const int count = first + 1;
             for (int j = first; j >= 0; --j) {
                 if (j != first) {
                     sigma += 1.0;
@@ -191,13 +252,24 @@ bool vfx_projectile_flight(VfxBatch& batch, const SceneProjectile& p, const glm:
                     proj_rotate(sw.s3, sw.c3, step.s3, step.c3, du);
                 }
                 sw.set_jitter(u, path.m);
-                H = proj_place(path, sw, sigma);
+                swings[size_t(first - j)] = sw;
+                sigmas[size_t(first - j)] = sigma;
+            }
+            std::array<glm::vec3, kProjTrailSteps + 1> places;
+            int k = 0;
+            for (; k + 1 < count; k += 2)
+                proj_place_pair(path, swings[size_t(k)], sigmas[size_t(k)], swings[size_t(k) + 1], sigmas[size_t(k) + 1],
+                                places[size_t(k)], places[size_t(k) + 1]);
+            if (k < count) places[size_t(k)] = proj_place(path, swings[size_t(k)], sigmas[size_t(k)]);
+            for (int m = 0; m < count; ++m) {
+                const glm::vec3 at = places[size_t(m)];
                 if (n > 0) {
-                    const glm::vec3 d = H - trail[n - 1];
+                    const glm::vec3 d = at - trail[n - 1];
                     if (glm::dot(d, d) <= 1e-6f) continue;
                 }
-                trail[n++] = H;
+                trail[n++] = at;
             }
+            const glm::vec3 H = places[size_t(count - 1)];
             if (n >= 2) {
                 const float g = skill_clamp(1.0f - 5.0f * std::max(0.0f, steps / T - 0.82f), 0.2f, 1.0f);
                 const std::span<const glm::vec3> pts(trail.data(), n);

@@ -36,6 +36,44 @@ constexpr SlashVariant kUppercut{1.28f, 0.76f, {0.0f, 0.96f, -0.28f}, {0.22f, 0.
 constexpr SlashVariant kSlash{1.14f, 0.14f, {0.0f, 0.54f, 0.84f}, {0.14f, 0.72f, 0.68f}, 0.8f, 2.14f, 3.707079f,
                               {1.82f, 0.045f, 0.03f}, 0.96f, {2.28f, 0.32f, 0.085f}, 0.96f, 0.71f, false};
 
+// The values of the element index the strikes' loops use, made once.
+struct StrikeIndexTables {
+    std::array<float, 72> cos_golden, sin_golden;  // of 2.39996 i
+    std::array<float, 52> sin_1_9;
+    std::array<float, 40> helix_taper;  // (1 - i / 39)^1.18
+};
+
+const StrikeIndexTables& strike_tables() {
+    static const StrikeIndexTables t{
+        skill_index_table<72>([](float i) { return std::cos(2.39996f * i); }),
+        skill_index_table<72>([](float i) { return std::sin(2.39996f * i); }),
+        skill_index_table<52>([](float i) { return std::sin(1.9f * i); }),
+        skill_index_table<40>([](float i) { return std::pow(1.0f - i / 39.0f, 1.18f); }),
+    };
+    return t;
+}
+
+// The first arc's outer edge in the arc's own angles, the same for every strike of a variant: the
+// cosine and sine of th = span (u - 1/2) and sin(pi u) at u = k / 17, made once a variant.
+struct StrikeEdgeTable {
+    std::array<float, 18> cos_th, sin_th, lift;
+};
+
+StrikeEdgeTable strike_edge_values(float span) {
+    StrikeEdgeTable t;
+    t.cos_th = skill_index_table<18>([&](float k) { return std::cos(span * (k / 17.0f - 0.5f)); });
+    t.sin_th = skill_index_table<18>([&](float k) { return std::sin(span * (k / 17.0f - 0.5f)); });
+    t.lift = skill_index_table<18>([](float k) { return std::sin(kStrikePi * (k / 17.0f)); });
+    return t;
+}
+
+const StrikeEdgeTable& strike_edge_table(const SlashVariant& v) {
+    static const StrikeEdgeTable falling = strike_edge_values(kFallingSlash.span);
+    static const StrikeEdgeTable uppercut = strike_edge_values(kUppercut.span);
+    static const StrikeEdgeTable slash = strike_edge_values(kSlash.span);
+    return &v == &kFallingSlash ? falling : &v == &kUppercut ? uppercut : slash;
+}
+
 void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o, const glm::vec3& D,
                    const glm::vec3& S, const glm::vec3& Q, const glm::vec3& eye, float time, float p, float e) {
     const glm::vec3 H(o.x + 0.52f * D.x, o.y + 1.06f, o.z + 0.52f * D.z);
@@ -60,12 +98,13 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
                 0.34f, 0.075f, 0.0f, 3.0f * p + 1.0f, arc_veil, arc_add);
     // L5. Triple helix winding along the thrust axis.
     const float len = std::max(glm::length(T - H), 1.2f);  // NaN takes the floor
+    const StrikeIndexTables& tables = strike_tables();
     for (int s = 0; s < 3 && skill_ribbon_fits(batch.add, 40); ++s) {
         std::array<glm::vec3, 40> pts;
         for (int k = 0; k < 40; ++k) {
             const float u = float(k) / 39.0f;
             const float ang = 10.5f * u - 18.0f * time + 2.094395f * float(s);
-            const float rho = 0.34f * std::pow(1.0f - u, 1.18f) + 0.008f;
+            const float rho = 0.34f * tables.helix_taper[k] + 0.008f;
             pts[k] = H + (u * len) * D + (rho * std::cos(ang)) * S + (rho * std::sin(ang)) * kStrikeUp;
         }
         P.ribbon(batch.add, pts, eye, 0.022f, 3.0f, 1.4f * float(s), glm::vec4(1.24f, 1.88f, 2.38f, 0.88f * e));
@@ -73,11 +112,11 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
     // L6. Sparks sliding from hilt to tip.
     for (int i = 0; i < 72 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
-        const float th = 2.39996f * fi;
+        const float cos_th = tables.cos_golden[i], sin_th = tables.sin_golden[i];  // of th = 2.39996 i
         const float f = skill_fract(0.618f * fi + 1.4f * p);
-        const glm::vec3 dir = normalize_or_zero(0.84f * D + 0.46f * std::cos(th) * S + 0.38f * std::sin(th) * kStrikeUp);
-        const glm::vec3 pos = H + f * (T - H) + 0.24f * std::cos(th) * (1.0f - 0.5f * f) * S +
-                              0.22f * std::sin(th) * (1.0f - 0.5f * f) * kStrikeUp;
+        const glm::vec3 dir = normalize_or_zero(0.84f * D + 0.46f * cos_th * S + 0.38f * sin_th * kStrikeUp);
+        const glm::vec3 pos = H + f * (T - H) + 0.24f * cos_th * (1.0f - 0.5f * f) * S +
+                              0.22f * sin_th * (1.0f - 0.5f * f) * kStrikeUp;
         const glm::vec4 c = i % 3 == 0 ? glm::vec4(1.96f, 1.62f, 0.72f, 0.94f * e) : glm::vec4(1.28f, 1.9f, 2.35f, 0.92f * e);
         P.spark_streak(batch.add, pos, dir, 0.016f, 0.18f, fi, c);
     }
@@ -102,12 +141,10 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
     const glm::vec3 e1 = strike_or(A - glm::dot(A, n) * n, glm::vec3(1.0f, 0.0f, 0.0f));
     const glm::vec3 e2 = strike_or(glm::cross(n, e1), glm::vec3(0.0f, 0.0f, 1.0f));
     std::array<glm::vec3, 18> edge;
-    for (int k = 0; k < 18; ++k) {
-        const float u = float(k) / 17.0f;
-        const float th = v.span * (u - 0.5f);
-        edge[k] = C + 0.98f * v.r_out * normalize_or_zero(e1 * std::cos(th) + e2 * std::sin(th)) +
-                  0.035f * std::sin(kStrikePi * u) * n;
-    }
+    const StrikeEdgeTable& et = strike_edge_table(v);
+    for (int k = 0; k < 18; ++k)
+        edge[k] = C + 0.98f * v.r_out * normalize_or_zero(e1 * et.cos_th[k] + e2 * et.sin_th[k]) +
+                  0.035f * et.lift[k] * n;
     // W4. Edge ribbon, W5. fire trail.
     P.ribbon(batch.add, edge, eye, 0.042f, 2.0f, 2.4f * p, glm::vec4(2.32f, 1.12f, 0.24f, 0.94f * e));
     P.fire_along_path(fire, edge, time, v.fire_k * e, v.fire_seed);
@@ -115,6 +152,7 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
     // worked out once).
     int segment = -1;
     glm::vec3 T(0.0f), R(0.0f);
+    const std::array<float, 52>& sines = strike_tables().sin_1_9;
     for (int i = 0; i < 52 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
         const int j = 16 * i / 51;
@@ -124,7 +162,7 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
             segment = j;
         }
         const glm::vec3 dir = v.rising ? normalize_or_zero(0.35f * R + 0.55f * T + 0.75f * kStrikeUp)
-                                       : normalize_or_zero(0.55f * R + 0.65f * T + 0.28f * std::sin(1.9f * fi) * kStrikeUp);
+                                       : normalize_or_zero(0.55f * R + 0.65f * T + 0.28f * sines[i] * kStrikeUp);
         const float s = 0.78f * skill_fract(0.618f * fi + 2.1f * p);
         const glm::vec3 pos = edge[j] + s * dir - glm::vec3(0.0f, 0.28f * s * s, 0.0f);
         const glm::vec4 c = i % 3 == 0 ? glm::vec4(2.38f, 1.72f, 0.58f, 0.96f * e) : glm::vec4(2.24f, 0.54f, 0.06f, 0.94f * e);
