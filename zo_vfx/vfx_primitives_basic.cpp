@@ -23,6 +23,21 @@ using vfxp::append_in_place;
 
 namespace {
 
+// Two triangles a pair of stations of a strip whose vertices start at `base`: 6 * (stations - 1)
+// indices from `out` on.
+void write_strip_indices(uint32_t* out, uint32_t base, size_t stations) {
+    for (size_t k = 0; k + 1 < stations; ++k) {
+        const uint32_t b = base + static_cast<uint32_t>(2 * k);
+        out[0] = b;
+        out[1] = b + 2;
+        out[2] = b + 1;
+        out[3] = b + 1;
+        out[4] = b + 2;
+        out[5] = b + 3;
+        out += 6;
+    }
+}
+
 const glm::vec3 kBasicUp(0.0f, 1.0f, 0.0f);
 
 VfxVertex basic_vertex(glm::vec3 pos, uint32_t sub_mode, glm::vec3 normal, float phase, glm::vec2 uv, float pull,
@@ -285,17 +300,7 @@ void push_trail(TrailKind kind, VfxLayer& layer, std::span<const glm::vec3> poin
 void vfx_push_strip_indices(VfxLayer& layer, uint32_t base, size_t stations) {
     if (stations < 2) return;
     // Sized once and written in place.
-    uint32_t* out = append_in_place(layer.indices, 6 * (stations - 1));
-    for (size_t k = 0; k + 1 < stations; ++k) {
-        const uint32_t b = base + static_cast<uint32_t>(2 * k);
-        out[0] = b;
-        out[1] = b + 2;
-        out[2] = b + 1;
-        out[3] = b + 1;
-        out[4] = b + 2;
-        out[5] = b + 3;
-        out += 6;
-    }
+    write_strip_indices(append_in_place(layer.indices, 6 * (stations - 1)), base, stations);
 }
 
 VfxShapeFrame vfx_shape_frame(glm::vec3 d, bool keep_y_at_threshold) {
@@ -381,16 +386,7 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
                                           {plus.x, plus.y, plus.z, 0.0f},    normal, params_plus,  tint};
             std::memcpy(w, words, sizeof words);
         }
-        for (size_t k = 0; k + 1 < n; ++k) {
-            const uint32_t b = base + static_cast<uint32_t>(2 * k);
-            uint32_t* o = strip.data() + 6 * k;
-            o[0] = b;
-            o[1] = b + 2;
-            o[2] = b + 1;
-            o[3] = b + 1;
-            o[4] = b + 2;
-            o[5] = b + 3;
-        }
+        write_strip_indices(strip.data(), base, n);
         const auto* first = std::launder(reinterpret_cast<const VfxVertex*>(bytes));
         layer.vertices.insert(layer.vertices.end(), first, first + 2 * n);
         vfxp::reserve_more(layer.indices, 6 * (n - 1));
