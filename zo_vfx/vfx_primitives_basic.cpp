@@ -23,19 +23,20 @@ using vfxp::append_in_place;
 
 namespace {
 
+// The two triangles of the quad whose first vertex is `base`.
+void quad_indices(uint32_t* idx, uint32_t base) {
+    idx[0] = base;
+    idx[1] = base + 2;
+    idx[2] = base + 1;
+    idx[3] = base + 1;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
+}
+
 // Two triangles a pair of stations of a strip whose vertices start at `base`: 6 * (stations - 1)
 // indices from `out` on.
 void write_strip_indices(uint32_t* out, uint32_t base, size_t stations) {
-    for (size_t k = 0; k + 1 < stations; ++k) {
-        const uint32_t b = base + static_cast<uint32_t>(2 * k);
-        out[0] = b;
-        out[1] = b + 2;
-        out[2] = b + 1;
-        out[3] = b + 1;
-        out[4] = b + 2;
-        out[5] = b + 3;
-        out += 6;
-    }
+    for (size_t k = 0; k + 1 < stations; ++k, out += 6) quad_indices(out, base + static_cast<uint32_t>(2 * k));
 }
 
 const glm::vec3 kBasicUp(0.0f, 1.0f, 0.0f);
@@ -324,16 +325,6 @@ void quad_records(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axi
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
         vfxp::push_record(layer.vertices, basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
     }
-}
-
-// The two triangles of the quad whose first vertex is `base`.
-void quad_indices(uint32_t* idx, uint32_t base) {
-    idx[0] = base;
-    idx[1] = base + 2;
-    idx[2] = base + 1;
-    idx[3] = base + 1;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
 }
 
 }  // namespace
