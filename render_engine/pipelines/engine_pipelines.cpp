@@ -107,6 +107,7 @@ struct WorldPipelineBuild {
     PostVariantPipelines post_variants;
     TerrainVariantPipelines terrain_variants;
     TerrainVariantPipelines terrain_quiet_variants;
+    TerrainVariantPipelines terrain_lit_variants;
     std::optional<std::string> fault;  // the message of a fault that ended the build
     std::atomic<bool> ended{false};
     std::mutex end_mutex;  // with `end_signal`: a stop waits for `ended` with a time limit
@@ -123,6 +124,7 @@ void release_build_variants(WorldPipelineBuild& b) {
     release_post_variants(b.device, b.post_variants);
     release_terrain_variants(b.device, b.terrain_variants);
     release_terrain_variants(b.device, b.terrain_quiet_variants);
+    release_terrain_variants(b.device, b.terrain_lit_variants);
     b.variants_built = false;
 }
 
@@ -451,7 +453,8 @@ Status join_world_pipelines(EnginePipelines& block) {
         // Variants the drawing thread built meanwhile are for a newer configuration: they stay.
         if (!block.post_variants.tsr_resolve) block.post_variants = std::exchange(b->post_variants, {});
         for (auto [own, made] : {std::pair{&block.terrain_variants, &b->terrain_variants},
-                                 std::pair{&block.terrain_quiet_variants, &b->terrain_quiet_variants}})
+                                 std::pair{&block.terrain_quiet_variants, &b->terrain_quiet_variants},
+                                 std::pair{&block.terrain_lit_variants, &b->terrain_lit_variants}})
             if (own->sample_count == 0) *own = std::exchange(*made, {});
         release_build_variants(*b);
     }
@@ -769,23 +772,21 @@ struct WantedTerrainSet {
     uint32_t effects;
 };
 struct WantedTerrainSets {
-    std::array<WantedTerrainSet, 2> sets{};
+    std::array<WantedTerrainSet, 3> sets{};
     size_t count = 0;
 };
 
-// The sets to (re)build, the full-effects set and, on a CPU adapter, the quiet one; elsewhere the
-// quiet set is released.
+// The sets to (re)build, the full-effects set and, on a CPU adapter, the quiet and lit ones;
+// elsewhere those two are released.
 WantedTerrainSets wanted_terrain_sets(const gpu::Device& device, TerrainVariantPipelines& full,
-                                      TerrainVariantPipelines& quiet_set, uint32_t effects, uint32_t sample_count,
-                                      bool quiet) {
+                                      TerrainVariantPipelines& quiet_set, TerrainVariantPipelines& lit_set,
+                                      uint32_t effects, uint32_t sample_count, bool quiet) {
     WantedTerrainSets wanted;
     if (!terrain_variants_match(full, effects, sample_count)) wanted.sets[wanted.count++] = {&full, effects};
-    if (quiet) {
-        const uint32_t quiet_effects = terrain_quiet_effects(effects);
-        if (!terrain_variants_match(quiet_set, quiet_effects, sample_count))
-            wanted.sets[wanted.count++] = {&quiet_set, quiet_effects};
-    } else {
-        release_terrain_variants(device, quiet_set);
+    for (auto [set, set_effects] : {std::pair{&quiet_set, terrain_quiet_effects(effects)},
+                                    std::pair{&lit_set, terrain_lit_effects(effects)}}) {
+        if (!quiet) release_terrain_variants(device, *set);
+        else if (!terrain_variants_match(*set, set_effects, sample_count)) wanted.sets[wanted.count++] = {set, set_effects};
     }
     return wanted;
 }
@@ -853,8 +854,9 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
                                          request.surface_format, &b.cancel);
     if (!post) return false;
     b.post_variants = *post;
-    const WantedTerrainSets wanted = wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants,
-                                                         request.terrain_effects, request.sample_count, request.quiet);
+    const WantedTerrainSets wanted =
+        wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants, b.terrain_lit_variants,
+                            request.terrain_effects, request.sample_count, request.quiet);
     if (!make_terrain_sets(b.device, b.layouts, b.modules[kShTerrainPbr], wanted, request.sample_count, &b.cancel)) {
         release_post_variants(b.device, b.post_variants);
         return false;
@@ -868,7 +870,8 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     const gpu::Device device = block.device;
     if (!device) return;
     const WantedTerrainSets wanted =
-        wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, effects, sample_count, quiet);
+        wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, block.terrain_lit_variants,
+                            effects, sample_count, quiet);
     if (wanted.count == 0) return;
     constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
@@ -907,6 +910,7 @@ void release_engine_pipelines(EnginePipelines& block) {
     release_post_variants(block.device, block.post_variants);
     release_terrain_variants(block.device, block.terrain_variants);
     release_terrain_variants(block.device, block.terrain_quiet_variants);
+    release_terrain_variants(block.device, block.terrain_lit_variants);
     release_hud_looks(block.device, block.hud_looks);
     for (auto* p : engine_pipeline_members(block)) {
         if (*p) gpu::release(block.device, *p);

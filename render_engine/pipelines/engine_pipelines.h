@@ -53,6 +53,7 @@ struct EnginePipelines {
     PostVariantPipelines post_variants;  // besides the 65; none until the first refresh
     TerrainVariantPipelines terrain_variants;  // besides the 65; none until a map is loaded
     TerrainVariantPipelines terrain_quiet_variants;  // a CPU adapter's: the map's without lights and blood
+    TerrainVariantPipelines terrain_lit_variants;    // a CPU adapter's: the map's without blood
     HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
     // The vfx/UI members besides the UI pipeline, and the world, skill and atmosphere sets, still
     // being built on a thread of their own (the client's boot); until joined those are empty. None
@@ -112,7 +113,7 @@ struct VariantBuildRequest {
     gpu::TextureFormat surface_format{};
     uint32_t terrain_effects = 0;
     uint32_t sample_count = 1;
-    bool quiet = false;  // a CPU adapter's quiet ground set too
+    bool quiet = false;  // a CPU adapter's quiet and lit ground sets too
 };
 // Hands the variants to a background build still running: it makes them after its three sets (no
 // new pipeline once cancelled) and the join puts them in the block where the block has none of its
@@ -159,7 +160,7 @@ void refresh_post_variants(EngineState& engine);
 // Builds the ground variants for these effects and sample count when the built ones differ (a
 // map loaded, the multisampling changed); does nothing when they match or before the pipelines
 // exist. A refusal is logged once and leaves no variants: the frame then draws with the full
-// pipelines. A CPU adapter (`quiet`) also gets the quiet variant of those effects; other
+// pipelines. A CPU adapter (`quiet`) also gets the quiet and lit variants of those effects; other
 // adapters keep none. The engine's form takes the loaded map's effects, the sample count in force
 // and the adapter.
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet);

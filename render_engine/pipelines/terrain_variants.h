@@ -45,8 +45,10 @@ inline bool terrain_covering_allowed(uint32_t effects) { return (effects & kTerr
 
 // What the quiet variant leaves out: a software rasteriser pays for the point-light loop and the
 // blood pools at every pixel even in a frame with no light and no blood, so a CPU adapter keeps
-// a second variant without them for those frames (most frames outside a fight).
+// a second variant without them for those frames (most frames outside a fight), and a third
+// without the pools alone for frames lit by torches or gear with no blood on the ground (a town).
 inline constexpr uint32_t kTerrainFxQuietOmits = kTerrainFxPointLights | kTerrainFxBloodPools;
+inline constexpr uint32_t kTerrainFxLitOmits = kTerrainFxBloodPools;
 
 // Surface kinds of the map's drawn layers, bit k for kind k (1 snow, 2 ice, 3 lava, as the layer
 // block's w carries them).
@@ -75,6 +77,8 @@ uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds, bool l
 
 // The quiet variant's effects: the map's variant without point lights and blood pools.
 inline uint32_t terrain_quiet_effects(uint32_t variant_effects) { return variant_effects & ~kTerrainFxQuietOmits; }
+// The lit variant's effects: the map's variant without blood pools.
+inline uint32_t terrain_lit_effects(uint32_t variant_effects) { return variant_effects & ~kTerrainFxLitOmits; }
 
 // Whether a variant holding `variant_effects` draws a frame needing `frame_effects` as the full
 // pipelines would.

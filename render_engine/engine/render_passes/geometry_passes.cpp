@@ -181,13 +181,14 @@ std::array<gpu::RenderPipeline, 3> skill_adds(const SkillPipelines& s, bool refl
                 : std::array{s.skill_add_0, s.skill_add_1, s.skill_add_2};
 }
 
-// The ground's pipelines for this frame: the quiet variants, else the loaded map's, when they hold
-// every effect the frame shows, else the full ones.
+// The ground's pipelines for this frame: the quiet variants, else the lit ones, else the loaded
+// map's, when they hold every effect the frame shows, else the full ones.
 struct TerrainPipelines {
     gpu::RenderPipeline refl, opaque, blend, cover;  // no cover: every base triangle draws
 };
 TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) {
-    for (const TerrainVariantPipelines* v : {&e.pipelines.terrain_quiet_variants, &e.pipelines.terrain_variants})
+    for (const TerrainVariantPipelines* v :
+         {&e.pipelines.terrain_quiet_variants, &e.pipelines.terrain_lit_variants, &e.pipelines.terrain_variants})
         if (terrain_variants_draw(*v, plan.terrain_effects, e.render_config.msaa_samples))
             return {v->refl_terrain, v->main_terrain_opaque, v->main_terrain_blend, v->main_terrain_cover};
     const WorldPipelines& wp = e.pipelines.world;

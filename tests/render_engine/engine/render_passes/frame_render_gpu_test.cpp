@@ -727,32 +727,46 @@ bool fixture_frame_draws_with(EngineState& e, const TerrainVariantPipelines& v) 
     return terrain_variants_draw(v, plan.terrain_effects, e.render_config.msaa_samples);
 }
 
-// A CPU adapter's quiet variant leaves out the point lights and the blood pools; a frame with
-// neither, drawn with it, must give the full pipelines' bytes.
-TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
-    TempDir dir;
-    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
-    ASSERT_TRUE(engine);
-    EngineState& e = *engine;
-    e.render_config.cpu_adapter = true;
-    refresh_terrain_variants(e);
-    const TerrainVariantPipelines& quiet = e.pipelines.terrain_quiet_variants;
-    ASSERT_TRUE(quiet.refl_terrain && quiet.main_terrain_opaque && quiet.main_terrain_blend);
-    auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
-    ASSERT_TRUE(tex && view);
-    const test::FrameRewindPoint start = test::frame_rewind_point(e);
-    const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
-    EXPECT_TRUE(fixture_frame_draws_with(e, quiet)) << "the frames drew with the quiet variant";
-    gpu::device_wait_idle(device);
-    release_terrain_variants(device, e.pipelines.terrain_quiet_variants);
-    release_terrain_variants(device, e.pipelines.terrain_variants);
-    test::rewind_frames(e, start);
-    const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
-    ASSERT_FALSE(full.empty());
-    ASSERT_EQ(full.size(), variant.size());
-    const size_t differing = differing_bytes(full, variant);
-    EXPECT_EQ(differing, 0u);
-    release_engine_state_gpu(e);
+// A CPU adapter's quiet variant leaves out the point lights and the blood pools, its lit variant the
+// pools alone; a frame with neither (quiet) or with a light and no pool (lit), drawn with it, must
+// give the full pipelines' bytes.
+TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPixels) {
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "the lit variant, a torch beside the hero" : "the quiet variant");
+        TempDir dir;
+        std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+        ASSERT_TRUE(engine);
+        EngineState& e = *engine;
+        if (lit)
+            e.frame_setup.scene_build = [](EngineState& s) {
+                SceneFrameLights l = build_scene_draw_lists(s);
+                if (l.count < kMaxPointLights)
+                    l.lights[l.count++] = {glm::vec4(s.world.hero.position + glm::vec3(2.0f, 1.0f, 1.0f), 9.0f),
+                                           glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
+                return l;
+            };
+        e.render_config.cpu_adapter = true;
+        refresh_terrain_variants(e);
+        const TerrainVariantPipelines& v = lit ? e.pipelines.terrain_lit_variants : e.pipelines.terrain_quiet_variants;
+        ASSERT_TRUE(v.refl_terrain && v.main_terrain_opaque && v.main_terrain_blend);
+        auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+        ASSERT_TRUE(tex && view);
+        const test::FrameRewindPoint start = test::frame_rewind_point(e);
+        const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
+        EXPECT_TRUE(fixture_frame_draws_with(e, v)) << "the frames drew with the variant";
+        if (lit) EXPECT_FALSE(fixture_frame_draws_with(e, e.pipelines.terrain_quiet_variants)) << "the light is seen";
+        gpu::device_wait_idle(device);
+        release_terrain_variants(device, e.pipelines.terrain_quiet_variants);
+        release_terrain_variants(device, e.pipelines.terrain_lit_variants);
+        release_terrain_variants(device, e.pipelines.terrain_variants);
+        test::rewind_frames(e, start);
+        const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
+        ASSERT_FALSE(full.empty());
+        ASSERT_EQ(full.size(), variant.size());
+        const size_t differing = differing_bytes(full, variant);
+        EXPECT_EQ(differing, 0u);
+        release_engine_state_gpu(e);
+    }
 }
 
 // Per channel of an RGBA16F image, the values that differ between two read-backs.

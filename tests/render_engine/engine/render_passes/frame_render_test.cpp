@@ -1177,8 +1177,8 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
 }
 
 // On a CPU adapter a frame with no point light and no blood on the ground draws its ground with
-// the quiet variant; a light or a pool sends it to the map's variant, which keeps both. Other
-// adapters keep no quiet variant.
+// the quiet variant, a frame lit with no blood with the lit variant; a pool sends it to the map's
+// variant, which keeps both. Other adapters keep neither.
 TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
     const auto ground = [&] {
         std::vector<std::string> out;
@@ -1210,6 +1210,8 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
         bool light;
         bool pool;
     };
+    const TerrainVariantPipelines& lit = engine->pipelines.terrain_lit_variants;
+    EXPECT_EQ(lit.effects, kTerrainFxFullDetail | kTerrainFxPointLights);
     for (const Case& c : {Case{"a point light", true, false}, Case{"a blood pool", false, true},
                           Case{"both", true, true}}) {
         SCOPED_TRACE(c.name);
@@ -1228,7 +1230,7 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
             engine->world.hero.trail_particles.push_back(p);
         }
         frame();
-        EXPECT_EQ(ground(), labels("_fx228"));
+        EXPECT_EQ(ground(), labels(c.pool ? "_fx228" : "_fx220"));
         engine->frame_setup.scene_build = build_scene_draw_lists;
         engine->world.hero.trail_particles.clear();
         frame();
@@ -1238,6 +1240,7 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
     engine->render_config.cpu_adapter = false;
     refresh_terrain_variants(*engine);
     EXPECT_FALSE(quiet.refl_terrain || quiet.main_terrain_opaque || quiet.main_terrain_blend);
+    EXPECT_FALSE(lit.refl_terrain || lit.main_terrain_opaque || lit.main_terrain_blend);
     frame();
     EXPECT_EQ(ground(), labels("_fx228"));
 }
