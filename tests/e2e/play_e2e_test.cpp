@@ -292,11 +292,15 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                 return true;
             },
             10s * kTimeScale);
-        struck = std::any_of(figures.begin(), figures.end(), [&](const Box& f) { return !full_bar_by(after, f); });
+        // Two spiders close together: the killed one's bar is gone while the other's still stands by
+        // the figure, so the held picture's full bars there are counted too.
+        struck = std::any_of(figures.begin(), figures.end(), [&](const Box& f) {
+            return !full_bar_by(after, f) || full_bars_by(after, f) < full_bars_by(before, f);
+        });
         std::printf("[play] after the click on (%d, %d), a spider %s: damage figures%s; bars:%s; %s\n", body->first,
                     body->second, clicked_standing ? "standing still" : "that moved", describe_bars(figures).c_str(),
                     describe_bars(after).c_str(),
-                    struck         ? "no full bar by a figure"
+                    struck         ? "a full bar by a figure gone"
                     : figure_seen  ? "a full bar by each figure (no blow)"
                                    : "no figure (no blow)");
     }

@@ -276,12 +276,13 @@ inline std::vector<Box> damage_figures_near_hero(const std::vector<Box>& bars) {
 }
 // A full bar beside `figure`, where the bar of the monster it rose from stands while that lives:
 // the figure starts at the monster's head, by its bar, and rises from there.
-inline bool full_bar_by(const std::vector<Box>& bars, const Box& figure) {
-    return std::any_of(bars.begin(), bars.end(), [&](const Box& b) {
+inline long full_bars_by(const std::vector<Box>& bars, const Box& figure) {
+    return std::count_if(bars.begin(), bars.end(), [&](const Box& b) {
         return b.y1 - b.y0 >= kBarFillHeight && b.x1 - b.x0 >= kFullBarFill && std::abs(b.cx() - figure.cx()) <= 45 &&
                b.cy() - figure.cy() >= -50 && b.cy() - figure.cy() <= 70;
     });
 }
+inline bool full_bar_by(const std::vector<Box>& bars, const Box& figure) { return full_bars_by(bars, figure) > 0; }
 // A spider's dark violet body, against the green grass and the brown road.
 inline bool spider_body(Rgb p) { return p.b >= p.g + 12 && p.b >= p.r + 5 && p.b <= 120; }
 // The middle of the spider's body under `bar`: its plate stands at a fixed height over it, some 80
