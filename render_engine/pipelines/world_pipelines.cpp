@@ -114,11 +114,14 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
                        FrontFace::Cw, CullMode::Back);
         }
         case 11:
-            return row(m.model, "vs_main", "fs_main", l.model_pl, model, main_pass_targets_replace(), main_model_depth, msaa,
-                       FrontFace::Cw, CullMode::Back);
-        case 12:
-            return row(m.model, "vs_main", "fs_main", l.model_pl, model, main_pass_targets_replace(), main_model_depth, msaa,
-                       FrontFace::Cw, CullMode::None);
+        case 12: {
+            // Drawn only with opaque, cutout and black-key submeshes: the glow paths fold out.
+            gpu::RenderPipelineDescriptor d =
+                row(m.model, "vs_main", "fs_main", l.model_pl, model, main_pass_targets_replace(), main_model_depth, msaa,
+                    FrontFace::Cw, slot == 11 ? CullMode::Back : CullMode::None);
+            if (d.fragment) d.fragment->constants = {{kModelGlowPathsConstantId, 0u}};
+            return d;
+        }
         case 13: {
             // Only the nearest translucent depth and its motion: hdr untouched.
             auto targets = main_pass_targets_blended(gpu::BlendState{});

@@ -37,6 +37,10 @@ struct WorldModules {
     const EngineShaderModule* frozen = nullptr;
 };
 
+// The model shader's main entry keeps its glow and membrane paths unless this constant is 0, as
+// the main pass's opaque pipelines set it (they draw no glowing or membrane submesh).
+inline constexpr uint32_t kModelGlowPathsConstantId = 0;
+
 // What one job fills, from the set's table row and the context's shared pieces.
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
                                                         size_t slot);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -432,6 +433,82 @@ TEST_F(ModelShader, NanAndInfiniteUniformsGiveFiniteClampedOutputs) {
         EXPECT_TRUE(all_finite(img.gbuf));
         EXPECT_TRUE(all_finite(img.vel));
         for (float v : img.hdr.texels) EXPECT_LE(v, 1.0e4f);
+    }
+}
+
+// The main pass's opaque pipelines fold the glow and membrane paths out: they draw opaque, cutout
+// and black-key submeshes only, so every byte of the three targets must be the full entry's, for
+// props, plants, actors, wings and gear with its effects, coats and hover, under a torch and a
+// blood pool.
+TEST_F(ModelShader, TheOpaquePipelinesWithoutTheGlowPathsDrawTheFullEntrysPixels) {
+    make_targets(48);
+    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
+    for (const char* label : {"main_model_opaque", "main_model_double"}) {
+        SCOPED_TRACE(label);
+        gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, test::world_slot(label));
+        ASSERT_TRUE(desc.fragment);
+        ASSERT_EQ(desc.fragment->constants.size(), 1u);
+        EXPECT_EQ(desc.fragment->constants[0].value, 0u) << "the pipeline folds the paths";
+        desc.fragment->constants[0].value = 1u;
+        auto full = gpu::create_render_pipeline(device, desc);
+        ASSERT_TRUE(full) << error_text(full.error());
+        pipelines.push_back(*full);
+        const gpu::RenderPipeline folded = pipeline(label);
+
+        auto f = daylight_frame(size);
+        set_camera(f, {128.0f, 1.4f, 124.0f}, {128.0f, 0.0f, 128.0f});
+        f.camera_pos_time.w = 7.3f;
+        f.render_params.z = 7.28f;
+        f.point_lights[0] = {{127.5f, 0.8f, 127.0f, 4.0f}, {1.0f, 0.6f, 0.3f, 2.0f}};
+        f.sky_ambient_point_count.w = 1.0f;
+        f.blood_meta = {1.0f, 128.0f, 127.0f, 6.0f};
+        f.blood_splats[0] = {128.0f, 127.0f, 1.2f, 3.8f};
+        f.fish_count_daylight.z = 0.0f;  // pools on bridge props at the ground's height
+
+        struct Case {
+            const char* name;
+            ModelDraw d;
+        };
+        std::vector<Case> cases;
+        cases.push_back({"a static prop", prop()});
+        ModelDraw cutout = prop();
+        cutout.mat.flags[0] = 1;
+        cutout.albedo = solid_view("leaf", {90, 160, 60, 170});
+        cutout.mat.params1.y = 1.5f;  // a plant: wind and translucency
+        cases.push_back({"a cutout plant", cutout});
+        ModelDraw key = prop();
+        key.mat.flags[0] = 2;
+        key.mat.params0.x = 0.0f;
+        cases.push_back({"a black-key cutout", key});
+        ModelDraw actor = prop();
+        actor.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+        actor.slot.ancient_color.w = 1.0f;  // a hovered monster
+        cases.push_back({"a hovered actor", actor});
+        ModelDraw wing = gear(0, 0.0f);
+        wing.mat.flags[1] = 1;
+        cases.push_back({"a wing", wing});
+        for (int fx : {0, 7, 11}) {
+            ModelDraw item = gear(15, 2.0f);
+            item.slot.cosmetic_fx.x = static_cast<float>(fx);
+            item.slot.part_color2.w = 1.9f;  // a status coat
+            cases.push_back({fx == 11 ? "blood-soaked gear" : "gear +15 with an effect and a coat", item});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto with = [&](gpu::RenderPipeline p) {
+                auto g0 = global_group(f);
+                const Bound b = bind(c.d, false, {glm::mat4(1.0f)});
+                return main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
+            };
+            const MainPassImages a = with(folded), b = with(*full);
+            for (auto [x, y] : {std::pair{&a.hdr, &b.hdr}, {&a.gbuf, &b.gbuf}, {&a.vel, &b.vel}}) {
+                ASSERT_EQ(x->texels.size(), y->texels.size());
+                EXPECT_TRUE(std::equal(x->texels.begin(), x->texels.end(), y->texels.begin(), [](float u, float v) {
+                    return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v);
+                }));
+            }
+            EXPECT_LT(a.gbuf_center().w, 9000.0f) << "the square drew";
+        }
     }
 }
 

@@ -44,6 +44,13 @@ layout(location = 0) out vec4 out_hdr;
 #include "main_pass_outputs.glsl"
 #endif
 
+#if defined(ENTRY_FS_MAIN)
+// The main pass's opaque pipelines draw only opaque, cutout and black-key submeshes: they set this
+// to 0 and the glow and membrane paths fold out, which a software rasteriser would otherwise run on
+// every pixel. The default keeps them.
+layout(constant_id = 0) const uint kModelGlowPaths = 1u;
+#endif
+
 vec2 g_dx, g_dy;
 vec4 albedo_at(vec2 uv) { return textureGrad(sampler2D(albedo_tex, aniso_sampler), uv, g_dx, g_dy) * mat.base_color; }
 float height_at(vec2 uv) { return textureGrad(sampler2D(mask_tex, aniso_sampler), uv, g_dx, g_dy).b; }
@@ -86,6 +93,11 @@ void main() {
 #else
     const uint mode = mat.flags.x;
     const bool has_override = false;
+#endif
+#if defined(ENTRY_FS_MAIN)
+    const bool glow_paths = kModelGlowPaths != 0u;
+#else
+    const bool glow_paths = true;
 #endif
     const float cutoff = clamp(finite_or(mat.params0.x, 0.0), 0.0, 1.0);
     const float eff_cutoff = plant ? max(cutoff, 0.42) : cutoff;
@@ -233,7 +245,7 @@ void main() {
     vec3 color;
     float alpha = 1.0;
     vec4 vel_out = vec4(motion, 0.0, 0.04);
-    if (mode == 3u) {
+    if (glow_paths && mode == 3u) {
         // Additive glow: black-keyed gamma colour; hdr alpha 0 (coverage in the reflection pass).
         float k = clamp(mat.special_chrome_col.w, 0.0, 0.55);
         vec3 g = max(to_gamma(base) - k, vec3(0.0)) / (1.0 - k);
@@ -255,7 +267,7 @@ void main() {
         if (!preview) glow *= vis * chasm;
         color = min(glow, vec3(24.0)) * albedo.a;
         alpha = refl ? clamp(peak3(g) * albedo.a * vis, 0.0, 1.0) : 0.0;
-    } else if (mode == 5u) {
+    } else if (glow_paths && mode == 5u) {
         // Premultiplied membranes and veils.
         float k = wing ? clamp(mat.special_chrome_col.w, 0.015, 0.14) : max(mat.special_chrome_col.w, 0.055);
         k = clamp(k, 0.0, 0.95);
