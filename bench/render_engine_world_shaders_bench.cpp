@@ -181,6 +181,7 @@ struct Bench {
         auto real = must(gpu::create_render_pipeline(device, desc));
         desc.fragment->module = flat;
         desc.fragment->entry_point = "main";
+        desc.fragment->constants.clear();  // the flat shader declares none
         return {real, must(gpu::create_render_pipeline(device, desc))};
     }
 
