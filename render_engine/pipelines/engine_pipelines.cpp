@@ -734,6 +734,11 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     add(kHudWidgetLook, kHudFrostedInteriorKind, fmt::format("look{}_window_interior", kHudWidgetLook));
     const size_t plain_button = descs.size();
     add(kHudWidgetLook, kHudPlainButtonKind, fmt::format("look{}_plain_button", kHudWidgetLook));
+    add(kHudWidgetLook, kHudSmokedGlassKind, fmt::format("look{}_smoked_glass", kHudWidgetLook));
+    const size_t first_sprite_kind = descs.size();
+    for (const auto& [kind, name] : {std::pair{kHudPlainSpriteKind, "sprite"}, std::pair{kHudSolidBoxKind, "box"},
+                                     std::pair{kHudRadialGlowKind, "glow"}})
+        add(kHudSpriteLook, kind, fmt::format("look{}_{}", kHudSpriteLook, name));
     const std::vector<Result<gpu::RenderPipeline>> made = *create_pipelines_side_by_side(device, descs);
     HudLookPipelines fresh;
     fresh.surface_format = surface_format;
@@ -754,6 +759,8 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         fresh.frosted_window = fresh.owned[frosted_window];
         fresh.frosted_interior = fresh.owned[frosted_window + 1];
         fresh.plain_button = fresh.owned[plain_button];
+        fresh.smoked_glass = fresh.owned[plain_button + 1];
+        for (uint32_t k = 0; k < kHudSpriteKindCount; ++k) fresh.sprite_by_kind[k] = fresh.owned[first_sprite_kind + k];
     }
     block.hud_looks = std::move(fresh);
     if (frozen) release_engine_shader_module(device, *frozen);

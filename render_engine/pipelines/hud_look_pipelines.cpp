@@ -67,6 +67,8 @@ std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad) {
 
 bool hud_frosted_window(const UiQuad& quad) { return whole_of(quad.shader_params.y) == 16; }
 
+bool hud_smoked_glass(const UiQuad& quad) { return whole_of(quad.shader_params.y) == 23; }
+
 bool hud_plain_button(const UiQuad& quad) {
     const std::optional<int> variant = whole_of(quad.shader_params.y);
     if (!variant) return false;
@@ -144,6 +146,15 @@ bool hud_plain_text(const UiQuad& quad) {
     return (fx > -1.0e6f && fx < 0.25f) || (fx > 30.75f && fx < 1.0e6f);
 }
 
+std::optional<uint32_t> hud_sprite_kind_of(const UiQuad& quad) {
+    const float x = quad.shader_params.x, y = quad.shader_params.y;
+    if (whole_of(x) == 1) return y <= 0.0005f ? std::optional<uint32_t>(kHudPlainSpriteKind) : std::nullopt;
+    if (!(x < 0.45f)) return std::nullopt;
+    if (y < 0.45f) return kHudSolidBoxKind;
+    if (y > 1.55f) return kHudRadialGlowKind;
+    return std::nullopt;
+}
+
 bool hud_looks_match(const HudLookPipelines& p, gpu::TextureFormat surface_format) {
     return (p.refused || !p.owned.empty()) && p.surface_format == surface_format;
 }
@@ -155,10 +166,14 @@ gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& q
     if (*look == kHudWidgetLook) {
         const std::optional<uint32_t> family = hud_widget_family_of(quad);
         if (family == kFrosted && p.frosted_window && hud_frosted_window(quad)) return p.frosted_window;
+        if (family == kFrosted && p.smoked_glass && hud_smoked_glass(quad)) return p.smoked_glass;
         if (family == kButton && p.plain_button && hud_plain_button(quad)) return p.plain_button;
         if (family && p.widget_by_family[*family]) return p.widget_by_family[*family];
     } else if (*look == kHudTextLook && p.plain_text && hud_plain_text(quad)) {
         return p.plain_text;
+    } else if (*look == kHudSpriteLook) {
+        if (const std::optional<uint32_t> kind = hud_sprite_kind_of(quad); kind && p.sprite_by_kind[*kind - 1])
+            return p.sprite_by_kind[*kind - 1];
     }
     return p.by_look[*look];
 }

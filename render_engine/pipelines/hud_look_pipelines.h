@@ -2,9 +2,9 @@
 // rasteriser runs every case of the switch on every pixel; a pipeline whose look is a
 // specialisation constant contains that case only. The frame draws the quads in runs of one look,
 // in their order, each with its look's pipeline; a quad whose id is not a plain look id draws with
-// the full pipeline. The widget look's quads draw by widget family and text without an effect
-// with a plain-text pipeline the same way. Built with the UI pipeline's surface format, never
-// during a frame.
+// the full pipeline. The widget look's quads draw by widget family, text without an effect with a
+// plain-text pipeline and look 0's quads by the branch they take the same way. Built with the UI
+// pipeline's surface format, never during a frame.
 #pragma once
 
 #include <array>
@@ -62,6 +62,21 @@ bool hud_frosted_window(const UiQuad& quad);
 // a quarter of a whole number) is none of 0, 3, 5, 7, 8, 9, 10, 12, 18, 19 and 29.
 bool hud_plain_button(const UiQuad& quad);
 
+// The smoked glass (widget variant 23, within a quarter of it), a frosted widget with its variant
+// fixed.
+inline constexpr uint32_t kHudSmokedGlassKind = 14;
+bool hud_smoked_glass(const UiQuad& quad);
+
+// Look 0's branches, each with a pipeline of its own (the kind): a plain sprite, a solid box and a
+// radial glow. The branch a look-0 quad takes (hud_sprite_kind_of), with margins that hold at every
+// interpolated value: a sprite has shader_params.x within a quarter of 1 and y at most 0.0005 (no
+// diagonal cut); a box has x and y below 0.45; a glow x below 0.45 and y above 1.55. None otherwise
+// (the feathered ribbon, the special sprites, NaN): the look's own pipeline draws it.
+inline constexpr uint32_t kHudSpriteLook = 0;
+inline constexpr uint32_t kHudSpriteKindCount = 3;
+inline constexpr uint32_t kHudPlainSpriteKind = 1, kHudSolidBoxKind = 2, kHudRadialGlowKind = 3;
+std::optional<uint32_t> hud_sprite_kind_of(const UiQuad& quad);
+
 // Pixels [x0, x1) x [y0, y1) of the target.
 struct HudPixelRect {
     uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -97,7 +112,8 @@ struct HudLookPipelines {
     std::array<gpu::RenderPipeline, kHudLookCount> by_look{};  // several looks may share one
     std::array<gpu::RenderPipeline, kHudWidgetFamilyCount> widget_by_family{};
     gpu::RenderPipeline plain_text;
-    gpu::RenderPipeline frosted_window, frosted_interior, plain_button;
+    gpu::RenderPipeline frosted_window, frosted_interior, plain_button, smoked_glass;
+    std::array<gpu::RenderPipeline, kHudSpriteKindCount> sprite_by_kind{};  // look 0's, kind 1 first
     std::vector<gpu::RenderPipeline> owned;                     // each pipeline once
 };
 

@@ -9,9 +9,14 @@ layout(set = 0, binding = 2) uniform texture2D backdrop_blur_tex;
 layout(set = 0, binding = 3) uniform sampler ui_sampler;
 layout(location = 0) out vec4 out_color;
 
+// A pipeline per look: the look id a pipeline draws, folded by the driver so that a software
+// rasteriser, which runs every case of a switch on every pixel, pays for one look only. The
+// default reads the id from the quad and contains every look.
+layout(constant_id = 0) const uint kHudLook = 0xFFFFFFFFu;
+
 // The kind within a look a pipeline draws, folded like the look: the widget family of the widget
-// look (18), the nickname effect of the text look (11; 0 is plain text). The default reads it from
-// the quad.
+// look (18), the nickname effect of the text look (11; 0 is plain text), the branch of the sprite
+// and box look (0) a quad takes. The default reads it from the quad.
 layout(constant_id = 2) const uint kHudKind = 0xFFFFFFFFu;
 
 // Whether the looks read the blurred backdrop. Without it (a CPU adapter's glass without the blur)
@@ -24,17 +29,13 @@ vec3 g_unread_backdrop = vec3(0.0);
 
 #include "hud_ui_looks.glsl"
 
-// A pipeline per look: the look id a pipeline draws, folded by the driver so that a software
-// rasteriser, which runs every case of a switch on every pixel, pays for one look only. The
-// default reads the id from the quad and contains every look.
-layout(constant_id = 0) const uint kHudLook = 0xFFFFFFFFu;
 // Whether quads may ask for the defocused atlas (nine more reads a pixel, paid by every pixel on a
 // software rasteriser even where no quad asks). The look pipelines leave it out; a quad that asks
 // draws with the full pipeline.
 layout(constant_id = 1) const uint kHudDefocus = 1u;
 
-// Of the widget families only the item slot reads the atlas.
-const bool kHudSkipsAtlas = kHudLook == 18u && kHudKind != 0xFFFFFFFFu && kHudKind != 8u;
+// Of the widget families only the item slot reads the atlas; the boxes and glows of look 0 never do.
+const bool kHudSkipsAtlas = (kHudLook == 18u && kHudKind != 0xFFFFFFFFu && kHudKind != 8u) || kHudBoxShape;
 
 // The look id a quad draws: the pipeline's, or the quad's where the pipeline draws every look.
 // A macro rather than a function, so that each use folds where the id is frozen.
@@ -46,7 +47,11 @@ vec4 look_of(vec4 atlas, vec3 scene, inout float cutoff) {
     int id = HUD_LOOK_ID;
     vec4 c;
     switch (id) {
-        case 0: c = v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff); break;
+        case 0:
+            if (kHudPlainSprite) c = look_sprite(atlas, cutoff);
+            else if (kHudBoxShape) c = look_solid_box(cutoff);
+            else c = v_shader_params.x > 0.5 ? look_sprite(atlas, cutoff) : look_solid_box(cutoff);
+            break;
         case 1:
         case 4: c = look_frosted_glass(scene, id == 4 || v_shader_params.y > 0.5); break;
         case 5: c = look_cooldown(); break;
@@ -71,7 +76,7 @@ vec4 look_of(vec4 atlas, vec3 scene, inout float cutoff) {
 // Whether a look's colour depends on the backdrop: the glass, the item slot, the emote wheel and
 // the widgets' frosted family.
 bool look_reads_backdrop(int id) {
-    if (id == 18) return kHudKind == 0xFFFFFFFFu || kHudKind == uint(kWidgetFrosted) || kHudFrostedWindow;
+    if (id == 18) return kHudKind == 0xFFFFFFFFu || kHudKind == uint(kWidgetFrosted) || kHudFrostedWindow || kHudSmokedGlass;
     return id == 1 || id == 4 || id == 8 || id == 22;
 }
 

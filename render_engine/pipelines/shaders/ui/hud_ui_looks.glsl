@@ -84,18 +84,36 @@ vec3 frosted_panel(float s) {
     return c + dither255();
 }
 
+// Look 0's branches, a pipeline each: a plain sprite (shader_params.x 1 with no diagonal cut), a
+// solid box (x and y below a half) and a radial glow (x below a half, y above 1.5). The frame
+// routes only quads that take that branch; each discards, where the whole look would, before the
+// work a transparent pixel does not need, so that a block of such pixels ends there.
+const uint kHudSpriteKind = 1u, kHudSolidBoxKind = 2u, kHudRadialGlowKind = 3u;
+const bool kHudPlainSprite = kHudLook == 0u && kHudKind == kHudSpriteKind;
+const bool kHudSolidBox = kHudLook == 0u && kHudKind == kHudSolidBoxKind;
+const bool kHudRadialGlow = kHudLook == 0u && kHudKind == kHudRadialGlowKind;
+const bool kHudBoxShape = kHudSolidBox || kHudRadialGlow;
+
 // ---- solid SDF box, radial glow, feathered ribbon (every id without its own look) ----
 vec4 look_solid_box(inout float cutoff) {
     vec2 p = centred(), h = half_box();
     vec3 fill = v_color_linear, edge = v_border_linear;
     float y = v_shader_params.y;
-    if (y > 1.5) {
+    bool glow = y > 1.5;
+    if (kHudRadialGlow) glow = true;
+    if (kHudSolidBox) glow = false;
+    if (glow) {
         float r = length(p / max(h, vec2(1e-3)));
+        if (kHudRadialGlow) {
+            if (!(r < 1.0)) discard;
+        }
         float a = v_color.a * pow(max(1.0 - r * r, 0.0), max(v_shader_params.w, 1.45)) + dither255();
         cutoff = 0.003;
         return vec4(fill, r < 1.0 ? a : 0.0);
     }
-    if (y > 0.5) {
+    bool ribbon = y > 0.5;
+    if (kHudSolidBox) ribbon = false;
+    if (ribbon) {
         // Feathered ribbon: soft at both ends, hairline rails top and bottom.
         float feather = smoothstep(0.0, 0.22, min(v_local_uv.x, 1.0 - v_local_uv.x));
         float gap = v_shader_params.w > 0.0 ? smoothstep(v_shader_params.w - 0.75, v_shader_params.w + 0.75, abs(p.x)) : 1.0;
@@ -109,6 +127,9 @@ vec4 look_solid_box(inout float cutoff) {
     }
     float radius = min(v_geom_params.x, min(h.x, h.y));
     float d = rounded_box(p, h, radius);
+    if (kHudSolidBox) {
+        if (d > 1.0) discard;
+    }
     if (d > 1.0) return vec4(0.0);
     float coverage = 1.0 - smoothstep(-0.75, 0.75, d);
     float border = v_geom_params.y;
@@ -118,10 +139,17 @@ vec4 look_solid_box(inout float cutoff) {
 }
 
 // ---- sprites ----
-vec4 look_sprite(vec4 atlas) {
+vec4 look_sprite(vec4 atlas, float cutoff) {
     float alpha = atlas.a * v_color.a;
     vec3 sprite = atlas.rgb;
-    if (v_shader_params.x > 1.5) {
+    bool special = v_shader_params.x > 1.5;
+    bool cut = v_shader_params.y > 0.001;
+    if (kHudPlainSprite) {
+        if (alpha < cutoff) discard;
+        special = false;
+        cut = false;
+    }
+    if (special) {
         float b = mix(v_geom_params.x, v_geom_params.y, v_local_uv.x);
         float d = min(b, 1.0 - b);
         float f = clamp((d - v_shader_params.y) / max(0.001, v_shader_params.z - v_shader_params.y), 0.0, 1.0);
@@ -129,7 +157,7 @@ vec4 look_sprite(vec4 atlas) {
         alpha *= mix(1.0, v_shader_params.w, sf);
         if (v_geom_params.z > 1.05) alpha = pow(max(alpha, 0.0), v_geom_params.z);
     } else {
-        if (v_shader_params.y > 0.001) {
+        if (cut) {
             float z = v_shader_params.z;
             float line = v_shader_params.y + (v_local_uv.y - 0.5) * abs(z);
             float side_px = (v_local_uv.x - line) * v_box_size.x;
@@ -775,6 +803,10 @@ const bool kHudFrostedWindow = kHudKind == kWidgetFrostedWindow || kHudKind == k
 // here), drawn as -1 is, so that the named variants' shapes, rims and noise fold out.
 const uint kWidgetPlainButton = 13u;
 const bool kHudPlainButton = kHudKind == kWidgetPlainButton;
+// And one more of the frosted family: the smoked glass (variant 23: tooltips, the side panels,
+// framed cards), with its variant fixed so that the other frosted variants' code folds out.
+const uint kWidgetSmokedGlass = 14u;
+const bool kHudSmokedGlass = kHudKind == kWidgetSmokedGlass;
 int widget_family(int variant, int mode) {
     if (variant == 23 || variant == 16 || variant == 17 || variant == 2 || (variant == 21 && mode == 3)) return kWidgetFrosted;
     if (variant == 6 || variant == 21 || variant == 25 || variant == 27) return kWidgetScrim;
@@ -795,7 +827,7 @@ int widget_family(int variant, int mode) {
 vec4 look_widget(vec4 atlas) {
     vec2 p = centred(), h = half_box();
     float hover = clamp(v_shader_params.x, 0.0, 1.0);
-    int variant = kHudFrostedWindow ? 16 : kHudPlainButton ? -1 : int(round(v_shader_params.y));
+    int variant = kHudFrostedWindow ? 16 : kHudSmokedGlass ? 23 : kHudPlainButton ? -1 : int(round(v_shader_params.y));
     float sub = v_shader_params.z;
     int mode = int(round(sub));
     float radius = min(v_geom_params.x, min(h.x, h.y));
@@ -809,6 +841,7 @@ vec4 look_widget(vec4 atlas) {
     float opacity = v_color.a > 0.0 ? v_color.a : 1.0;
     int family = kHudKind == 0xFFFFFFFFu ? widget_family(variant, mode)
                  : kHudFrostedWindow       ? kWidgetFrosted
+                 : kHudSmokedGlass         ? kWidgetFrosted
                  : kHudPlainButton         ? kWidgetButton
                                            : int(kHudKind);
 

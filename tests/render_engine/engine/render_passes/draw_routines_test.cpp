@@ -343,14 +343,14 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
         return record_ui_runs(view, buffer, clips, list);
     };
     EXPECT_THAT(run({}, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11_plain", "draw 6 2 0 0",
-                                     "set_pipeline shader_ui_look0", "draw 6 2 0 2", "set_pipeline shader_ui_look11_plain",
+                                     "set_pipeline shader_ui_look0_box", "draw 6 2 0 2", "set_pipeline shader_ui_look11_plain",
                                      "draw 6 1 0 4", "set_pipeline shader_ui_look2", "draw 6 2 0 5",
                                      "set_pipeline shader_ui", "draw 6 4 0 7", "set_pipeline shader_ui_look4",
                                      "draw 6 1 0 11", "set_pipeline shader_ui_look1", "draw 6 1 0 12"));
     // A clip rectangle over quads 1..5: a run goes on across it without setting its pipeline again.
     const std::vector<UiClipEntry> clips{{10.0f, 5.0f, 20.0f, 10.0f, 1, 6}};
     EXPECT_THAT(run(clips, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 0",
-                                        "set_scissor_rect 10 5 20 10", "draw 6 1 0 1", "set_pipeline shader_ui_look0",
+                                        "set_scissor_rect 10 5 20 10", "draw 6 1 0 1", "set_pipeline shader_ui_look0_box",
                                         "draw 6 2 0 2", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 4",
                                         "set_pipeline shader_ui_look2", "draw 6 1 0 5", "set_scissor_rect 0 0 100 50",
                                         "draw 6 1 0 6", "set_pipeline shader_ui", "draw 6 4 0 7",
@@ -361,8 +361,11 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
 
     // Widgets by family: a run goes on across variants of one family; a variant or, for 21, a mode
     // that is not certain draws with the widget look's own pipeline; a button variant the family
-    // names no case for (38) draws with the plain button's, a named one (0) with the family's.
+    // names no case for (38) draws with the plain button's, a named one (0) with the family's; the
+    // smoked glass (23) with its own.
     // Text by effect id: ids that round outside 1..30 at every interpolated value are plain.
+    // Look 0 by branch: a plain sprite, a box and a glow where the branch is certain (a sprite's cut
+    // at most 0.0005), the look's own pipeline for a ribbon, a cut or special sprite, a half or NaN.
     struct Kind {
         float look, x, y, z, w;
     };
@@ -370,7 +373,9 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
         {18, 0, 16, 0, 0},    {18, 0, 23, 2, 0},   {18, 0, 21, 3, 0},    {18, 0, 21, 1, 0},  {18, 0, 6, 0, 0},
         {18, 0, 21, 2.5f, 0}, {18, 0, 6.5f, 0, 0}, {18, 0, kNaN, 0, 0},  {18, 0, 38, 0, 0},  {18, 0, 0, 0, 0},
         {18, 0, 28, 0, 0},    {18, 0, 3e7f, 0, 0}, {11, 1, 0, 0, 0.3f},  {11, 1, 0, 0, 5},   {11, 1, 0, 0, 31},
-        {11, 2, 0, 0, -3},    {11, 1, 0, 0, kNaN}, {11, 1, 0, 0, 30.7f}, {11, 0, 0, 0, 0.2f}};
+        {11, 2, 0, 0, -3},    {11, 1, 0, 0, kNaN}, {11, 1, 0, 0, 30.7f}, {11, 0, 0, 0, 0.2f},
+        {0, 1, 0, 0, 0},      {0, 0.8f, 0.0004f, 0, 0}, {0, 1, 0.0006f, 0, 0}, {0, 2, 0, 0, 0}, {0, 0, 0, 0, 0},
+        {0, 0, 2, 0, 0},      {0, 0, 1, 0, 0},     {0, kNaN, 0, 0, 0},   {0, 0.5f, 0, 0, 0}};
     std::vector<UiQuad> by_kind(std::size(kinds));
     for (size_t i = 0; i < by_kind.size(); ++i) {
         by_kind[i].geom_params.w = kinds[i].look;
@@ -378,14 +383,19 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
     }
     EXPECT_THAT(run({}, by_kind),
                 ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_window", "draw 6 1 0 0",
-                            "set_pipeline shader_ui_look18_w1", "draw 6 2 0 1",
+                            "set_pipeline shader_ui_look18_smoked_glass", "draw 6 1 0 1",
+                            "set_pipeline shader_ui_look18_w1", "draw 6 1 0 2",
                             "set_pipeline shader_ui_look18_w2", "draw 6 2 0 3", "set_pipeline shader_ui_look18",
                             "draw 6 3 0 5", "set_pipeline shader_ui_look18_plain_button", "draw 6 1 0 8",
                             "set_pipeline shader_ui_look18_w0", "draw 6 1 0 9",
                             "set_pipeline shader_ui_look18_w10", "draw 6 1 0 10", "set_pipeline shader_ui_look18",
                             "draw 6 1 0 11", "set_pipeline shader_ui_look11", "draw 6 2 0 12",
                             "set_pipeline shader_ui_look11_plain", "draw 6 2 0 14", "set_pipeline shader_ui_look11",
-                            "draw 6 2 0 16", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 18"));
+                            "draw 6 2 0 16", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 18",
+                            "set_pipeline shader_ui_look0_sprite", "draw 6 2 0 19", "set_pipeline shader_ui_look0",
+                            "draw 6 2 0 21", "set_pipeline shader_ui_look0_box", "draw 6 1 0 23",
+                            "set_pipeline shader_ui_look0_glow", "draw 6 1 0 24", "set_pipeline shader_ui_look0",
+                            "draw 6 3 0 25"));
 }
 
 // A frosted window body with an interior draws it with the interior pipeline under a scissor and

@@ -853,7 +853,8 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
 // UI pipeline gives: a quad of every look id, of ids the shader has no case for, and of ids only
 // the full pipeline draws (halfway between two looks, out of range), in one interleaved order;
-// and quads around the defocused atlas's threshold (the look pipelines have no defocus).
+// and quads around the defocused atlas's threshold (the look pipelines have no defocus); and the
+// kinds within a look each with its own pipeline, around the thresholds of their routing.
 TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     TempDir dir;
     constexpr uint32_t kHeight = 512;  // room for every quad below, six a row
@@ -883,9 +884,22 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
         kind.push_back({18.0f, 0.7f, 38.0f, 0.0f, 0.0f});  // the quest tracker's body, a plain button
         for (const float mode : {1.0f, 2.0f, 3.0f, 2.5f, 3.4f}) kind.push_back({18.0f, 0.2f, 21.0f, mode, 1.0f});
         for (const float v : {16.5f, 2.3f, 23.6f}) kind.push_back({18.0f, 0.0f, v, 0.0f, 0.0f});
+        for (const float mode : {1.0f, 2.0f, 3.0f}) kind.push_back({18.0f, 0.5f, 23.2f, mode, 0.0f});
         for (const float fx : {0.0f, -3.0f, 0.2f, 0.3f, 0.6f, 1.0f, 2.0f, 8.0f, 16.0f, 21.0f, 23.0f, 30.0f, 30.7f, 31.0f, 44.0f})
             for (const float x : {0.0f, 1.0f}) kind.push_back({11.0f, x, 0.8f, 0.0f, fx});
         for (const float fx : {0.0f, 26.0f, 29.0f, 31.0f}) kind.push_back({11.0f, 2.0f, 0.9f, 0.0f, fx});
+        // Look 0 by branch: plain sprites (greyed by w, some of them near the diagonal cut's
+        // threshold), solid boxes, radial glows of several falloffs, and the branches only the
+        // look's own pipeline draws (a ribbon, a cut sprite, a special sprite, halfway values, NaN).
+        for (const Kind& k : std::initializer_list<Kind>{
+                 {0.0f, 1.0f, 0.0f, 0.0f, 0.0f},     {0.0f, 0.8f, 0.0004f, 0.3f, 0.6f}, {0.0f, 1.2f, -4.0f, 0.0f, 1.0f},
+                 {0.0f, 1.0f, 0.0006f, 0.2f, 0.0f},  {0.0f, 1.0f, 0.0011f, -0.4f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                 {0.0f, 0.3f, 0.4f, 0.0f, 2.0f},     {0.0f, -3.0f, -1.0f, 0.0f, 0.0f},  {0.0f, 0.0f, 2.0f, 0.0f, 1.6f},
+                 {0.0f, 0.4f, 1.6f, 0.0f, 3.0f},     {0.0f, 0.0f, 9.0f, 0.0f, 0.5f},    {0.0f, 0.0f, 1.0f, 0.0f, 2.0f},
+                 {0.0f, 0.0f, 0.5f, 0.0f, 0.0f},     {0.0f, 0.5f, 0.0f, 0.0f, 0.0f},    {0.0f, 2.0f, 0.2f, 0.8f, 0.9f},
+                 {0.0f, 1.5f, 0.0f, 0.0f, 0.0f},     {0.0f, kNaN, 0.0f, 0.0f, 0.0f},    {0.0f, 1.0f, kNaN, 0.0f, 0.0f},
+                 {0.0f, 0.0f, kNaN, 0.0f, 0.0f}})
+            kind.push_back(k);
         for (const Kind& k : kind) ids.push_back(k.look);
         for (size_t i = 0; i < ids.size(); ++i) {
             UiQuad u;
@@ -926,6 +940,89 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     ASSERT_EQ(full.size(), by_look.size());
     const size_t differing = differing_bytes(full, by_look);
     EXPECT_EQ(differing, 0u);
+}
+
+// On the CPU tier (glass without the blurred backdrop), look 0's sprites, boxes and glows and the
+// smoked glass, drawn with their kinds' pipelines, give the bytes the looks' pipelines gave them
+// before those kinds (look 0's own and the frosted family's), over a drawn scene: sprites over
+// the atlas's opaque and clear texels, greyed and tinted; boxes with and without a rim, rounded
+// and square, faint and opaque; glows of several falloffs; the smoked glass in each mode, hovered,
+// and with a variant a little off 23.
+TEST_F(FrameRenderLavapipe, UiLookKindsDrawTheirLooksPixelsOnTheCpuTier) {
+    TempDir dir;
+    constexpr uint32_t kW = 320, kH = 180;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kW, kH);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.ui.minimap_hidden = true;
+    add_fixture_meshes(e);
+    pin_noon(e);
+    e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+        struct Quad {
+            glm::vec4 rect, uv, color, geom, params;
+        };
+        const glm::vec4 kClear{0.9f, 0.9f, 1.0f, 1.0f}, kOpaque{0.0f, 0.0f, 0.05f, 0.05f}, kMixed{0.0f, 0.0f, 0.4f, 0.3f};
+        const Quad quads[] = {
+            // Sprites: plain, greyed, tinted and faint, one with a cut just under the threshold.
+            {{4, 4, 60, 30}, kOpaque, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 0}, {1.0f, 0.0f, 0.0f, 0.0f}},
+            {{70, 4, 60, 30}, kMixed, {0.9f, 0.6f, 0.4f, 0.8f}, {0, 0, 0, 0}, {1.1f, 0.0004f, 0.0f, 0.7f}},
+            {{136, 4, 60, 30}, kClear, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 0}, {0.9f, -2.0f, 0.0f, 0.0f}},
+            {{202, 4, 110, 40}, kMixed, {0.5f, 0.8f, 1.0f, 0.3f}, {0, 0, 0, 0}, {1.0f, 0.0f, 0.0f, 1.0f}},
+            // Boxes: rounded with a rim, square and opaque, faint, a pill.
+            {{4, 40, 80, 30}, kClear, {0.1f, 0.12f, 0.15f, 0.7f}, {6, 1.5f, 0, 0}, {0.0f, 0.0f, 0.0f, 0.0f}},
+            {{90, 40, 50, 30}, kClear, {0.8f, 0.2f, 0.1f, 1.0f}, {0, 0, 0, 0}, {0.2f, 0.3f, 0.0f, 0.0f}},
+            {{146, 40, 50, 30}, kClear, {0.3f, 0.9f, 0.4f, 0.05f}, {3, 4, 0, 0}, {-1.0f, -3.0f, 0.0f, 0.0f}},
+            {{202, 50, 110, 16}, kClear, {0.95f, 0.9f, 0.7f, 0.9f}, {40, 1, 0, 0}, {0.0f, 0.0f, 0.0f, 0.0f}},
+            // Glows.
+            {{4, 76, 120, 40}, kClear, {0.0f, 0.0f, 0.0f, 0.6f}, {0, 0, 0, 0}, {0.0f, 2.0f, 0.0f, 1.6f}},
+            {{60, 90, 90, 50}, kClear, {1.0f, 0.8f, 0.4f, 0.9f}, {0, 0, 0, 0}, {0.3f, 5.0f, 0.0f, 0.5f}},
+            {{130, 76, 40, 40}, kClear, {0.4f, 0.6f, 1.0f, 1.0f}, {0, 0, 0, 0}, {0.0f, 1.6f, 0.0f, 4.0f}},
+            // The smoked glass: a tooltip, the side panel, a framed card, another mode, hovered, off 23.
+            {{176, 76, 70, 40}, kClear, {0.1f, 0.1f, 0.12f, 0.5f}, {6, 1, 0, 18}, {0.0f, 23.0f, 0.0f, 0.0f}},
+            {{250, 76, 66, 60}, kClear, {0.1f, 0.1f, 0.12f, 0.9f}, {4, 1, 0, 18}, {0.0f, 23.0f, 1.0f, 0.0f}},
+            {{4, 122, 80, 54}, kClear, {0.2f, 0.15f, 0.1f, 0.0f}, {8, 1, 0, 18}, {0.0f, 23.0f, 2.0f, 0.0f}},
+            {{90, 140, 70, 36}, kClear, {0.1f, 0.1f, 0.12f, 0.95f}, {2, 1, 0, 18}, {0.8f, 23.2f, 3.0f, 0.0f}},
+            {{166, 122, 80, 54}, kClear, {0.1f, 0.1f, 0.12f, 0.4f}, {12, 1, 0, 18}, {1.0f, 22.8f, 2.0f, 0.0f}},
+        };
+        for (const Quad& d : quads) {
+            UiQuad u;
+            u.rect = d.rect;
+            u.uv_rect = d.uv;
+            u.color = d.color;
+            u.border_color = {0.85f, 0.7f, 0.4f, 1.0f};
+            u.geom_params = d.geom;
+            u.shader_params = d.params;
+            q.push_back(u);
+        }
+        s.ui.tooltip_start = q.size();
+    };
+    auto [tex, view] = test_surface(device, e.surface_format, kW, kH);
+    ASSERT_TRUE(tex && view);
+    RenderConfig& rc = e.render_config;
+    cpu_tier_post_chain_without_bloom(rc);
+    rc.cpu_glass_without_blur = true;
+    replace_render_targets(e, create_render_targets(e, kW, kH));
+    refresh_post_variants(e);
+    refresh_hud_looks(e);
+    HudLookPipelines& looks = e.pipelines.hud_looks;
+    ASSERT_TRUE(looks.unblurred_glass);
+    ASSERT_TRUE(looks.smoked_glass && looks.sprite_by_kind[0] && looks.sprite_by_kind[1] && looks.sprite_by_kind[2]);
+    const HudLookPipelines kinds = looks;
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> by_kind = two_frames(device, queue, e, *view, *tex);
+    // Without the kinds' pipelines the quads draw with the look's and the family's, as before them.
+    looks.smoked_glass = {};
+    looks.sprite_by_kind = {};
+    test::rewind_frames(e, start);
+    const std::vector<uint8_t> by_look = two_frames(device, queue, e, *view, *tex);
+    looks = kinds;
+    release_engine_state_gpu(e);
+    ASSERT_FALSE(by_look.empty());
+    ASSERT_EQ(by_look.size(), by_kind.size());
+    EXPECT_EQ(differing_bytes(by_look, by_kind), 0u);
+    size_t drawn = 0;
+    for (uint8_t b : by_kind) drawn += b != 0;
+    EXPECT_GT(drawn, by_kind.size() / 2);  // the frame was drawn
 }
 
 // Experience bars drawn under a scissor cut to the rows they can draw give the bytes the full UI

@@ -161,11 +161,11 @@ size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entr
 }
 
 // The UI stage once for each look id's case, the id frozen and the other looks stripped, and once
-// for each widget family, the frosted window body and its interior, the plain button and plain
-// text, and the backdrop's readers once more without the read: one entry for every pipeline the
-// looks need (a look added to the shader's switch but not to the build's list shows here), none
-// with a constant left, each a fraction of the whole stage and reading only blocks the whole stage
-// reads.
+// for each widget family, the frosted window body and its interior, the plain button, the smoked
+// glass, plain text and look 0's sprite, box and glow, and the backdrop's readers once more without the read: one
+// entry for every pipeline the looks need (a look added to the shader's switch but not to the
+// build's list shows here), none with a constant left, each a fraction of the whole stage and
+// reading only blocks the whole stage reads.
 TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     const std::vector<EmbeddedShaderEntry> frozen = embedded_shader_entries_of("hud_ui_looks");
     std::set<std::string> wanted, have;
@@ -176,10 +176,13 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     wanted.insert(fmt::format("fs_look{}_window", kHudWidgetLook));
     wanted.insert(fmt::format("fs_look{}_window_interior", kHudWidgetLook));
     wanted.insert(fmt::format("fs_look{}_plain_button", kHudWidgetLook));
+    wanted.insert(fmt::format("fs_look{}_smoked_glass", kHudWidgetLook));
+    for (const char* kind : {"sprite", "box", "glow"}) wanted.insert(fmt::format("fs_look{}_{}", kHudSpriteLook, kind));
     // The stages whose looks read the blurred backdrop, once more without that read: the glass,
     // the item slot, the emote wheel, the widget look, its frosted family and the frosted window.
     const std::vector<std::string> unblurred = {"fs_look1", "fs_look4", "fs_look8", "fs_look22", "fs_look18",
-                                                "fs_look18_w1", "fs_look18_window", "fs_look18_window_interior"};
+                                                "fs_look18_w1", "fs_look18_window", "fs_look18_window_interior",
+                                                "fs_look18_smoked_glass"};
     for (const auto& name : unblurred) wanted.insert(name + "_unblurred");
     for (const auto& e : frozen) have.insert(std::string(e.entry));
     EXPECT_EQ(have, wanted);
