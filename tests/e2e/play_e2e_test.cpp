@@ -271,9 +271,26 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
             break;
         }
         if (!body) {
-            std::printf("[play] no spider's body under a bar\n");
+            // The spiders may all stand by the panels or the view's edge: the hero walks halfway to
+            // the nearest, by a click on the ground clear of the panels.
+            const std::vector<Box> anywhere = monster_bars(*held, false);
             resume_client();
-            std::this_thread::sleep_for(1s * kTimeScale);
+            if (anywhere.empty()) {
+                std::printf("[play] no spider's body under a bar\n");
+            } else {
+                const Box nearest = *std::min_element(anywhere.begin(), anywhere.end(), [&](const Box& a, const Box& b) {
+                    return hero_distance(a) < hero_distance(b);
+                });
+                const int x = std::clamp((kScreenCentreX + nearest.cx()) / 2, at720::kWorldArea.x0 + 40,
+                                         at720::kMinimapPanel.x0 - 40);
+                const int y = std::clamp((370 + nearest.y1 + 90) / 2, at720::kBattlePassBottom + 40,
+                                         at720::kWorldArea.y1 - 40);
+                std::printf("[play] no spider's body under a whole bar; the nearest bar at (%d, %d): a walk by a click on "
+                            "(%d, %d)\n",
+                            nearest.cx(), nearest.cy(), x, y);
+                click(x, y);
+            }
+            std::this_thread::sleep_for(2s * kTimeScale);
             continue;
         }
         click_while_held(body->first, body->second);

@@ -225,8 +225,9 @@ inline Box first_plate(const Rgb8Image& s, PixelTest test) {
 // The monsters' life bars in the world view, each as the box of its red fill: pixels within 8 px of
 // each other belong to one bar, so the figures written over the fill do not split it. A bar cut by
 // the view's edge or a panel over the world is left out: its fill would look short. The hero's own
-// plate holds no red, so bars beside it (a monster the hero fights) count.
-inline std::vector<Box> monster_bars(const Rgb8Image& s) {
+// plate holds no red, so bars beside it (a monster the hero fights) count. `whole_only` false keeps
+// the cut bars too (where the monsters are, not how full their bars are).
+inline std::vector<Box> monster_bars(const Rgb8Image& s, bool whole_only = true) {
     using namespace at720;
     std::vector<Box> bars;
     for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
@@ -239,10 +240,11 @@ inline std::vector<Box> monster_bars(const Rgb8Image& s) {
             }
         bars.push_back({x, y, x + 1, y + 1});
     });
-    std::erase_if(bars, [](const Box& b) {
+    std::erase_if(bars, [whole_only](const Box& b) {
         const bool by_panel = b.y0 < kQuestPanelBottom + 8 && b.x1 > kMinimapPanel.x0 - 8;
-        return b.y1 - b.y0 < 6 || b.x0 < kWorldArea.x0 + 8 || b.x1 > kWorldArea.x1 - 8 || b.y0 < kBattlePassBottom + 8 ||
-               b.y1 > kWorldArea.y1 - 8 || by_panel;
+        const bool cut = b.x0 < kWorldArea.x0 + 8 || b.x1 > kWorldArea.x1 - 8 || b.y0 < kBattlePassBottom + 8 ||
+                         b.y1 > kWorldArea.y1 - 8 || by_panel;
+        return b.y1 - b.y0 < 6 || (whole_only && cut);
     });
     return bars;
 }
