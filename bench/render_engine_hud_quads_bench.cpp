@@ -171,13 +171,7 @@ struct Bench {
         gpu::set_vertex_buffer(pass, 0, instances);
         gpu::draw(pass, 6, count);
         gpu::end_render_pass(pass);
-        gpu::resolve_query_set(enc, queries, 0, 2, resolved, 0);
-        gpu::copy_buffer_to_buffer(enc, resolved, 0, readback, 0, 16);
-        must_ok(gpu::queue_submit(queue, {must(gpu::finish(std::move(enc)), "finish")}), "submit");
-        auto ticks = must(gpu::read_mapped_buffer(device, readback, 0, 16), "timestamps");
-        uint64_t t[2];
-        std::memcpy(t, ticks.data(), 16);
-        return static_cast<double>(t[1] - t[0]) * tick_ns * 1e-6;
+        return bench::submit_timed_pass(device, queue, std::move(enc), queries, resolved, readback, tick_ns);
     }
 };
 

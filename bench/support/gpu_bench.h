@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -90,6 +91,19 @@ inline TimestampDevice open_timestamp_device(const char* label) {
     t.queue = d.second;
     t.tick_ns = gpu::queue_timestamp_period(t.queue);
     return t;
+}
+
+// Ends `enc` with the read-back of a pass's two timestamps (queries 0 and 1 of `queries`, through
+// `resolved` and the mappable `readback`), submits it and returns the pass's GPU time in ms.
+inline double submit_timed_pass(const gpu::Device& device, const gpu::Queue& queue, gpu::CommandEncoder enc,
+                                gpu::QuerySet queries, gpu::Buffer resolved, gpu::Buffer readback, double tick_ns) {
+    gpu::resolve_query_set(enc, queries, 0, 2, resolved, 0);
+    gpu::copy_buffer_to_buffer(enc, resolved, 0, readback, 0, 16);
+    must_ok(gpu::queue_submit(queue, {must(gpu::finish(std::move(enc)), "finish")}), "submit");
+    auto ticks = must(gpu::read_mapped_buffer(device, readback, 0, 16), "timestamps");
+    uint64_t t[2];
+    std::memcpy(t, ticks.data(), 16);
+    return static_cast<double>(t[1] - t[0]) * tick_ns * 1e-6;
 }
 
 }  // namespace zo::bench

@@ -173,6 +173,20 @@ std::vector<uint8_t> two_frames(const gpu::Device& device, const gpu::Queue& que
     return frames_read_back(device, queue, e, view, tex, 2, 1.0f / 60.0f);
 }
 
+// The two frames drawn again from `start`, after the pipelines under test were released, against
+// the frames they drew: every byte the same.
+::testing::AssertionResult same_frames_again(const gpu::Device& device, const gpu::Queue& queue, EngineState& e,
+                                             gpu::TextureView view, gpu::Texture tex, const test::FrameRewindPoint& start,
+                                             const std::vector<uint8_t>& variant) {
+    test::rewind_frames(e, start);
+    const std::vector<uint8_t> full = two_frames(device, queue, e, view, tex);
+    if (full.empty() || full.size() != variant.size())
+        return ::testing::AssertionFailure() << "read-backs of " << full.size() << " and " << variant.size() << " bytes";
+    if (const size_t differing = differing_bytes(full, variant); differing != 0)
+        return ::testing::AssertionFailure() << differing << " bytes differ";
+    return ::testing::AssertionSuccess();
+}
+
 // The post chain's variants leave out the effects their settings turn off; what they draw must be
 // what the full pipelines draw, bit for bit, with the effects that are on still applied.
 TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
@@ -252,12 +266,7 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
         release_post_variants(device, e.pipelines.post_variants);
-        test::rewind_frames(e, start);
-        const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
-        ASSERT_FALSE(full.empty());
-        ASSERT_EQ(full.size(), variant.size());
-        const size_t differing = differing_bytes(full, variant);
-        EXPECT_EQ(differing, 0u);
+        EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
     }
     release_engine_state_gpu(e);
 }
@@ -710,12 +719,7 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         EXPECT_NE(plan.terrain_effects & kTerrainFxPointLights, 0u);
         gpu::device_wait_idle(device);
         release_terrain_variants(device, e.pipelines.terrain_variants);
-        test::rewind_frames(e, start);
-        const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
-        ASSERT_FALSE(full.empty());
-        ASSERT_EQ(full.size(), variant.size());
-        const size_t differing = differing_bytes(full, variant);
-        EXPECT_EQ(differing, 0u);
+        EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
     }
     release_engine_state_gpu(e);
 }
@@ -759,12 +763,7 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
         release_terrain_variants(device, e.pipelines.terrain_quiet_variants);
         release_terrain_variants(device, e.pipelines.terrain_lit_variants);
         release_terrain_variants(device, e.pipelines.terrain_variants);
-        test::rewind_frames(e, start);
-        const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
-        ASSERT_FALSE(full.empty());
-        ASSERT_EQ(full.size(), variant.size());
-        const size_t differing = differing_bytes(full, variant);
-        EXPECT_EQ(differing, 0u);
+        EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
         release_engine_state_gpu(e);
     }
 }
