@@ -242,8 +242,15 @@ void BM_TerrainMainPass(benchmark::State& state) {
     auto g1 = must(gpu::create_bind_group(b.device, {"terrain_layer_bg", b.bgls.terrain_layer_bgl,
                                                       {gpu::bind_view(0, b.tex), gpu::bind_view(1, b.tex),
                                                        gpu::bind_view(2, b.tex), gpu::bind_buffer(3, ub)}}));
+    // Every light of the frame block, as where no chunk's lights are known.
+    const uint32_t every_light[4] = {~0u, ~0u, 0u, 0u};
+    auto lights_ub = b.buffer(bytes1(every_light), gpu::BufferUsageUniform);
+    auto g2 = must(gpu::create_bind_group(b.device, {"terrain_lights_bg", b.bgls.terrain_lights_bgl,
+                                                      {gpu::bind_buffer(0, lights_ub, 0, 16)}}));
     run(state, "main_terrain_opaque", [&](gpu::RenderPass& pass) {
         gpu::set_bind_group(pass, 1, g1);
+        const uint32_t offset[] = {0};
+        gpu::set_bind_group(pass, 2, g2, offset);
         gpu::set_vertex_buffer(pass, 0, vb);
         gpu::draw(pass, static_cast<uint32_t>(verts.size()));
     });

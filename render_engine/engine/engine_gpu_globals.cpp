@@ -202,7 +202,14 @@ Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& qu
     g.ui_item_draw_bg = m.group("ui_item_draw_bg", layouts.ui_item_draw_bgl,
                                 {gpu::bind_buffer(0, g.ui_item_draw_buf, 0, kUiItemDrawBinding)});
     g.post_ubuf = m.buffer("post_ubuf", kPostUniformBytes, U);
-    return m.status();
+    g.terrain_lights_ubuf = m.buffer("terrain_lights_ubuf", kTerrainLightSlotsBytes, U);
+    g.terrain_lights_bg = m.group("terrain_lights_bg", layouts.terrain_lights_bgl,
+                                  {gpu::bind_buffer(0, g.terrain_lights_ubuf, 0, kTerrainDrawLightsSize)});
+    if (auto st = m.status(); !st) return st;
+    // Until a frame assigns the chunks' slots, every draw reads slot 0: every light.
+    const uint32_t every_light[4] = {~0u, ~0u, 0u, 0u};
+    return gpu::queue_write_buffer(queue, g.terrain_lights_ubuf, 0,
+                                   {reinterpret_cast<const uint8_t*>(every_light), sizeof(every_light)});
 }
 
 Status create_wardrobe_post_bind_group(const gpu::Device& device, const BindGroupLayouts& layouts,
@@ -221,7 +228,7 @@ Status create_wardrobe_post_bind_group(const gpu::Device& device, const BindGrou
 void release_engine_gpu_globals(const gpu::Device& device, EngineGpuGlobals& g) {
     if (!device) return;
     // Bind groups before what they bind.
-    for (auto* bg : {&g.wardrobe_post_bg, &g.ui_item_draw_bg, &g.vfx_tex_bg, &g.model_draw_ping0_bg,
+    for (auto* bg : {&g.terrain_lights_bg, &g.wardrobe_post_bg, &g.ui_item_draw_bg, &g.vfx_tex_bg, &g.model_draw_ping0_bg,
                      &g.model_draw_ping1_bg, &g.shadow_global_bg, &g.refl_global_bg, &g.main_global_bg,
                      &g.wardrobe_global_bg})
         drop(device, *bg);
@@ -229,7 +236,7 @@ void release_engine_gpu_globals(const gpu::Device& device, EngineGpuGlobals& g) 
                     &g.model_draw_slots_ssbo, &g.model_inst_ibuf, &g.skin_palette_ssbo[0], &g.skin_palette_ssbo[1],
                     &g.vfx_alpha_ibuf, &g.vfx_additive_ibuf, &g.fire_particles_ibuf, &g.swim_wake_ibuf,
                     &g.atmos_sandstorm_ibuf, &g.atmos_blizzard_ibuf, &g.atmos_clouds_ibuf, &g.atmos_fog_ibuf,
-                    &g.ui_uniform_buf, &g.ui_inst_buf, &g.ui_item_draw_buf, &g.post_ubuf})
+                    &g.ui_uniform_buf, &g.ui_inst_buf, &g.ui_item_draw_buf, &g.post_ubuf, &g.terrain_lights_ubuf})
         drop(device, *b);
     for (auto* v : {&g.sun_shadow_map, &g.dummy_shadow_1x1, &g.wardrobe_studio_hdr, &g.wardrobe_studio_depth})
         drop(device, *v);

@@ -46,6 +46,7 @@ inline constexpr uint64_t kUiInstanceBytes = 1'572'864;       // 16,384 quads of
 inline constexpr uint64_t kUiItemDrawBytes = 131'072;
 inline constexpr uint64_t kUiItemDrawBinding = 176;           // one preview's constants
 inline constexpr uint64_t kPostUniformBytes = 512;
+inline constexpr uint64_t kTerrainLightSlotsBytes = 257 * 256;  // every chunk's slot and slot 0
 inline constexpr uint32_t kWardrobeStudioSize = 1024;
 inline constexpr uint32_t kShadowMapMaxSize = 4096;
 inline constexpr uint32_t kShadowMapLowEndSize = 2048;
@@ -90,6 +91,8 @@ struct EngineGpuGlobals {
     gpu::BindGroup ui_item_draw_bg;
     gpu::Buffer post_ubuf;
     gpu::BindGroup wardrobe_post_bg;
+    gpu::Buffer terrain_lights_ubuf;  // the terrain draws' light masks; slot 0 (every light) from creation
+    gpu::BindGroup terrain_lights_bg;
     uint32_t shadow_map_size = 0;
 
     BootTextureViews assets;
@@ -98,7 +101,7 @@ struct EngineGpuGlobals {
 // The boot's global objects in creation order: samplers, shadow maps, global uniform buffers and
 // bind groups, wardrobe-studio textures, model and skin-palette buffers (palettes start as 192
 // identity bones), their bind groups, effect instance buffers, `vfx_tex_bg`, UI buffers,
-// `ui_item_draw_bg` and `post_ubuf`. `globals.assets` must be filled first.
+// `ui_item_draw_bg`, `post_ubuf` and the terrain light slots with their bind group. `globals.assets` must be filled first.
 Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& queue, const BindGroupLayouts& layouts,
                                  uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& globals);
 // A new anisotropic sampler and the four global bind groups; the old ones are released only once

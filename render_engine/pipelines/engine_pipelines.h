@@ -1,4 +1,4 @@
-// The engine's block of pipeline state: the 13 bind group layouts and the 65 render pipelines of
+// The engine's block of pipeline state: the 14 bind group layouts and the 65 render pipelines of
 // the four sets, built once at boot (progress 35 to 525) and rebuilt in place when the MSAA sample
 // count (the multisampled members) or the surface colour format (all 65) changes. The layouts stay,
 // so every bind group made against them survives a rebuild.

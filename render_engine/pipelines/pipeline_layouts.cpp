@@ -45,7 +45,7 @@ auto named(const std::array<std::string_view, N>& names, const auto&... handles)
 constexpr std::array<std::string_view, kBindGroupLayoutCount> kBglNames = {
     "global_bgl",    "terrain_layer_bgl", "model_mat_bgl",   "model_draw_bgl", "grass_mat_bgl",
     "water_bgl",     "vfx_tex_bgl",       "skill_tex_bgl",   "move_target_bgl", "post_bgl",
-    "ui_bgl",        "ui_item_draw_bgl",  "atmos_depth_bgl",
+    "ui_bgl",        "ui_item_draw_bgl",  "atmos_depth_bgl", "terrain_lights_bgl",
 };
 constexpr std::array<std::string_view, kPipelineLayoutCount> kPlNames = {
     "terrain_pl", "model_pl", "grass_pl",       "water_pl", "vfx_pl",     "atmosphere_pl",
@@ -73,6 +73,7 @@ std::array<gpu::BindGroupLayoutDescriptor, kBindGroupLayoutCount> bind_group_lay
         bgl("ui_bgl", {ubo(0, kVF, kUiUniformsSize), tex(1), tex(2), smp(3)}),
         bgl("ui_item_draw_bgl", {ubo(0, kVF, kUiItem3dUniformsSize, true)}),
         bgl("atmos_depth_bgl", {tex(0), ubo(1, kF, kAtmosDepthUniformsSize)}),
+        bgl("terrain_lights_bgl", {ubo(0, kF, kTerrainDrawLightsSize, true)}),
     };
 }
 
@@ -87,13 +88,13 @@ Result<BindGroupLayouts> create_bind_group_layouts(const gpu::Device& device) {
         }
         made[i] = *l;
     }
-    return BindGroupLayouts{made[0], made[1], made[2], made[3], made[4],  made[5], made[6],
-                            made[7], made[8], made[9], made[10], made[11], made[12]};
+    return BindGroupLayouts{made[0], made[1], made[2],  made[3],  made[4],  made[5],  made[6],
+                            made[7], made[8], made[9], made[10], made[11], made[12], made[13]};
 }
 
 Result<PipelineLayouts> create_pipeline_layouts(const gpu::Device& device, const BindGroupLayouts& b) {
     const std::array<std::vector<gpu::BindGroupLayout>, kPipelineLayoutCount> groups = {{
-        {b.global_bgl, b.terrain_layer_bgl},
+        {b.global_bgl, b.terrain_layer_bgl, b.terrain_lights_bgl},
         {b.global_bgl, b.model_mat_bgl, b.model_draw_bgl},
         {b.global_bgl, b.grass_mat_bgl},
         {b.global_bgl, b.water_bgl},
@@ -122,7 +123,7 @@ std::array<std::pair<std::string_view, gpu::BindGroupLayout>, kBindGroupLayoutCo
     const BindGroupLayouts& b) {
     return named(kBglNames, b.global_bgl, b.terrain_layer_bgl, b.model_mat_bgl, b.model_draw_bgl, b.grass_mat_bgl,
                  b.water_bgl, b.vfx_tex_bgl, b.skill_tex_bgl, b.move_target_bgl, b.post_bgl, b.ui_bgl,
-                 b.ui_item_draw_bgl, b.atmos_depth_bgl);
+                 b.ui_item_draw_bgl, b.atmos_depth_bgl, b.terrain_lights_bgl);
 }
 
 std::array<std::pair<std::string_view, gpu::PipelineLayout>, kPipelineLayoutCount> named_pipeline_layouts(

@@ -1,4 +1,4 @@
-// The engine's 13 bind group layouts (created once, kept for the engine's life so every bind group
+// The engine's 14 bind group layouts (created once, kept for the engine's life so every bind group
 // made against them survives pipeline rebuilds) and the 11 pipeline layouts built from them for
 // each build or rebuild.
 #pragma once
@@ -22,6 +22,7 @@ inline constexpr uint64_t kUiItem3dUniformsSize = 176;
 inline constexpr uint64_t kPostUniformsSize = 512;
 inline constexpr uint64_t kAtmosDepthUniformsSize = 512;
 inline constexpr uint64_t kUiUniformsSize = 16;
+inline constexpr uint64_t kTerrainDrawLightsSize = 16;
 
 struct BindGroupLayouts {
     gpu::BindGroupLayout global_bgl;
@@ -37,8 +38,9 @@ struct BindGroupLayouts {
     gpu::BindGroupLayout ui_bgl;
     gpu::BindGroupLayout ui_item_draw_bgl;
     gpu::BindGroupLayout atmos_depth_bgl;
+    gpu::BindGroupLayout terrain_lights_bgl;  // which point lights a terrain draw reads (dynamic offset)
 };
-inline constexpr size_t kBindGroupLayoutCount = 13;
+inline constexpr size_t kBindGroupLayoutCount = 14;
 
 struct PipelineLayouts {
     gpu::PipelineLayout terrain_pl;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 namespace zo {
 namespace {
@@ -74,12 +78,93 @@ bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 b
     return true;
 }
 
+namespace {
+
+// A chunk's box: its tiles with the frustum test's margins, over the heights of every layer drawn
+// there. False for a chunk no layer draws.
+bool chunk_box(std::span<const TerrainLayerDraw> layers, size_t i, glm::vec3& lo, glm::vec3& hi) {
+    bool any = false;
+    float h0 = 0.0f, h1 = 0.0f;
+    for (const TerrainLayerDraw& layer : layers) {
+        if (layer.chunks[i].count == 0) continue;
+        h0 = any ? std::min(h0, layer.heights[i].x) : layer.heights[i].x;
+        h1 = any ? std::max(h1, layer.heights[i].y) : layer.heights[i].y;
+        any = true;
+    }
+    const float x0 = kChunkSpan * static_cast<float>(i % 16);
+    const float z0 = kChunkSpan * static_cast<float>(i / 16);
+    lo = {x0 - kChunkMargin, h0 - kChunkHeightMargin, z0 - kChunkMargin};
+    hi = {x0 + kChunkSpan + kChunkMargin, h1 + kChunkHeightMargin, z0 + kChunkSpan + kChunkMargin};
+    return any;
+}
+
+// Past the sphere's radius by this much: the shader's distance, rounded its own way, still ends
+// beyond the radius.
+constexpr float kLightReachMargin = 0.5f;
+
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+void bind_light_slot(gpu::RenderPass& pass, gpu::BindGroup group, uint32_t slot) {
+    const uint32_t offset[] = {static_cast<uint32_t>(uint64_t{slot} * kTerrainLightSlotBytes)};
+    gpu::set_bind_group(pass, 2, group, offset);
+}
+
+}  // namespace
+
+void assign_terrain_light_slots(std::span<const PointLightGpu> lights, std::span<const TerrainLayerDraw> layers,
+                                TerrainLightSlots& out) {
+    std::array<uint64_t, kTerrainChunks> chunk_masks{};
+    const size_t n = std::min<size_t>(lights.size(), 64);
+    for (size_t k = 0; k < n; ++k) {
+        const glm::vec4& pr = lights[k].pos_range;
+        // As the shaders read a light: non-finite parts as 0, clamped.
+        const glm::vec3 p = glm::clamp(glm::vec3(finite_or_zero(pr.x), finite_or_zero(pr.y), finite_or_zero(pr.z)),
+                                       glm::vec3(-1e5f), glm::vec3(1e5f));
+        const float r = std::abs(std::clamp(finite_or_zero(pr.w), -1000.0f, 1000.0f));
+        if (r <= 0.05f) continue;
+        const float reach = r + kLightReachMargin + kChunkMargin;
+        const auto cell = [](float v) { return std::clamp(static_cast<int>(std::floor(v / kChunkSpan)), 0, 15); };
+        const int cx0 = cell(p.x - reach), cx1 = cell(p.x + reach), cz0 = cell(p.z - reach), cz1 = cell(p.z + reach);
+        for (int cz = cz0; cz <= cz1; ++cz) {
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                const size_t i = static_cast<size_t>(cz) * 16 + static_cast<size_t>(cx);
+                glm::vec3 lo, hi;
+                if (!chunk_box(layers, i, lo, hi)) continue;
+                if (glm::distance(glm::clamp(p, lo, hi), p) < r + kLightReachMargin) chunk_masks[i] |= uint64_t{1} << k;
+            }
+        }
+    }
+    // The light list ends the shader's loop, so a mask may keep bits past it.
+    out.masks[0] = ~uint64_t{0};
+    out.count = 1;
+    for (size_t i = 0; i < kTerrainChunks; ++i) {
+        uint32_t slot = 1;
+        while (slot < out.count && out.masks[slot] != chunk_masks[i]) ++slot;
+        if (slot == out.count) out.masks[out.count++] = chunk_masks[i];
+        out.chunk_slot[i] = static_cast<uint16_t>(slot);
+    }
+}
+
+void write_terrain_light_slot_bytes(const TerrainLightSlots& slots, std::span<uint8_t> out) {
+    const size_t n = std::min<size_t>(slots.count, out.size() / kTerrainLightSlotBytes);
+    for (size_t s = 0; s < n; ++s) {
+        const uint32_t words[4] = {static_cast<uint32_t>(slots.masks[s]), static_cast<uint32_t>(slots.masks[s] >> 32),
+                                   0u, 0u};
+        std::memcpy(out.data() + s * kTerrainLightSlotBytes, words, sizeof(words));
+    }
+}
+
 void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
-                               bool border, TerrainChunkPart part) {
+                               const TerrainLightSlots& lights, gpu::BindGroup slot_group, bool border,
+                               TerrainChunkPart part) {
     uint64_t start = 0;
     uint64_t end = 0;
+    uint32_t run_slot = 0;
+    uint32_t bound_slot = UINT32_MAX;
     const auto flush = [&] {
-        if (end > start) gpu::draw_indexed(pass, clamp_u32(end - start), 1, clamp_u32(start), 0, 0);
+        if (end <= start) return;
+        if (run_slot != bound_slot) bind_light_slot(pass, slot_group, bound_slot = run_slot);
+        gpu::draw_indexed(pass, clamp_u32(end - start), 1, clamp_u32(start), 0, 0);
     };
     for (size_t i = 0; i < kTerrainChunks; ++i) {
         IndexRange r = layer.chunks[i];
@@ -93,16 +178,21 @@ void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& la
         const glm::vec3 hi{x0 + kChunkSpan + kChunkMargin, layer.heights[i].y + kChunkHeightMargin,
                            z0 + kChunkSpan + kChunkMargin};
         if (!aabb_in_frustum(planes, lo, hi)) continue;
-        if (end > start && r.first == end) {
+        const uint32_t slot = lights.chunk_slot[i] < lights.count ? lights.chunk_slot[i] : 0u;
+        if (end > start && r.first == end && slot == run_slot) {
             end += r.count;
         } else {
             flush();
             start = r.first;
             end = uint64_t{r.first} + r.count;
+            run_slot = slot;
         }
     }
     flush();
-    if (border && layer.border.count > 0) gpu::draw_indexed(pass, layer.border.count, 1, layer.border.first, 0, 0);
+    if (border && layer.border.count > 0) {
+        if (bound_slot != 0) bind_light_slot(pass, slot_group, 0);
+        gpu::draw_indexed(pass, layer.border.count, 1, layer.border.first, 0, 0);
+    }
 }
 
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,

@@ -13,6 +13,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/gpu_mesh.h"
 #include "render_engine/pipelines/hud_look_pipelines.h"
+#include "render_engine/pipelines/shader_interface.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -39,10 +40,31 @@ bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 b
 // ones, or only the covered ones (TerrainLayerDraw::covered).
 enum class TerrainChunkPart : uint8_t { All, Uncovered, Covered };
 
-// The visible chunks of one terrain layer, contiguous index ranges merged; the border range too
-// when asked for. The caller has bound the pipeline, the layer's group and the terrain buffers.
+// The frame's point lights each terrain chunk can be lit by, as bit masks of the light list: the
+// ground shader loops over its draw's lights only. A light whose sphere misses a chunk's box adds
+// nothing to any pixel there, so the picture is the one every light gives. Slot 0 holds every
+// light (the border's, and a draw's when no frame set the slots).
+inline constexpr uint64_t kTerrainLightSlotBytes = 256;  // a dynamic offset's largest alignment
+inline constexpr size_t kTerrainLightSlots = kTerrainChunks + 1;
+struct TerrainLightSlots {
+    std::array<uint16_t, kTerrainChunks> chunk_slot{};
+    std::array<uint64_t, kTerrainLightSlots> masks{~uint64_t{0}};
+    uint32_t count = 1;
+};
+
+// Fills the chunk masks for `lights` (as the shaders read them: sanitised, |radius| <= 0.05 unlit)
+// over the chunk boxes of `layers`, sharing a slot between equal masks.
+void assign_terrain_light_slots(std::span<const PointLightGpu> lights, std::span<const TerrainLayerDraw> layers,
+                                TerrainLightSlots& out);
+// The slots' bytes as the shader reads them: `count` slots, kTerrainLightSlotBytes apart.
+void write_terrain_light_slot_bytes(const TerrainLightSlots& slots, std::span<uint8_t> out);
+
+// The visible chunks of one terrain layer, contiguous index ranges of one light slot merged; the
+// border range too when asked for. The caller has bound the pipeline, the layer's group and the
+// terrain buffers; this binds each draw's light slot: group 2 is `slot_group` at the slot's offset.
 void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
-                               bool border, TerrainChunkPart part = TerrainChunkPart::All);
+                               const TerrainLightSlots& lights, gpu::BindGroup slot_group, bool border,
+                               TerrainChunkPart part = TerrainChunkPart::All);
 
 // Opaque instanced model draw (render modes 0 to 2): class bit 4 with the first pipeline (culled
 // submeshes), then class bit 8 with the second (`no_cull` ones). Filter byte A skips armour parts;

@@ -557,6 +557,20 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.shadow_global_ub, bytes_of(shadow)));
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.refl_global_ub, bytes_of(refl)));
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.main_global_ub, bytes_of(main)));
+    {
+        // Which lights reach each terrain chunk: the ground's shader loops over its draw's only.
+        static_assert(kTerrainLightSlots * kTerrainLightSlotBytes == kTerrainLightSlotsBytes);
+        TerrainLightSlots& slots = fs.terrain_lights;
+        const size_t count = std::min<size_t>(lights.count, kMaxPointLights);
+        if (fs.terrain_lights_per_chunk)
+            assign_terrain_light_slots(std::span(lights.lights).first(count), fs.map_tables.terrain_layers, slots);
+        else
+            slots = {};
+        std::span<uint8_t> bytes(fs.terrain_light_bytes);
+        bytes = bytes.first(std::min<size_t>(bytes.size(), size_t{slots.count} * kTerrainLightSlotBytes));
+        write_terrain_light_slot_bytes(slots, bytes);
+        keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.terrain_lights_ubuf, bytes));
+    }
 
     // Scene uploads: every list is cut at its buffer's end.
     keep_first_error(plan.uploads, fs.scene.effects_upload);

@@ -9,6 +9,7 @@ FrameSetupState frame_setup_state_new() {
     s.instances.reserve(4096);
     s.particle_scratch.reserve(kAlphaParticleCapacity);
     s.blood_scratch.reserve(kPoolLimit);
+    s.terrain_light_bytes.resize(kTerrainLightSlots * kTerrainLightSlotBytes);
     s.ui_quads.reserve(kMaxUiQuads);
     s.preview_slots.reserve(kMaxItemPreviews);
     s.previous_transforms = prev_transform_map_reserved();

@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "render_engine/assets/gpu_mesh.h"
+#include "render_engine/engine/render_passes/draw_routines.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_passes/instancing.h"
@@ -43,6 +44,11 @@ struct FrameSetupState {
     std::vector<ModelInstanceRef> instances;
     std::vector<VfxInstance> particle_scratch;
     std::vector<BloodCandidate> blood_scratch;
+    // The terrain chunks' light slots of the frame, and their bytes as uploaded. Tests turn the
+    // slots off (every chunk on slot 0, every light) to compare the pictures.
+    TerrainLightSlots terrain_lights;
+    bool terrain_lights_per_chunk = true;
+    std::vector<uint8_t> terrain_light_bytes;
     std::vector<UiQuad> ui_quads;
     std::vector<UiItem3dSlot> preview_slots;
     // The last frame plan's lists, handed to the next plan with their storage.

@@ -82,8 +82,9 @@ void bind_terrain(gpu::RenderPass& pass, const MapDrawTables& t) {
 }
 
 // Terrain layers that are not blended, culled, without their border (shadow and reflection).
-void draw_unblended_terrain(gpu::RenderPass& pass, const MapDrawTables& t, gpu::RenderPipeline pipeline,
+void draw_unblended_terrain(gpu::RenderPass& pass, const EngineState& e, gpu::RenderPipeline pipeline,
                             gpu::BindGroup frame_group, const FrustumPlanes& planes) {
+    const MapDrawTables& t = e.frame_setup.map_tables;
     gpu::set_pipeline(pass, pipeline);
     gpu::set_bind_group(pass, 0, frame_group);
     bind_terrain(pass, t);
@@ -91,7 +92,7 @@ void draw_unblended_terrain(gpu::RenderPass& pass, const MapDrawTables& t, gpu::
         // A material the device refused leaves the layer undrawn.
         if (layer.blended || !layer.bind_group) continue;
         gpu::set_bind_group(pass, 1, layer.bind_group);
-        draw_terrain_layer_chunks(pass, layer, planes, false);
+        draw_terrain_layer_chunks(pass, layer, planes, e.frame_setup.terrain_lights, e.gpu.terrain_lights_bg, false);
     }
 }
 
@@ -145,10 +146,9 @@ void sun_shadow_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
         return;
     }
     e.shadow_map_cleared = false;
-    const MapDrawTables& tables = e.frame_setup.map_tables;
     const WorldPipelines& wp = e.pipelines.world;
     if (terrain_drawn(e, plan))
-        draw_unblended_terrain(pass, tables, wp.shadow_terrain, e.gpu.shadow_global_bg, plan.light_planes);
+        draw_unblended_terrain(pass, e, wp.shadow_terrain, e.gpu.shadow_global_bg, plan.light_planes);
     const std::span<const ModelBatch> casters = plan.draw_lists[kDrawShadow];
     const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
     const gpu::BindGroup model_group = model_draw_group(e, plan);
@@ -207,7 +207,7 @@ void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const 
     const VfxUiPipelines& vp = e.pipelines.vfx_ui;
     const EngineGpuGlobals& g = e.gpu;
     if (terrain_drawn(e, plan))
-        draw_unblended_terrain(pass, e.frame_setup.map_tables, terrain_pipelines(e, plan).refl, g.refl_global_bg,
+        draw_unblended_terrain(pass, e, terrain_pipelines(e, plan).refl, g.refl_global_bg,
                                plan.reflection_planes);
     const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
     const gpu::BindGroup model_group = model_draw_group(e, plan);
@@ -346,7 +346,8 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
                     set = true;
                 }
                 gpu::set_bind_group(pass, 1, layer.bind_group);
-                draw_terrain_layer_chunks(pass, layer, plan.main_planes, !covering, phase.part);
+                draw_terrain_layer_chunks(pass, layer, plan.main_planes, e.frame_setup.terrain_lights,
+                                          e.gpu.terrain_lights_bg, !covering, phase.part);
             }
         }
     }

@@ -31,6 +31,16 @@ struct TerrainShader : MainPassFixture {
         normal_flat = solid_view("normal", {128, 128, 255, 255});
         mask = solid_view("mask", {0, 255, 128, 128});
         clear_shadow_map(1.0f);
+        const uint32_t every_light[4] = {~0u, ~0u, 0u, 0u};
+        auto ub = buffer("terrain_lights_ub", bytes_of(every_light), gpu::BufferUsageUniform);
+        lights = group("terrain_lights_bg", bgls.terrain_lights_bgl, {gpu::bind_buffer(0, ub, 0, 16)});
+    }
+
+    gpu::BindGroup lights;  // every light, as the client binds where no chunk's lights are known
+
+    void bind_every_light(gpu::RenderPass& pass) {
+        const uint32_t offset[] = {0};
+        gpu::set_bind_group(pass, 2, lights, offset);
     }
 
     gpu::BindGroup layer_group(const TerrainLayerUniforms& u, gpu::TextureView albedo_view = {}) {
@@ -70,6 +80,7 @@ struct TerrainShader : MainPassFixture {
             for (size_t i = 0; i < draws.size(); ++i) {
                 gpu::set_pipeline(pass, layers[i].first.layer_flags.x > 0.5f ? blend : base);
                 gpu::set_bind_group(pass, 1, draws[i].first);
+                bind_every_light(pass);
                 gpu::set_vertex_buffer(pass, 0, draws[i].second);
                 gpu::draw(pass, 6);
             }
@@ -143,6 +154,7 @@ TEST_F(TerrainShader, ReflectionPassDiscardsGroundBelowTheWaterClip) {
             gpu::set_pipeline(pass, refl);
             gpu::set_bind_group(pass, 0, g0);
             gpu::set_bind_group(pass, 1, layer);
+            bind_every_light(pass);
             gpu::set_vertex_buffer(pass, 0, vb);
             gpu::draw(pass, 6);
         });
@@ -273,6 +285,7 @@ TEST_F(TerrainShader, IceLayerShowsItsVeinsBelowTheSurface) {
         gpu::set_bind_group(pass, 0, g0);
         gpu::set_pipeline(pass, base);
         gpu::set_bind_group(pass, 1, layer);
+        bind_every_light(pass);
         gpu::set_vertex_buffer(pass, 0, vb);
         gpu::draw(pass, 6);
     });
@@ -339,6 +352,7 @@ TEST_F(TerrainShader, GoldenPicturesOfEachPass) {
         gpu::set_pipeline(pass, refl);
         gpu::set_bind_group(pass, 0, g0);
         gpu::set_bind_group(pass, 1, layer);
+        bind_every_light(pass);
         gpu::set_vertex_buffer(pass, 0, vb);
         gpu::draw(pass, 6);
     });
@@ -346,6 +360,7 @@ TEST_F(TerrainShader, GoldenPicturesOfEachPass) {
 
     EXPECT_TRUE(matches_golden(shadow_depth_picture("shadow_terrain", [&](gpu::RenderPass& pass) {
                     gpu::set_bind_group(pass, 1, layer);
+                    bind_every_light(pass);
                     gpu::set_vertex_buffer(pass, 0, ground(0.0f, 1.0f, {0, 1, 0}, 10.0f));
                     gpu::draw(pass, 6);
                 }),

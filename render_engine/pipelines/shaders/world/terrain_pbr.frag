@@ -16,6 +16,19 @@ layout(set = 1, binding = 3, std140) uniform TerrainLayerUniforms {
     vec4 layer_flags;  // blend layer, break-up flag, metallic multiplier, surface kind
 } layer;
 
+// The point lights this draw's chunks can be lit by (bits of the frame's list): a light whose
+// sphere misses every chunk of the draw adds nothing there, and is not looped over.
+layout(set = 2, binding = 0, std140) uniform TerrainDrawLights {
+    uvec4 light_bits;  // lights 0-31, 32-63; zw unused
+} draw_lights;
+
+// The draw's lights among the first `count`.
+uvec2 draw_light_bits(int count) {
+    uint lo = count >= 32 ? 0xFFFFFFFFu : (1u << uint(max(count, 0))) - 1u;
+    uint hi = count >= 64 ? 0xFFFFFFFFu : count > 32 ? (1u << uint(count - 32)) - 1u : 0u;
+    return draw_lights.light_bits.xy & uvec2(lo, hi);
+}
+
 #if defined(ENTRY_FS_MAIN)
 #include "main_pass_outputs.glsl"
 #else
@@ -423,8 +436,17 @@ void main() {
     // 17. Point lights.
     float above_frac = clamp(above_water / 0.05 + 1.0, 0.0, 1.0);
     if (has_tfx(kTfxPointLights) && above_frac > 0.0) {
-        int count = fs_point_light_count();
-        for (int i = 0; i < count; ++i) {
+        // In the list's order, as every light would be: the skipped ones would add nothing.
+        uvec2 bits = draw_light_bits(fs_point_light_count());
+        while ((bits.x | bits.y) != 0u) {
+            int i;
+            if (bits.x != 0u) {
+                i = findLSB(bits.x);
+                bits.x &= bits.x - 1u;
+            } else {
+                i = 32 + findLSB(bits.y);
+                bits.y &= bits.y - 1u;
+            }
             vec3 lp, lc;
             float lr;
             fs_point_light(i, lp, lr, lc);

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -230,6 +232,79 @@ TEST_F(DrawRoutinesGpu, BlendedDrawTakesKindsInOrderAndOverridesInTheKind3Sweep)
                                    "draw_indexed 12 2 30 0 1"));
 }
 
+// A light's bit in a chunk's mask: only where its sphere, widened by half a unit, meets the chunk's
+// box (its tiles with the frustum test's margins, over every layer's heights there).
+TEST(TerrainLightSlots, AChunkKeepsTheLightsThatReachItsBox) {
+    std::vector<TerrainLayerDraw> layers(2);
+    for (size_t i = 0; i < kTerrainChunks; ++i) {
+        layers[0].chunks[i] = {static_cast<uint32_t>(i) * 3, 3};
+        layers[0].heights[i] = {0.0f, 1.0f};
+    }
+    layers[1].chunks[1] = {900, 3};
+    layers[1].heights[1] = {0.0f, 20.0f};  // chunk 1 reaches higher with the second layer
+    layers[0].chunks[2] = {};               // chunk 2 draws nothing
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        glm::vec4 pos_range;
+        std::vector<size_t> chunks;
+    };
+    // Chunk 1's box starts at x = 16 - 1.25; chunk 16's at z = 14.75.
+    const Case cases[] = {
+        {"inside chunk 0", {8.0f, 0.5f, 8.0f, 4.0f}, {0}},
+        {"by the edge of chunks 0 and 1", {15.5f, 0.5f, 4.0f, 1.0f}, {0, 1}},
+        {"4.75 from chunk 1, radius 4.3", {10.0f, 0.5f, 4.0f, 4.3f}, {0, 1}},
+        {"4.75 from chunk 1, radius 4.2", {10.0f, 0.5f, 4.0f, 4.2f}, {0}},
+        {"a plain light's negative radius", {10.0f, 0.5f, 4.0f, -4.3f}, {0, 1}},
+        {"above chunk 0, below chunk 1's second layer", {14.0f, 12.0f, 4.0f, 2.0f}, {1}},
+        {"over the chunk that draws nothing", {40.0f, 0.5f, 8.0f, 3.0f}, {}},
+        {"too small to light", {8.0f, 0.5f, 8.0f, 0.05f}, {}},
+        {"no usable radius", {8.0f, 0.5f, 8.0f, nan}, {}},
+        {"no usable height: read as 0", {8.0f, nan, 8.0f, 2.0f}, {0}},
+        {"corner of four chunks", {16.0f, 0.5f, 16.0f, 1.0f}, {0, 1, 16, 17}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PointLightGpu lights[] = {{c.pos_range, glm::vec4(1.0f)}};
+        TerrainLightSlots slots;
+        assign_terrain_light_slots(lights, layers, slots);
+        std::vector<size_t> lit;
+        for (size_t i = 0; i < kTerrainChunks; ++i) {
+            ASSERT_LT(slots.chunk_slot[i], slots.count);
+            ASSERT_GE(slots.chunk_slot[i], 1u) << "slot 0 is kept for every light";
+            if (slots.masks[slots.chunk_slot[i]] & 1u) lit.push_back(i);
+        }
+        EXPECT_EQ(lit, c.chunks);
+        EXPECT_EQ(slots.masks[0], ~uint64_t{0});
+    }
+}
+
+// Equal masks share one slot; the bytes hold each slot's two words at its offset.
+TEST(TerrainLightSlots, EqualMasksShareASlotAndTheBytesHoldEach) {
+    std::vector<TerrainLayerDraw> layers(1);
+    for (size_t i = 0; i < kTerrainChunks; ++i) layers[0].chunks[i] = {static_cast<uint32_t>(i) * 3, 3};
+    std::array<PointLightGpu, 40> lights{};
+    lights[0] = {{8.0f, 0.0f, 8.0f, 3.0f}, glm::vec4(1.0f)};     // chunk 0
+    lights[39] = {{24.0f, 0.0f, 8.0f, 3.0f}, glm::vec4(1.0f)};   // chunk 1, in the high word
+    lights[5] = {{200.0f, 0.0f, 8.0f, 3.0f}, glm::vec4(1.0f)};   // chunk 12
+    lights[6] = {{248.0f, 0.0f, 248.0f, 3.0f}, glm::vec4(1.0f)}; // chunk 255
+    TerrainLightSlots slots;
+    assign_terrain_light_slots(lights, layers, slots);
+    EXPECT_EQ(slots.count, 6u) << "every light, none, and one mask each for chunks 0, 1, 12 and 255";
+    EXPECT_EQ(slots.chunk_slot[3], slots.chunk_slot[200]);
+    EXPECT_EQ(slots.masks[slots.chunk_slot[1]], uint64_t{1} << 39);
+    std::vector<uint8_t> bytes(slots.count * kTerrainLightSlotBytes, 0xAB);
+    write_terrain_light_slot_bytes(slots, bytes);
+    const auto words = [&](uint32_t slot) {
+        std::array<uint32_t, 4> w;
+        std::memcpy(w.data(), bytes.data() + slot * kTerrainLightSlotBytes, sizeof(w));
+        return w;
+    };
+    EXPECT_EQ(words(0), (std::array<uint32_t, 4>{~0u, ~0u, 0u, 0u}));
+    EXPECT_EQ(words(slots.chunk_slot[1]), (std::array<uint32_t, 4>{0u, 1u << 7, 0u, 0u}));
+    EXPECT_EQ(words(slots.chunk_slot[0]), (std::array<uint32_t, 4>{1u, 0u, 0u, 0u}));
+}
+
 TEST_F(DrawRoutinesGpu, TerrainChunksMergeWhenContiguous) {
     const gpu::Device& d = gpu.device;
     const gpu::TextureView fallback = engine->gpu.assets.fallback;
@@ -251,6 +326,7 @@ TEST_F(DrawRoutinesGpu, TerrainChunksMergeWhenContiguous) {
     FrustumPlanes gap = all;
     // Inside where x <= 30: chunk 2's box starts at 32 - 1.25 = 30.75, beyond the 0.35 of slack.
     gap[0] = {-1.0f, 0.0f, 0.0f, 30.0f};
+    TerrainLightSlots slots;
     const auto draws = [&](const FrustumPlanes& p, bool border) {
         std::vector<std::string> out;
         for (const auto& l : record([&](gpu::RenderPass& pass) {
@@ -259,7 +335,7 @@ TEST_F(DrawRoutinesGpu, TerrainChunksMergeWhenContiguous) {
                  gpu::set_bind_group(pass, 1, layer_bg);
                  gpu::set_vertex_buffer(pass, 0, vb);
                  gpu::set_index_buffer(pass, ib, gpu::IndexFormat::Uint32);
-                 draw_terrain_layer_chunks(pass, layer, p, border);
+                 draw_terrain_layer_chunks(pass, layer, p, slots, engine->gpu.terrain_lights_bg, border);
              }))
             if (l.starts_with("draw")) out.push_back(l);
         return out;
@@ -268,6 +344,13 @@ TEST_F(DrawRoutinesGpu, TerrainChunksMergeWhenContiguous) {
     EXPECT_THAT(draws(all, true), ElementsAre("draw_indexed 40 1 0 0 0", "draw_indexed 6 1 100 0 0",
                                               "draw_indexed 9 1 200 0 0"));
     EXPECT_THAT(draws(gap, false), ElementsAre("draw_indexed 20 1 0 0 0"));
+    // A chunk lit by other lights than its neighbours' draws apart, and the border with slot 0.
+    slots.count = 2;
+    slots.chunk_slot[2] = 1;
+    EXPECT_THAT(draws(all, true), ElementsAre("draw_indexed 20 1 0 0 0", "draw_indexed 10 1 20 0 0",
+                                              "draw_indexed 10 1 30 0 0", "draw_indexed 6 1 100 0 0",
+                                              "draw_indexed 9 1 200 0 0"));
+    slots = {};
     // A culled chunk between two visible ones splits the range.
     layer.chunks[1] = {10, 10};
     layer.heights[1] = {500.0f, 501.0f};

@@ -2,6 +2,7 @@
 // frame records runs without a validation message and the surface matches its reviewed picture.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -766,6 +767,44 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
         EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
         release_engine_state_gpu(e);
     }
+}
+
+// Each terrain draw loops only over the lights that reach its chunks: the frames are those every
+// light gives, bit for bit, with lights beside the hero, across a chunk edge, far off in view, a
+// plain (negative-radius) light and an unusable one.
+TEST_F(FrameRenderLavapipe, TheChunksOwnLightsDrawWhatEveryLightDraws) {
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.frame_setup.scene_build = [](EngineState& s) {
+        SceneFrameLights l = build_scene_draw_lists(s);
+        const glm::vec3 h = s.world.hero.position;
+        const float edge_x = 16.0f * std::floor(h.x / 16.0f);  // the west edge of the hero's chunk
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const std::array<PointLightGpu, 5> more = {{
+            {glm::vec4(h + glm::vec3(2.0f, 1.0f, 1.0f), 9.0f), glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)},
+            {glm::vec4(edge_x - 0.3f, h.y + 0.5f, h.z - 3.0f, 4.0f), glm::vec4(0.4f, 0.9f, 0.5f, 2.0f)},
+            {glm::vec4(h + glm::vec3(-14.0f, 0.5f, -9.0f), 5.0f), glm::vec4(0.3f, 0.5f, 1.0f, 2.5f)},
+            {glm::vec4(h + glm::vec3(5.0f, 1.5f, -6.0f), -6.0f), glm::vec4(1.0f, 0.4f, 0.9f, 1.5f)},
+            {glm::vec4(h.x, nan, h.z, 7.0f), glm::vec4(1.0f)},
+        }};
+        for (const PointLightGpu& p : more)
+            if (l.count < kMaxPointLights) l.lights[l.count++] = p;
+        return l;
+    };
+    auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+    ASSERT_TRUE(tex && view);
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> own = two_frames(device, queue, e, *view, *tex);
+    // The frames must have left lights out somewhere, or nothing was tried.
+    const TerrainLightSlots& slots = e.frame_setup.terrain_lights;
+    ASSERT_GT(slots.count, 2u);
+    EXPECT_TRUE(std::any_of(slots.masks.begin() + 1, slots.masks.begin() + slots.count,
+                            [](uint64_t m) { return m != 0 && std::popcount(m) < 3; }));
+    e.frame_setup.terrain_lights_per_chunk = false;
+    EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, own));
+    release_engine_state_gpu(e);
 }
 
 // Per channel of an RGBA16F image, the values that differ between two read-backs.

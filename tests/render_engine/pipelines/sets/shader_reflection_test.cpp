@@ -92,7 +92,7 @@ constexpr uint32_t kUiBackdropBinding = 2;
 
 // The pipeline layout each module is used with, as bind group labels by set.
 const std::map<std::string_view, std::vector<std::string_view>> kGroupsOfModule = {
-    {"sh_terrain_pbr", {"global_bgl", "terrain_layer_bgl"}},
+    {"sh_terrain_pbr", {"global_bgl", "terrain_layer_bgl", "terrain_lights_bgl"}},
     {"sh_model_pbr_excellent", {"global_bgl", "model_mat_bgl", "model_draw_bgl"}},
     {"sh_grass_3d", {"global_bgl", "grass_mat_bgl"}},
     {"sh_water_river", {"global_bgl", "water_bgl"}},
