@@ -1,6 +1,8 @@
 // The world surface shaders on lavapipe: one 320 × 180 main pass of each (terrain, model, grass,
 // river, ice) against the same geometry drawn with a flat-colour fragment shader, reported as the
 // counter "ratio" (shader time / flat time). Lavapipe timings are relative: a regression figure only.
+// The model and grass passes also run with shadows off, drawn by the general pipelines
+// (unshadowed:0) and by their variants without the shadow taps (unshadowed:1).
 #include <benchmark/benchmark.h>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -21,6 +23,7 @@
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
 #include "render_engine/pipelines/shader_modules.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/world_pipelines.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_flat_mrt_frag)
@@ -85,7 +88,7 @@ struct Bench {
     gpu::ShaderModule flat;
     gpu::TextureView hdr, gbuf, vel, depth, shadow, tex;
     gpu::Sampler linear, compare;
-    gpu::BindGroup global;
+    gpu::BindGroup global, global_shadows_off;
 
     Bench() {
         gpu::InstanceDescriptor id;
@@ -160,11 +163,17 @@ struct Bench {
         f.fish_count_daylight = {static_cast<float>(pack_frame_word(4, 2, 0, false)), 1.0f, 0.0f, 0.0f};
         for (int i = 0; i < 4; ++i) f.fish_wakes[i] = {124.0f + 3.0f * i, 126.0f, 0.4f * i, 2.0f};
         f.render_params = {1.0f, 2.0f, 11.98f, 1.0f};
-        auto ub = must(gpu::create_buffer_init(device, "main_global_ub", bytes1(f), gpu::BufferUsageUniform));
-        global = must(gpu::create_bind_group(
-            device, {"main_global_bg", bgls.global_bgl,
-                     {gpu::bind_buffer(0, ub), gpu::bind_view(1, shadow), gpu::bind_sampler(2, compare), gpu::bind_view(3, tex),
-                      gpu::bind_view(4, tex), gpu::bind_sampler(5, linear), gpu::bind_view(6, tex), gpu::bind_view(7, tex)}}));
+        const auto frame_group = [&](const GlobalFrameUniforms& block) {
+            auto ub = must(gpu::create_buffer_init(device, "main_global_ub", bytes1(block), gpu::BufferUsageUniform));
+            return must(gpu::create_bind_group(
+                device, {"main_global_bg", bgls.global_bgl,
+                         {gpu::bind_buffer(0, ub), gpu::bind_view(1, shadow), gpu::bind_sampler(2, compare),
+                          gpu::bind_view(3, tex), gpu::bind_view(4, tex), gpu::bind_sampler(5, linear),
+                          gpu::bind_view(6, tex), gpu::bind_view(7, tex)}}));
+        };
+        global = frame_group(f);
+        f.render_params.y = 0.0f;
+        global_shadows_off = frame_group(f);
         // The shadow map once: cleared to "lit".
         auto enc = gpu::create_command_encoder(device, "shadow_clear");
         auto pass = gpu::begin_render_pass(enc, {"shadow_clear", {}, gpu::RenderPassDepthStencilAttachment{shadow}});
@@ -172,12 +181,13 @@ struct Bench {
         if (!gpu::queue_submit(queue, {must(gpu::finish(std::move(enc)))})) std::abort();
     }
 
-    // The world pipeline of `label` and the same pipeline with the flat fragment shader.
-    std::pair<gpu::RenderPipeline, gpu::RenderPipeline> pipelines(std::string_view label) {
+    // The world pipeline of `label` (or its variant without the shadow taps) and the same pipeline
+    // with the flat fragment shader.
+    std::pair<gpu::RenderPipeline, gpu::RenderPipeline> pipelines(std::string_view label, bool unshadowed) {
         size_t slot = 0;
         while (kWorldPipelineLabels[slot] != label) ++slot;
         PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
-        auto desc = world_pipeline_descriptor(ctx, world, slot);
+        auto desc = unshadowed ? shadowless_variant_descriptor(ctx, world, slot) : world_pipeline_descriptor(ctx, world, slot);
         auto real = must(gpu::create_render_pipeline(device, desc));
         desc.fragment->module = flat;
         desc.fragment->entry_point = "main";
@@ -190,7 +200,7 @@ struct Bench {
     }
 
     // Seconds for one main pass drawn by `record`, waited for.
-    double frame(gpu::RenderPipeline p, const std::function<void(gpu::RenderPass&)>& record) {
+    double frame(gpu::RenderPipeline p, gpu::BindGroup frame_group, const std::function<void(gpu::RenderPass&)>& record) {
         auto start = std::chrono::steady_clock::now();
         auto enc = gpu::create_command_encoder(device, "main_pass");
         gpu::RenderPassDescriptor rp;
@@ -201,7 +211,7 @@ struct Bench {
         rp.depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{depth};
         auto pass = gpu::begin_render_pass(enc, rp);
         gpu::set_pipeline(pass, p);
-        gpu::set_bind_group(pass, 0, global);
+        gpu::set_bind_group(pass, 0, frame_group);
         record(pass);
         gpu::end_render_pass(pass);
         if (!gpu::queue_submit(queue, {must(gpu::finish(std::move(enc)))})) std::abort();
@@ -215,16 +225,25 @@ Bench& bench() {
     return b;
 }
 
+// How a pass's frame block and pipeline are chosen.
+struct PassKind {
+    bool shadows_off = false;  // the block's shadow quality 0 (else 2)
+    bool unshadowed = false;   // drawn by the variant without the shadow taps
+};
+PassKind shadows_off_kind(const benchmark::State& state) { return {true, state.range(0) != 0}; }
+
 // Runs the shader and the flat baseline alternately; reports the shader's time and the ratio.
-void run(benchmark::State& state, std::string_view label, const std::function<void(gpu::RenderPass&)>& record) {
-    auto [real, flat] = bench().pipelines(label);
-    bench().frame(real, record);  // the driver compiles pipelines at first use
-    bench().frame(flat, record);
+void run(benchmark::State& state, std::string_view label, const std::function<void(gpu::RenderPass&)>& record,
+         PassKind kind = {}) {
+    auto [real, flat] = bench().pipelines(label, kind.unshadowed);
+    const gpu::BindGroup g = kind.shadows_off ? bench().global_shadows_off : bench().global;
+    bench().frame(real, g, record);  // the driver compiles pipelines at first use
+    bench().frame(flat, g, record);
     double real_s = 0.0, flat_s = 0.0;
     for (auto _ : state) {
-        double r = bench().frame(real, record);
+        double r = bench().frame(real, g, record);
         state.PauseTiming();
-        flat_s += bench().frame(flat, record);
+        flat_s += bench().frame(flat, g, record);
         state.ResumeTiming();
         real_s += r;
     }
@@ -256,7 +275,7 @@ void BM_TerrainMainPass(benchmark::State& state) {
     });
 }
 
-void BM_ModelMainPass(benchmark::State& state) {
+void model_pass(benchmark::State& state, PassKind kind) {
     Bench& b = bench();
     auto verts = grid<OxMeshVertex>(32, [](float x, float z) {
         OxMeshVertex v;
@@ -293,10 +312,12 @@ void BM_ModelMainPass(benchmark::State& state) {
         gpu::set_vertex_buffer(pass, 0, vb);
         gpu::set_vertex_buffer(pass, 1, ib);
         gpu::draw(pass, static_cast<uint32_t>(verts.size()));
-    });
+    }, kind);
 }
+void BM_ModelMainPass(benchmark::State& state) { model_pass(state, {}); }
+void BM_ModelMainPassShadowsOff(benchmark::State& state) { model_pass(state, shadows_off_kind(state)); }
 
-void BM_GrassMainPass(benchmark::State& state) {
+void grass_pass(benchmark::State& state, PassKind kind) {
     Bench& b = bench();
     std::vector<OxMeshVertex> blade;
     for (int k = 0; k < 3; ++k) {
@@ -327,8 +348,10 @@ void BM_GrassMainPass(benchmark::State& state) {
         gpu::set_vertex_buffer(pass, 0, vb);
         gpu::set_vertex_buffer(pass, 1, ib);
         gpu::draw(pass, static_cast<uint32_t>(blade.size()), static_cast<uint32_t>(tufts.size()));
-    });
+    }, kind);
 }
+void BM_GrassMainPass(benchmark::State& state) { grass_pass(state, {}); }
+void BM_GrassMainPassShadowsOff(benchmark::State& state) { grass_pass(state, shadows_off_kind(state)); }
 
 void water(benchmark::State& state, std::string_view label) {
     Bench& b = bench();
@@ -367,6 +390,8 @@ void BM_FrozenRiverMainPass(benchmark::State& state) { water(state, "water_froze
 BENCHMARK(BM_TerrainMainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelMainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrassMainPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelMainPassShadowsOff)->DenseRange(0, 1)->ArgName("unshadowed")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrassMainPassShadowsOff)->DenseRange(0, 1)->ArgName("unshadowed")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RiverMainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrozenRiverMainPass)->Unit(benchmark::kMillisecond);
 

@@ -108,6 +108,7 @@ struct WorldPipelineBuild {
     TerrainVariantPipelines terrain_variants;
     TerrainVariantPipelines terrain_quiet_variants;
     TerrainVariantPipelines terrain_lit_variants;
+    ShadowlessVariantPipelines shadowless_variants;
     std::optional<std::string> fault;  // the message of a fault that ended the build
     std::atomic<bool> ended{false};
     std::mutex end_mutex;  // with `end_signal`: a stop waits for `ended` with a time limit
@@ -125,6 +126,7 @@ void release_build_variants(WorldPipelineBuild& b) {
     release_terrain_variants(b.device, b.terrain_variants);
     release_terrain_variants(b.device, b.terrain_quiet_variants);
     release_terrain_variants(b.device, b.terrain_lit_variants);
+    release_shadowless_variants(b.device, b.shadowless_variants);
     b.variants_built = false;
 }
 
@@ -456,6 +458,8 @@ Status join_world_pipelines(EnginePipelines& block) {
                                  std::pair{&block.terrain_quiet_variants, &b->terrain_quiet_variants},
                                  std::pair{&block.terrain_lit_variants, &b->terrain_lit_variants}})
             if (own->sample_count == 0) *own = std::exchange(*made, {});
+        if (block.shadowless_variants.sample_count == 0)
+            block.shadowless_variants = std::exchange(b->shadowless_variants, {});
         release_build_variants(*b);
     }
     return {};
@@ -855,6 +859,43 @@ bool make_terrain_sets(const gpu::Device& device, const PipelineLayouts& layouts
     return true;
 }
 
+// Whether a CPU adapter's model and grass pipelines without sun shadows are to be (re)built for
+// this sample count; elsewhere they are released.
+bool shadowless_variants_wanted(const gpu::Device& device, ShadowlessVariantPipelines& v, uint32_t sample_count,
+                                bool cpu) {
+    if (!cpu) release_shadowless_variants(device, v);
+    return cpu && !shadowless_variants_match(v, sample_count);
+}
+
+// Builds them in one batch; a refusal is logged and leaves none, not retried for this sample count.
+// On a stop request they are left empty and the result is false.
+bool make_shadowless_variants(const gpu::Device& device, const PipelineLayouts& layouts,
+                              const EngineShaderModule& model_module, const EngineShaderModule& grass_module,
+                              ShadowlessVariantPipelines& v, uint32_t sample_count, const PipelineStopFlag* stop) {
+    release_shadowless_variants(device, v);
+    // Three pipelines once a sample count: the disk cache is not worth loading and saving for them.
+    const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
+    const WorldModules world{nullptr, &model_module, &grass_module, nullptr, nullptr};
+    std::vector<gpu::RenderPipelineDescriptor> descs;
+    for (size_t slot : kShadowlessWorldSlots) descs.push_back(shadowless_variant_descriptor(ctx, world, slot));
+    const auto built = create_pipelines_side_by_side(device, descs, stop);
+    if (!built) return false;
+    const std::vector<Result<gpu::RenderPipeline>>& made = *built;
+    ShadowlessVariantPipelines fresh;
+    fresh.sample_count = sample_count;
+    if (const auto bad = first_refused(made, 0, made.size())) {
+        log_line("Render", fmt::format("Shadowless variant {}: {}; the full pipelines draw instead", descs[*bad].label,
+                                       error_text(made[*bad].error())));
+        release_made(device, made, 0, made.size());
+        fresh.refused = true;
+    } else {
+        const auto members = shadowless_variant_members(fresh);
+        for (size_t i = 0; i < members.size(); ++i) *members[i] = *made[i];
+    }
+    v = fresh;
+    return true;
+}
+
 // The background build's share: its own modules and layouts serve, and the stop flag is its cancel.
 bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& request) {
     const auto post = make_post_variants(b.device, b.layouts, b.modules[kShPostAcesCas], request.config,
@@ -864,8 +905,13 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
     const WantedTerrainSets wanted =
         wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants, b.terrain_lit_variants,
                             request.terrain_effects, request.sample_count, request.quiet);
-    if (!make_terrain_sets(b.device, b.layouts, b.modules[kShTerrainPbr], wanted, request.sample_count, &b.cancel)) {
-        release_post_variants(b.device, b.post_variants);
+    const bool shadowless =
+        shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet);
+    if (!make_terrain_sets(b.device, b.layouts, b.modules[kShTerrainPbr], wanted, request.sample_count, &b.cancel) ||
+        (shadowless && !make_shadowless_variants(b.device, b.layouts, b.modules[kShModelPbrExcellent],
+                                                 b.modules[kShGrass3d], b.shadowless_variants, request.sample_count,
+                                                 &b.cancel))) {
+        release_build_variants(b);
         return false;
     }
     return true;
@@ -879,11 +925,18 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     const WantedTerrainSets wanted =
         wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, block.terrain_lit_variants,
                             effects, sample_count, quiet);
-    if (wanted.count == 0) return;
-    constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
-    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
+    const bool shadowless = shadowless_variants_wanted(device, block.shadowless_variants, sample_count, quiet);
+    if (wanted.count == 0 && !shadowless) return;
+    std::vector<size_t> slots;
+    if (wanted.count > 0) slots.push_back(kShTerrainPbr);
+    if (shadowless) slots.insert(slots.end(), {kShModelPbrExcellent, kShGrass3d});
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, slots);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    (void)make_terrain_sets(device, layouts, modules[kShTerrainPbr], wanted, sample_count, nullptr);  // no stop flag
+    // No stop flag: both builds run to their end.
+    if (wanted.count > 0) (void)make_terrain_sets(device, layouts, modules[kShTerrainPbr], wanted, sample_count, nullptr);
+    if (shadowless)
+        (void)make_shadowless_variants(device, layouts, modules[kShModelPbrExcellent], modules[kShGrass3d],
+                                       block.shadowless_variants, sample_count, nullptr);
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
 }
@@ -918,6 +971,7 @@ void release_engine_pipelines(EnginePipelines& block) {
     release_terrain_variants(block.device, block.terrain_variants);
     release_terrain_variants(block.device, block.terrain_quiet_variants);
     release_terrain_variants(block.device, block.terrain_lit_variants);
+    release_shadowless_variants(block.device, block.shadowless_variants);
     release_hud_looks(block.device, block.hud_looks);
     for (auto* p : engine_pipeline_members(block)) {
         if (*p) gpu::release(block.device, *p);

@@ -21,6 +21,7 @@
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/post_variants.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/skill_pipelines.h"
 #include "render_engine/pipelines/terrain_variants.h"
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
@@ -54,6 +55,7 @@ struct EnginePipelines {
     TerrainVariantPipelines terrain_variants;  // besides the 65; none until a map is loaded
     TerrainVariantPipelines terrain_quiet_variants;  // a CPU adapter's: the map's without lights and blood
     TerrainVariantPipelines terrain_lit_variants;    // a CPU adapter's: the map's without blood
+    ShadowlessVariantPipelines shadowless_variants;  // a CPU adapter's: models and grass without sun shadows
     HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
     // The vfx/UI members besides the UI pipeline, and the world, skill and atmosphere sets, still
     // being built on a thread of their own (the client's boot); until joined those are empty. None
@@ -113,7 +115,7 @@ struct VariantBuildRequest {
     gpu::TextureFormat surface_format{};
     uint32_t terrain_effects = 0;
     uint32_t sample_count = 1;
-    bool quiet = false;  // a CPU adapter's quiet and lit ground sets too
+    bool quiet = false;  // a CPU adapter's quiet and lit ground sets and shadowless models and grass too
 };
 // Hands the variants to a background build still running: it makes them after its three sets (no
 // new pipeline once cancelled) and the join puts them in the block where the block has none of its
@@ -160,13 +162,14 @@ void refresh_post_variants(EngineState& engine);
 // Builds the ground variants for these effects and sample count when the built ones differ (a
 // map loaded, the multisampling changed); does nothing when they match or before the pipelines
 // exist. A refusal is logged once and leaves no variants: the frame then draws with the full
-// pipelines. A CPU adapter (`quiet`) also gets the quiet and lit variants of those effects; other
-// adapters keep none. The engine's form takes the loaded map's effects, the sample count in force
-// and the adapter.
+// pipelines. A CPU adapter (`quiet`) also gets the quiet and lit variants of those effects, and the
+// model and grass pipelines without sun shadows for the sample count (once: they do not follow the
+// map); other adapters keep none of them. The engine's form takes the loaded map's effects, the
+// sample count in force and the adapter.
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet);
 void refresh_terrain_variants(EngineState& engine);
-// The boot's last pipelines: the post and ground variants only world frames draw with. Behind a
-// background build still running they are made on its thread after its sets; else here.
+// The boot's last pipelines: the post, ground, model and grass variants only world frames draw
+// with. Behind a background build still running they are made on its thread after its sets; else here.
 void build_world_variants(EngineState& engine);
 
 // Builds the UI quad pipelines of one look each for the surface format when the built ones are of

@@ -40,6 +40,10 @@ struct WorldModules {
 // The model shader's main entry keeps its glow and membrane paths unless this constant is 0, as
 // the main pass's opaque pipelines set it (they draw no glowing or membrane submesh).
 inline constexpr uint32_t kModelGlowPathsConstantId = 0;
+// The main entry and the grass shader run their sun-shadow taps unless these are 0, as their
+// variants for frames with shadows off set them (shadowless_variants.h).
+inline constexpr uint32_t kModelSunShadowsConstantId = 1;
+inline constexpr uint32_t kGrassSunShadowsConstantId = 0;
 
 // What one job fills, from the set's table row and the context's shared pieces.
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,

@@ -92,6 +92,7 @@ struct FramePlan {
     bool history_reset = false;
     bool post_steady = false;  // no per-frame state needs the full post pipelines
     uint32_t terrain_effects = 0xFFFFFFFFu;  // the ground effects this frame shows (kTerrainFx*)
+    bool shadows_off = false;  // the main block's shadow quality reads as off: models and grass may skip the taps
     bool ui_backdrop_blur = false;
     bool tooltip_backdrop = false;
     GlassRegions glass_regions;  // where the backdrop blur is read, when it runs

@@ -12,6 +12,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/pass_common.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/terrain_variants.h"
 #include "world_sim/trample_spheres.h"
 
@@ -543,6 +544,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
                                                   main.render_params.y < -0.5f, main.sky_ambient_point_count.w,
                                                   main.blood_meta.x, main.royale_zone.z,
                                                   !fast_low || !(main.render_params.y < 0.5f)});
+    plan.shadows_off = frame_shadows_off(main.render_params.y);
 
     GlobalFrameUniforms shadow = main;
     shadow.view_proj = light_vp;

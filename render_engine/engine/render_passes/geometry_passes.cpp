@@ -11,6 +11,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/draw_routines.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/terrain_variants.h"
 #include "vfs_pack/asset_path.h"
 
@@ -195,6 +196,19 @@ TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) 
     return {wp.refl_terrain, wp.main_terrain_opaque, wp.main_terrain_blend, {}};
 }
 
+// The main pass's opaque model and grass pipelines: a CPU adapter's variants without the sun-shadow
+// taps when the frame's block reads shadows as off, else the full ones.
+struct ModelGrassPipelines {
+    gpu::RenderPipeline model_opaque, model_double, grass;
+};
+ModelGrassPipelines model_grass_pipelines(const EngineState& e, const FramePlan& plan) {
+    const ShadowlessVariantPipelines& v = e.pipelines.shadowless_variants;
+    if (shadowless_variants_draw(v, plan.shadows_off, e.render_config.msaa_samples))
+        return {v.main_model_opaque, v.main_model_double, v.grass_3d};
+    const WorldPipelines& wp = e.pipelines.world;
+    return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d};
+}
+
 void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
     const RenderTargets& t = e.render_targets;
     if (!plan.reflection_wanted || e.suppress_scenery || !t.planar_refl_color || !t.planar_refl_depth) return;
@@ -233,7 +247,7 @@ const GpuMesh* drawable_mesh(const LoadedAssets& assets, const std::string& name
 }
 
 // Grass around the camera focus in three distance levels; touching instance ranges merge.
-void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
+void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan, gpu::RenderPipeline pipeline) {
     const float radius = grass_radius(e.render_config.foliage_quality);
     if (radius <= 0.0f) return;
     const float fx = plan.camera_target.x;
@@ -282,7 +296,7 @@ void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
         }
         if (lists[0].empty() && lists[1].empty() && lists[2].empty()) continue;
         if (!pipeline_set) {
-            gpu::set_pipeline(pass, e.pipelines.world.grass_3d);
+            gpu::set_pipeline(pass, pipeline);
             gpu::set_bind_group(pass, 0, e.gpu.main_global_bg);
             pipeline_set = true;
         }
@@ -315,7 +329,6 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
     desc.depth_stencil_attachment = depth(e.render_targets.main_depth_msaa, gpu::LoadOp::Clear, gpu::StoreOp::Store);
     time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
-    const WorldPipelines& wp = e.pipelines.world;
     const EngineGpuGlobals& g = e.gpu;
     const MapDrawTables& tables = e.frame_setup.map_tables;
     if (terrain_drawn(e, plan)) {
@@ -351,10 +364,11 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
             }
         }
     }
+    const ModelGrassPipelines mg = model_grass_pipelines(e, plan);
     draw_static_model_instances(pass, plan.draw_lists[kDrawMainOpaque], e.assets.meshes_by_id,
-                                g.model_inst_ibuf, model_draw_group(e, plan), g.main_global_bg, wp.main_model_opaque,
-                                wp.main_model_double);
-    if (!e.suppress_scenery && !plan.studio) draw_grass(pass, e, plan);
+                                g.model_inst_ibuf, model_draw_group(e, plan), g.main_global_bg, mg.model_opaque,
+                                mg.model_double);
+    if (!e.suppress_scenery && !plan.studio) draw_grass(pass, e, plan, mg.grass);
     gpu::end_render_pass(pass);
 }
 

@@ -8,6 +8,7 @@
 #include "ox_formats/ox_mesh.h"
 #include "platform/embedded.h"
 #include "render_engine/main_pass_fixture.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_grass_3d_branching_vs_main)
 
@@ -282,6 +283,50 @@ TEST_F(GrassShader, TheLightCountReadAsDataDrawsTheBranchingStagesPixels) {
     }
     EXPECT_GT(covered, size_t{size} * size) << "the tufts cover a good part of the view";
     for (gpu::ShaderModule m : made) gpu::release(device, m);
+}
+
+// The grass pipeline for frames with shadows off folds the shadow tap out. Under every shadow
+// quality the shader reads as off (none, just below the threshold, a preview, NaN), every byte of
+// the three targets must be the general pipeline's, with the shadow map all in shadow. With
+// shadows on the variant draws what shadows off draw: the tap is gone, not just unseen.
+TEST_F(GrassShader, TheShadowlessPipelineDrawsTheGeneralOnesPixelsWithShadowsOff) {
+    make_targets(64);
+    clear_shadow_map(0.0f);
+    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
+    auto made = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, world_slot("grass_3d")));
+    ASSERT_TRUE(made) << error_text(made.error());
+    pipelines.push_back(*made);
+    const gpu::RenderPipeline folded = *made, general = pipeline("grass_3d");
+    const std::vector<GrassInstance> tufts = tuft_patch();
+    const auto same_bytes = [](const MainPassImages& a, const MainPassImages& b) {
+        for (auto [x, y] : {std::pair{&a.hdr, &b.hdr}, {&a.gbuf, &b.gbuf}, {&a.vel, &b.vel}})
+            if (x->texels.size() != y->texels.size() ||
+                std::memcmp(x->texels.data(), y->texels.data(), x->texels.size() * sizeof(float)) != 0)
+                return false;
+        return true;
+    };
+    const auto with = [&](gpu::RenderPipeline p, float shadow_quality) {
+        auto f = daylight_frame(size);
+        set_camera(f, {128.0f, 1.6f, 125.0f}, {128.0f, 0.3f, 128.0f});
+        f.render_params.y = shadow_quality;
+        f.trample_spheres[0] = {128.4f, 0.0f, 128.0f, 0.8f};
+        return draw_with(p, f, tufts);
+    };
+    for (const float off : {0.0f, 0.49f, -1.0f, std::nanf("")}) {
+        SCOPED_TRACE(off);
+        const MainPassImages a = with(folded, off);
+        EXPECT_TRUE(same_bytes(a, with(general, off)));
+        size_t covered = 0;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) covered += a.gbuf_at(x, y).w < 9000.0f;
+        EXPECT_GT(covered, size_t{size} * size / 4) << "the tufts drew";
+    }
+    const MainPassImages unshadowed = with(general, 0.0f);
+    for (const float on : {1.0f, 2.0f}) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(same_bytes(with(folded, on), unshadowed));
+        EXPECT_FALSE(same_bytes(with(general, on), unshadowed)) << "the map shadows the general pipeline";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ox_formats/ox_mesh.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
 #include "render_engine/main_pass_fixture.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 
 namespace zo {
 namespace {
@@ -508,6 +509,75 @@ TEST_F(ModelShader, TheOpaquePipelinesWithoutTheGlowPathsDrawTheFullEntrysPixels
                 }));
             }
             EXPECT_LT(a.gbuf_center().w, 9000.0f) << "the square drew";
+        }
+    }
+}
+
+// The main pass's opaque pipelines for frames with shadows off fold the sun-shadow taps out. Under
+// every shadow quality the shader reads as off (none, just below the threshold, a preview, NaN),
+// every byte of the three targets must be the general pipeline's, for props, plants, actors, wings
+// and blood-soaked gear (whose blood reads the shadow too), with the shadow map all in shadow. With
+// shadows on the variant draws what shadows off draw: the taps are gone, not just unseen.
+TEST_F(ModelShader, TheShadowlessOpaquePipelinesDrawTheGeneralOnesPixelsWithShadowsOff) {
+    make_targets(48);
+    clear_shadow_map(0.0f);
+    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
+    struct Case {
+        const char* name;
+        ModelDraw d;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a static prop", prop()});
+    ModelDraw cutout = prop();
+    cutout.mat.flags[0] = 1;
+    cutout.albedo = solid_view("leaf", {90, 160, 60, 170});
+    cutout.mat.params1.y = 1.5f;  // a plant: wind and translucency
+    cases.push_back({"a cutout plant", cutout});
+    ModelDraw actor = prop();
+    actor.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+    cases.push_back({"an actor", actor});
+    ModelDraw wing = gear(0, 0.0f);
+    wing.mat.flags[1] = 1;
+    cases.push_back({"a wing", wing});
+    ModelDraw soaked = gear(15, 2.0f);
+    soaked.slot.cosmetic_fx.x = 11.0f;
+    cases.push_back({"blood-soaked gear", soaked});
+    const auto same_bytes = [](const MainPassImages& a, const MainPassImages& b) {
+        for (auto [x, y] : {std::pair{&a.hdr, &b.hdr}, {&a.gbuf, &b.gbuf}, {&a.vel, &b.vel}})
+            if (x->texels.size() != y->texels.size() ||
+                !std::equal(x->texels.begin(), x->texels.end(), y->texels.begin(),
+                            [](float u, float v) { return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v); }))
+                return false;
+        return true;
+    };
+    for (const char* label : {"main_model_opaque", "main_model_double"}) {
+        SCOPED_TRACE(label);
+        auto made = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, test::world_slot(label)));
+        ASSERT_TRUE(made) << error_text(made.error());
+        pipelines.push_back(*made);
+        const gpu::RenderPipeline folded = *made, general = pipeline(label);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto with = [&](gpu::RenderPipeline p, float shadow_quality) {
+                auto f = daylight_frame(size);
+                set_camera(f, {128.0f, 1.4f, 124.0f}, {128.0f, 0.0f, 128.0f});
+                f.render_params.y = shadow_quality;
+                auto g0 = global_group(f);
+                const Bound b = bind(c.d, false, {glm::mat4(1.0f)});
+                return main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
+            };
+            for (const float off : {0.0f, 0.49f, -1.0f, std::nanf("")}) {
+                SCOPED_TRACE(off);
+                const MainPassImages a = with(folded, off);
+                EXPECT_TRUE(same_bytes(a, with(general, off)));
+                EXPECT_LT(a.gbuf_center().w, 9000.0f) << "the square drew";
+            }
+            const MainPassImages unshadowed = with(general, 0.0f);
+            for (const float on : {1.0f, 2.0f}) {
+                SCOPED_TRACE(on);
+                EXPECT_TRUE(same_bytes(with(folded, on), unshadowed));
+                EXPECT_FALSE(same_bytes(with(general, on), unshadowed)) << "the map shadows the general pipeline";
+            }
         }
     }
 }

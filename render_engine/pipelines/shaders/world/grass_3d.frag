@@ -11,6 +11,10 @@ layout(set = 1, binding = 0) uniform texture2D leaf_tex;
 layout(set = 1, binding = 1) uniform texture2D ground_meadow_tex;
 layout(set = 1, binding = 2) uniform texture2D ground_flower_tex;
 
+// The variant for frames with shadows off sets this to 0: the shadow tap folds out, where a software
+// rasteriser would run it on every pixel anyway, and the branch's "no shadow" stays.
+layout(constant_id = 0) const uint kGrassSunShadows = 1u;
+
 void main() {
     vec3 world = finite_or(v_world_h.xyz, vec3(0.0));
     float h = clamp(v_world_h.w, 0.0, 1.0);
@@ -48,7 +52,7 @@ void main() {
 
     // 4. Shadow: one tap.
     float shadow = 1.0;
-    if (shadows_on()) {
+    if (kGrassSunShadows != 0u && shadows_on()) {
         vec4 clip = frame.light_view_proj * vec4(world + vec3(0.0, 0.055, 0.0), 1.0);
         if (abs(clip.w) > 1e-6) {
             vec3 ndc = clip.xyz / clip.w;

@@ -49,6 +49,9 @@ layout(location = 0) out vec4 out_hdr;
 // to 0 and the glow and membrane paths fold out, which a software rasteriser would otherwise run on
 // every pixel. The default keeps them.
 layout(constant_id = 0) const uint kModelGlowPaths = 1u;
+// Their variants for frames with shadows off set this to 0: the shadow taps fold out and the branch's
+// "no shadow" stays, where a software rasteriser would run the taps on every pixel anyway.
+layout(constant_id = 1) const uint kModelSunShadows = 1u;
 #endif
 
 vec2 g_dx, g_dy;
@@ -96,8 +99,10 @@ void main() {
 #endif
 #if defined(ENTRY_FS_MAIN)
     const bool glow_paths = kModelGlowPaths != 0u;
+    const bool sun_shadows = kModelSunShadows != 0u;
 #else
     const bool glow_paths = true;
+    const bool sun_shadows = true;
 #endif
     const float cutoff = clamp(finite_or(mat.params0.x, 0.0), 0.0, 1.0);
     const float eff_cutoff = plant ? max(cutoff, 0.42) : cutoff;
@@ -332,7 +337,7 @@ void main() {
         // 10. Sun shadow.
         float cos_t = clamp(dot(geo_n, sun), 0.0, 1.0);
         float shadow = 1.0;
-        if (shadows_on())
+        if (sun_shadows && shadows_on())
             shadow = mix(0.30, 1.0, sun_shadow_taps(world, geo_n, mix(0.052, 0.018, cos_t), mix(0.00090, 0.00035, cos_t), 1.65, 0.8));
         shadow *= cavity;
 

@@ -22,7 +22,9 @@
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_modules.h"
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "support/golden_image.h"
+#include "vfs_pack/asset_path.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_arrow_pieces.h"
 #include "zo_vfx/vfx_bolts_arcs.h"
@@ -767,6 +769,121 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
         EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
         release_engine_state_gpu(e);
     }
+}
+
+// The fixture's grass mesh given four blades, and a creature cube beside the hero, so the main
+// pass shades model and grass pixels (the fixture's own buffers hold no geometry).
+void give_models_and_grass_geometry(EngineState& e) {
+    const auto write = [&](gpu::Buffer b, std::span<const uint8_t> bytes) {
+        ASSERT_TRUE(gpu::queue_write_buffer(e.queue, b, 0, bytes));
+    };
+    const auto index_list = [](uint32_t n) {
+        std::vector<uint32_t> out(n);
+        for (uint32_t i = 0; i < n; ++i) out[i] = i;
+        return out;
+    };
+    const auto as_bytes = [](const auto& v) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(v[0]));
+    };
+    std::vector<OxMeshVertex> blades;
+    for (int k = 0; k < 4; ++k) {
+        const float a = static_cast<float>(k) * 0.8f;
+        const glm::vec2 d(std::cos(a) * 0.1f, std::sin(a) * 0.1f);
+        for (auto [side, y] : {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            OxMeshVertex v;
+            v.pos = {d.x * side, y * 0.7f, d.y * side};
+            v.normal = {-d.y * 10.0f, 0.0f, d.x * 10.0f};
+            v.tangent = {y * 0.7f, y, 0.0f, 0.0f};  // height above the root, normalised height
+            v.uv = {side * 0.5f + 0.5f, 1.0f - y};
+            blades.push_back(v);
+        }
+    }
+    const GpuMesh* grass = find_gpu_mesh(e.assets, normalize_asset_path("grass/tuft.oxm"));
+    ASSERT_TRUE(grass && grass->lod1_index_buffer && grass->lod2_index_buffer);
+    write(grass->vertex_buffer, as_bytes(blades));
+    write(grass->index_buffer, as_bytes(index_list(24)));
+    write(*grass->lod1_index_buffer, as_bytes(index_list(12)));
+    write(*grass->lod2_index_buffer, as_bytes(index_list(6)));
+
+    std::vector<OxMeshVertex> cube;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float sign : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f), u(0.0f), w(0.0f);
+            n[axis] = sign;
+            u[(axis + 1) % 3] = 0.5f;
+            w[(axis + 2) % 3] = 0.5f * sign;
+            const glm::vec3 c = n * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f);
+            for (auto [s, t] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+                OxMeshVertex v;
+                v.pos = c + s * u + t * w;
+                v.normal = n;
+                v.tangent = glm::vec4(glm::normalize(u), 1.0f);
+                v.uv = {s * 0.5f + 0.5f, t * 0.5f + 0.5f};
+                cube.push_back(v);
+            }
+        }
+    GpuMesh mesh;
+    mesh.name = "beast";
+    mesh.vertex_buffer = test::fixture_buffer(e.device, "vb_beast", 4096, gpu::BufferUsageVertex);
+    mesh.index_buffer = test::fixture_buffer(e.device, "ib_beast", 4096, gpu::BufferUsageIndex);
+    write(mesh.vertex_buffer, as_bytes(cube));
+    write(mesh.index_buffer, as_bytes(index_list(36)));
+    mesh.submeshes.resize(1);
+    mesh.submeshes[0].bind_group = find_gpu_mesh(e.assets, normalize_asset_path("item/box.oxm"))->submeshes[0].bind_group;
+    mesh.submeshes[0].index_count = 36;
+    mesh.aabb_min = glm::vec3(-0.5f, 0.0f, -0.5f);
+    mesh.aabb_max = glm::vec3(0.5f, 1.0f, 0.5f);
+    mesh.pass_bits = pass_bits_for(mesh.submeshes);
+    register_gpu_mesh(e.assets.mesh_registry, e.assets.meshes_by_id,
+                      normalize_asset_path("monsters/Varneth/Goblin/Goblin.oxmesh"), std::move(mesh));
+    WorldEntity goblin;
+    goblin.id = static_cast<int32_t>(e.world.entities.entities.size() + 100);
+    goblin.code_name = "Goblin";
+    goblin.is_monster = 1;
+    goblin.hp = goblin.max_hp = 10;
+    goblin.position = goblin.move_from = goblin.move_to = e.world.hero.position + glm::vec3(1.5f, 0.0f, 0.5f);
+    e.world.entities.entities.push_back(std::move(goblin));
+}
+
+// A CPU adapter's model and grass pipelines without the sun-shadow taps, drawing a frame whose
+// shadows are off, must give the general pipelines' bytes.
+TEST_F(FrameRenderLavapipe, TheShadowlessModelAndGrassVariantsDrawTheGeneralPipelinesPixels) {
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    give_models_and_grass_geometry(e);
+    if (HasFatalFailure()) return;
+    e.render_config.foliage_quality = 3;
+    e.render_config.shadow_quality = 0;
+    e.render_config.cpu_adapter = true;
+    refresh_terrain_variants(e);
+    const ShadowlessVariantPipelines& v = e.pipelines.shadowless_variants;
+    ASSERT_TRUE(v.main_model_opaque && v.main_model_double && v.grass_3d);
+    auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+    ASSERT_TRUE(tex && view);
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
+    const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
+                                       static_cast<float>(e.render_targets.internal_height), false);
+    EXPECT_TRUE(shadowless_variants_draw(v, plan.shadows_off, e.render_config.msaa_samples))
+        << "the frames drew with the variants";
+    gpu::device_wait_idle(device);
+    release_shadowless_variants(device, e.pipelines.shadowless_variants);
+    EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
+    // The grass and the creature show in those frames.
+    for (const bool grass : {false, true}) {
+        SCOPED_TRACE(grass ? "without the grass" : "without the creature");
+        const RenderConfig config = e.render_config;
+        std::vector<WorldEntity> entities = e.world.entities.entities;
+        if (grass) e.render_config.foliage_quality = 0;
+        else std::erase_if(e.world.entities.entities, [](const WorldEntity& w) { return w.code_name == "Goblin"; });
+        test::rewind_frames(e, start);
+        EXPECT_GT(differing_bytes(two_frames(device, queue, e, *view, *tex), variant), 0u);
+        e.render_config = config;
+        e.world.entities.entities = std::move(entities);
+    }
+    release_engine_state_gpu(e);
 }
 
 // Each terrain draw loops only over the lights that reach its chunks: the frames are those every

@@ -1245,6 +1245,95 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
     EXPECT_EQ(ground(), labels("_fx228"));
 }
 
+// On a CPU adapter a frame whose block reads shadows as off draws its opaque models and its grass
+// with the variants that fold the sun-shadow taps out; a frame with shadows on, one at a sample
+// count they were not built for, and other adapters' frames draw with the general pipelines. The
+// choice follows the shadow quality the frame writes, a settings change with no rebuild included.
+TEST_F(FrameRender, ACpuAdaptersFramesWithShadowsOffDrawModelsAndGrassWithoutTheTaps) {
+    // A creature beside the hero and grass round the focus.
+    GpuMesh mesh;
+    mesh.name = "beast";
+    mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_beast", 4096, gpu::BufferUsageVertex);
+    mesh.index_buffer = fixture_buffer(gpu.device, "ib_beast", 4096, gpu::BufferUsageIndex);
+    mesh.submeshes.resize(1);
+    mesh.submeshes[0].bind_group = map.material;
+    mesh.submeshes[0].index_count = 36;
+    mesh.aabb_min = glm::vec3(-0.5f);
+    mesh.aabb_max = glm::vec3(0.5f, 1.8f, 0.5f);
+    mesh.pass_bits = 0x05;
+    const std::string path = normalize_asset_path("monsters/Varneth/Goblin/Goblin.oxmesh");
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, path, std::move(mesh));
+    const glm::vec3 at = engine->world.camera.target;
+    engine->world.hero.position = at;
+    WorldEntity goblin;
+    goblin.id = static_cast<int32_t>(engine->world.entities.entities.size() + 100);
+    goblin.code_name = "Goblin";
+    goblin.is_monster = 1;
+    goblin.hp = goblin.max_hp = 10;
+    goblin.position = goblin.move_from = goblin.move_to = at + glm::vec3(1.5f, 0.0f, 0.5f);
+    engine->world.entities.entities.push_back(std::move(goblin));
+    engine->render_config.foliage_quality = 3;
+    add_grass_cell(*engine, static_cast<uint32_t>(at.x / 4.0f), static_cast<uint32_t>(at.z / 4.0f));
+
+    const auto models_and_grass = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of("Pass3A_MainHdrAndGBufferMsaa"))
+            if (l.starts_with("set_pipeline ") && l.find("_terrain") == std::string::npos) out.push_back(l.substr(13));
+        return out;
+    };
+    const auto pipelines = [](const std::string& suffix) {
+        return std::vector<std::string>{"main_model_opaque" + suffix, "grass_3d" + suffix};
+    };
+    RenderConfig& config = engine->render_config;
+    const ShadowlessVariantPipelines& v = engine->pipelines.shadowless_variants;
+    config.shadow_quality = 0;
+    frame();
+    EXPECT_EQ(models_and_grass(), pipelines("")) << "not a CPU adapter";
+    EXPECT_FALSE(v.main_model_opaque || v.main_model_double || v.grass_3d);
+
+    config.cpu_adapter = true;
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(v.sample_count, config.msaa_samples);
+    frame();
+    EXPECT_EQ(models_and_grass(), pipelines("_unshadowed"));
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_pipeline main_terrain_opaque_fx200"))
+        << "beside the quiet ground";
+
+    // A settings change of the shadow quality alone rebuilds nothing: each frame follows its block.
+    for (const uint8_t quality : {1, 2, 0, 3, 0}) {
+        SCOPED_TRACE(static_cast<int>(quality));
+        config.shadow_quality = quality;
+        frame();
+        EXPECT_EQ(models_and_grass(), pipelines(quality == 0 ? "_unshadowed" : ""));
+    }
+
+    // Variants refused at another sample count (three, which no device takes): logged once, not
+    // retried, and the general pipelines draw; the engine's refresh builds them again for the count
+    // in force.
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
+    const uint32_t fx = engine->pipelines.terrain_variants.effects;
+    refresh_terrain_variants(engine->pipelines, fx, 3, true);
+    refresh_terrain_variants(engine->pipelines, fx, 3, true);
+    set_log_sink({});
+    EXPECT_TRUE(v.refused);
+    EXPECT_FALSE(v.main_model_opaque || v.main_model_double || v.grass_3d) << "none kept of a refused set";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Shadowless variant") != std::string::npos; }),
+              1);
+    frame();
+    EXPECT_EQ(models_and_grass(), pipelines(""));
+    refresh_terrain_variants(*engine);
+    frame();
+    EXPECT_EQ(models_and_grass(), pipelines("_unshadowed"));
+
+    config.cpu_adapter = false;
+    refresh_terrain_variants(*engine);
+    EXPECT_FALSE(v.main_model_opaque || v.main_model_double || v.grass_3d);
+    frame();
+    EXPECT_EQ(models_and_grass(), pipelines(""));
+}
+
 TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {
     ui_with({shader_quad(), shader_quad(1)}, 0);
     engine->ui.right_window = WindowKind::WorldMap;
