@@ -1609,6 +1609,9 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
     if (!g) return e.fail("unknown bind group");
     // The slot arrays hold kMaxBindGroups; the device limit never exceeds that.
     if (index >= d.limits.max_bind_groups) return e.fail(fmt::format("bind group index {} above the limit", index));
+    if (offsets.size() > kMaxDynamicOffsets)
+        return e.fail(fmt::format("bind group '{}' takes {} dynamic offsets, above the limit of {}", g->desc.label,
+                                  offsets.size(), kMaxDynamicOffsets));
     if (offsets.size() != g->dynamic_count)
         return e.fail(fmt::format("bind group '{}' takes {} dynamic offsets, {} given", g->desc.label, g->dynamic_count,
                                   offsets.size()));
@@ -1637,7 +1640,10 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
     }
     e.groups[index] = group;
     e.bindings_checked = false;
-    e.list->commands.emplace_back(CmdSetBindGroup{compute, index, group, {offsets.begin(), offsets.end()}});
+    DynamicOffsets held;
+    held.count = static_cast<uint32_t>(offsets.size());
+    std::copy(offsets.begin(), offsets.end(), held.values.begin());
+    e.list->commands.emplace_back(CmdSetBindGroup{compute, index, group, held});
 }
 
 // Every bind group the pipeline layout names must be set, with the same layout, and hold buffers

@@ -4,6 +4,7 @@
 // Back ends: Vulkan 1.3 (dynamic rendering, synchronization2) and a null one that records.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -753,11 +754,22 @@ struct CmdEndRenderPass {};
 struct CmdSetRenderPipeline {
     RenderPipeline pipeline;
 };
+// A group's dynamic offsets held in the command itself: a frame that sets groups with offsets
+// per draw records without allocating. A group takes at most this many (set_bind_group refuses more).
+inline constexpr size_t kMaxDynamicOffsets = 12;
+struct DynamicOffsets {
+    std::array<uint32_t, kMaxDynamicOffsets> values{};
+    uint32_t count = 0;
+    const uint32_t* begin() const { return values.data(); }
+    const uint32_t* end() const { return values.data() + count; }
+    size_t size() const { return count; }
+    bool operator==(const DynamicOffsets& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+};
 struct CmdSetBindGroup {
     bool compute = false;
     uint32_t index = 0;
     BindGroup group;
-    std::vector<uint32_t> dynamic_offsets;
+    DynamicOffsets dynamic_offsets;
 };
 struct CmdSetVertexBuffer {
     uint32_t slot = 0;

@@ -115,7 +115,8 @@ TEST_F(GpuNull, AFrameIsRecordedAsTypedCommandsInQueueOrder) {
     EXPECT_EQ(begin->desc.color_attachments[0].load_op, LoadOp::Clear);
     EXPECT_EQ(begin->bind_groups, std::vector<BindGroup>{bg});
     EXPECT_EQ(all_of<CmdSetRenderPipeline>(rec).at(0)->pipeline, *pipeline);
-    EXPECT_EQ(all_of<CmdSetBindGroup>(rec).at(0)->dynamic_offsets, std::vector<uint32_t>{256});
+    const DynamicOffsets& offsets = all_of<CmdSetBindGroup>(rec).at(0)->dynamic_offsets;
+    EXPECT_EQ(std::vector<uint32_t>(offsets.begin(), offsets.end()), std::vector<uint32_t>{256});
     auto vb = all_of<CmdSetVertexBuffer>(rec).at(0);
     EXPECT_EQ(vb->buffer, vbuf);
     EXPECT_EQ(vb->offset, 16u);
