@@ -457,6 +457,9 @@ NetTimings net_timings_scaled(double factor) {
     t.send_poll = scale(base.send_poll);
     t.probe_timeout_loopback = scale(base.probe_timeout_loopback);
     t.probe_timeout_remote = scale(base.probe_timeout_remote);
+    t.held_request_life = scale(base.held_request_life);
+    t.keepalive_idle = scale(base.keepalive_idle);
+    t.keepalive_interval = scale(base.keepalive_interval);
     return t;
 }
 

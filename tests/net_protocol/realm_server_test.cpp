@@ -388,6 +388,8 @@ TEST(RealmServer, ARealmThatVanishesWithoutClosingIsFoundByKeepAlive) {
         EXPECT_GE(found, 0.9);
         EXPECT_LE(found, 6.0) << "1 s idle and two 1 s probes";
         std::printf("[keepalive] the frozen realm was found after %.2f s\n", found);
+        // The realm comes back as a new one: it has lost the old session too.
+        realm->faults.drop_session = true;
         ASSERT_TRUE(set_loopback_up(true));
         const auto back = Clock::now();
         while (realm->sessions.load() < 2 && Clock::now() - back < 10s) {

@@ -98,11 +98,13 @@ ServerPacket refusal(std::string kind, std::string_view message) {
 
 // The realm's own list, kept apart from the client's: what a session may send before it has
 // entered the world, and what it may send before it has signed in.
+// Leaving the world is harmless in any state (a client that quits sends it whatever it knows).
 bool before_sign_in(std::string_view action) {
-    return action == kActionAuthLogin || action == kActionAuthRegister || action == kActionQueryWorldStatus;
+    return action == kActionAuthLogin || action == kActionAuthRegister || action == kActionQueryWorldStatus ||
+           action == kActionCharLeaveWorld;
 }
 bool before_entering(std::string_view action) {
-    return before_sign_in(action) || action == kActionCharEnterGame || action == kActionCharLeaveWorld ||
+    return before_sign_in(action) || action == kActionCharEnterGame ||
            action == kActionCharCreate || action == kActionCharDelete || action == kActionAuthDeleteAccount ||
            action == "SELECT_WORLD";
 }
@@ -204,7 +206,7 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
         if (!s.signed_in) status.auth_result->characters.clear();
         out.push_back(std::move(status));
     } else if (action == kActionCharLeaveWorld) {
-        s.in_world = false;
+        s.in_world = false;  // no answer
     } else if (action == kActionCharEnterGame) {
         s.in_world = true;
         out.push_back(auth_answer(s, "CHAR_ENTER_GAME", fmt::format("Entering the realm as {}...", s.hero.name)));
