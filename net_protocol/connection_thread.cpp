@@ -15,10 +15,10 @@
 namespace zo {
 namespace {
 
-// The account and character actions worth sending once a connection stands again.
-constexpr std::array<std::string_view, 8> kReplayableActions = {
-    kActionAuthLogin,    kActionCharCreate,     kActionCharDelete,       kActionSelectWorld,
-    kActionAuthRegister, kActionCharEnterGame, kActionQueryWorldStatus, kActionAuthDeleteAccount,
+// The account and character requests worth sending once a connection stands again.
+constexpr std::array<std::string_view, 6> kReplayableActions = {
+    kActionAuthLogin, kActionAuthRegister, kActionCharCreate, kActionSelectWorld, kActionCharEnterGame,
+    kActionQueryWorldStatus,
 };
 
 // What one connection needs while it stands.
@@ -28,6 +28,14 @@ struct Connection {
     ThreadHandle reader;
     std::shared_ptr<std::atomic<bool>> reader_alive;
     std::shared_ptr<ReaderJoinRecord> join;
+    bool signed_in = false;  // a sign-in request went out on this connection
+};
+
+// A request kept through an outage: its number in the queue's order and when it was taken.
+struct HeldRequest {
+    ClientPacket packet;
+    uint64_t number = 0;
+    std::chrono::steady_clock::time_point taken;
 };
 
 // Overwrites the texts of a request that can carry a password, over their whole buffers: a short
@@ -77,8 +85,9 @@ struct EncodedSizeBound {
 struct ConnectionThread {
     ConnectionThreadArgs args;
     std::optional<TcpSocket> socket;
-    std::optional<ClientPacket> held_request;
+    std::optional<HeldRequest> held_request;
     std::optional<Connection> connection;
+    uint64_t taken = 0;  // requests taken from the queue so far
     bool request_queue_closed = false;
     // Kept from request to request, as fresh pages cost more than sealing. The payload holds a
     // request in the clear and is wiped after each use; the frame holds only ciphertext.
@@ -89,7 +98,7 @@ struct ConnectionThread {
     ConnectionThread(const ConnectionThread&) = delete;
     ConnectionThread& operator=(const ConnectionThread&) = delete;
     ~ConnectionThread() {
-        if (held_request) wipe_request_secrets(*held_request);
+        if (held_request) wipe_request_secrets(held_request->packet);
         wipe_secret(payload);
     }
 };
@@ -99,15 +108,29 @@ void pause_for(std::chrono::milliseconds d) { (void)wait_for_stop_request(d); }
 
 void drop_held_request(ConnectionThread& t) {
     if (!t.held_request) return;
-    wipe_request_secrets(*t.held_request);
+    wipe_request_secrets(t.held_request->packet);
     t.held_request.reset();
 }
 
-// A replayable request replaces the held one; any other is dropped.
-void hold_if_replayable(ConnectionThread& t, ClientPacket&& packet) {
-    if (!net_is_replayable_action(packet.action)) return;
+// A held request goes out only while the player is still where it was asked: not after the
+// log-out or screen change that forgot it, and not once it is older than its life.
+void drop_stale_held_request(ConnectionThread& t) {
+    if (!t.held_request) return;
+    const bool forgotten = t.args.forget_upto && t.held_request->number <= t.args.forget_upto->load();
+    const bool old = std::chrono::steady_clock::now() - t.held_request->taken >= t.args.timings.held_request_life;
+    if (forgotten || old) drop_held_request(t);
+}
+
+void hold(ConnectionThread& t, ClientPacket&& packet, uint64_t number) {
     drop_held_request(t);
-    t.held_request = std::move(packet);
+    t.held_request = HeldRequest{std::move(packet), number, std::chrono::steady_clock::now()};
+}
+
+// A request taken while there is no connection: a replayable one replaces the held one, a deletion
+// is answered as failed at once, any other is dropped.
+void take_without_connection(ConnectionThread& t, ClientPacket&& packet, uint64_t number) {
+    if (net_is_replayable_action(packet.action)) return hold(t, std::move(packet), number);
+    if (auto answer = net_not_sent_answer(packet.action)) (void)t.args.received.send(std::move(*answer));
 }
 
 NetConnState run_disconnected(ConnectionThread& t) {
@@ -120,14 +143,15 @@ NetConnState run_disconnected(ConnectionThread& t) {
         const RecvStatus s = queue.receiver.try_recv(packet);
         if (s == RecvStatus::Empty) break;
         if (s == RecvStatus::Closed) return NetConnState::Stopped;
-        hold_if_replayable(t, std::move(packet));
+        take_without_connection(t, std::move(packet), ++t.taken);
     }
+    drop_stale_held_request(t);
     if (t.held_request) return NetConnState::Connecting;
     ClientPacket packet;
     const RequestWiper wipe{packet};
     const RecvStatus s = queue.receiver.recv_timeout(packet, t.args.timings.idle_wait);
     if (s == RecvStatus::Closed) return NetConnState::Stopped;
-    if (s == RecvStatus::Value) hold_if_replayable(t, std::move(packet));
+    if (s == RecvStatus::Value) take_without_connection(t, std::move(packet), ++t.taken);
     return NetConnState::Connecting;
 }
 
@@ -175,6 +199,10 @@ Status read_exact_by(const TcpSocket& socket, std::span<uint8_t> out, std::chron
 
 NetConnState run_handshaking(ConnectionThread& t) {
     TcpSocket& socket = *t.socket;
+    // Set here, so that the probe's socket gets it too: reads wait without limit once connected,
+    // and only keep-alive finds a realm that went away without closing the connection.
+    (void)tcp_set_keepalive(socket, {t.args.timings.keepalive_idle, t.args.timings.keepalive_interval,
+                                     t.args.timings.keepalive_probes});
     const auto deadline = std::chrono::steady_clock::now() + t.args.timings.handshake_deadline;
     (void)tcp_set_recv_timeout(socket, t.args.timings.handshake_deadline);
     (void)tcp_set_send_timeout(socket, t.args.timings.send_timeout);
@@ -268,20 +296,36 @@ NetConnState run_teardown(ConnectionThread& t) {
     return stop ? NetConnState::Stopped : NetConnState::Disconnected;
 }
 
+// Sends a request on the connection; false on a write failure, when the request is held again if
+// it is replayable (its number kept).
+bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number) {
+    Connection& c = *t.connection;
+    if (!send_request(t, packet)) {
+        if (net_is_replayable_action(packet.action)) hold(t, std::move(packet), number);
+        c.reader_alive->store(false);
+        return false;
+    }
+    if (net_is_sign_in_action(packet.action)) c.signed_in = true;
+    return true;
+}
+
+// The held request goes out once this connection has signed in again (a held sign-in goes first),
+// unless it has gone stale meanwhile.
+bool send_held_when_due(ConnectionThread& t) {
+    drop_stale_held_request(t);
+    if (!t.held_request) return true;
+    if (!t.connection->signed_in && !net_is_sign_in_action(t.held_request->packet.action)) return true;
+    HeldRequest held = std::move(*t.held_request);
+    t.held_request.reset();
+    const RequestWiper wipe{held.packet};
+    return send_on_connection(t, held.packet, held.number);
+}
+
 NetConnState run_connected(ConnectionThread& t) {
     Connection& c = *t.connection;
-    if (t.held_request) {
-        ClientPacket packet = std::move(*t.held_request);
-        const RequestWiper wipe{packet};
-        drop_held_request(t);
-        if (!send_request(t, packet)) {
-            t.held_request = std::move(packet);
-            c.reader_alive->store(false);
-            return run_teardown(t);
-        }
-    }
     auto& queue = *t.args.requests;
     for (;;) {
+        if (!send_held_when_due(t)) return run_teardown(t);
         if (!c.reader_alive->load()) return run_teardown(t);
         ClientPacket packet;
         const RequestWiper wipe{packet};
@@ -295,11 +339,10 @@ NetConnState run_connected(ConnectionThread& t) {
             t.request_queue_closed = true;
             return run_teardown(t);
         }
-        if (!send_request(t, packet)) {
-            hold_if_replayable(t, std::move(packet));
-            c.reader_alive->store(false);
-            return run_teardown(t);
-        }
+        const uint64_t number = ++t.taken;
+        // The player asked again: the newer request stands for the held one.
+        if (t.held_request && t.held_request->packet.action == packet.action) drop_held_request(t);
+        if (!send_on_connection(t, packet, number)) return run_teardown(t);
     }
 }
 
@@ -336,6 +379,21 @@ Hello decode_hello(std::span<const uint8_t, kHelloSize> bytes) {
 
 bool net_is_replayable_action(std::string_view action) {
     return std::find(kReplayableActions.begin(), kReplayableActions.end(), action) != kReplayableActions.end();
+}
+
+std::optional<ServerPacket> net_not_sent_answer(std::string_view action) {
+    std::string_view kind;
+    if (action == kActionCharDelete) kind = "CHAR_DELETE";
+    if (action == kActionAuthDeleteAccount) kind = "AUTH_DELETE_ACCOUNT";
+    if (kind.empty()) return std::nullopt;
+    ServerPacket packet;
+    packet.packet_type = "AUTH_RESULT";
+    AuthResult auth;
+    auth.kind = std::string(kind);
+    auth.ok = false;
+    auth.message = std::string(kNotDeletedMessage);
+    packet.auth_result = std::move(auth);
+    return packet;
 }
 
 ServerPacket net_update_required_packet() {
@@ -399,6 +457,9 @@ NetTimings net_timings_scaled(double factor) {
     t.send_poll = scale(base.send_poll);
     t.probe_timeout_loopback = scale(base.probe_timeout_loopback);
     t.probe_timeout_remote = scale(base.probe_timeout_remote);
+    t.held_request_life = scale(base.held_request_life);
+    t.keepalive_idle = scale(base.keepalive_idle);
+    t.keepalive_interval = scale(base.keepalive_interval);
     return t;
 }
 

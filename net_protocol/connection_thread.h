@@ -1,6 +1,6 @@
 // The connection thread of an online client: connects, performs the handshake, starts a reader per
 // connection, seals and writes every queued request, reconnects without limit and keeps the newest
-// login-type request while there is no connection.
+// account request while there is no connection, for a connection that has signed in again.
 #pragma once
 
 #include <array>
@@ -49,13 +49,19 @@ struct ConnectionThreadArgs {
     SocketAddress address;
     std::shared_ptr<std::atomic<bool>> connected;
     std::shared_ptr<std::atomic<uint32_t>> sessions;  // counted up once a session is open
+    // Requests up to this number (counted from 1 as taken from the queue) are no longer held.
+    std::shared_ptr<std::atomic<uint64_t>> forget_upto;
     std::shared_ptr<SharedRequestQueue> requests;
     std::optional<TcpSocket> first_socket;
     NetTimings timings;
     TcpConnector connect;  // tcp_connect unless a test replaces it
 };
 
+// The requests held through an outage: the sign-ins, and the account and character requests that
+// follow one. Deletions are not among them: they fail at once without a connection.
 bool net_is_replayable_action(std::string_view action);
+// The answer a deletion gets when there is no connection to send it on (none for other actions).
+std::optional<ServerPacket> net_not_sent_answer(std::string_view action);
 
 // The answer the main loop receives when the server demands a newer client.
 ServerPacket net_update_required_packet();

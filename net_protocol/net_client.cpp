@@ -51,6 +51,8 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     args->address = *target;
     args->connected = connected;
     args->sessions = sessions;
+    auto forget_upto = std::make_shared<std::atomic<uint64_t>>(0);
+    args->forget_upto = forget_upto;
     args->requests = queue;
     args->first_socket = std::move(first_socket);
     args->timings = options.timings;
@@ -72,10 +74,27 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     client.status = std::string(kNetStatusLivePrefix) + address;
     client.connected = std::move(connected);
     client.sessions = std::move(sessions);
+    client.world_session = kNoWorldSession;
+    client.forget_upto = std::move(forget_upto);
     client.online = 1;
     client.probe_ok = probe_ok ? 1 : 0;
     client.cached_online = client.probe_ok;
     return client;
+}
+
+uint32_t net_session_number(const NetClient& net) { return net.sessions ? net.sessions->load() : 0; }
+
+bool net_world_open(const NetClient& net) {
+    return net.requests && net.connected && net.connected->load() && net.world_session != kNoWorldSession &&
+           net_session_number(net) == net.world_session;
+}
+
+void net_world_entered(NetClient& net, uint32_t session) { net.world_session = session; }
+
+void net_world_left(NetClient& net) { net.world_session = kNoWorldSession; }
+
+void net_forget_held_request(NetClient& net) {
+    if (net.queued && net.forget_upto) net.forget_upto->store(net.queued->load());
 }
 
 std::vector<ServerPacket> net_drain_incoming(NetClient& net) {

@@ -43,6 +43,14 @@ struct NetClient {
     // Sessions the connection thread has opened: a drop and its reconnect can both fall between two
     // reads of `connected`, and only this count shows it.
     std::shared_ptr<std::atomic<uint32_t>> sessions = std::make_shared<std::atomic<uint32_t>>(0);
+    // The session in which the world was entered: world requests go out only while it stands (a
+    // new session has not signed in yet). A client made by hand, with no connection thread, counts
+    // as in the world of its first session; net_client_connect starts it at none.
+    uint32_t world_session = 0;
+    // Requests handed to the queue so far, and the last of them a held request may still be: a
+    // request held through an outage is dropped once the player has left the place it was asked in.
+    std::shared_ptr<std::atomic<uint64_t>> queued = std::make_shared<std::atomic<uint64_t>>(0);
+    std::shared_ptr<std::atomic<uint64_t>> forget_upto = std::make_shared<std::atomic<uint64_t>>(0);
     std::unique_ptr<Locked<std::vector<AuthResult>>> offline_replies = std::make_unique<Locked<std::vector<AuthResult>>>();
     std::unique_ptr<Locked<std::vector<PlayerRecord>>> offline_roster = std::make_unique<Locked<std::vector<PlayerRecord>>>();
     std::unique_ptr<Locked<OfflineJewelBank>> offline_jewel_bank = std::make_unique<Locked<OfflineJewelBank>>();
@@ -63,6 +71,19 @@ struct NetConnectOptions {
     std::function<std::optional<SocketAddress>(std::string_view)> resolve = resolve_socket_address;
 };
 NetClient net_client_connect(const std::string& address, const NetConnectOptions& options);
+
+inline constexpr uint32_t kNoWorldSession = UINT32_MAX;
+
+// The connection thread's session count (0 before the first handshake).
+uint32_t net_session_number(const NetClient& net);
+// True while world requests may go out: connected, in the session that entered the world.
+bool net_world_open(const NetClient& net);
+// The world was entered on `session` (the count when the enter request was sent), or left.
+void net_world_entered(NetClient& net, uint32_t session);
+void net_world_left(NetClient& net);
+// The player left the screen its requests were made on (log-out, a character switch): a request
+// held through an outage is no longer sent.
+void net_forget_held_request(NetClient& net);
 
 // Every record waiting on the received channel, oldest first, taken without blocking. Empty when
 // nothing waits or when the channel has no sender (an offline client).

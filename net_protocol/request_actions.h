@@ -75,4 +75,17 @@ inline constexpr std::string_view kActionBattlePassAction = "BATTLE_PASS_ACTION"
 inline constexpr std::string_view kBattlePassSubChaosMix = "CHAOS_MIX";
 inline constexpr std::string_view kBattlePassSubChaosPreview = "CHAOS_PREVIEW";
 
+// A request that opens a session: the realm knows the account from it on.
+constexpr bool net_is_sign_in_action(std::string_view action) {
+    return action == kActionAuthLogin || action == kActionAuthRegister;
+}
+
+// A request of the account and character screens, which a session may send before it has entered
+// the world; every other request is a world request and needs a session in the world.
+constexpr bool net_is_account_action(std::string_view action) {
+    return net_is_sign_in_action(action) || action == kActionAuthDeleteAccount || action == kActionQueryWorldStatus ||
+           action == kActionCharCreate || action == kActionCharDelete || action == kActionCharEnterGame ||
+           action == kActionCharLeaveWorld || action == "SELECT_WORLD";
+}
+
 }  // namespace zo

@@ -1,6 +1,7 @@
 // Request builders for account, character, inventory, shop, vault and jewel-bank actions.
 #include <algorithm>
 
+#include "net_protocol/connection_thread.h"
 #include "net_protocol/offline_answers.h"
 #include "net_protocol/request_actions.h"
 #include "net_protocol/request_builders.h"
@@ -40,6 +41,17 @@ void send_slot(NetClient& net, std::string_view action, uint8_t slot) {
     ClientPacket p = blank_request(action);
     p.slot = capped_slot(slot);
     enqueue_request(net, std::move(p));
+}
+
+// A deletion is never held through an outage: without a connection it fails at once, with the
+// realm's own kind of answer, and deletes nothing.
+bool refuse_deletion_without_connection(NetClient& net, std::string_view action) {
+    if (net.connected && net.connected->load()) return false;
+    auto answer = net_not_sent_answer(action);
+    if (!answer || !answer->auth_result) return false;
+    std::lock_guard lock(net.offline_replies->mutex);
+    net.offline_replies->value.push_back(std::move(*answer->auth_result));
+    return true;
 }
 
 }  // namespace
@@ -96,6 +108,7 @@ void net_send_auth_delete_account(NetClient& net, std::string_view confirmation)
         offline_answer_delete_account(net, confirmation);
         return;
     }
+    if (refuse_deletion_without_connection(net, kActionAuthDeleteAccount)) return;
     ClientPacket p = blank_request(kActionAuthDeleteAccount);
     p.confirmation = trimmed_text(confirmation);
     enqueue_request(net, std::move(p));
@@ -128,6 +141,7 @@ void net_send_char_delete(NetClient& net, uint8_t slot) {
         offline_answer_char_delete(net, slot);
         return;
     }
+    if (refuse_deletion_without_connection(net, kActionCharDelete)) return;
     send_slot(net, kActionCharDelete, slot);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "net_protocol/net_client.h"
+#include "net_protocol/request_actions.h"
 #include "platform/utf8.h"
 #include "net_protocol/wire/client_record.h"
 
@@ -21,9 +22,15 @@ inline ClientPacket blank_request(std::string_view action) {
 }
 
 // Queues the request. A closed queue (the connection thread has ended) drops it: requests are
-// fire-and-forget. Never logs the request, which may hold the password.
+// fire-and-forget. A world request outside a session in the world is not queued: a realm takes
+// none before the session has signed in and entered. Never logs the request, which may hold the
+// password.
 inline bool enqueue_request(const NetClient& net, ClientPacket&& packet) {
-    return net.requests && net.requests->send(std::move(packet));
+    if (!net.requests) return false;
+    if (!net_is_account_action(packet.action) && !net_world_open(net)) return false;
+    if (!net.requests->send(std::move(packet))) return false;
+    if (net.queued) net.queued->fetch_add(1);
+    return true;
 }
 
 inline std::string trimmed_text(std::string_view text) { return std::string(trim_unicode_white_space(text)); }

@@ -59,6 +59,9 @@ inline constexpr std::string_view kLogRefusedFrame = "Refused a frame from the s
 // host). Loopback: the client contacts no realm it was not told about.
 inline constexpr std::string_view kDefaultRealmEndpoint = "127.0.0.1:55901";
 
+// The answer a deletion gets when there is no connection to send it on: it is never held.
+inline constexpr std::string_view kNotDeletedMessage = "The realm is not answering — nothing was deleted. Try again once it is back.";
+
 // A replayable action that no request builder sends; the others are in request_actions.h.
 inline constexpr std::string_view kActionSelectWorld = "SELECT_WORLD";
 
@@ -79,6 +82,14 @@ struct NetTimings {
     std::chrono::milliseconds send_poll{80};  // also the longest delay before a dead reader is seen
     std::chrono::milliseconds probe_timeout_loopback{220};
     std::chrono::milliseconds probe_timeout_remote{1800};
+    // A request held through an outage is dropped when the connection has not come back by then.
+    std::chrono::milliseconds held_request_life{30000};
+    // TCP keep-alive on the game connection: a peer that stops answering (a machine that went
+    // away, a path that broke) is found after the idle time and the probes, 10 + 4 x 5 = 30 s.
+    // TCP_USER_TIMEOUT bounds unacknowledged writes the same way.
+    std::chrono::milliseconds keepalive_idle{10000};
+    std::chrono::milliseconds keepalive_interval{5000};
+    int keepalive_probes = 4;
 };
 
 // Every timing multiplied by `factor` (at least 1 ms each).

@@ -158,6 +158,44 @@ Status tcp_set_nodelay(const TcpSocket& socket, bool on) {
     return {};
 }
 
+Status tcp_set_keepalive(const TcpSocket& socket, const TcpKeepAlive& k) {
+    const auto whole_seconds = [](std::chrono::milliseconds d) {
+        return static_cast<int>(std::max<int64_t>(1, (d.count() + 999) / 1000));
+    };
+    const int on = 1;
+    const int idle = whole_seconds(k.idle);
+    const int interval = whole_seconds(k.interval);
+    const int probes = std::max(1, k.probes);
+    const auto total = k.idle + k.interval * probes;
+    const unsigned user_timeout = static_cast<unsigned>(std::clamp<int64_t>(total.count(), 1, INT32_MAX));
+    if (::setsockopt(socket.fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) return os_error("SO_KEEPALIVE", errno);
+    if (::setsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0) return os_error("TCP_KEEPIDLE", errno);
+    if (::setsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) != 0)
+        return os_error("TCP_KEEPINTVL", errno);
+    if (::setsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes) != 0) return os_error("TCP_KEEPCNT", errno);
+    if (::setsockopt(socket.fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout, sizeof user_timeout) != 0)
+        return os_error("TCP_USER_TIMEOUT", errno);
+    return {};
+}
+
+Result<TcpKeepAlive> tcp_get_keepalive(const TcpSocket& socket, std::chrono::milliseconds* user_timeout) {
+    int on = 0, idle = 0, interval = 0, probes = 0;
+    unsigned timeout = 0;
+    socklen_t n = sizeof on;
+    if (::getsockopt(socket.fd, SOL_SOCKET, SO_KEEPALIVE, &on, &n) != 0) return os_error("SO_KEEPALIVE", errno);
+    n = sizeof idle;
+    if (::getsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &n) != 0) return os_error("TCP_KEEPIDLE", errno);
+    n = sizeof interval;
+    if (::getsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, &n) != 0) return os_error("TCP_KEEPINTVL", errno);
+    n = sizeof probes;
+    if (::getsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, &n) != 0) return os_error("TCP_KEEPCNT", errno);
+    n = sizeof timeout;
+    if (::getsockopt(socket.fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, &n) != 0) return os_error("TCP_USER_TIMEOUT", errno);
+    if (user_timeout) *user_timeout = std::chrono::milliseconds(timeout);
+    if (!on) return TcpKeepAlive{};
+    return TcpKeepAlive{std::chrono::seconds(idle), std::chrono::seconds(interval), probes};
+}
+
 Status tcp_set_recv_timeout(const TcpSocket& socket, std::chrono::milliseconds timeout) {
     return set_timeout(socket, SO_RCVTIMEO, timeout);
 }

@@ -58,6 +58,18 @@ Status tcp_set_nodelay(const TcpSocket& socket, bool on);
 Status tcp_set_recv_timeout(const TcpSocket& socket, std::chrono::milliseconds timeout);
 Status tcp_set_send_timeout(const TcpSocket& socket, std::chrono::milliseconds timeout);
 
+// TCP keep-alive: after `idle` without traffic a probe every `interval`, and the connection fails
+// (reads and writes end with ETIMEDOUT) when `probes` go unanswered. Unacknowledged writes are
+// bounded by the same total (TCP_USER_TIMEOUT), so a peer that vanished is found either way.
+struct TcpKeepAlive {
+    std::chrono::milliseconds idle{0};
+    std::chrono::milliseconds interval{0};
+    int probes = 0;
+};
+Status tcp_set_keepalive(const TcpSocket& socket, const TcpKeepAlive& keepalive);
+// The options as the socket holds them (whole seconds for idle and interval).
+Result<TcpKeepAlive> tcp_get_keepalive(const TcpSocket& socket, std::chrono::milliseconds* user_timeout = nullptr);
+
 // Writes every byte, resuming interrupted and partial writes. A write that accepts no bytes, a
 // time-out or any error is a failure.
 Status tcp_write_all(const TcpSocket& socket, std::span<const uint8_t> bytes);

@@ -45,6 +45,9 @@ constexpr bool chat_line_kind_is_system(ChatLineKind kind) { return static_cast<
 // mentions zen. Unknown kinds have no tag.
 std::string_view chat_line_kind_tag(ChatLineKind kind, std::string_view text);
 
+// The line a typed chat line leaves when it could not be sent, followed by the line itself.
+inline constexpr std::string_view kChatNotSentPrefix = "Not sent \u2014 the realm is not answering: ";
+
 struct ChatLine {
     std::string sender;  // empty for system lines
     std::string peer;    // the recipient of a sent whisper

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
 #include "platform/utf8.h"
@@ -126,10 +128,21 @@ void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_
     if (trimmed.empty()) return;
 
     bool sent = false;
-    if (world.net.connected && world.net.connected->load()) {
-        sent = net_send_chat_send(world.net, channel, whisper_target, trimmed, std::move(linked_item_keys));
+    if (world.net.requests) {
+        if (net_world_open(world.net))
+            sent = net_send_chat_send(world.net, channel, whisper_target, trimmed, std::move(linked_item_keys));
         // Commands are answered by the server; they are not echoed.
         if (sent && is_server_command(trimmed)) return;
+        // Online with no session in the world (the realm is away, or not yet signed in again): the
+        // line must not look sent. It is shown once, marked as not sent, with the reason.
+        if (!sent) {
+            ChatLine line;
+            line.text = fmt::format("{}{}", kChatNotSentPrefix, trimmed);
+            line.seq = world.next_chat_seq++;
+            line.kind = ChatLineKind::Failure;
+            ws_message_log_append(world, std::move(line));
+            return;
+        }
     }
 
     const bool hero_gm = world.local_player.gm;

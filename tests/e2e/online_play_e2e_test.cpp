@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -91,6 +93,18 @@ struct ClientOnline : ClientPlay {
     }
 
     std::string server_log() { return "the realm logged:\n" + test::realm_log_text(*realm); }
+
+    // No session made a request before its sign-in (but the realm's status, which needs none), and
+    // the realm refused nothing.
+    void expect_nothing_before_sign_in() {
+        std::set<int> signed_in;
+        for (const test::RealmRequest& r : test::realm_log(*realm)) {
+            if (r.packet.action == kActionAuthLogin) signed_in.insert(r.session);
+            if (!signed_in.contains(r.session) && r.packet.action != kActionAuthLogin)
+                EXPECT_EQ(r.packet.action, kActionQueryWorldStatus) << "before the sign-in of session " << r.session;
+        }
+        EXPECT_EQ(realm->violations.load(), 0) << server_log();
+    }
 
     // Waits for a request `match` accepts; with `after`, only one the realm received after it.
     std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
@@ -282,8 +296,61 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0) << log();
     std::printf("%s", server_log().c_str());
+    expect_nothing_before_sign_in();
     EXPECT_TRUE(boxes_shown().empty()) << log();
     expect_no_validation_message();
+}
+
+// A wrong password: the realm refuses it and the client stays on the login form; no character
+// request follows.
+TEST_F(ClientOnline, AWrongPasswordIsRefusedOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(sign_in("player1", "not-the-password"));
+    const auto login = wait_request(kActionAuthLogin, kReactBound);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->packet.password, "not-the-password");
+    std::this_thread::sleep_for(3s);
+    const auto shot = capture();
+    ASSERT_TRUE(shot);
+    EXPECT_GE(count_pixels(*shot, kSignIn, gold), 11000u) << "the login form stays";
+    EXPECT_LT(count_pixels(*shot, kListButton, gold), 10500u) << "no character list";
+    EXPECT_TRUE(test::realm_requests(*realm, kActionCharEnterGame).empty()) << server_log();
+    EXPECT_EQ(realm->violations.load(), 0) << server_log();
+    std::printf("%s", server_log().c_str());
+}
+
+// The realm goes down while the player is on the character screen: ENTER WORLD is clicked (the
+// request is held), then the player goes back to the login form. When the realm returns, the held
+// request is not sent and the client stays logged out.
+TEST_F(ClientOnline, AnEnterWorldHeldThroughAnOutageIsDroppedByLeavingOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(sign_in("player1", "secret1"));
+    ASSERT_TRUE(wait_request(kActionAuthLogin, kReactBound));
+    ASSERT_TRUE(wait_for_screen(
+        "character_list",
+        [](const Rgb8Image& s) {
+            return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500;
+        },
+        kReactBound));
+    realm->faults.down = true;
+    ASSERT_TRUE(wait_until([&] { return realm->ended.load() >= 1; }, kReactBound));
+    std::this_thread::sleep_for(1s);
+    click(kListButton);  // ENTER WORLD, with no realm
+    std::this_thread::sleep_for(1s);
+    key("Escape");  // back to the login form
+    std::this_thread::sleep_for(1s);
+    realm->faults.down = false;
+    ASSERT_TRUE(wait_until([&] { return realm->sessions.load() >= 2; }, kReactBound * 2)) << server_log();
+    std::this_thread::sleep_for(4s);
+    EXPECT_TRUE(test::realm_requests(*realm, kActionCharEnterGame).empty()) << server_log();
+    const auto shot = capture();
+    ASSERT_TRUE(shot);
+    EXPECT_FALSE(hud_drawn(*shot)) << "the client entered the world by itself";
+    EXPECT_LT(count_pixels(*shot, kListButton, gold), 10500u) << "back on the character list";
+    expect_nothing_before_sign_in();
+    std::printf("%s", server_log().c_str());
 }
 
 }  // namespace

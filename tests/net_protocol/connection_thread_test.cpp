@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "net_protocol/net_client.h"
+#include "net_protocol/offline_answers.h"
+#include "net_protocol/request_builders.h"
 #include "net_protocol/support/loopback_server.h"
 #include "net_protocol/wire/wire_test_util.h"
 
@@ -34,12 +36,13 @@ std::vector<uint8_t> encoded(const ClientPacket& p) { return wire_encode_client_
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// Deletions are never held: without a connection they fail at once.
 TEST(ConnectionThread, ReplayableActions) {
-    for (const char* a : {"AUTH_LOGIN", "CHAR_CREATE", "CHAR_DELETE", "SELECT_WORLD", "AUTH_REGISTER",
-                          "CHAR_ENTER_GAME", "QUERY_WORLD_STATUS", "AUTH_DELETE_ACCOUNT"}) {
+    for (const char* a :
+         {"AUTH_LOGIN", "CHAR_CREATE", "SELECT_WORLD", "AUTH_REGISTER", "CHAR_ENTER_GAME", "QUERY_WORLD_STATUS"}) {
         EXPECT_TRUE(net_is_replayable_action(a)) << a;
     }
-    for (const char* a : {"CHAT_SEND", "ITEM_MOVE", "auth_login", "AUTH_LOGIN ", ""}) {
+    for (const char* a : {"CHAR_DELETE", "AUTH_DELETE_ACCOUNT", "CHAT_SEND", "ITEM_MOVE", "auth_login", "AUTH_LOGIN ", ""}) {
         EXPECT_FALSE(net_is_replayable_action(a)) << a;
     }
 }
@@ -281,10 +284,83 @@ TEST(ConnectionThread, WriteFailureKeepsReplayableRequestsOnly) {
     client.requests->send(sample_request("CHAR_CREATE", "again"));
     auto s3 = accept_session(server);
     ASSERT_TRUE(s3);
+    // The held request waits for the new connection's sign-in, then follows it.
+    EXPECT_FALSE(receive_request(*s3, 200ms));
+    client.requests->send(sample_request("AUTH_LOGIN", "back"));
+    auto login = receive_request(*s3);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(encoded(login->packet), encoded(sample_request("AUTH_LOGIN", "back")));
+    EXPECT_EQ(login->sequence, 0u);
     auto resent = receive_request(*s3);
     ASSERT_TRUE(resent);
     EXPECT_EQ(encoded(resent->packet), encoded(sample_request("CHAR_CREATE", "again")));
-    EXPECT_EQ(resent->sequence, 0u);
+}
+
+// A request held through an outage goes out on the next connection only after a sign-in there,
+// and only while it stands: not once the player left the screen (the forget mark), not once it
+// is older than its life (3 s at this scale).
+TEST(ConnectionThread, AHeldRequestFollowsAFreshSignInOnlyWhileItStands) {
+    struct Case { const char* name; bool forget; std::chrono::milliseconds outage; bool sent; };
+    const Case cases[] = {{"still standing", false, 300ms, true},
+                          {"the player logged out", true, 300ms, false},
+                          {"older than its life", false, 3300ms, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = test::start_loopback_server();
+        SwitchableConnector sw;
+        auto options = fast_options();
+        options.connect = sw.connector();
+        NetClient client = net_client_connect(server.address(), options);
+        ASSERT_TRUE(client.requests->send(sample_request("CHAR_ENTER_GAME", "held")));
+        client.queued->fetch_add(1);  // as enqueue_request counts it
+        std::this_thread::sleep_for(c.outage);
+        if (c.forget) net_forget_held_request(client);
+        sw.up->store(true);
+        auto session = accept_session(server);
+        ASSERT_TRUE(session);
+        EXPECT_FALSE(receive_request(*session, 200ms)) << "nothing before a sign-in";
+        ASSERT_TRUE(client.requests->send(sample_request("AUTH_LOGIN", "fresh")));
+        auto login = receive_request(*session);
+        ASSERT_TRUE(login);
+        EXPECT_EQ(encoded(login->packet), encoded(sample_request("AUTH_LOGIN", "fresh")));
+        auto held = receive_request(*session, 300ms);
+        EXPECT_EQ(held.has_value(), c.sent);
+        if (held) EXPECT_EQ(encoded(held->packet), encoded(sample_request("CHAR_ENTER_GAME", "held")));
+    }
+}
+
+// A deletion with no connection is not kept for later: the builder answers it as failed at once,
+// and one that reaches the thread during an outage is answered the same way and never sent.
+TEST(ConnectionThread, ADeletionWithoutAConnectionFailsAtOnceAndIsNeverSent) {
+    auto server = test::start_loopback_server();
+    SwitchableConnector sw;
+    auto options = fast_options();
+    options.connect = sw.connector();
+    NetClient client = net_client_connect(server.address(), options);
+    net_send_char_delete(client, 1);
+    net_send_auth_delete_account(client, "DELETE");
+    const auto replies = net_take_offline_replies(client);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].kind, "CHAR_DELETE");
+    EXPECT_EQ(replies[1].kind, "AUTH_DELETE_ACCOUNT");
+    for (const AuthResult& r : replies) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, kNotDeletedMessage);
+    }
+    ASSERT_TRUE(client.requests->send(sample_request("CHAR_DELETE", "raced")));
+    auto answer = next_packet(client, 2000ms);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->auth_result);
+    EXPECT_EQ(answer->auth_result->kind, "CHAR_DELETE");
+    EXPECT_FALSE(answer->auth_result->ok);
+    sw.up->store(true);
+    auto session = accept_session(server);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(client.requests->send(sample_request("AUTH_LOGIN", "after")));
+    auto first = receive_request(*session);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->packet.action, "AUTH_LOGIN");
+    EXPECT_FALSE(receive_request(*session, 200ms));
 }
 
 TEST(ConnectionThread, ServerMisbehaviourEndsTheConnectionAndANewOneStartsAtZero) {

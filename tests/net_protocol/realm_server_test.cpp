@@ -7,6 +7,15 @@
 
 #include <mutex>
 
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "net_protocol/net_client.h"
@@ -37,6 +46,14 @@ std::vector<ServerPacket> receive_until(NetClient& net, std::string_view type, C
     return got;
 }
 
+// Signs in and enters the world as the client's UI does: world requests go out from then on.
+void sign_in_and_enter(NetClient& net) {
+    net_send_auth_login(net, "player1", "secret1");
+    net_send_char_enter_game(net, 0);
+    receive_until(net, "CHAT_MESSAGE");
+    net_world_entered(net, net_session_number(net));
+}
+
 std::vector<std::string> types_of(const std::vector<ServerPacket>& packets) {
     std::vector<std::string> out;
     for (const ServerPacket& p : packets) out.push_back(p.packet_type);
@@ -59,6 +76,7 @@ TEST(RealmServer, PlaysTheScriptedSessionAndLogsWhatTheClientSent) {
 
     net_send_char_enter_game(net, 0);
     auto entered = receive_until(net, "CHAT_MESSAGE");
+    net_world_entered(net, net_session_number(net));
     EXPECT_EQ(types_of(entered), (std::vector<std::string>{"AUTH_RESULT", "WORLD_SNAPSHOT", "CHAT_MESSAGE"}));
     ASSERT_EQ(entered.size(), 3u);
     EXPECT_EQ(entered[0].auth_result->kind, "CHAR_ENTER_GAME");
@@ -113,13 +131,13 @@ TEST(RealmServer, PlaysTheScriptedSessionAndLogsWhatTheClientSent) {
     // The frames came in order, from the first.
     const auto log = test::realm_log(*realm);
     for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].sequence, i);
+    EXPECT_EQ(realm->violations.load(), 0);
 }
 
 TEST(RealmServer, ADroppedSessionIsServedAgainFromTheStartOfTheScript) {
     auto realm = test::start_realm_server();
     NetClient net = net_client_connect(realm->address());
-    net_send_char_enter_game(net, 0);
-    receive_until(net, "CHAT_MESSAGE");
+    sign_in_and_enter(net);
     realm->faults.drop_session = true;
     // The connection thread sees the end and connects again when the next request comes.
     const auto deadline = Clock::now() + 5s;
@@ -129,14 +147,16 @@ TEST(RealmServer, ADroppedSessionIsServedAgainFromTheStartOfTheScript) {
     auto again = receive_until(net, "AUTH_RESULT");
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.back().auth_result->kind, "LOGIN");
+    EXPECT_FALSE(net_world_open(net)) << "the new session has not entered the world";
     const auto log = test::realm_log(*realm);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].session, 2);
-    EXPECT_EQ(log[1].sequence, 0u);  // a new connection counts its frames from zero
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2].session, 2);
+    EXPECT_EQ(log[2].sequence, 0u);  // a new connection counts its frames from zero
+    EXPECT_EQ(realm->violations.load(), 0);
 }
 
 // 200 ms before every frame the realm sends: the player's walk and blow are all heard, and every
-// answer still comes, in order.
+// answer still comes, in the order of the requests.
 TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
     auto realm = test::start_realm_server();
     realm->faults.frame_delay_ms = 200;
@@ -144,14 +164,22 @@ TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
     const auto start = Clock::now();
     net_send_auth_login(net, "player1", "secret1");
     net_send_char_enter_game(net, 0);
+    auto entered = receive_until(net, "CHAT_MESSAGE", 10s);
+    EXPECT_THAT(types_of(entered), testing::ElementsAre("AUTH_RESULT", "AUTH_RESULT", "WORLD_SNAPSHOT", "CHAT_MESSAGE"));
+    ASSERT_EQ(entered.size(), 4u);
+    EXPECT_EQ(entered[0].auth_result->kind, "LOGIN");
+    EXPECT_EQ(entered[1].auth_result->kind, "CHAR_ENTER_GAME");
+    net_world_entered(net, net_session_number(net));
     for (int i = 0; i < 5; ++i) net_send_player_state(net, 155, 163 + i, 4, 0, "", 0.0f, 0.0f, 0.0f, 0);
     net_send_basic_attack(net, 155, 167, 4, realm->script.spawns[0].entity_id, 25, "Attack");
+    // The first move brings the view (the next four come within the realm's gap), then the blow.
     auto got = receive_until(net, "ENTITY_ACTIONS", 10s);
-    EXPECT_THAT(types_of(got), testing::IsSupersetOf({"WORLD_SNAPSHOT", "CHAT_MESSAGE", "VIEWPORT_ENTITIES"}));
+    EXPECT_THAT(types_of(got), testing::ElementsAre("VIEWPORT_ENTITIES", "ENTITY_ACTIONS"));
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back().entity_actions.at(0).damage, 25);
     EXPECT_GE(Clock::now() - start, 1000ms) << "six frames, each 200 ms behind the last";
     EXPECT_EQ(test::realm_requests(*realm, kActionPlayerState).size(), 5u);
+    EXPECT_EQ(realm->violations.load(), 0);
 }
 
 // The realm falls silent in the world: the client's requests still go out, one frame each, in
@@ -160,9 +188,7 @@ TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
 TEST(RealmServer, ARealmThatStopsAnsweringHoldsNothingUp) {
     auto realm = test::start_realm_server();
     auto net = std::make_unique<NetClient>(net_client_connect(realm->address()));
-    net_send_auth_login(*net, "player1", "secret1");
-    net_send_char_enter_game(*net, 0);
-    receive_until(*net, "CHAT_MESSAGE");
+    sign_in_and_enter(*net);
     realm->faults.silent = true;
     for (int i = 0; i < 3; ++i) net_send_player_state(*net, 155, 164 + i, 4, 0, "", 0.0f, 0.0f, 0.0f, 0);
     net_send_basic_attack(*net, 155, 166, 4, realm->script.spawns[0].entity_id, 25, "Attack");
@@ -220,9 +246,7 @@ TEST(RealmServer, ARecordPastItsLimitsIsRefusedWithOneLogLine) {
     });
     auto realm = test::start_realm_server();
     NetClient net = net_client_connect(realm->address());
-    net_send_auth_login(net, "player1", "secret1");
-    net_send_char_enter_game(net, 0);
-    receive_until(net, "CHAT_MESSAGE");
+    sign_in_and_enter(net);
 
     ServerPacket before;
     before.packet_type = "CHAT_MESSAGE";
@@ -260,6 +284,139 @@ TEST(RealmServer, ASilentRealmLogsButAnswersNothing) {
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(net_drain_incoming(net).empty());
     EXPECT_TRUE(net.connected->load());
+}
+
+}  // namespace
+}  // namespace zo
+
+namespace zo {
+namespace {
+
+// As a real realm: a wrong password is refused; a character request before a sign-in is told to
+// sign in; a world request before the session has signed in and entered gets nothing. Each of
+// these counts as a violation (the client's own gate is passed by sending on the queue directly).
+TEST(RealmServer, RefusesWhatASessionMayNotAskYetAndCountsIt) {
+    auto realm = test::start_realm_server();
+    NetClient net = net_client_connect(realm->address());
+    const auto raw = [&](std::string_view action) {
+        ClientPacket p;
+        p.action = std::string(action);
+        p.tile_x = 155;
+        p.tile_y = 163;
+        ASSERT_TRUE(net.requests->send(std::move(p)));
+    };
+    raw(kActionPlayerState);
+    raw(kActionCharEnterGame);
+    auto refused = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back().auth_result->kind, "CHAR_ENTER_GAME");
+    EXPECT_FALSE(refused.back().auth_result->ok);
+    EXPECT_EQ(refused.back().auth_result->message, test::kRealmSignInFirst);
+
+    net_send_auth_login(net, "player1", "not-the-password");
+    auto wrong = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(wrong.empty());
+    EXPECT_EQ(wrong.back().auth_result->kind, "LOGIN");
+    EXPECT_FALSE(wrong.back().auth_result->ok);
+    EXPECT_EQ(wrong.back().auth_result->message, test::kRealmBadLogin);
+    EXPECT_TRUE(wrong.back().auth_result->characters.empty());
+
+    net_send_auth_login(net, "player1", "secret1");
+    auto right = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(right.empty());
+    EXPECT_TRUE(right.back().auth_result->ok);
+    raw(kActionPlayerState);  // signed in, not yet in the world
+    net_send_char_enter_game(net, 0);
+    receive_until(net, "CHAT_MESSAGE");
+    raw(kActionPlayerState);
+    ASSERT_TRUE(test::realm_wait_for(*realm, kActionPlayerState, 2s, [](const ClientPacket&) { return true; }));
+    const auto deadline = Clock::now() + 2s;
+    while (test::realm_requests(*realm, kActionPlayerState).size() < 3 && Clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(test::realm_log_text(*realm),
+              "#1 PLAYER_STATE tile=(155, 163) dir=0 REFUSED\n"
+              "#1 CHAR_ENTER_GAME slot=0 REFUSED\n"
+              "#1 AUTH_LOGIN login=player1\n"
+              "#1 AUTH_LOGIN login=player1\n"
+              "#1 PLAYER_STATE tile=(155, 163) dir=0 REFUSED\n"
+              "#1 CHAR_ENTER_GAME slot=0\n"
+              "#1 PLAYER_STATE tile=(155, 163) dir=0\n");
+    EXPECT_EQ(realm->violations.load(), 3);
+}
+
+// Brings the loopback device of the calling thread's network namespace up or down.
+bool set_loopback_up(bool up) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    ifreq req{};
+    std::strncpy(req.ifr_name, "lo", IFNAMSIZ - 1);
+    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &req) == 0;
+    if (ok) {
+        req.ifr_flags = static_cast<short>(up ? (req.ifr_flags | IFF_UP) : (req.ifr_flags & ~IFF_UP));
+        ok = ::ioctl(fd, SIOCSIFFLAGS, &req) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A realm that stops answering without closing the connection (its loopback frozen: the test runs
+// in a network namespace of its own, whose device it takes down) is found by the keep-alive
+// probes, and the client connects again once the realm is reachable. Needs the right to make a
+// network namespace (root, as in CI); without it the test says so and checks the socket options
+// the client sets instead.
+TEST(RealmServer, ARealmThatVanishesWithoutClosingIsFoundByKeepAlive) {
+    NetConnectOptions options;
+    options.timings.keepalive_idle = 1000ms;
+    options.timings.keepalive_interval = 1000ms;
+    options.timings.keepalive_probes = 2;
+    std::string skipped;
+    std::thread isolated([&] {
+        // Only this thread, and the threads it starts, move to the new namespace.
+        if (::unshare(CLONE_NEWNET) != 0 || !set_loopback_up(true)) {
+            skipped = fmt::format("no network namespace of its own ({})", std::strerror(errno));
+            return;
+        }
+        auto realm = test::start_realm_server();
+        NetClient net = net_client_connect(realm->address(), options);
+        sign_in_and_enter(net);
+        ASSERT_TRUE(net.connected->load());
+        ASSERT_TRUE(set_loopback_up(false));
+        const auto frozen_at = Clock::now();
+        while (net.connected->load() && Clock::now() - frozen_at < 10s) std::this_thread::sleep_for(20ms);
+        const double found = std::chrono::duration<double>(Clock::now() - frozen_at).count();
+        EXPECT_FALSE(net.connected->load()) << "the vanished realm was not noticed";
+        EXPECT_GE(found, 0.9);
+        EXPECT_LE(found, 6.0) << "1 s idle and two 1 s probes";
+        std::printf("[keepalive] the frozen realm was found after %.2f s\n", found);
+        // The realm comes back as a new one: it has lost the old session too.
+        realm->faults.drop_session = true;
+        ASSERT_TRUE(set_loopback_up(true));
+        const auto back = Clock::now();
+        while (realm->sessions.load() < 2 && Clock::now() - back < 10s) {
+            net_send_auth_login(net, "player1", "secret1");
+            std::this_thread::sleep_for(200ms);
+        }
+        EXPECT_EQ(realm->sessions.load(), 2) << "connected again once the realm was reachable";
+        EXPECT_EQ(realm->violations.load(), 0);
+    });
+    isolated.join();
+    // The options as the client sets them on a socket, read back (also where no namespace could be made).
+    auto listener = tcp_listen_loopback(0);
+    ASSERT_TRUE(listener);
+    auto address = parse_numeric_socket_address("127.0.0.1:" + std::to_string(listener->port));
+    ASSERT_TRUE(address);
+    auto socket = tcp_connect(*address, 1000ms);
+    ASSERT_TRUE(socket);
+    const NetTimings real;
+    ASSERT_TRUE(tcp_set_keepalive(*socket, {real.keepalive_idle, real.keepalive_interval, real.keepalive_probes}));
+    std::chrono::milliseconds user_timeout{};
+    auto read = tcp_get_keepalive(*socket, &user_timeout);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->idle, 10s);
+    EXPECT_EQ(read->interval, 5s);
+    EXPECT_EQ(read->probes, 4);
+    EXPECT_EQ(user_timeout, 30s) << "a dead peer is found within 30 s";
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace

@@ -172,6 +172,37 @@ TEST(ChatRouting, ServerCommandsAreNotEchoedOnline) {
     EXPECT_EQ(offline.message_log.back().text, "/WAR now");
 }
 
+// Online with no session in the world (the connection down, or a new session not yet signed in
+// and entered), a typed line is not sent and does not look sent: one failure line shows it with
+// the reason, and no bubble or recently-sent entry appears.
+TEST(ChatRouting, ALineThatCannotBeSentIsShownAsNotSent) {
+    struct Case { const char* name; bool connected; uint32_t session; };
+    const Case cases[] = {{"connection down", false, 0}, {"a new session, not yet in the world", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldState w;
+        auto sent = test::go_online(w);
+        w.local_player.name = "Aldric";
+        w.net.connected->store(c.connected);
+        w.net.sessions->store(c.session);
+        ws_send_chat_line(w, "NORMAL", "", "  anyone there?  ", {}, {});
+        EXPECT_TRUE(test::drain(sent).empty());
+        ASSERT_EQ(w.message_log.size(), 1u);
+        EXPECT_EQ(w.message_log.back().kind, ChatLineKind::Failure);
+        EXPECT_EQ(w.message_log.back().text, std::string(kChatNotSentPrefix) + "anyone there?");
+        EXPECT_TRUE(w.message_log.back().sender.empty());
+        EXPECT_TRUE(w.chat_bubbles.empty());
+        EXPECT_TRUE(w.recent_chat.empty());
+    }
+    // Back in the world's session, the line goes out and is echoed as sent.
+    WorldState w;
+    auto sent = test::go_online(w);
+    ws_send_chat_line(w, "NORMAL", "", "back again", {}, {});
+    EXPECT_EQ(test::drain(sent).size(), 1u);
+    ASSERT_EQ(w.message_log.size(), 1u);
+    EXPECT_EQ(w.message_log.back().kind, ChatLineKind::Chat);
+}
+
 TEST(ChatRouting, RecentlySentQueueKeepsSixteenWithinEightSeconds) {
     WorldState w;
     auto sent = test::go_online(w);

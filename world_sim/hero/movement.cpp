@@ -931,8 +931,11 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     for (HitSpark& s : hero.hit_sparks) s.age += dt;
     std::erase_if(hero.hit_sparks, [](const HitSpark& s) { return s.age >= 0.92f; });
 
-    // State report: on a change, or every 0.12 s, once in the world.
+    // State report: on a change, or every 0.12 s, once in the world, and online only while the
+    // session stands that entered it (a new one has not signed in yet: the report would reach a
+    // realm that does not know the hero).
     if (!in_world) return;
+    if (net.requests && !net_world_open(net)) return;
     const HeroStateReport report = ws_hero_state_report(hero);
     if (report.action != hero.last_sent_action || report.pose_seq != hero.last_sent_pose_seq ||
         hero.report_clock >= kReportInterval) {

@@ -15,6 +15,7 @@
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/panels/premium_shop_ui/shop_cosmetic_actions.h"
 #include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
 #include "shader_ui/panels/settings_rows.h"
@@ -111,8 +112,9 @@ void forget_unremembered_password(AuthScreenState& a) {
     if (!a.remember_login) a.password.clear();
 }
 
-void back_to_login(UiState& ui) {
+void back_to_login(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
+    auth_forget_requests(a, world.net);
     a.pending_login = kPendingLoginNone;
     a.busy = false;
     a.status_is_error = false;
@@ -201,7 +203,7 @@ void enter_world(UiState& ui, WorldState& world) {
     if (!slot_has_character(ui, s)) return open_create_panel(ui, s);
     a.busy = true;
     status(ui, "Entering Varneth...", false);
-    net_send_char_enter_game(world.net, s);
+    auth_send_enter_game(a, world.net, s);
     ui_process_session_events(ui, world);
 }
 
@@ -253,6 +255,7 @@ void leave_session(UiState& ui, WorldState& world) {
     ui.right_window = WindowKind::Empty;
     ws_world_reset_session(world);
     net_send_char_leave_world(world.net);
+    auth_forget_requests(ui.auth, world.net);
     net_send_query_world_status(world.net);
     ui_process_session_events(ui, world);
     ui.auth.pending_login = kPendingLoginNone;
@@ -434,7 +437,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::AuthSignIn: return sign_in(ui, world);
     case UiActionKind::AuthCreateAccount: return create_account(ui, world);
     case UiActionKind::AuthExitGame: a.exit_requested = true; return;
-    case UiActionKind::AuthLogOut: return back_to_login(ui);
+    case UiActionKind::AuthLogOut: return back_to_login(ui, world);
     case UiActionKind::CharSelectSlot: return select_slot(ui, arg_or<UiArgU32>(action, 0), cursor_x, cursor_y, world);
     case UiActionKind::CharOpenCreate: return open_create(ui, arg_or<UiArgU32>(action, 0));
     case UiActionKind::CharCancelCreate:

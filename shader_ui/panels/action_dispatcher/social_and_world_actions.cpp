@@ -24,6 +24,7 @@
 #include "shader_ui/panels/world_map/world_map.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
+#include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_helpers.h"
 #include "shader_ui/ui_notices.h"
@@ -733,6 +734,7 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         ui.right_window = WindowKind::Empty;
         ws_world_reset_session(world);
         net_send_char_leave_world(world.net);
+        auth_forget_requests(ui.auth, world.net);
         net_send_query_world_status(world.net);
         ui.auth.on_account_screens = true;
         ui.auth.logged_in = true;

@@ -66,6 +66,10 @@ struct AuthScreenState {
     uint8_t delete_armed_slot = 0;
     uint8_t pending_login = kPendingLoginNone;
     uint8_t pending_slot = 0;
+    // An enter-world request is outstanding; an enter answer nobody asked for is ignored.
+    bool enter_requested = false;
+    uint32_t enter_session = 0;  // the connection's session count when it was sent
+    uint8_t shown_screen = 0;    // 0 login form, 1 character screen, 2 world, as of the last frame
     // The account screens are up (no world UI). A default-constructed record is in the world, the
     // state the shell's own tests start from; ui_state_new raises it, as at boot.
     bool on_account_screens = false;

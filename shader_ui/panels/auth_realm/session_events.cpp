@@ -7,6 +7,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "platform/log.h"
 #include "platform/utf8.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/app/settings/settings_store.h"
@@ -21,6 +22,7 @@
 namespace zo {
 namespace {
 
+constexpr std::string_view kAuthLogTag = "Auth";
 constexpr std::string_view kSuspendedTitle = "Account Suspended";
 constexpr std::string_view kRemovedTitle = "Account Removed";
 constexpr std::string_view kMaintenanceTitle = "Server Maintenance";
@@ -144,7 +146,7 @@ void signed_in_common(UiState& ui, WorldState& world, AuthResult& r, bool clear_
         a.selected_slot = cap_slot(a.pending_slot);
         a.busy = true;
         set_status(a, kEnteringVarneth, false);
-        net_send_char_enter_game(world.net, a.selected_slot);
+        auth_send_enter_game(a, world.net, a.selected_slot);
     }
 }
 
@@ -220,6 +222,9 @@ void clear_centre_notice(UiState& ui) {
 void enter_world(UiState& ui, WorldState& world, AuthResult& r) {
     AuthScreenState& a = ui.auth;
     a.pending_login = kPendingLoginNone;
+    a.enter_requested = false;
+    // World requests go out in this session only: a later one has not signed in.
+    net_world_entered(world.net, a.enter_session);
     empty_window_slots(ui);
     ui.held_item.reset();
     clear_transient_modes(ui);
@@ -368,8 +373,19 @@ void handle_reply(UiState& ui, WorldState& world, AuthResult& r) {
         if (!r.account.empty() || !r.characters.empty()) a.characters = std::move(r.characters);
         return;
     }
+    if (kind == "CHAR_ENTER_GAME" && !a.enter_requested) {
+        // A late answer to a request the player has walked away from (or none): the account
+        // screens stay where the player is.
+        log_line(kAuthLogTag, "Ignored an enter-world answer that no pending request asked for");
+        return;
+    }
     if (kind == "CHAR_CREATE" || kind == "CHAR_DELETE" || kind == "CHAR_ENTER_GAME") {
-        if (!r.ok) return failed_request(ui, world, r);
+        if (!r.ok) {
+            failed_request(ui, world, r);
+            // Refused: only a silent re-login that enters after it keeps the request alive.
+            if (kind == "CHAR_ENTER_GAME" && a.pending_login != 1) a.enter_requested = false;
+            return;
+        }
         if (kind == "CHAR_ENTER_GAME") return enter_world(ui, world, r);
         if (kind == "CHAR_DELETE") {
             ws_world_reset_session(world);
@@ -410,6 +426,14 @@ void connection_notices(UiState& ui, WorldState& world) {
     const bool unseen_drop = connected && a.was_connected && a.seen_sessions != 0 && sessions != a.seen_sessions;
     if (a.on_account_screens || a.enforcement) {
         a.connection_interrupted = false;
+        // Signed in on the character screen when a new session opens: the realm does not know it
+        // yet, so sign in again, silently; a request held through the outage follows the sign-in.
+        const bool new_session = connected && a.seen_sessions != 0 && sessions != a.seen_sessions;
+        if (new_session && a.on_account_screens && a.logged_in && !a.enforcement &&
+            a.pending_login == kPendingLoginNone && !trim_unicode_white_space(a.login).empty() && !a.password.empty()) {
+            a.pending_login = 0;
+            send_login(a, world.net);
+        }
     } else {
         if ((a.was_connected && !connected) || unseen_drop) {
             if (!a.connection_interrupted) ui_log_system_line(world, kConnectionInterrupted, {});
@@ -464,11 +488,36 @@ bool auth_relogin_on_sign_in_message(AuthScreenState& a, std::string_view kind, 
     return false;
 }
 
+void auth_send_enter_game(AuthScreenState& a, NetClient& net, uint8_t slot) {
+    a.enter_requested = true;
+    a.enter_session = net_session_number(net);
+    net_send_char_enter_game(net, slot);
+}
+
+void auth_forget_requests(AuthScreenState& a, NetClient& net) {
+    a.enter_requested = false;
+    net_forget_held_request(net);
+    net_world_left(net);
+}
+
 bool ui_is_double_click(uint8_t slot, const std::optional<std::pair<uint8_t, uint64_t>>& last, uint64_t now_ns) {
     return last && last->first == slot && now_ns >= last->second && now_ns - last->second <= kDoubleClickNs;
 }
 
+// Requests belong to the screen they were made on: a screen change (a log-out, Escape back to the
+// login form) forgets what waits for them. Entering the world is the answer itself.
+void screen_changes(AuthScreenState& a, NetClient& net) {
+    const uint8_t screen = a.on_account_screens ? (a.logged_in ? 1 : 0) : 2;
+    if (screen == a.shown_screen) return;
+    if (screen != 2) {
+        a.enter_requested = false;
+        net_forget_held_request(net);
+    }
+    a.shown_screen = screen;
+}
+
 void ui_process_session_events(UiState& ui, WorldState& world) {
+    screen_changes(ui.auth, world.net);
     connection_notices(ui, world);
     for (AuthResult& r : ws_take_auth_replies(world)) {
         ui.auth.busy = false;

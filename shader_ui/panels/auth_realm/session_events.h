@@ -32,6 +32,13 @@ void ui_process_session_events(UiState& ui, WorldState& world);
 bool auth_relogin_on_sign_in_message(AuthScreenState& auth, std::string_view kind, std::string_view message,
                                      NetClient& net);
 
+// Sends CHAR_ENTER_GAME for the slot and notes that its answer is awaited (and in which session).
+void auth_send_enter_game(AuthScreenState& auth, NetClient& net, uint8_t slot);
+// The player left the screen its requests were made on (log-out, a character switch): no enter
+// answer is awaited any longer, a request held through an outage is dropped and the world session
+// ends.
+void auth_forget_requests(AuthScreenState& auth, NetClient& net);
+
 // A second click on the same occupied slot within 0.48 s (monotonic nanoseconds).
 bool ui_is_double_click(uint8_t slot, const std::optional<std::pair<uint8_t, uint64_t>>& last, uint64_t now_ns);
 

@@ -22,6 +22,7 @@ constexpr int32_t kLongestStep = 12;
 // What one connection knows of its client.
 struct SessionState {
     int number = 0;
+    bool signed_in = false;
     bool in_world = false;
     PlayerRecord hero;
     std::vector<EntitySpawn> spawns;
@@ -82,6 +83,37 @@ ServerPacket auth_answer(const SessionState& s, std::string kind, std::string me
     p.packet_type = "AUTH_RESULT";
     p.auth_result = std::move(a);
     return p;
+}
+
+ServerPacket refusal(std::string kind, std::string_view message) {
+    AuthResult a;
+    a.ok = false;
+    a.kind = std::move(kind);
+    a.message = std::string(message);
+    ServerPacket p;
+    p.packet_type = "AUTH_RESULT";
+    p.auth_result = std::move(a);
+    return p;
+}
+
+// The realm's own list, kept apart from the client's: what a session may send before it has
+// entered the world, and what it may send before it has signed in.
+// Leaving the world is harmless in any state (a client that quits sends it whatever it knows).
+bool before_sign_in(std::string_view action) {
+    return action == kActionAuthLogin || action == kActionAuthRegister || action == kActionQueryWorldStatus ||
+           action == kActionCharLeaveWorld;
+}
+bool before_entering(std::string_view action) {
+    return before_sign_in(action) || action == kActionCharEnterGame ||
+           action == kActionCharCreate || action == kActionCharDelete || action == kActionAuthDeleteAccount ||
+           action == "SELECT_WORLD";
+}
+
+// True when the session may make the request now.
+bool allowed(const SessionState& s, std::string_view action) {
+    if (before_sign_in(action)) return true;
+    if (before_entering(action)) return s.signed_in;
+    return s.signed_in && s.in_world;
 }
 
 ServerPacket player_sync(const SessionState& s, std::string code, std::string message, int64_t exp, int64_t zen) {
@@ -146,10 +178,35 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
     const RealmScript& script = realm.script;
     const std::string_view action = request.action;
     std::vector<ServerPacket> out;
+    if (!allowed(s, action)) {
+        // Refused as a real realm refuses it: a character request is told to sign in; a world
+        // request gets no answer.
+        if (before_entering(action)) {
+            const std::string kind = action == kActionCharEnterGame ? "CHAR_ENTER_GAME"
+                                     : action == kActionCharCreate  ? "CHAR_CREATE"
+                                     : action == kActionCharDelete  ? "CHAR_DELETE"
+                                                                    : std::string(action);
+            out.push_back(refusal(kind, kRealmSignInFirst));
+        }
+        return send_all(realm, session, out);
+    }
     if (action == kActionAuthLogin) {
-        out.push_back(auth_answer(s, "LOGIN", "Welcome back to the realm."));
+        if (request.login != script.login || request.password != script.password) {
+            s.signed_in = false;
+            s.in_world = false;
+            out.push_back(refusal("LOGIN", kRealmBadLogin));
+        } else {
+            s.signed_in = true;
+            s.in_world = false;
+            out.push_back(auth_answer(s, "LOGIN", "Welcome back to the realm."));
+        }
     } else if (action == kActionQueryWorldStatus) {
-        out.push_back(auth_answer(s, "WORLD_STATUS", {}));
+        ServerPacket status = auth_answer(s, "WORLD_STATUS", {});
+        // Before a sign-in the realm says how it is, not who is on it.
+        if (!s.signed_in) status.auth_result->characters.clear();
+        out.push_back(std::move(status));
+    } else if (action == kActionCharLeaveWorld) {
+        s.in_world = false;  // no answer
     } else if (action == kActionCharEnterGame) {
         s.in_world = true;
         out.push_back(auth_answer(s, "CHAR_ENTER_GAME", fmt::format("Entering the realm as {}...", s.hero.name)));
@@ -161,11 +218,10 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
     } else if (action == kActionPlayerSyncRequest) {
         out.push_back(player_sync(s, "ENTER_GAME", {}, 0, 0));
     } else if (action == kActionPlayerState) {
-        // Reports from outside the world (the client sends them from the account screens too) and
-        // jumps no walk makes are not moves; a real realm refuses them the same way.
+        // Jumps no walk makes are not moves; a real realm refuses them the same way.
         const bool walk = std::abs(request.tile_x - s.hero.cell_x) <= kLongestStep &&
                           std::abs(request.tile_y - s.hero.cell_y) <= kLongestStep;
-        if (!s.in_world || !walk) return true;
+        if (!walk) return true;
         s.hero.cell_x = request.tile_x;
         s.hero.cell_y = request.tile_y;
         const auto now = std::chrono::steady_clock::now();
@@ -244,7 +300,7 @@ void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
     (void)tcp_set_recv_timeout(session.socket, kReadWait);
     std::vector<uint8_t> chunk(65536);
     while (!realm.stop) {
-        if (realm.faults.drop_session.exchange(false)) return;
+        if (realm.faults.drop_session.exchange(false) || realm.faults.down) return;
         std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
         {
             std::lock_guard lock(realm.mutex);
@@ -265,10 +321,14 @@ void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
         s.pending.insert(s.pending.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(*n));
         while (auto taken = take_request(session, s.pending)) {
             if (!*taken) return;
+            RealmRequest logged{s.number, (*taken)->sequence, (*taken)->packet};
+            logged.violation = !allowed(s, logged.packet.action);
+            if (logged.violation) ++realm.violations;
             {
                 std::lock_guard lock(realm.mutex);
-                realm.log.push_back({s.number, (*taken)->sequence, (*taken)->packet});
+                realm.log.push_back(logged);
             }
+            if (realm.on_request) realm.on_request(logged);
             if (!answer(realm, session, s, (*taken)->packet)) return;
         }
     }
@@ -278,6 +338,11 @@ void run(RealmServer& realm) {
     while (!realm.stop) {
         auto socket = tcp_accept(realm.listener.listener, kAcceptWait);
         if (!socket) continue;
+        // Down: the connection is closed before its hello, as by a realm that is not there.
+        if (realm.faults.down) {
+            tcp_close(*socket);
+            continue;
+        }
         // The client's probe connects and closes without a hello; that is no session.
         ServerHelloPlan plan;
         plan.no_reply = realm.faults.silent_hello.load();
@@ -363,12 +428,22 @@ RealmServer::~RealmServer() {
     if (thread.joinable()) thread.join();
 }
 
-std::unique_ptr<RealmServer> start_realm_server(RealmScript script) {
+Result<std::unique_ptr<RealmServer>> start_realm_server_on(uint16_t port, RealmScript script,
+                                                           std::function<void(const RealmRequest&)> on_request) {
+    auto listener = tcp_listen_loopback(port);
+    if (!listener) return forward_error(listener.error());
     auto realm = std::make_unique<RealmServer>();
-    realm->listener = start_loopback_server();
+    realm->listener = LoopbackServer{std::move(*listener)};
     realm->script = std::move(script);
+    realm->on_request = std::move(on_request);
     realm->thread = std::thread([r = realm.get()] { run(*r); });
     return realm;
+}
+
+std::unique_ptr<RealmServer> start_realm_server(RealmScript script) {
+    auto realm = start_realm_server_on(0, std::move(script));
+    if (!realm) std::abort();
+    return std::move(*realm);
 }
 
 std::vector<RealmRequest> realm_log(RealmServer& realm) {
@@ -403,19 +478,25 @@ void realm_send_bytes(RealmServer& realm, std::function<std::vector<uint8_t>(Ser
     realm.outbox.push_back(std::move(make));
 }
 
+std::string realm_request_line(const RealmRequest& r) {
+    const ClientPacket& p = r.packet;
+    std::string out = fmt::format("#{} {}", r.session, p.action);
+    if (p.action == kActionAuthLogin) out += fmt::format(" login={}", p.login);  // never the password
+    if (p.action == kActionCharEnterGame) out += fmt::format(" slot={}", p.slot);
+    if (p.action == kActionPlayerState) out += fmt::format(" tile=({}, {}) dir={}", p.tile_x, p.tile_y, p.direction);
+    if (p.action == kActionPlayerAttack)
+        out += fmt::format(" target={} damage={} skill={}", p.target_id, p.attack_extra, p.skill_id);
+    if (p.action == kActionLootPickup) out += fmt::format(" loot={}", p.loot_id);
+    if (p.action == kActionChatSend) out += fmt::format(" text={}", p.chat_text);
+    if (p.action == kActionPlayerWarp) out += fmt::format(" to={}", p.warp_destination);
+    if (r.violation) out += " REFUSED";
+    return out;
+}
+
 std::string realm_log_text(RealmServer& realm) {
     std::string out;
     for (const RealmRequest& r : realm_log(realm)) {
-        const ClientPacket& p = r.packet;
-        out += fmt::format("#{} {}", r.session, p.action);
-        if (p.action == kActionAuthLogin) out += fmt::format(" login={}", p.login);  // never the password
-        if (p.action == kActionCharEnterGame) out += fmt::format(" slot={}", p.slot);
-        if (p.action == kActionPlayerState) out += fmt::format(" tile=({}, {}) dir={}", p.tile_x, p.tile_y, p.direction);
-        if (p.action == kActionPlayerAttack)
-            out += fmt::format(" target={} damage={} skill={}", p.target_id, p.attack_extra, p.skill_id);
-        if (p.action == kActionLootPickup) out += fmt::format(" loot={}", p.loot_id);
-        if (p.action == kActionChatSend) out += fmt::format(" text={}", p.chat_text);
-        if (p.action == kActionPlayerWarp) out += fmt::format(" to={}", p.warp_destination);
+        out += realm_request_line(r);
         out += '\n';
     }
     return out;

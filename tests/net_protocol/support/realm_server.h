@@ -22,6 +22,9 @@ namespace zo::test {
 
 // What the realm knows: one account with one character, the place it stands and what is around it.
 struct RealmScript {
+    // The one account: a sign-in with another login or password is refused.
+    std::string login = "player1";
+    std::string password = "secret1";
     PlayerRecord hero;
     std::vector<EntitySpawn> spawns;  // on the hero's map; the first monster is the one that can die
     // Another player's line, sent once the hero is in the world.
@@ -36,6 +39,11 @@ struct RealmScript {
     int64_t kill_experience = 0;
 };
 
+// The refusal of a sign-in with a wrong login or password, and of a request the session may not
+// make yet (its message asks to sign in, as the client's silent re-login expects).
+inline constexpr std::string_view kRealmBadLogin = "Invalid login or password.";
+inline constexpr std::string_view kRealmSignInFirst = "Please sign in first.";
+
 // The script the online end-to-end test plays: "Aldric", a level 10 DarkKnight on the sample map,
 // two spiders close by and a blacksmith.
 RealmScript sample_realm_script();
@@ -45,6 +53,9 @@ struct RealmRequest {
     int session = 0;  // 1 for the first keyed connection, 2 for the next, ...
     uint64_t sequence = 0;
     ClientPacket packet;
+    // A request the session had no right to make yet: a world request before it signed in and
+    // entered, a character request before it signed in. The realm refuses it.
+    bool violation = false;
 };
 
 // Faults the test switches on; each is read before every answer.
@@ -53,6 +64,7 @@ struct RealmFaults {
     std::atomic<bool> silent{false};        // read and log requests, answer nothing
     std::atomic<bool> silent_hello{false};  // take connections but never answer their hello
     std::atomic<int> frame_delay_ms{0};     // wait this long before each frame sent
+    std::atomic<bool> down{false};          // end the session and close every connection at once
 };
 
 struct RealmServer {
@@ -63,18 +75,25 @@ struct RealmServer {
     std::atomic<int> sessions{0};  // keyed connections so far
     std::atomic<int> hellos{0};    // client hellos read so far, answered or not
     std::atomic<int> ended{0};     // keyed connections that have ended
+    std::atomic<int> violations{0};  // requests refused for coming before their session's sign-in
     std::atomic<bool> warp_now{false};  // warp the hero in the world on the next turn, unasked
     std::mutex mutex;
     std::vector<RealmRequest> log;
     // Bytes for the current connection, made with its keys on the next turn of the loop, in order.
     std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
+    // Called on the realm's thread with each request as it is logged (the development realm prints it).
+    std::function<void(const RealmRequest&)> on_request;
     std::thread thread;
 
     std::string address() const { return listener.address(); }
     ~RealmServer();
 };
 
-// Starts the realm on 127.0.0.1 on a free port; it serves one connection at a time until it goes.
+// Starts the realm on 127.0.0.1 on `port` (0: a free one); it serves one connection at a time until
+// it goes. `on_request` is set before the first connection is taken. Fails when the port is taken.
+Result<std::unique_ptr<RealmServer>> start_realm_server_on(uint16_t port, RealmScript script,
+                                                           std::function<void(const RealmRequest&)> on_request = {});
+// The same on a free port; aborts when no port can be had.
 std::unique_ptr<RealmServer> start_realm_server(RealmScript script = sample_realm_script());
 
 // A copy of the log so far.
@@ -88,7 +107,9 @@ std::optional<RealmRequest> realm_wait_for(RealmServer& realm, std::string_view 
 void realm_send(RealmServer& realm, ServerPacket packet);
 // Queues bytes made with the current connection's keys (a bad frame, a false length claim).
 void realm_send_bytes(RealmServer& realm, std::function<std::vector<uint8_t>(ServerSession&)> make);
-// One line per logged request: its session, action and the fields that matter to it.
+// One line per logged request: its session, action and the fields that matter to it (never the
+// password); a refused request ends in " REFUSED".
 std::string realm_log_text(RealmServer& realm);
+std::string realm_request_line(const RealmRequest& request);
 
 }  // namespace zo::test

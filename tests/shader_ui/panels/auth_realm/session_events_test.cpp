@@ -7,6 +7,7 @@
 #include "net_protocol/request_builders.h"
 #include "net_protocol/request_builders_support.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/ui_state.h"
@@ -217,6 +218,7 @@ TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
     f.ui->auth.password = "secret";
     f.ui->auth.characters = {hero_on_map(1), hero_on_map(3)};
     f.ui->auth.selected_slot = 3;
+    f.ui->auth.enter_requested = true;
     f.reply(result("CHAR_ENTER_GAME", false, "Please SIGN IN again."));
     auto sent = test::drain(f.sent);
     ASSERT_EQ(sent.size(), 1u);
@@ -316,6 +318,7 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     f.world->camera.distance = 30.0f;
     f.world->camera.yaw = 10.0f;
     f.world->camera.shake_amplitude = 0.3f;
+    f.ui->auth.enter_requested = true;
     AuthResult r = result("CHAR_ENTER_GAME", true);
     r.characters = {hero_on_map(0, 9), hero_on_map(2, 2, "Frost")};
     r.selected_slot = 2;
@@ -351,6 +354,7 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     SessionEventsFixture g;
     g.ui->notice_title = "OLD";
     g.ui->notice_remaining = 2.0f;
+    g.ui->auth.enter_requested = true;
     AuthResult e = result("CHAR_ENTER_GAME", true);
     e.characters = {hero_on_map(0, 9)};
     g.reply(e);
@@ -358,6 +362,73 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     EXPECT_EQ(g.ui->notice_remaining, 0.0f);
     // Offline nothing goes out but the (queue-less) sync.
     EXPECT_FALSE(g.ui->auth.on_account_screens);
+}
+
+// An enter answer is taken only while the request that asked for it stands: not with none sent,
+// not after the player went back to the login form; and one that was asked for enters the world
+// in the session it was sent in.
+TEST(SessionEvents, AnEnterAnswerNobodyAwaitsIsIgnoredWithOneLogLine) {
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view line) { lines.emplace_back(line); });
+    SessionEventsFixture f(true);
+    AuthScreenState& a = f.ui->auth;
+    a.on_account_screens = true;
+    a.logged_in = true;
+    a.characters = {hero_on_map(0)};
+    ui_process_session_events(*f.ui, *f.world);
+    AuthResult entered = result("CHAR_ENTER_GAME", true);
+    entered.characters = {hero_on_map(0)};
+
+    f.reply(entered);  // nothing asked
+    EXPECT_TRUE(a.on_account_screens);
+    EXPECT_EQ(lines.size(), 1u);
+
+    f.act(UiActionKind::CharEnterWorld);
+    EXPECT_TRUE(a.enter_requested);
+    a.logged_in = false;  // Escape: back to the login form
+    a.busy = false;
+    ui_process_session_events(*f.ui, *f.world);
+    EXPECT_FALSE(a.enter_requested);
+    f.reply(entered);
+    EXPECT_TRUE(a.on_account_screens) << "a logged-out client stays logged out";
+    EXPECT_EQ(lines.size(), 2u);
+    set_log_sink({});
+    for (const std::string& l : lines) EXPECT_EQ(l, "[Auth] Ignored an enter-world answer that no pending request asked for");
+
+    a.logged_in = true;
+    ui_process_session_events(*f.ui, *f.world);
+    f.world->net.sessions->store(3);
+    f.act(UiActionKind::CharEnterWorld);
+    f.reply(entered);
+    EXPECT_FALSE(a.on_account_screens);
+    EXPECT_EQ(f.world->net.world_session, 3u);
+    EXPECT_TRUE(net_world_open(f.world->net));
+    f.world->net.sessions->store(4);
+    EXPECT_FALSE(net_world_open(f.world->net)) << "a new session has not entered";
+}
+
+// Signed in on the character screen when the connection comes back as a new session: the client
+// signs in again silently, so that the realm knows the account before anything else is asked.
+TEST(SessionEvents, ANewSessionOnTheCharacterScreenSignsInAgain) {
+    SessionEventsFixture f(true);
+    AuthScreenState& a = f.ui->auth;
+    a.on_account_screens = true;
+    a.logged_in = true;
+    a.login = "player";
+    a.password = "secret";
+    f.world->net.sessions->store(1);
+    ui_process_session_events(*f.ui, *f.world);
+    EXPECT_TRUE(f.sent_actions().empty());
+    f.world->net.sessions->store(2);
+    ui_process_session_events(*f.ui, *f.world);
+    EXPECT_EQ(f.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
+    EXPECT_EQ(a.pending_login, 0);
+    // On the login form nothing is sent.
+    a.logged_in = false;
+    a.pending_login = kPendingLoginNone;
+    f.world->net.sessions->store(3);
+    ui_process_session_events(*f.ui, *f.world);
+    EXPECT_TRUE(f.sent_actions().empty());
 }
 
 TEST(SessionEvents, ZoneBannerTable) {
