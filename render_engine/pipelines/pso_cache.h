@@ -98,6 +98,8 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
 // of another device or driver version (the GPU layer refuses its header) is ignored with one log
 // line, and the save then replaces it.
 PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state);
+// The write alone, the object kept: what a build still compiling into it has finished so far.
+PipelineCacheSave write_vk_pipeline_cache(const gpu::Device& device, const PipelineCacheState& state);
 // What the loaded cache gives the build, in a few words: warm, cold (nothing cached yet, or no
 // cache folder), or a blob of this device that holds no pipelines.
 std::string_view describe_pipeline_cache_warmth(const PipelineCacheState& state);
