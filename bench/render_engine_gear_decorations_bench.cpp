@@ -2,9 +2,10 @@
 // loop that writes the same number of constant particle records. Target: the gear particles take at
 // most twice the baseline, and `allocations` (heap allocations per frame) stays 0. A second baseline
 // writes as many records that each take only what every mote needs whatever its pattern: its two
-// hashes (a sine each) and its place on a circle (a sine and a cosine); against it the target is at
-// most 2.5 times. BM_GearParticles100 reports that ratio itself as x_hashed: right after its frames
-// it runs the second baseline's loop as many times and divides.
+// hashes (a sine each) and its place on a circle (a sine and a cosine); against it the ratio is a
+// guard at the figure reached with the Parts' values exact: at most 2.5 times. BM_GearParticles100
+// reports that ratio itself as x_hashed, with a label saying whether the guard held: right after its
+// frames it runs the second baseline's loop as many times and divides.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "bench/support/heap_allocations.h"
+#include "bench/support/ratio_guard.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/gear_decorations.h"
 
@@ -80,7 +82,7 @@ void BM_GearParticles100(benchmark::State& state) {
     for (uint64_t r = 0; r < runs; ++r) gear_bench_hashed_records(hashed, per_character, 1.0f + static_cast<float>(r) / 60.0f);
     const double hashed_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - hashed_start).count() / static_cast<double>(runs);
-    state.counters["x_hashed"] = frame_seconds / hashed_seconds;
+    bench::report_ratio_guard(state, "x_hashed", frame_seconds / hashed_seconds, 2.5);
 }
 
 // The baseline: as many constant records as the gear particles write, appended one by one.

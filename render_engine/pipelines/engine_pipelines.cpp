@@ -127,12 +127,16 @@ struct WorldPipelineBuild {
 
 namespace {
 
+// Every variant set the block holds (and the build, which makes the same ones).
+template <class Holder>
+std::array<VariantSetView, 5> variant_sets(Holder& h) {
+    return {variant_set_view(h.post_variants), variant_set_view(h.terrain_variants),
+            variant_set_view(h.terrain_quiet_variants), variant_set_view(h.terrain_lit_variants),
+            variant_set_view(h.shadowless_variants)};
+}
+
 void release_build_variants(WorldPipelineBuild& b) {
-    release_post_variants(b.device, b.post_variants);
-    release_terrain_variants(b.device, b.terrain_variants);
-    release_terrain_variants(b.device, b.terrain_quiet_variants);
-    release_terrain_variants(b.device, b.terrain_lit_variants);
-    release_shadowless_variants(b.device, b.shadowless_variants);
+    for (const VariantSetView& set : variant_sets(b)) release_variant_view(b.device, set);
     b.variants_built = false;
 }
 
@@ -487,13 +491,9 @@ Status join_world_pipelines(EnginePipelines& block) {
     move_later_sets(block, *b);
     if (b->variants_built) {
         // Variants the drawing thread built meanwhile are for a newer configuration: they stay.
-        if (!block.post_variants.tsr_resolve) block.post_variants = std::exchange(b->post_variants, {});
-        for (auto [own, made] : {std::pair{&block.terrain_variants, &b->terrain_variants},
-                                 std::pair{&block.terrain_quiet_variants, &b->terrain_quiet_variants},
-                                 std::pair{&block.terrain_lit_variants, &b->terrain_lit_variants}})
-            if (own->sample_count == 0) *own = std::exchange(*made, {});
-        if (block.shadowless_variants.sample_count == 0)
-            block.shadowless_variants = std::exchange(b->shadowless_variants, {});
+        const auto own = variant_sets(block);
+        const auto made = variant_sets(*b);
+        for (size_t i = 0; i < own.size(); ++i) adopt_variant_set(b->device, own[i], made[i]);
         release_build_variants(*b);
     }
     return {};
@@ -633,30 +633,6 @@ void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& dev
 
 namespace {
 
-// The variant sets are built after the boot's sets (on the world build's thread while that runs)
-// and again on a map switch or a settings change, on the drawing thread: their pipelines are made side by side on the pipeline workers
-// (on a CPU device each one takes a second or more). The results keep the descriptors' order.
-// With a stop request some may not run: then what was made is released and none comes back.
-std::optional<std::vector<Result<gpu::RenderPipeline>>> create_pipelines_side_by_side(
-    const gpu::Device& device, const std::vector<gpu::RenderPipelineDescriptor>& descs,
-    const PipelineStopFlag* stop = nullptr) {
-    std::vector<std::optional<Result<gpu::RenderPipeline>>> made(descs.size());
-    std::vector<PipelineJob> jobs;
-    jobs.reserve(descs.size());
-    for (size_t i = 0; i < descs.size(); ++i)
-        jobs.emplace_back([&device, &descs, &made, i] { made[i].emplace(gpu::create_render_pipeline(device, descs[i])); });
-    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs), stop);
-    if (std::ranges::any_of(made, [](const auto& m) { return !m.has_value(); })) {
-        for (auto& m : made)
-            if (m && *m) gpu::release(device, **m);
-        return std::nullopt;
-    }
-    std::vector<Result<gpu::RenderPipeline>> out;
-    out.reserve(made.size());
-    for (auto& m : made) out.push_back(std::move(*m));
-    return out;
-}
-
 // The first refusal among `made[first, first + count)`, or none.
 std::optional<size_t> first_refused(const std::vector<Result<gpu::RenderPipeline>>& made, size_t first, size_t count) {
     for (size_t i = first; i < first + count; ++i)
@@ -670,82 +646,63 @@ void release_made(const gpu::Device& device, const std::vector<Result<gpu::Rende
         if (made[i]) gpu::release(device, *made[i]);
 }
 
-// The post-chain variants for this configuration and format; none (logged) when one is refused,
-// nothing at all on a stop request.
-std::optional<PostVariantPipelines> make_post_variants(const gpu::Device& device, const PipelineLayouts& layouts,
-                                                       const EngineShaderModule& post_module,
-                                                       const RenderConfig& config, gpu::TextureFormat surface_format,
-                                                       const PipelineStopFlag* stop) {
-    // Three or four small pipelines: the disk cache is not worth loading and saving for them.
-    const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
-    const VfxUiModules post{nullptr, nullptr, nullptr, &post_module, nullptr, nullptr};
-    PostVariantPipelines fresh;
-    fresh.effects = post_variant_effects(config);
-    fresh.surface_format = surface_format;
-    struct Member {
-        size_t slot;
-        gpu::RenderPipeline* pipeline;
-        uint32_t effects;
-    };
-    std::vector<Member> members = {{14, &fresh.tsr_resolve, fresh.effects},
-                                   {15, &fresh.ui_backdrop_blur, fresh.effects},
-                                   {19, &fresh.final_mastering, fresh.effects}};
-    const bool upscaling = post_mastering_can_upscale(config);
-    if (upscaling) members.push_back({19, &fresh.final_mastering_upscaling, fresh.effects & ~kPostFxSeparateUpscale});
-    std::vector<gpu::RenderPipelineDescriptor> descs;
-    descs.reserve(members.size() + 2);
-    for (const auto& [slot, member, effects] : members) {
-        gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, slot);
-        desc.label += fmt::format("_fx{:x}", effects);
-        desc.fragment->constants = {{kPostEffectsConstantId, effects}};
-        descs.push_back(std::move(desc));
-    }
-    // The half-scale resolve and mastering are the tier's stages from their own module; without
-    // that module the others draw those sizes too.
-    std::optional<EngineShaderModule> half_scale;
-    if (upscaling) {
-        if (auto module = create_embedded_shader_module(device, "sh_post_half_scale", "post_half_scale")) {
-            half_scale = std::move(*module);
-            const auto add_half_scale = [&](size_t of, gpu::RenderPipeline* pipeline) {
-                gpu::RenderPipelineDescriptor desc = descs[of];
-                desc.label += "_half";
-                desc.fragment->module = shader_entry(*half_scale, desc.fragment->entry_point);
-                descs.push_back(std::move(desc));
-                members.push_back({members[of].slot, pipeline, members[of].effects});
-            };
-            add_half_scale(0, &fresh.tsr_resolve_half_scale);
-            add_half_scale(3, &fresh.final_mastering_half_scale);
-        } else {
-            log_line("Render", fmt::format("Half-scale post module: {}; the other variants draw instead",
-                                           error_text(module.error())));
-        }
-    }
-    const auto built = create_pipelines_side_by_side(device, descs, stop);
-    if (half_scale) release_engine_shader_module(device, *half_scale);
-    if (!built) return std::nullopt;
-    const std::vector<Result<gpu::RenderPipeline>>& made = *built;
-    if (const auto bad = first_refused(made, 0, made.size())) {
-        log_line("Render", fmt::format("Post-chain variant {}: {}; the full pipelines draw instead", descs[*bad].label,
-                                       error_text(made[*bad].error())));
-        release_made(device, made, 0, made.size());
-        return PostVariantPipelines{};
-    }
-    for (size_t i = 0; i < members.size(); ++i) *members[i].pipeline = *made[i];
-    return fresh;
+// The tier's half-scale resolve and mastering come from a module of their own, made only for a
+// configuration whose mastering upscales; without it the other variants draw those sizes too.
+std::optional<EngineShaderModule> half_scale_post_module(const gpu::Device& device, const RenderConfig& config) {
+    if (!post_mastering_can_upscale(config)) return std::nullopt;
+    auto module = create_embedded_shader_module(device, "sh_post_half_scale", "post_half_scale");
+    if (module) return std::move(*module);
+    log_line("Render",
+             fmt::format("Half-scale post module: {}; the other variants draw instead", error_text(module.error())));
+    return std::nullopt;
 }
+
+// The variant sets are built after the boot's sets (on the world build's thread while that runs)
+// and again on a map switch or a settings change, on the drawing thread, each batch side by side on
+// the pipeline workers. A few pipelines a set, once per settings or map: the disk cache is not worth
+// loading and saving for them.
+struct VariantBatch {
+    const gpu::Device& device;
+    const PipelineLayouts& layouts;
+    std::vector<VariantSetBuild> sets;
+    std::optional<EngineShaderModule> half_scale;  // kept until the batch is made
+
+    void add_post(const EngineShaderModule& post_module, const RenderConfig& config, gpu::TextureFormat surface_format,
+                  PostVariantPipelines& set) {
+        const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
+        half_scale = half_scale_post_module(device, config);
+        sets.push_back(post_variant_build(ctx, post_module, half_scale ? &*half_scale : nullptr, config, set));
+    }
+    void add_terrain(const EngineShaderModule& terrain_module, uint32_t effects, uint32_t sample_count,
+                     TerrainVariantPipelines& set) {
+        const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
+        sets.push_back(terrain_variant_build(ctx, terrain_module, effects, set));
+    }
+    void add_shadowless(const EngineShaderModule& model_module, const EngineShaderModule& grass_module,
+                        uint32_t sample_count, ShadowlessVariantPipelines& set) {
+        const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
+        sets.push_back(shadowless_variant_build(ctx, {nullptr, &model_module, &grass_module, nullptr, nullptr}, set));
+    }
+    // False on a stop request: nothing is kept.
+    bool make(const PipelineStopFlag* stop) {
+        const bool made = build_variant_sets(device, sets, stop);
+        if (half_scale) release_engine_shader_module(device, *half_scale);
+        half_scale.reset();
+        return made;
+    }
+};
 
 }  // namespace
 
 void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format) {
     const gpu::Device device = block.device;
-    if (!device || post_variants_match(block.post_variants, config, surface_format)) return;
-    release_post_variants(device, block.post_variants);
+    if (!device || post_variants_current(block.post_variants, config, surface_format)) return;
     constexpr std::array<size_t, 1> kPostModule = {kShPostAcesCas};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kPostModule);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    block.post_variants =
-        make_post_variants(device, layouts, modules[kShPostAcesCas], config, surface_format, nullptr).value_or(
-            PostVariantPipelines{});
+    VariantBatch batch{device, layouts, {}, {}};
+    batch.add_post(modules[kShPostAcesCas], config, surface_format, block.post_variants);
+    (void)batch.make(nullptr);  // no stop flag: it runs to its end
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
 }
@@ -877,115 +834,28 @@ WantedTerrainSets wanted_terrain_sets(const gpu::Device& device, TerrainVariantP
     return wanted;
 }
 
-// Builds the wanted sets' pipelines in one batch. On a stop request they are left empty and the
-// result is false.
-bool make_terrain_sets(const gpu::Device& device, const PipelineLayouts& layouts,
-                       const EngineShaderModule& terrain_module, const WantedTerrainSets& wanted_sets,
-                       uint32_t sample_count, const PipelineStopFlag* stop) {
-    const auto& wanted = wanted_sets.sets;
-    const size_t wanted_count = wanted_sets.count;
-    // Three or four pipelines a set once per map: the disk cache is not worth loading and saving for them.
-    const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
-    const WorldModules world{&terrain_module, nullptr, nullptr, nullptr, nullptr};
-    // The reflection and the shadow draw only unblended layers, as the main pass's opaque pipeline.
-    // The covering member, last, is the opaque one's descriptor drawing blend layers.
-    constexpr std::array<std::pair<size_t, uint32_t>, 4> kMembers = {{{3, kTerrainLayerRoleUnblended},
-                                                                      {9, kTerrainLayerRoleUnblended},
-                                                                      {10, kTerrainLayerRoleBlended},
-                                                                      {9, kTerrainLayerRoleCovering}}};
-    const auto members_of = [](uint32_t effects) { return terrain_covering_allowed(effects) ? size_t{4} : size_t{3}; };
-    std::vector<gpu::RenderPipelineDescriptor> descs;
-    descs.reserve(wanted_count * kMembers.size());
-    for (size_t w = 0; w < wanted_count; ++w) {
-        release_terrain_variants(device, *wanted[w].set);
-        for (size_t k = 0; k < members_of(wanted[w].effects); ++k) {
-            const auto& [slot, role] = kMembers[k];
-            gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, slot);
-            desc.label += fmt::format("{}_fx{:x}", role == kTerrainLayerRoleCovering ? "_cover" : "", wanted[w].effects);
-            desc.fragment->constants = {{kTerrainEffectsConstantId, wanted[w].effects},
-                                        {kTerrainLayerRoleConstantId, role}};
-            descs.push_back(std::move(desc));
-        }
-    }
-    const auto built = create_pipelines_side_by_side(device, descs, stop);
-    if (!built) return false;
-    const std::vector<Result<gpu::RenderPipeline>>& made = *built;
-    size_t first = 0;
-    for (size_t w = 0; w < wanted_count; ++w) {
-        const size_t members = members_of(wanted[w].effects);
-        TerrainVariantPipelines fresh;
-        fresh.effects = wanted[w].effects;
-        fresh.sample_count = sample_count;
-        if (const auto bad = first_refused(made, first, members)) {
-            log_line("Render", fmt::format("Terrain variant {}: {}; the full pipelines draw instead", descs[*bad].label,
-                                           error_text(made[*bad].error())));
-            release_made(device, made, first, members);
-            // Not tried again for these effects: the failure is logged once.
-            fresh.refused = true;
-        } else {
-            fresh.refl_terrain = *made[first];
-            fresh.main_terrain_opaque = *made[first + 1];
-            fresh.main_terrain_blend = *made[first + 2];
-            if (members == 4) fresh.main_terrain_cover = *made[first + 3];
-        }
-        *wanted[w].set = fresh;
-        first += members;
-    }
-    return true;
-}
-
 // Whether a CPU adapter's model and grass pipelines without sun shadows are to be (re)built for
-// this sample count; elsewhere they are released.
+// this sample count (once: they do not follow the map); elsewhere they are released.
 bool shadowless_variants_wanted(const gpu::Device& device, ShadowlessVariantPipelines& v, uint32_t sample_count,
                                 bool cpu) {
     if (!cpu) release_shadowless_variants(device, v);
     return cpu && !shadowless_variants_match(v, sample_count);
 }
 
-// Builds them in one batch; a refusal is logged and leaves none, not retried for this sample count.
-// On a stop request they are left empty and the result is false.
-bool make_shadowless_variants(const gpu::Device& device, const PipelineLayouts& layouts,
-                              const EngineShaderModule& model_module, const EngineShaderModule& grass_module,
-                              ShadowlessVariantPipelines& v, uint32_t sample_count, const PipelineStopFlag* stop) {
-    release_shadowless_variants(device, v);
-    // Three pipelines once a sample count: the disk cache is not worth loading and saving for them.
-    const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
-    const WorldModules world{nullptr, &model_module, &grass_module, nullptr, nullptr};
-    std::vector<gpu::RenderPipelineDescriptor> descs;
-    for (size_t slot : kShadowlessWorldSlots) descs.push_back(shadowless_variant_descriptor(ctx, world, slot));
-    const auto built = create_pipelines_side_by_side(device, descs, stop);
-    if (!built) return false;
-    const std::vector<Result<gpu::RenderPipeline>>& made = *built;
-    ShadowlessVariantPipelines fresh;
-    fresh.sample_count = sample_count;
-    if (const auto bad = first_refused(made, 0, made.size())) {
-        log_line("Render", fmt::format("Shadowless variant {}: {}; the full pipelines draw instead", descs[*bad].label,
-                                       error_text(made[*bad].error())));
-        release_made(device, made, 0, made.size());
-        fresh.refused = true;
-    } else {
-        const auto members = shadowless_variant_members(fresh);
-        for (size_t i = 0; i < members.size(); ++i) *members[i] = *made[i];
-    }
-    v = fresh;
-    return true;
-}
-
-// The background build's share: its own modules and layouts serve, and the stop flag is its cancel.
+// The background build's share, in one batch: its own modules and layouts serve, and the stop
+// flag is its cancel.
 bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& request) {
-    const auto post = make_post_variants(b.device, b.layouts, b.modules[kShPostAcesCas], request.config,
-                                         request.surface_format, &b.cancel);
-    if (!post) return false;
-    b.post_variants = *post;
+    VariantBatch batch{b.device, b.layouts, {}, {}};
+    batch.add_post(b.modules[kShPostAcesCas], request.config, request.surface_format, b.post_variants);
     const WantedTerrainSets wanted =
         wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants, b.terrain_lit_variants,
                             request.terrain_effects, request.sample_count, request.quiet);
-    const bool shadowless =
-        shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet);
-    if (!make_terrain_sets(b.device, b.layouts, b.modules[kShTerrainPbr], wanted, request.sample_count, &b.cancel) ||
-        (shadowless && !make_shadowless_variants(b.device, b.layouts, b.modules[kShModelPbrExcellent],
-                                                 b.modules[kShGrass3d], b.shadowless_variants, request.sample_count,
-                                                 &b.cancel))) {
+    for (size_t w = 0; w < wanted.count; ++w)
+        batch.add_terrain(b.modules[kShTerrainPbr], wanted.sets[w].effects, request.sample_count, *wanted.sets[w].set);
+    if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet))
+        batch.add_shadowless(b.modules[kShModelPbrExcellent], b.modules[kShGrass3d], request.sample_count,
+                             b.shadowless_variants);
+    if (!batch.make(&b.cancel)) {
         release_build_variants(b);
         return false;
     }
@@ -1007,11 +877,12 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     if (shadowless) slots.insert(slots.end(), {kShModelPbrExcellent, kShGrass3d});
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, slots);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    // No stop flag: both builds run to their end.
-    if (wanted.count > 0) (void)make_terrain_sets(device, layouts, modules[kShTerrainPbr], wanted, sample_count, nullptr);
+    VariantBatch batch{device, layouts, {}, {}};
+    for (size_t w = 0; w < wanted.count; ++w)
+        batch.add_terrain(modules[kShTerrainPbr], wanted.sets[w].effects, sample_count, *wanted.sets[w].set);
     if (shadowless)
-        (void)make_shadowless_variants(device, layouts, modules[kShModelPbrExcellent], modules[kShGrass3d],
-                                       block.shadowless_variants, sample_count, nullptr);
+        batch.add_shadowless(modules[kShModelPbrExcellent], modules[kShGrass3d], sample_count, block.shadowless_variants);
+    (void)batch.make(nullptr);  // no stop flag: it runs to its end
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
 }
@@ -1042,11 +913,7 @@ void build_world_variants(EngineState& engine) {
 void release_engine_pipelines(EnginePipelines& block) {
     stop_world_pipelines(block);
     if (!block.device) return;
-    release_post_variants(block.device, block.post_variants);
-    release_terrain_variants(block.device, block.terrain_variants);
-    release_terrain_variants(block.device, block.terrain_quiet_variants);
-    release_terrain_variants(block.device, block.terrain_lit_variants);
-    release_shadowless_variants(block.device, block.shadowless_variants);
+    for (const VariantSetView& set : variant_sets(block)) release_variant_view(block.device, set);
     release_hud_looks(block.device, block.hud_looks);
     for (auto* p : engine_pipeline_members(block)) {
         if (*p) gpu::release(block.device, *p);

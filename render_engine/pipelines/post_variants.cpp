@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "render_engine/pipelines/vfx_ui_pipelines.h"
 
 namespace zo {
 
@@ -72,24 +77,73 @@ bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
     // Every frame asks, so the effects are worked out once.
     const uint32_t fx = post_variant_effects(config);
-    return v.tsr_resolve && v.final_mastering && v.ui_backdrop_blur && v.surface_format == surface_format &&
-           v.effects == fx && static_cast<bool>(v.final_mastering_upscaling) == mastering_can_upscale_with(config, fx);
+    return !v.refused && variant_set_matches(v, fx, 1, surface_format) &&
+           static_cast<bool>(v.final_mastering_upscaling) == mastering_can_upscale_with(config, fx);
+}
+
+bool post_variants_current(const PostVariantPipelines& v, const RenderConfig& config,
+                           gpu::TextureFormat surface_format) {
+    return post_variants_match(v, config, surface_format) ||
+           (v.refused && variant_set_matches(v, post_variant_effects(config), 1, surface_format));
+}
+
+namespace {
+
+// Which of the set's members a configuration has.
+enum class PostMemberKind : uint8_t {
+    Always,
+    Upscaling,  // the mastering upscales for itself (post_mastering_can_upscale)
+    HalfScale,  // with the upscaling, from the tier's half-scale module
+};
+struct PostMember {
+    gpu::RenderPipeline PostVariantPipelines::*member;
+    size_t slot;            // of the vfx/UI set, whose descriptor it varies
+    bool upscales;          // reads the internal colour, not the resolve's output
+    PostMemberKind kind;
+};
+using PV = PostVariantPipelines;
+constexpr std::array<PostMember, 6> kPostMembers = {{
+    {&PV::tsr_resolve, 14, false, PostMemberKind::Always},
+    {&PV::ui_backdrop_blur, 15, false, PostMemberKind::Always},
+    {&PV::final_mastering, 19, false, PostMemberKind::Always},
+    {&PV::final_mastering_upscaling, 19, true, PostMemberKind::Upscaling},
+    {&PV::tsr_resolve_half_scale, 14, false, PostMemberKind::HalfScale},
+    {&PV::final_mastering_half_scale, 19, true, PostMemberKind::HalfScale},
+}};
+
+}  // namespace
+
+VariantSetBuild post_variant_build(const PipelineBuildContext& ctx, const EngineShaderModule& post_module,
+                                   const EngineShaderModule* half_scale_module, const RenderConfig& config,
+                                   PostVariantPipelines& set) {
+    const uint32_t fx = post_variant_effects(config);
+    const bool upscaling = mastering_can_upscale_with(config, fx);
+    const VfxUiModules post{nullptr, nullptr, nullptr, &post_module, nullptr, nullptr};
+    VariantSetBuild build{variant_set_view(set), {}, {}};
+    build.built_for.effects = fx;
+    build.built_for.sample_count = 1;
+    build.built_for.surface_format = ctx.surface_format;
+    for (const PostMember& m : kPostMembers) {
+        const bool wanted = m.kind == PostMemberKind::Always ||
+                            (upscaling && (m.kind == PostMemberKind::Upscaling || half_scale_module));
+        if (!wanted) continue;
+        const uint32_t effects = m.upscales ? fx & ~kPostFxSeparateUpscale : fx;
+        gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, m.slot);
+        desc.label += fmt::format("_fx{:x}", effects);
+        desc.fragment->constants = {{kPostEffectsConstantId, effects}};
+        if (m.kind == PostMemberKind::HalfScale) {
+            desc.label += "_half";
+            desc.fragment->module = shader_entry(*half_scale_module, desc.fragment->entry_point);
+        }
+        build.members.push_back({std::move(desc), &(set.*m.member)});
+    }
+    return build;
 }
 
 bool post_mastering_half_scale_fits(uint32_t internal_width, uint32_t internal_height, uint32_t output_width,
                                     uint32_t output_height) {
     const auto fits = [](uint64_t internal, uint64_t output) { return internal < 1000 && internal * 2 == output; };
     return fits(internal_width, output_width) && fits(internal_height, output_height);
-}
-
-void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {
-    if (v.tsr_resolve) gpu::release(device, v.tsr_resolve);
-    if (v.final_mastering) gpu::release(device, v.final_mastering);
-    if (v.ui_backdrop_blur) gpu::release(device, v.ui_backdrop_blur);
-    if (v.final_mastering_upscaling) gpu::release(device, v.final_mastering_upscaling);
-    if (v.tsr_resolve_half_scale) gpu::release(device, v.tsr_resolve_half_scale);
-    if (v.final_mastering_half_scale) gpu::release(device, v.final_mastering_half_scale);
-    v = {};
 }
 
 }  // namespace zo

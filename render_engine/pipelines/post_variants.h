@@ -6,10 +6,15 @@
 // reset, the character studio, the sky map, lens droplets, the map blur) needs the full pipeline.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/render_config.h"
+#include "render_engine/pipelines/pipeline_variants.h"
+#include "render_engine/pipelines/shader_modules.h"
 
 namespace zo {
 
@@ -62,9 +67,7 @@ bool post_mastering_can_upscale(const RenderConfig& config);
 // states that only the full pipelines contain is on.
 bool post_frame_is_steady(uint32_t post_flags, bool history_reset);
 
-struct PostVariantPipelines {
-    uint32_t effects = kPostFxAll;  // of the pipelines below
-    gpu::TextureFormat surface_format{};
+struct PostVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline tsr_resolve;
     gpu::RenderPipeline final_mastering;
     gpu::RenderPipeline ui_backdrop_blur;
@@ -76,15 +79,39 @@ struct PostVariantPipelines {
     gpu::RenderPipeline final_mastering_half_scale;
 };
 
+template <>
+struct VariantFamily<PostVariantPipelines> {
+    using P = PostVariantPipelines;
+    static constexpr std::string_view kName = "Post-chain variant";
+    static constexpr std::array kMembers = {&P::tsr_resolve,
+                                            &P::ui_backdrop_blur,
+                                            &P::final_mastering,
+                                            &P::final_mastering_upscaling,
+                                            &P::tsr_resolve_half_scale,
+                                            &P::final_mastering_half_scale};
+    static constexpr size_t kRequired = 3;
+};
+
+// The set to build for this configuration and surface format, from the post module and the
+// tier's half-scale module (none: the other variants draw those sizes too).
+VariantSetBuild post_variant_build(const PipelineBuildContext& ctx, const EngineShaderModule& post_module,
+                                   const EngineShaderModule* half_scale_module, const RenderConfig& config,
+                                   PostVariantPipelines& set);
+
+// Whether the set was built, or refused, for this configuration and format: nothing to rebuild.
+bool post_variants_current(const PostVariantPipelines& v, const RenderConfig& config,
+                           gpu::TextureFormat surface_format);
+
 // Whether the internal size is exactly half the output's with fewer than 1000 texels an axis: a
 // 2x2 pixel quad then shares its spatial upscale's texels, and the resolve's clamped G-buffer read
 // equals the mastering's.
 bool post_mastering_half_scale_fits(uint32_t internal_width, uint32_t internal_height, uint32_t output_width,
                                     uint32_t output_height);
 
-// Whether the variants match the configuration and surface format in force.
+// Whether the variants are built for the configuration and surface format in force: a steady frame
+// draws with them.
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format);
 
-void release_post_variants(const gpu::Device& device, PostVariantPipelines& v);
+inline void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) { release_variant_set(device, v); }
 
 }  // namespace zo

@@ -21,20 +21,15 @@ gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildC
     return desc;
 }
 
-bool shadowless_variants_match(const ShadowlessVariantPipelines& v, uint32_t sample_count) {
-    const bool built = v.main_model_opaque && v.main_model_double && v.grass_3d;
-    return (built || v.refused) && v.sample_count == sample_count;
-}
-
-bool shadowless_variants_draw(const ShadowlessVariantPipelines& v, bool shadows_off, uint32_t sample_count) {
-    return shadows_off && !v.refused && v.main_model_opaque && v.main_model_double && v.grass_3d &&
-           v.sample_count == sample_count;
-}
-
-void release_shadowless_variants(const gpu::Device& device, ShadowlessVariantPipelines& v) {
-    for (gpu::RenderPipeline* p : shadowless_variant_members(v))
-        if (*p) gpu::release(device, *p);
-    v = {};
+VariantSetBuild shadowless_variant_build(const PipelineBuildContext& ctx, const WorldModules& modules,
+                                         ShadowlessVariantPipelines& set) {
+    VariantSetBuild build{variant_set_view(set), {}, {}};
+    build.built_for.effects = 0;
+    build.built_for.sample_count = ctx.sample_count;
+    const auto members = shadowless_variant_members(set);
+    for (size_t i = 0; i < kShadowlessWorldSlots.size(); ++i)
+        build.members.push_back({shadowless_variant_descriptor(ctx, modules, kShadowlessWorldSlots[i]), members[i]});
+    return build;
 }
 
 }  // namespace zo

@@ -8,8 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/gpu/gpu.h"
+#include "render_engine/pipelines/pipeline_variants.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/world_pipelines.h"
 
@@ -18,12 +20,21 @@ namespace zo {
 // The world slots they vary, in member order: main_model_opaque, main_model_double, grass_3d.
 inline constexpr std::array<size_t, 3> kShadowlessWorldSlots = {11, 12, 17};
 
-struct ShadowlessVariantPipelines {
-    uint32_t sample_count = 0;
-    bool refused = false;  // the device refused them: the general pipelines draw, and no build is retried
+// Their one effect bit: the sun-shadow taps, which they fold out (their set's effects are none).
+inline constexpr uint32_t kShadowlessFxSunShadows = 1u << 0;
+
+struct ShadowlessVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline main_model_opaque;
     gpu::RenderPipeline main_model_double;
     gpu::RenderPipeline grass_3d;
+};
+
+template <>
+struct VariantFamily<ShadowlessVariantPipelines> {
+    using S = ShadowlessVariantPipelines;
+    static constexpr std::string_view kName = "Shadowless variant";
+    static constexpr std::array kMembers = {&S::main_model_opaque, &S::main_model_double, &S::grass_3d};
+    static constexpr size_t kRequired = 3;
 };
 std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariantPipelines& v);
 
@@ -31,15 +42,25 @@ std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariant
 gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
                                                             size_t slot);
 
+// The set to build for the context's sample count, from the model and grass modules.
+VariantSetBuild shadowless_variant_build(const PipelineBuildContext& ctx, const WorldModules& modules,
+                                         ShadowlessVariantPipelines& set);
+
 // Whether the shaders read a frame block's shadow quality (render_params.y) as off. A NaN counts
 // as on: the general pipelines draw either way.
 inline bool frame_shadows_off(float shadow_quality) { return shadow_quality < 0.5f; }
 
 // Whether the variants were built (or refused) for this sample count.
-bool shadowless_variants_match(const ShadowlessVariantPipelines& v, uint32_t sample_count);
+inline bool shadowless_variants_match(const ShadowlessVariantPipelines& v, uint32_t sample_count) {
+    return variant_set_matches(v, 0, sample_count);
+}
 // Whether a frame at this sample count, its shadows off or not, draws its models and grass with them.
-bool shadowless_variants_draw(const ShadowlessVariantPipelines& v, bool shadows_off, uint32_t sample_count);
+inline bool shadowless_variants_draw(const ShadowlessVariantPipelines& v, bool shadows_off, uint32_t sample_count) {
+    return variant_set_draws(v, shadows_off ? 0u : kShadowlessFxSunShadows, sample_count);
+}
 
-void release_shadowless_variants(const gpu::Device& device, ShadowlessVariantPipelines& v);
+inline void release_shadowless_variants(const gpu::Device& device, ShadowlessVariantPipelines& v) {
+    release_variant_set(device, v);
+}
 
 }  // namespace zo

@@ -1,5 +1,11 @@
 #include "render_engine/pipelines/terrain_variants.h"
 
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "render_engine/pipelines/world_pipelines.h"
+
 namespace zo {
 
 namespace {
@@ -47,20 +53,39 @@ uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds, bool l
            kTerrainFxBloodPools | (low_detail ? 0u : kTerrainFxFullDetail);
 }
 
-bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count) {
-    const bool built = v.refl_terrain && v.main_terrain_opaque && v.main_terrain_blend;
-    return (built || v.refused) && v.effects == effects && v.sample_count == sample_count;
-}
+namespace {
 
-bool terrain_variants_draw(const TerrainVariantPipelines& v, uint32_t frame_effects, uint32_t sample_count) {
-    return !v.refused && v.main_terrain_opaque && v.main_terrain_blend && v.refl_terrain &&
-           v.sample_count == sample_count && terrain_variant_covers(v.effects, frame_effects);
-}
+// The set's members: the reflection and the shadow draw only unblended layers, as the main pass's
+// opaque pipeline; the covering member, last, is the opaque one's descriptor drawing blend layers.
+struct TerrainMember {
+    gpu::RenderPipeline TerrainVariantPipelines::*member;
+    size_t slot;  // of the world set, whose descriptor it varies
+    uint32_t role;
+};
+using TV = TerrainVariantPipelines;
+constexpr std::array<TerrainMember, 4> kTerrainMembers = {{
+    {&TV::refl_terrain, 3, kTerrainLayerRoleUnblended},
+    {&TV::main_terrain_opaque, 9, kTerrainLayerRoleUnblended},
+    {&TV::main_terrain_blend, 10, kTerrainLayerRoleBlended},
+    {&TV::main_terrain_cover, 9, kTerrainLayerRoleCovering},
+}};
 
-void release_terrain_variants(const gpu::Device& device, TerrainVariantPipelines& v) {
-    for (gpu::RenderPipeline* p : {&v.refl_terrain, &v.main_terrain_opaque, &v.main_terrain_blend, &v.main_terrain_cover})
-        if (*p) gpu::release(device, *p);
-    v = {};
+}  // namespace
+
+VariantSetBuild terrain_variant_build(const PipelineBuildContext& ctx, const EngineShaderModule& terrain_module,
+                                      uint32_t effects, TerrainVariantPipelines& set) {
+    const WorldModules world{&terrain_module, nullptr, nullptr, nullptr, nullptr};
+    VariantSetBuild build{variant_set_view(set), {}, {}};
+    build.built_for.effects = effects;
+    build.built_for.sample_count = ctx.sample_count;
+    for (const TerrainMember& m : kTerrainMembers) {
+        if (m.role == kTerrainLayerRoleCovering && !terrain_covering_allowed(effects)) continue;
+        gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, m.slot);
+        desc.label += fmt::format("{}_fx{:x}", m.role == kTerrainLayerRoleCovering ? "_cover" : "", effects);
+        desc.fragment->constants = {{kTerrainEffectsConstantId, effects}, {kTerrainLayerRoleConstantId, m.role}};
+        build.members.push_back({std::move(desc), &(set.*m.member)});
+    }
+    return build;
 }
 
 }  // namespace zo

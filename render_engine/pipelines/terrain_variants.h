@@ -6,9 +6,14 @@
 // ground needs is in them, and with the full pipelines otherwise.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/gpu/gpu.h"
+#include "render_engine/pipelines/pipeline_variants.h"
+#include "render_engine/pipelines/shader_modules.h"
 
 namespace zo {
 
@@ -86,22 +91,38 @@ inline bool terrain_variant_covers(uint32_t variant_effects, uint32_t frame_effe
     return (frame_effects & ~variant_effects) == 0;
 }
 
-struct TerrainVariantPipelines {
-    uint32_t effects = kTerrainFxAll;  // of the pipelines below
-    uint32_t sample_count = 0;
-    bool refused = false;  // the device refused them: the full pipelines draw, and no build is retried
+struct TerrainVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline refl_terrain;
     gpu::RenderPipeline main_terrain_opaque;
     gpu::RenderPipeline main_terrain_blend;
     gpu::RenderPipeline main_terrain_cover;  // none when the effects forbid it: the frame draws every base triangle
 };
 
+template <>
+struct VariantFamily<TerrainVariantPipelines> {
+    using T = TerrainVariantPipelines;
+    static constexpr std::string_view kName = "Terrain variant";
+    static constexpr std::array kMembers = {&T::refl_terrain, &T::main_terrain_opaque, &T::main_terrain_blend,
+                                            &T::main_terrain_cover};
+    static constexpr size_t kRequired = 3;
+};
+
+// The set to build for these effects and sample count, from the terrain module.
+VariantSetBuild terrain_variant_build(const PipelineBuildContext& ctx, const EngineShaderModule& terrain_module,
+                                      uint32_t effects, TerrainVariantPipelines& set);
+
 // Whether the variants were built (or refused) for these effects and this sample count.
-bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count);
+inline bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count) {
+    return variant_set_matches(v, effects, sample_count);
+}
 
 // Whether a frame at this sample count needing `frame_effects` draws its ground with the variants.
-bool terrain_variants_draw(const TerrainVariantPipelines& v, uint32_t frame_effects, uint32_t sample_count);
+inline bool terrain_variants_draw(const TerrainVariantPipelines& v, uint32_t frame_effects, uint32_t sample_count) {
+    return variant_set_draws(v, frame_effects, sample_count);
+}
 
-void release_terrain_variants(const gpu::Device& device, TerrainVariantPipelines& v);
+inline void release_terrain_variants(const gpu::Device& device, TerrainVariantPipelines& v) {
+    release_variant_set(device, v);
+}
 
 }  // namespace zo

@@ -118,6 +118,7 @@ ClientApp client_app_new(std::string realm_address, ClientAppServices services) 
     app.pacer = services.make_pacer ? services.make_pacer() : make_frame_pacer();
     app.boot_progress = std::make_shared<BootProgress>();
     app.last_frame_at = std::chrono::steady_clock::now();
+    app.engine_started_at = app.last_frame_at;
     // Missing or unreadable settings are not worth a word here: the defaults serve.
     std::optional<ClientSettingsConfig> settings = services.load_settings ? services.load_settings() : std::nullopt;
     app.audio = audio_driver_new(settings.value_or(ClientSettingsConfig{}));

@@ -103,8 +103,10 @@ struct ClientApp {
     std::optional<std::pair<double, double>> last_cursor_pos;
     float splash_fade = 1.0f;
     float gateway_reveal = 0.0f;
-    // For the one line that says when the login form was first drawn whole: when the account
-    // screens came up, and the frames that raised the reveal since.
+    // For the one line that says when the login form was first drawn whole: when the engine
+    // started (the launcher's splash has closed by then), when the account screens came up, and
+    // the frames that raised the reveal since.
+    std::chrono::steady_clock::time_point engine_started_at;
     std::chrono::steady_clock::time_point account_screens_at;
     std::chrono::steady_clock::time_point reveal_started_at;
     uint32_t reveal_frames = 0;

@@ -175,10 +175,12 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
         app.login_whole_logged = true;
         const auto now = std::chrono::steady_clock::now();
         const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+        // The target: within 3 s of the splash closing (the engine's start), first start or later.
         log_line("ClientApp", fmt::format("login form drawn whole: revealed over {} frames in {} ms, {} ms after the "
-                                          "account screens came up",
+                                          "account screens came up, {} ms after the engine's start (the launcher's "
+                                          "splash closed; target 3000 ms)",
                                           app.reveal_frames, ms(now - app.reveal_started_at),
-                                          ms(now - app.account_screens_at)));
+                                          ms(now - app.account_screens_at), ms(now - app.engine_started_at)));
     }
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
