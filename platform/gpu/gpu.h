@@ -260,9 +260,6 @@ struct NullAdapterDesc {
     std::vector<std::pair<TextureFormat, TextureFormatFeatures>> formats;  // others: all usages, no MSAA
     bool presentable = true;
     int fail_device_requests = 0;  // this many device requests fail before one succeeds
-    // Put before a pipeline cache's initial data in what the cache hands back, as a driver that
-    // keeps the data it is given whole, behind its own header, does.
-    std::vector<uint8_t> pipeline_cache_header;
 };
 
 struct InstanceDescriptor {

@@ -253,11 +253,7 @@ Status null_create_cache(DeviceImpl& d, PipelineCacheRecord& r, bool) {
     return {};
 }
 void null_destroy_cache(DeviceImpl&, PipelineCacheRecord&) {}
-std::vector<uint8_t> null_cache_data(DeviceImpl& d, PipelineCacheRecord& r) {
-    std::vector<uint8_t> out = d.adapter->fake->pipeline_cache_header;
-    out.insert(out.end(), r.initial.begin(), r.initial.end());
-    return out;
-}
+std::vector<uint8_t> null_cache_data(DeviceImpl&, PipelineCacheRecord& r) { return r.initial; }
 Status null_create_query_set(DeviceImpl& d, QuerySetRecord& r) {
     r.values.assign(r.desc.count, 0);
     note(d, "create_query_set " + r.desc.label);

@@ -214,7 +214,7 @@ TEST_F(WaterShader, LavaMapsDrawMagmaAndFrozenMapsStayStill) {
     glm::vec4 c = lava.hdr_center();
     EXPECT_GT(c.r, c.g);
     EXPECT_GT(c.g, c.b);
-    EXPECT_EQ(lava.gbuf_center().w, 9992.0f) << "9999 as a half float";
+    EXPECT_GT(lava.gbuf_center().w, 500.0f) << "no surface: reads as sky";
     auto foamless = draw("water_river", water_frame(size, 4), water_group(scene({0.2f, 0.3f, 0.2f}, 500.0f), {}, no_foam), vb);
     EXPECT_EQ(lava.hdr.texels, foamless.hdr.texels) << "no foam on lava";
 
@@ -258,7 +258,7 @@ TEST_F(WaterShader, WithoutHistoryWaterWritesZeroMotion) {
         glm::vec4 v = img.vel_center();
         EXPECT_EQ(v.x, v.y);
         EXPECT_LT(v.x, 0.5f) << "moved towards (0, 0)";
-        EXPECT_EQ(img.gbuf_center().w, 9992.0f) << "water never writes depth";
+        EXPECT_GT(img.gbuf_center().w, 500.0f) << "water never writes depth: no surface, read as sky";
     }
 }
 

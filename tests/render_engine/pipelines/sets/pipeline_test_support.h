@@ -16,15 +16,13 @@ struct NullGpu {
     gpu::Instance instance;
     gpu::Device device;
 
-    // `cache_header`: bytes the device's pipeline caches put before the data they were given.
-    explicit NullGpu(gpu::Features features = gpu::FeaturePipelineCache, std::vector<uint8_t> cache_header = {}) {
+    explicit NullGpu(gpu::Features features = gpu::FeaturePipelineCache) {
         gpu::InstanceDescriptor desc;
         desc.backends = gpu::backend_bit(gpu::Backend::Null);
         desc.flags = gpu::InstanceFlagValidation;  // the layer checks every pipeline against its shaders
         gpu::NullAdapterDesc fake;
         fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
         fake.features = features;
-        fake.pipeline_cache_header = std::move(cache_header);
         desc.null_adapters = {fake};
         auto instance_result = gpu::create_instance(desc);
         EXPECT_TRUE(instance_result);

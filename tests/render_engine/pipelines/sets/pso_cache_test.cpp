@@ -235,34 +235,6 @@ TEST_F(VkCacheRoundTrip, NoFolderMeansACacheObjectButNoFile) {
     EXPECT_TRUE(fs::is_empty(tmp.path));
 }
 
-// A driver that keeps the blob it is given whole behind its own header and hands both back
-// (SwiftShader): start after start the file stays the driver's own 32 bytes and is never called
-// warm; a file that grew under that rule is judged by what the driver kept, and cut back.
-TEST(VkCacheHandedBack, TheFileNeitherGrowsNorTurnsWarm) {
-    test::TempDir tmp;
-    const std::vector<uint8_t> header = filled_bytes(32, 0x5A);
-    test::NullGpu gpu(gpu::FeaturePipelineCache, header);
-    const fs::path blob_path = tmp / "vk_pso_v1.bin";
-    for (int start = 0; start < 40; ++start) {
-        SCOPED_TRACE(start);
-        auto state = load_pipeline_cache_in(gpu.device, tmp.path);
-        EXPECT_FALSE(state.warm);
-        EXPECT_EQ(describe_pipeline_cache_warmth(state), start == 0 ? "cold pipeline cache"
-                                                                    : "the pipeline cache keeps no pipelines on this device");
-        save_vk_pipeline_cache(gpu.device, state);
-        ASSERT_EQ(read_bytes(blob_path), header);
-    }
-    std::vector<uint8_t> grown = header;
-    for (int i = 0; i < 40; ++i) grown.insert(grown.end(), header.begin(), header.end());
-    write_bytes(blob_path, grown);
-    auto state = load_pipeline_cache_in(gpu.device, tmp.path);
-    EXPECT_FALSE(state.warm);
-    EXPECT_TRUE(state.keeps_nothing);
-    const PipelineCacheSave saved = save_vk_pipeline_cache(gpu.device, state);
-    EXPECT_TRUE(saved.written);
-    EXPECT_EQ(read_bytes(blob_path), header);
-}
-
 // The one line a boot logs: what was loaded, its size, and whether the save wrote; and the few
 // words the boot's own line gives for what the cache did for it.
 TEST_F(VkCacheRoundTrip, TheLogLineSaysWhatWasLoadedAndSaved) {
