@@ -10,6 +10,7 @@
 
 #if defined(ZO_HAVE_SDL)
 #include <SDL.h>
+#include <SDL_vulkan.h>
 #endif
 
 namespace zo {
@@ -456,6 +457,10 @@ const Monitor* fake_monitor(const EventLoopImpl& loop, size_t index) {
 
 Result<EventLoop> create_sdl_event_loop() {
 #if defined(ZO_HAVE_SDL)
+    // On a Vulkan driver whose X11 surfaces are XCB ones only, SDL opens the Xlib-XCB bridge by
+    // its development-package name ("libX11-xcb.so"), which a player's machine lacks: it is given
+    // the runtime library's name instead, unless the user named one.
+    SDL_setenv("SDL_X11_XCB_LIBRARY", "libX11-xcb.so.1", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return make_error(std::string("SDL video: ") + SDL_GetError());
     auto impl = std::make_shared<EventLoopImpl>();
     impl->sdl_video = true;
@@ -603,7 +608,12 @@ Result<Window> create_window(EventLoop& loop, const WindowAttributes& a) {
     const int y = a.position ? a.position->y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     const int iw = static_cast<int>(std::min<uint32_t>(a.inner_size.width, 16384));
     const int ih = static_cast<int>(std::min<uint32_t>(a.inner_size.height, 16384));
+    // The Vulkan loader and the surface library the driver needs are loaded first, so a failure
+    // there is reported as what it is; the window then holds its own reference.
+    if (SDL_Vulkan_LoadLibrary(nullptr) != 0)
+        return make_error(std::string("No Vulkan driver can draw into a window here: ") + SDL_GetError());
     w->sdl = SDL_CreateWindow(a.title.c_str(), x, y, iw, ih, flags);
+    SDL_Vulkan_UnloadLibrary();
     if (!w->sdl) return make_error(std::string("SDL window: ") + SDL_GetError());
     w->id = SDL_GetWindowID(w->sdl);
     if (a.icon && rgba_view_valid(*a.icon)) {

@@ -1156,71 +1156,52 @@ void draw_backdrop_regions(gpu::RenderPass& rp, uint32_t width, uint32_t height,
 
 }  // namespace
 
-std::array<SplashRect, 32> boot_mote_boxes(uint32_t width, uint32_t height, float t, size_t& count) {
-    std::array<SplashRect, 32> boxes{};
+BootMotes boot_motes(float seconds) {
+    // In double, so every machine places them alike (and smoothly, days in).
+    const double t = seconds;
+    const auto fract = [](double v) { return v - std::floor(v); };
+    BootMotes motes{};
+    for (int k = 0; k < 8; ++k) {
+        const double f = k;
+        const double seed_x = fract(std::sin(71.13 * f + 0.37) * 43758.5453);
+        const double seed_y = fract(std::sin(119.71 * f + 0.83) * 24634.6345);
+        const double x = fract(seed_x + t * (0.007 + 0.003 * (k % 3)) + 0.014 * std::sin(0.45 * t + 1.9 * f));
+        const double y = 0.16 + 0.66 * fract(seed_y - t * (0.005 + 0.002 * (k % 2)) + 0.010 * std::cos(0.38 * t + f));
+        const double radius = 0.0024 + 0.0014 * (k % 3);
+        const double twinkle = 0.55 + 0.45 * std::sin(t * (1.2 + 0.19 * f) + 2.4 * f);
+        motes[static_cast<size_t>(k)] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(radius),
+                                         static_cast<float>(twinkle)};
+    }
+    return motes;
+}
+
+std::array<SplashRect, 8> boot_mote_boxes(uint32_t width, uint32_t height, const BootMotes& motes, size_t& count) {
+    std::array<SplashRect, 8> boxes{};
     count = 0;
     if (width == 0 || height == 0) return boxes;
-    if (!std::isfinite(t)) {  // motes nowhere in particular: everywhere
+    const bool finite = std::all_of(motes.begin(), motes.end(), [](const std::array<float, 4>& m) {
+        return std::all_of(m.begin(), m.end(), [](float v) { return std::isfinite(v); });
+    });
+    if (!finite) {  // motes nowhere in particular: everywhere
         boxes[count++] = SplashRect{0, 0, width, height};
         return boxes;
     }
-    struct Span {
-        double lo = 0.0, hi = 0.0;
-    };
-    // What fract() makes of [lo, hi]: one span, or two where it passes a whole number.
-    const auto fract_spans = [](double lo, double hi, std::array<Span, 2>& out) -> size_t {
-        if (hi - lo >= 1.0) {
-            out[0] = {0.0, 1.0};
-            return 1;
-        }
-        const double whole = std::floor(lo);
-        lo -= whole;
-        hi -= whole;
-        if (hi <= 1.0) {
-            out[0] = {lo, hi};
-            return 1;
-        }
-        out[0] = {lo, 1.0};
-        out[1] = {0.0, hi - 1.0};
-        return 2;
-    };
-    // The pixels whose centres lie within `reach` of [lo, hi] (in pixels), and two more each side
+    // The pixels whose centres lie within `reach` of `centre` (in pixels), and two more each side
     // against the rounding of the interpolated position.
-    const auto pixels = [](double lo, double hi, double reach, uint32_t size) {
+    const auto pixels = [](double centre, double reach, uint32_t size) {
         const double n = static_cast<double>(size);
-        return Span{std::clamp(std::floor(lo - reach - 0.5) - 2.0, 0.0, n),
-                    std::clamp(std::ceil(hi + reach - 0.5) + 3.0, 0.0, n)};
+        return std::pair{std::clamp(std::floor(centre - reach - 0.5) - 2.0, 0.0, n),
+                         std::clamp(std::ceil(centre + reach - 0.5) + 3.0, 0.0, n)};
     };
-    // A seed is the fraction of a sine times ~4e4: a sine a few ulps off moves it ~0.01.
-    constexpr double kSeedSlack = 0.01;
-    // The drift and the sums in float: a few ulps of the largest term.
-    const auto rounding = [](double v) { return 8.0 * std::numeric_limits<float>::epsilon() * (std::abs(v) + 1.0); };
-    const auto fract = [](float v) { return v - std::floor(v); };
     const double w = static_cast<double>(width), h = static_cast<double>(height);
-    for (int k = 0; k < 8; ++k) {
-        // The vertex stage's float arithmetic, step by step (boot_motes in fullscreen.vert).
-        const float f = static_cast<float>(k);
-        const float seed_x = fract(std::sin(71.13f * f + 0.37f) * 43758.5453f);
-        const float seed_y = fract(std::sin(119.71f * f + 0.83f) * 24634.6345f);
-        const float drift_x = t * (0.007f + 0.003f * std::fmod(f, 3.0f));
-        const float drift_y = t * (0.005f + 0.002f * std::fmod(f, 2.0f));
-        const float radius = 0.0024f + 0.0014f * std::fmod(f, 3.0f);
-        const double cx = static_cast<double>(seed_x) + static_cast<double>(drift_x);
-        const double cy = static_cast<double>(seed_y) - static_cast<double>(drift_y);
-        // The sine terms (0.014 sin, 0.010 cos) anywhere in their range.
-        const double half_x = 0.014 + kSeedSlack + rounding(cx), half_y = 0.010 + kSeedSlack + rounding(cy);
-        const double reach = 10.5 * static_cast<double>(radius) * h;
-        std::array<Span, 2> xs, ys;
-        const size_t nx = fract_spans(cx - half_x, cx + half_x, xs), ny = fract_spans(cy - half_y, cy + half_y, ys);
-        for (size_t i = 0; i < nx; ++i) {
-            const Span px = pixels(xs[i].lo * w, xs[i].hi * w, reach, width);
-            for (size_t j = 0; j < ny; ++j) {
-                const Span py = pixels((0.16 + 0.66 * ys[j].lo) * h, (0.16 + 0.66 * ys[j].hi) * h, reach, height);
-                if (px.hi > px.lo && py.hi > py.lo)
-                    boxes[count++] = SplashRect{static_cast<uint32_t>(px.lo), static_cast<uint32_t>(py.lo),
-                                                static_cast<uint32_t>(px.hi - px.lo), static_cast<uint32_t>(py.hi - py.lo)};
-            }
-        }
+    for (const std::array<float, 4>& m : motes) {
+        // The glow's distance is in heights on both axes (the shader scales x by the aspect).
+        const double reach = 10.5 * std::abs(static_cast<double>(m[2])) * h;
+        const auto [x0, x1] = pixels(static_cast<double>(m[0]) * w, reach, width);
+        const auto [y0, y1] = pixels(static_cast<double>(m[1]) * h, reach, height);
+        if (x1 > x0 && y1 > y0)
+            boxes[count++] = SplashRect{static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1 - x0),
+                                        static_cast<uint32_t>(y1 - y0)};
     }
     return boxes;
 }
@@ -1585,6 +1566,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
                             splash.displayed_progress};
     u.state_params = {master_alpha, splash.art_aspect, splash.bracket_x, splash.logo_aspect};
     u.auth_params = {transition, 0.0f, 0.0f, 0.0f};
+    u.motes = boot_motes(u.viewport_time_prog[2]);
     splash.last_uniforms = u;
     if (auto st = gpu::queue_write_buffer(queue, g.uniforms, 0,
                                           std::span(reinterpret_cast<const uint8_t*>(&u), sizeof u));
@@ -1616,7 +1598,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         g.copy_pipeline && fill_cached_backdrop(splash, encoder, width, height, true)) {
         gpu::RenderPass rp = begin_over_kept_backdrop(splash, encoder, target, target_texture, width, height);
         size_t count = 0;
-        const std::array<SplashRect, 32> boxes = boot_mote_boxes(width, height, u.viewport_time_prog[2], count);
+        const std::array<SplashRect, 8> boxes = boot_mote_boxes(width, height, u.motes, count);
         gpu::set_pipeline(rp, sharp);
         gpu::set_bind_group(rp, 0, g.bind_group);
         for (size_t i = 0; i < count; ++i) {

@@ -64,13 +64,21 @@ inline constexpr std::array<std::string_view, 8> kBootStageTexts{
     "Applying client binary update, restarting...",
 };
 
-// The shader's uniform block: 12 floats.
+// The loading screen's eight drifting dust motes at a time in seconds: centre x and y (0..1 of
+// the target), radius (of its height) and twinkle. Worked out on the CPU and sent to the shader,
+// so the motes drawn and the boxes redrawn round them over the kept backdrop agree on every
+// driver (each driver's sine is its own, and the seeds magnify its error ~4e4 times).
+using BootMotes = std::array<std::array<float, 4>, 8>;
+BootMotes boot_motes(float t);
+
+// The shader's uniform block: 12 floats and the motes.
 struct BootUniforms {
     std::array<float, 4> viewport_time_prog{};  // width, height, seconds, displayed progress
     std::array<float, 4> state_params{};        // master alpha, art aspect, bracket x, logo aspect
     std::array<float, 4> auth_params{};         // transition, mode selector (0), 0, 0
+    BootMotes motes{};
 };
-static_assert(sizeof(BootUniforms) == 48);
+static_assert(sizeof(BootUniforms) == 176);
 
 // ---- pictures -----------------------------------------------------------------------------------
 
@@ -317,11 +325,10 @@ constexpr uint32_t quarter_keyart_side(uint32_t side, uint32_t divisor) {
 struct SplashRect {
     uint32_t x = 0, y = 0, w = 0, h = 0;
 };
-// Where the dust motes can change a pixel at the time `t` the vertex stage is sent: for each mote
-// a box of its centre +- 10.5 radii (its glow is exactly 0 beyond) over every place the centre can
-// be, given the sine terms' whole range, the seeds' and the drift's rounding; split in two where
-// that range wraps round an edge, clipped to the target. At most four boxes a mote.
-std::array<SplashRect, 32> boot_mote_boxes(uint32_t width, uint32_t height, float t, size_t& count);
+// Where the dust motes sent to the shader can change a pixel: for each mote a box of its centre
+// +- 10.5 radii (its glow is exactly 0 beyond) and two pixels against the rounding of the
+// interpolated position, clipped to the target. Motes that are not finite reach everywhere.
+std::array<SplashRect, 8> boot_mote_boxes(uint32_t width, uint32_t height, const BootMotes& motes, size_t& count);
 
 // True when the key art shows a frame of a playing video rather than the still wallpaper.
 bool boot_video_showing(const BootSplashRenderer& splash);

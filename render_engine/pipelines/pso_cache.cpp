@@ -215,7 +215,14 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
         else
             log_line(kLogTag, fmt::format("no pipeline cache: {}", error_text(cache.error())));
     }
-    s.warm = s.blob && vk_blob_warm(*s.blob);
+    if (s.blob && s.cache) {
+        // What the driver made of the blob: its own data again, or the blob kept whole behind a
+        // header of its own, which holds no pipeline it could use.
+        const std::vector<uint8_t> held = gpu::pipeline_cache_data(device, s.cache);
+        s.blob_handed_back = held.size() > s.blob->size() && std::ranges::equal(std::span(held).last(s.blob->size()), *s.blob);
+        s.kept_bytes = s.blob_handed_back ? held.size() - s.blob->size() : held.size();
+    }
+    s.warm = s.blob && s.kept_bytes >= kVkBlobWarmBytes;
     s.keeps_nothing = s.blob && !s.warm;
     return s;
 }
@@ -233,11 +240,17 @@ PipelineCacheSave write_vk_pipeline_cache(const gpu::Device& device, const Pipel
         out.why_not = "the device has no pipeline cache";
         return out;
     }
-    const std::vector<uint8_t> data = gpu::pipeline_cache_data(device, state.cache);
+    std::vector<uint8_t> data = gpu::pipeline_cache_data(device, state.cache);
+    // A blob handed back is dropped from the data, shrinking a file that grew by a header a start.
+    const bool handed_back = state.blob_handed_back && data.size() >= state.blob->size() &&
+                             std::ranges::equal(std::span(data).last(state.blob->size()), *state.blob);
+    if (handed_back) data.resize(data.size() - state.blob->size());
     out.data_bytes = data.size();
+    const bool write = handed_back ? data.size() >= kVkBlobMinBytes && data != *state.blob
+                                   : should_write_vk_blob(data, state.blob);
     if (!state.path) {
         out.why_not = "no cache folder";
-    } else if (!should_write_vk_blob(data, state.blob)) {
+    } else if (!write) {
         out.why_not = data.size() < kVkBlobMinBytes ? "the device gave no data" : "unchanged";
     } else {
         (void)zo::create_directories(state.path->parent_path());  // a failure shows in the write

@@ -66,6 +66,11 @@ struct PipelineCacheState {
     std::optional<std::filesystem::path> path;  // of vk_pso_v1.bin
     std::optional<std::vector<uint8_t>> blob;   // what was read and handed to the cache object
     gpu::PipelineCache cache;                   // none on devices without pipeline caches
+    // The driver hands the blob back whole after bytes of its own (it keeps what it is given as
+    // opaque data, and builds nothing from it): what it kept of its own is the rest.
+    bool blob_handed_back = false;
+    size_t kept_bytes = 0;  // the cache object's data after the blob was given, less a handed-back blob
+    // Judged by what the driver kept of the blob, not by the file's size.
     bool warm = false;
     // The blob fits this device yet holds no pipelines: what the device saved last time was all
     // it keeps (a software device writes a bare header), so no start will ever be warmer.
@@ -79,7 +84,8 @@ struct PipelineCacheSave {
     std::string why_not;    // when not written
 };
 
-// A blob of fewer than 32 bytes is dropped; 1,024 bytes or more makes the build warm.
+// A blob of fewer than 32 bytes is dropped; 1,024 bytes or more the driver kept of it makes the
+// build warm.
 bool vk_blob_usable(std::span<const uint8_t> blob);
 bool vk_blob_warm(std::span<const uint8_t> blob);
 // Whether the cache object's data should replace the file: at least 32 bytes, different from what
@@ -96,7 +102,8 @@ PipelineCacheState load_pipeline_cache(const gpu::Device& device);
 PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::optional<std::filesystem::path>& folder);
 // Writes the cache object's data when the rules above allow it, then releases the object. A blob
 // of another device or driver version (the GPU layer refuses its header) is ignored with one log
-// line, and the save then replaces it.
+// line, and the save then replaces it. A blob the driver handed back is cut from its data first,
+// so the file holds what the driver made of its own and does not grow by a header every start.
 PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state);
 // The write alone, the object kept: what a build still compiling into it has finished so far.
 PipelineCacheSave write_vk_pipeline_cache(const gpu::Device& device, const PipelineCacheState& state);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -226,6 +228,54 @@ TEST(WindowSdl, HiddenUndecoratedWindowOnTheDisplay) {
     };
     ASSERT_TRUE(pump_event_loop(*loop, h));
     EXPECT_EQ(redraws, 3);
+}
+
+// A Vulkan driver that offers XCB surfaces and no Xlib ones (SwiftShader): the window comes up
+// without the user naming the Xlib-XCB library, and a user's own name for it is kept.
+TEST(WindowSdl, AWindowComesUpOnADriverWithXcbSurfacesOnly) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const char* manifest = "/usr/lib/chromium/vk_swiftshader_icd.json";
+    if (!std::filesystem::exists(manifest)) GTEST_SKIP() << "no second Vulkan driver (scripts/install-deps installs it)";
+    // The process's environment for the case, put back afterwards.
+    struct Env {
+        std::string name;
+        std::optional<std::string> old;
+        Env(std::string n, const char* value) : name(std::move(n)) {
+            if (const char* v = std::getenv(name.c_str())) old = v;
+            if (value) setenv(name.c_str(), value, 1);
+            else unsetenv(name.c_str());
+        }
+        ~Env() {
+            if (old) setenv(name.c_str(), old->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    };
+    const Env driver("VK_ICD_FILENAMES", manifest);
+    const Env xcb("SDL_X11_XCB_LIBRARY", nullptr);
+    {
+        auto loop = create_sdl_event_loop();
+        ASSERT_TRUE(loop) << error_text(loop.error());
+        WindowAttributes a;
+        a.title = "window_test";
+        a.inner_size = PixelSize{64, 48};
+        a.visible = false;
+        auto window = create_window(*loop, a);
+        ASSERT_TRUE(window) << error_text(window.error());
+        EXPECT_NE(native_window_handle(*window), nullptr);
+    }
+    // A name the user gave wins; one that names no library says why no window came up.
+    const Env own("SDL_X11_XCB_LIBRARY", "libno-such-xcb-bridge.so");
+    auto loop = create_sdl_event_loop();
+    ASSERT_TRUE(loop) << error_text(loop.error());
+    WindowAttributes a;
+    a.title = "window_test";
+    a.inner_size = PixelSize{64, 48};
+    a.visible = false;
+    auto window = create_window(*loop, a);
+    ASSERT_FALSE(window);
+    EXPECT_NE(error_text(window.error()).find("No Vulkan driver can draw into a window here"), std::string::npos)
+        << error_text(window.error());
+    EXPECT_NE(error_text(window.error()).find("libno-such-xcb-bridge.so"), std::string::npos) << error_text(window.error());
 }
 
 

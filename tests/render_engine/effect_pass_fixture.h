@@ -375,8 +375,9 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
                   img.texels[i + 3] != clear);
         return n;
     }
-    // The G-buffer's "no surface" value as a half float stores it.
-    static constexpr float kNoDepthHalf = 9992.0f;
+    // The G-buffer's "no surface" value (9999) as a half float holds it: 9992 or 10000 by the
+    // driver's rounding. What the engine relies on is that it reads as sky (alpha above 500).
+    static bool reads_as_no_surface(float w) { return w > 500.0f; }
 
     void TearDown() override {
         if (device) {

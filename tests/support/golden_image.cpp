@@ -44,16 +44,16 @@ std::filesystem::path golden_output_dir() {
 
 namespace {
 
-// Pixel by pixel within `tolerance`; on a mismatch writes the actual and difference pictures.
+// Pixel by pixel within the tolerance; on a mismatch writes the actual and difference pictures.
 ::testing::AssertionResult compare_pictures(const Rgba8Image& actual, const Rgba8Image& expected, const std::string& stem,
-                                            const std::string& what, int tolerance) {
+                                            const std::string& what, GoldenTolerance tolerance) {
     std::filesystem::path out_dir = golden_output_dir();
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
     std::filesystem::path actual_path = out_dir / (stem + ".actual.png");
     std::filesystem::path diff_path = out_dir / (stem + ".diff.png");
     Rgba8Image diff{actual.width, actual.height, std::vector<uint8_t>(actual.pixels.size())};
-    size_t bad = 0;
+    size_t bad = 0, beyond_outlier = 0;
     int worst = 0;
     uint32_t first_x = 0, first_y = 0;
     for (uint32_t y = 0; y < actual.height; ++y)
@@ -62,9 +62,10 @@ namespace {
             int d = 0;
             for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])));
             uint8_t* out = &diff.pixels[i];
-            if (d > tolerance) {
+            if (d > tolerance.level) {
                 if (bad++ == 0) first_x = x, first_y = y;
                 worst = std::max(worst, d);
+                beyond_outlier += d > tolerance.outlier_level;
                 out[0] = 255, out[1] = 0, out[2] = 255, out[3] = 255;  // mismatches in magenta
             } else {
                 // Matching pixels as a faint grey copy of the expected picture, for orientation.
@@ -72,17 +73,26 @@ namespace {
                 out[0] = out[1] = out[2] = g, out[3] = 255;
             }
         }
-    if (bad == 0) return ::testing::AssertionSuccess();
+    const size_t allowed = static_cast<size_t>(tolerance.fraction * static_cast<double>(size_t{actual.width} * actual.height));
+    if (bad == 0 || (bad <= allowed && beyond_outlier == 0)) return ::testing::AssertionSuccess();
     (void)write_file_atomic(actual_path, encode_png(actual));  // best effort: the failure says why anyway
     (void)write_file_atomic(diff_path, encode_png(diff));  // best effort, as above
-    return ::testing::AssertionFailure() << bad << " pixels differ from " << what << " by more than " << tolerance
-                                         << " (worst " << worst << ", first at " << first_x << "," << first_y
-                                         << "); actual: " << actual_path << "; difference: " << diff_path;
+    auto failure = ::testing::AssertionFailure();
+    failure << bad << " pixels differ from " << what << " by more than " << tolerance.level;
+    if (tolerance.fraction > 0.0)
+        failure << " (" << allowed << " may, by up to " << tolerance.outlier_level << "; " << beyond_outlier
+                << " differ by more)";
+    return failure << " (worst " << worst << ", first at " << first_x << "," << first_y << "); actual: " << actual_path
+                   << "; difference: " << diff_path;
 }
 
 }  // namespace
 
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance) {
+    return matches_golden(actual, golden, GoldenTolerance{tolerance});
+}
+
+::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, GoldenTolerance tolerance) {
     std::filesystem::path source = tests_source_dir() / golden;
     if (update_requested()) {
         std::error_code ec;
@@ -124,6 +134,11 @@ namespace {
 
 ::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
                                          int tolerance) {
+    return matches_image(actual, expected, name, GoldenTolerance{tolerance});
+}
+
+::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
+                                         GoldenTolerance tolerance) {
     if (expected.width != actual.width || expected.height != actual.height)
         return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << " differs from "
                                              << name << " (" << expected.width << "x" << expected.height << ")";

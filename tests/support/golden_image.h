@@ -23,14 +23,29 @@ struct Rgba8Image {
     }
 };
 
+// How far a picture may stray from the expected one. A pixel matches when every channel is within
+// `level`. Conformant drivers do not draw the same bytes: edges fall on other pixels (sub-pixel
+// precision differs), and the sine behind the shaders' hashed noise, sparks and particles differs
+// in its last bits, which the hash magnifies into another pattern. A shot that has such pixels
+// allows `fraction` of its pixels beyond `level`, none beyond `outlier_level`; a real change of
+// look moves more pixels than that, or moves them further.
+struct GoldenTolerance {
+    int level = 0;
+    double fraction = 0.0;
+    int outlier_level = 255;
+};
+
 // `golden` is a path below the tests folder of the source tree, such as
 // "platform/gpu/goldens/quad.png". A pixel matches when every channel is within `tolerance`.
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance);
+::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, GoldenTolerance tolerance);
 
 // The same comparison against a picture the test made itself (say, a CPU decode); `name` names
 // the failure pictures.
 ::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
                                          int tolerance);
+::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
+                                         GoldenTolerance tolerance);
 
 // Where failure pictures go: beside the test log of the build tree.
 std::filesystem::path golden_output_dir();

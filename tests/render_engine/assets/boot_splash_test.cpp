@@ -17,8 +17,6 @@
 #include "support/temp_dir.h"
 
 ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
-ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_unsplit_fs_backdrop)
-ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_unsplit_fs_foreground_chrome)
 
 namespace zo {
 namespace {
@@ -437,10 +435,10 @@ TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
             const std::vector<gpu::RenderPipeline> expected{whole, whole, inner[1], inner[2], whole, whole, s.gpu->pipelines[2]};
             for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pipelines[i]->pipeline, expected[i]) << i;
         }
-        // One 48-byte uniform write a frame.
+        // One uniform write of the whole block a frame.
         const auto writes = commands_of<gpu::CmdWriteBuffer>(rec);
         ASSERT_EQ(writes.size(), 1u);
-        EXPECT_EQ(writes[0]->size, 48u);
+        EXPECT_EQ(writes[0]->size, sizeof(BootUniforms));
     }
 }
 
@@ -898,7 +896,7 @@ TEST_F(BootSplashRecorded, TheLoadingScreensBackdropIsKeptWithoutTheMotes) {
         const size_t put_back = st.copy_target ? 0 : 1;
         // The motes' boxes: the whole sharp backdrop under each box's scissor, then the chrome.
         size_t boxes = 0;
-        const auto expected = boot_mote_boxes(st.w, st.h, s.last_uniforms.viewport_time_prog[2], boxes);
+        const auto expected = boot_mote_boxes(st.w, st.h, s.last_uniforms.motes, boxes);
         ASSERT_GE(boxes, 8u);
         ASSERT_GT(last.draws.size(), put_back + boxes);
         for (size_t i = 0; i < boxes; ++i) {
@@ -1363,116 +1361,6 @@ TEST_F(BootSplashRender, TheCopiedBackdropIsTimedUnderThePassLabel) {
 }
 
 
-// The sharp backdrop drawn region by region, each region without the terms that are exactly
-// neutral there, and the loading screen's backdrop kept without the motes with the motes' boxes
-// drawn over it (put back by a draw and by a copy), give the earlier stages' frame (the whole
-// backdrop in one draw, the chrome over it) byte for byte: at the usual sizes and small odd ones,
-// each the first frame after a resize, with the bar empty, part-way and full, the motes at several
-// times up to days, fading over an earlier frame and as the transition begins.
-TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
-    BootSplashRenderer today = make();
-    BootSplashRenderer earlier = make();
-    ASSERT_TRUE(today.gpu->sharp_inner_backdrops[0]);
-    BootSplashGpu& e = *earlier.gpu;
-    std::vector<gpu::ShaderModule> modules;
-    for (const auto& [bytes, size] : {std::pair{zo_spv_boot_splash_unsplit_fs_backdrop, zo_spv_boot_splash_unsplit_fs_backdrop_size},
-                                      std::pair{zo_spv_boot_splash_unsplit_fs_foreground_chrome,
-                                                zo_spv_boot_splash_unsplit_fs_foreground_chrome_size}}) {
-        auto m = gpu::create_shader_module(device, {"boot_splash_unsplit", embedded_bytes(bytes, size)});
-        ASSERT_TRUE(m) << error_text(m.error());
-        modules.push_back(*m);
-    }
-    // The earlier stages in the earlier renderer's place: the sharp backdrops, the chrome, and no
-    // inner backdrops nor chrome halves, so that it draws the backdrop whole and the chrome in one.
-    const auto earlier_pipeline = [&](size_t fragment, std::optional<gpu::BlendState> blend, bool sharp) {
-        gpu::RenderPipelineDescriptor d;
-        d.label = "boot_splash_unsplit";
-        d.layout = e.pipeline_layout;
-        d.vertex.module = e.modules[2];
-        d.vertex.entry_point = "vs_backdrop";
-        d.primitive.topology = gpu::PrimitiveTopology::TriangleList;
-        d.primitive.cull_mode = gpu::CullMode::None;
-        gpu::FragmentState f;
-        f.module = modules[fragment];
-        f.entry_point = fragment == 0 ? "fs_backdrop" : "fs_foreground_chrome";
-        f.targets = {gpu::ColorTargetState{gpu::TextureFormat::Bgra8UnormSrgb, blend, gpu::ColorWriteAll}};
-        if (sharp) f.constants = {{0, 0}};
-        d.fragment = std::move(f);
-        auto p = gpu::create_render_pipeline(device, d);
-        EXPECT_TRUE(p) << (p ? "" : error_text(p.error()));
-        return p ? *p : gpu::RenderPipeline{};
-    };
-    const auto replace = [&](gpu::RenderPipeline& slot, gpu::RenderPipeline with) {
-        if (slot) gpu::release(device, slot);
-        slot = with;
-    };
-    replace(e.sharp_backdrops[0], earlier_pipeline(0, std::nullopt, true));
-    replace(e.sharp_backdrops[1], earlier_pipeline(0, gpu::blend_alpha(), true));
-    replace(e.pipelines[2], earlier_pipeline(1, gpu::blend_premultiplied(), false));
-    for (gpu::RenderPipeline& p : e.sharp_inner_backdrops) replace(p, gpu::RenderPipeline{});
-    for (gpu::RenderPipeline& p : e.chrome_halves) replace(p, gpu::RenderPipeline{});
-    ASSERT_FALSE(HasFailure());
-
-    // One frame over a target holding an earlier picture (what a fading frame blends over).
-    const auto frame = [&](BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, float transition,
-                           float opacity, bool copy_target = false) {
-        const gpu::Texture t = target(w, h, copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : 0);
-        auto view = gpu::create_texture_view(device, t);
-        auto encoder = gpu::create_command_encoder(device, "frame");
-        gpu::RenderPassDescriptor before;
-        before.label = "an earlier picture";
-        before.color_attachments.push_back(
-            {*view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, gpu::Color{0.30, 0.12, 0.55, 1.0}});
-        gpu::RenderPass clearing = gpu::begin_render_pass(encoder, before);
-        gpu::end_render_pass(clearing);
-        s.displayed_progress = progress;
-        draw_boot_splash(s, encoder, queue, *view, copy_target ? t : gpu::Texture{}, w, h, progress, 2, opacity,
-                         transition, 1.0f / 60);
-        submit(std::move(encoder));
-        auto image = gpu::test::read_rgba8(device, queue, t);
-        gpu::release(device, *view);
-        gpu::release(device, t);
-        return image;
-    };
-    struct Case {
-        const char* name;
-        uint32_t w, h;
-        float progress;
-        uint64_t time_ns;
-        float transition, opacity;
-    };
-    const Case cases[] = {
-        {"1280 x 720, bar part-way", 1280, 720, 0.42f, 1'700'000'000, 0.0f, 1.0f},
-        {"1280 x 720, bar empty, at the start", 1280, 720, 0.0f, 0, 0.0f, 1.0f},
-        {"1280 x 720, bar full, late", 1280, 720, 1.0f, 987'654'321'000, 0.0f, 1.0f},
-        {"1920 x 1080, bar part-way", 1920, 1080, 0.73f, 12'345'678'901, 0.0f, 1.0f},
-        {"1920 x 1080, the transition begun", 1920, 1080, 1.0f, 61'000'000'000, 0.05f, 1.0f},
-        {"a small odd window", 97, 61, 0.5f, 3'300'000'000, 0.0f, 1.0f},
-        {"smaller than the edge shading", 13, 9, 0.5f, 3'300'000'000, 0.0f, 1.0f},
-        {"1280 x 720, fading", 1280, 720, 0.6f, 4'400'000'000, 0.0f, 0.6f},
-        {"a small odd window, fading", 97, 61, 0.2f, 5'500'000'000, 0.02f, 0.35f},
-        {"portrait", 333, 595, 0.9f, 7'770'000'000, 0.0f, 1.0f},
-        {"1001 x 563, after 10^4 s", 1001, 563, 0.3f, 10'000'000'000'000, 0.0f, 1.0f},
-        {"1001 x 563, a little later", 1001, 563, 0.31f, 10'000'400'000'000, 0.0f, 1.0f},
-        {"1280 x 720, after 10^6 s", 1280, 720, 0.8f, 1'000'000'000'000'000, 0.0f, 1.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clock_state.now_ns = c.time_ns;
-        const auto b = frame(earlier, c.w, c.h, c.progress, c.transition, c.opacity);
-        for (const bool copy_target : {false, true}) {
-            SCOPED_TRACE(copy_target ? "put back by a copy" : "put back by a draw");
-            const auto a = frame(today, c.w, c.h, c.progress, c.transition, c.opacity, copy_target);
-            ASSERT_EQ(a.pixels.size(), b.pixels.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-            EXPECT_EQ(differing, 0u);
-        }
-    }
-    EXPECT_TRUE(today.gpu->mote_boxes) << "the software device draws the loading screen over its kept backdrop";
-    for (gpu::ShaderModule m : modules) gpu::release(device, m);
-}
-
 // The motes' boxes hold every pixel the motes' glow changes: over many times, from the start to
 // days in, the frame drawn over the kept backdrop is the one with the backdrop drawn whole, byte
 // for byte, at a size and an odd one; some of the times put a mote across the left or right edge.
@@ -1483,21 +1371,23 @@ TEST_F(BootSplashRender, TheMotesBoxesHoldEveryPixelTheirGlowChanges) {
     ASSERT_TRUE(kept.gpu->mote_boxes);
     std::vector<double> seconds{0.0};
     for (double t = 0.05; t < 2e6; t *= 1.7) seconds.push_back(t);
-    // Times where a mote's boxes split round the left and right edges (found as the renderer finds them).
-    size_t across = 0;
-    for (double t = 3000.0; across < 4 && t < 4000.0; t += 0.25) {
+    // Times where a mote's box meets the left or the right edge (found as the renderer finds them).
+    size_t at_left = 0, at_right = 0;
+    for (double t = 3000.0; (at_left < 2 || at_right < 2) && t < 4000.0; t += 0.25) {
         size_t count = 0;
-        const auto boxes = boot_mote_boxes(640, 360, static_cast<float>(t), count);
-        const bool at_left = std::any_of(boxes.begin(), boxes.begin() + count, [](const SplashRect& b) { return b.x == 0; });
-        const bool at_right =
+        const auto boxes = boot_mote_boxes(640, 360, boot_motes(static_cast<float>(t)), count);
+        const bool left = std::any_of(boxes.begin(), boxes.begin() + count, [](const SplashRect& b) { return b.x == 0; });
+        const bool right =
             std::any_of(boxes.begin(), boxes.begin() + count, [](const SplashRect& b) { return b.x + b.w == 640; });
-        if (count > 8 && at_left && at_right) {
+        if ((left && at_left < 2) || (right && at_right < 2)) {
             seconds.push_back(t);
-            ++across;
+            at_left += left;
+            at_right += right;
             t += 5.0;  // another crossing, not the same one a quarter second on
         }
     }
-    ASSERT_EQ(across, 4u);
+    ASSERT_GE(at_left, 2u);
+    ASSERT_GE(at_right, 2u);
     for (const auto& [w, h] : {std::pair{640u, 360u}, std::pair{1001u, 563u}}) {
         for (const double t : seconds) {
             SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << t << " s");

@@ -471,7 +471,9 @@ TEST_F(GpuDevice, CreatesTheDeviceOnLavapipe) {
     {
         auto ctx = create_gpu_device(*instance, nullptr);
         ASSERT_TRUE(ctx) << error_text(ctx.error());
-        EXPECT_THAT(ctx->adapter_label, ::testing::StartsWith("llvmpipe"));
+        // The software device the test machine has, whichever driver it is (lavapipe, SwiftShader).
+        EXPECT_EQ(gpu::device_adapter_info(ctx->device).device_type, gpu::DeviceType::Cpu);
+        EXPECT_THAT(ctx->adapter_label, ::testing::StartsWith(gpu::device_adapter_info(ctx->device).name));
         EXPECT_THAT(ctx->adapter_label, ::testing::EndsWith(" (Vulkan)"));
         EXPECT_EQ(ctx->render_config.backend_in_use, 2);
         EXPECT_TRUE(ctx->render_config.view_formats);

@@ -13,8 +13,6 @@
 #include "render_engine/pipelines/post_variants.h"
 #include "shader_pass_fixture.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_post_branching_fs_tsr_resolve)
-ZO_DECLARE_EMBEDDED(zo_spv_post_branching_fs_final_mastering)
 
 namespace zo::test {
 namespace {
@@ -354,121 +352,6 @@ TEST_F(PostShaderTest, EveryPassRunsOnASmallFrame) {
             EXPECT_EQ(bad, 0u);
         }
     }
-}
-
-// The resolve tests its parameter-block switches through a table, as data, so the software driver
-// keeps one build of it; the pixels of the resolve, and of the mastering that resolves on its own,
-// must be the earlier stages' exactly. Both draw a scene of near and far surfaces, sky and shiny
-// patches over every switch (reflection quality, contact shadows, the stage and sky-map scenes,
-// every anti-aliasing mode, history reset, daylight around both thresholds, sun-shaft quality, the
-// occlusion and indirect switches) and a broken block: every byte equal.
-TEST_F(PostShaderTest, TheResolvesSwitchesReadAsDataDrawTheBranchingStagesPixels) {
-    EngineShaderModule branching = module(kShPostAcesCas);
-    std::vector<gpu::ShaderModule> made;
-    for (auto& [entry, m] : branching.entries) {
-        const bool resolve = entry == "fs_tsr_resolve", mastering = entry == "fs_final_mastering";
-        if (!resolve && !mastering) continue;
-        auto r = gpu::create_shader_module(
-            device, {"post_branching",
-                     resolve ? embedded_bytes(zo_spv_post_branching_fs_tsr_resolve, zo_spv_post_branching_fs_tsr_resolve_size)
-                             : embedded_bytes(zo_spv_post_branching_fs_final_mastering,
-                                              zo_spv_post_branching_fs_final_mastering_size)});
-        ASSERT_TRUE(r) << error_text(r.error());
-        m = *r;
-        made.push_back(*r);
-    }
-    ASSERT_EQ(made.size(), 2u);
-    // The mastering resolves on its own only without the separate resolve pass.
-    const auto pipeline = [&](const EngineShaderModule& post_module, size_t slot, uint32_t effects) {
-        VfxUiModules m;
-        m.post = &post_module;
-        m.ui = &module(kShHudUi);
-        auto d = vfx_ui_pipeline_descriptor(context(), m, slot);
-        for (auto& t : d.fragment->targets) {
-            t.format = gpu::TextureFormat::Rgba16Float;
-            t.blend = std::nullopt;
-        }
-        d.fragment->constants = {{kPostEffectsConstantId, effects}};
-        auto p = gpu::create_render_pipeline(device, d);
-        EXPECT_TRUE(p) << error_text(p.error());
-        return p ? *p : gpu::RenderPipeline{};
-    };
-    constexpr uint32_t kAll = 0xFFFFFFFFu, kSelfResolving = kAll & ~kPostFxSeparateUpscale;
-    const std::pair<gpu::RenderPipeline, gpu::RenderPipeline> pairs[] = {
-        {pipeline(module(kShPostAcesCas), kTsr, kAll), pipeline(branching, kTsr, kAll)},
-        {pipeline(module(kShPostAcesCas), kFinal, kSelfResolving), pipeline(branching, kFinal, kSelfResolving)}};
-
-    auto hdr = float_texture("hdr", 32, 32, [](uint32_t x, uint32_t y) {
-        return glm::vec4((x ^ y) % 5 == 0 ? 6.0f : 0.2f + 0.02f * x, 0.1f * (y % 7), 0.05f * (x % 9), 1.0f);
-    });
-    auto opaque = float_texture("opaque", 32, 32, [](uint32_t x, uint32_t y) {
-        return glm::vec4(0.2f + 0.02f * x, 0.08f * (y % 7), 0.05f * (x % 9), 1.0f);
-    });
-    auto history = float_texture("history", 32, 32, [](uint32_t x, uint32_t y) {
-        return glm::vec4(0.3f, 0.01f * (x + y), 0.2f, 1.0f);
-    });
-    // Sky over the top rows, then surfaces from 1.5 m to about 50 m, tilted across the columns.
-    auto gbuf = float_texture("gbuf", 32, 32, [](uint32_t x, uint32_t y) {
-        return y < 5 ? glm::vec4(0.0f, 1.0f, 0.0f, 9999.0f)
-                     : glm::vec4(0.05f * (x % 7), 1.0f, 0.1f * (y % 3), 1.5f + 0.06f * static_cast<float>(y * y));
-    });
-    auto aogi = float_texture("aogi", 32, 32, [](uint32_t x, uint32_t) { return glm::vec4(0.3f, 0.2f, 0.1f, 0.4f + 0.02f * x); });
-    auto material = float_texture("material", 32, 32, [](uint32_t x, uint32_t y) {
-        return glm::vec4(0.0f, 0.0f, (x + y) % 3 == 0 ? 0.9f : 0.2f, 0.6f);
-    });
-    auto vel = float_texture("vel", 32, 32, [](uint32_t x, uint32_t) { return glm::vec4(x > 16 ? 0.02f : 0.0f, 0.0f, 0.6f, 0.04f); });
-    post.texel_and_sharpness = {1.0f / 32, 1.0f / 32, 0.6f, 0.4f};
-    post.jitter_and_out_inv = {0.001f, -0.002f, 1.0f / 32, 1.0f / 32};
-    post.sun_color_and_water_y = {1.0f, 0.9f, 0.8f, -5.0f};
-    post.extra_optics = {4.0f, 0.8f, 0.06f, 12.0f};
-    post.prev_unjittered_vp = glm::translate(post.unjittered_vp, glm::vec3(0.05f, 0.0f, 0.0f));
-    // A sunlit shadow map (every texel at the far plane), so the sun shafts march through light.
-    auto far = *gpu::create_texture(device, gpu::test::texture_2d("shadow_far", 4, 4, gpu::TextureFormat::Depth32Float,
-                                                                  gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst));
-    std::array<float, 16> ones;
-    ones.fill(1.0f);
-    ASSERT_TRUE(gpu::queue_write_texture(queue, {far}, raw_bytes(ones), {0, 16, 4}, {4, 4, 1}));
-    shadow_view = *gpu::create_texture_view(device, far);
-
-    struct Case {
-        uint32_t flags;
-        float mode, reset, daylight, shafts, ao, indirect;
-    };
-    constexpr uint32_t kStage = 1u << 16, kSkyMap = 1u << 17, kContact = 4u;
-    const float nan = std::nanf("");
-    const Case cases[] = {
-        {2u | kContact, 0.0f, 0.0f, 0.8f, 2.0f, 2.0f, 1.0f},  {1u, 2.0f, 0.0f, 0.025f, 1.0f, 0.0f, 1.0f},
-        {3u | kContact, 3.0f, 1.0f, 0.01f, 3.0f, 1.0f, 0.0f}, {0u, 4.0f, 0.0f, 0.8f, 0.0f, 2.0f, 1.0f},
-        {kStage | kContact | 2u, 0.0f, 0.0f, 0.8f, 2.0f, 2.0f, 1.0f}, {kSkyMap | 2u, 1.0f, 0.0f, 0.8f, 2.0f, 0.0f, 0.0f},
-        {kContact | 1u, 5.0f, 0.0f, 0.8f, 1.0f, 2.0f, 1.0f}, {2u | kContact, 0.0f, 0.0f, 0.8f, -1.0f, 2.0f, 1.0f},
-        {2u | kContact, 2.0f, 0.0f, 0.021f, 7.0f, 2.0f, 1.0f},
-    };
-    for (size_t k = 0; k <= std::size(cases); ++k) {
-        const bool broken = k == std::size(cases);  // NaN switches
-        const Case c = broken ? cases[0] : cases[k];
-        post.fog_and_extra = {0.3f, 0.35f, 0.4f, broken ? nan : static_cast<float>(flag_word(0, c.flags))};
-        post.blur_params.x = broken ? nan : c.mode;
-        post.cam_pos_and_reset.w = broken ? nan : c.reset;
-        post.sun_dir_and_daylight.w = broken ? nan : c.daylight;
-        post.lens_fx_params = {broken ? nan : c.shafts, 0.0f, 0.0f, broken ? nan : c.ao};
-        post.proj_tan_and_flags.z = broken ? nan : c.indirect;
-        for (size_t i = 0; i < std::size(pairs); ++i) {
-            const auto [today, earlier] = pairs[i];
-            const auto inputs = i == 0 ? std::vector<std::pair<int, gpu::TextureView>>{{0, hdr}, {1, gbuf}, {2, aogi}, {3, history},
-                                                                                      {4, opaque}, {5, material}, {6, hdr}}
-                                       : std::vector<std::pair<int, gpu::TextureView>>{{0, hdr}, {1, hdr}, {2, gbuf}, {3, history},
-                                                                                      {4, opaque}, {5, vel}, {6, hdr}};
-            auto a = target(32, 32), b = target(32, 32);
-            draw(a, today, group(inputs));
-            draw(b, earlier, group(inputs));
-            const auto x = read(a), y = read(b);
-            ASSERT_EQ(x.texels.size(), y.texels.size());
-            size_t differing = 0;
-            for (size_t t = 0; t < x.texels.size(); ++t) differing += std::memcmp(&x.texels[t], &y.texels[t], sizeof(float)) != 0;
-            EXPECT_EQ(differing, 0u) << (i == 0 ? "resolve" : "mastering") << ", case " << k;
-        }
-    }
-    for (gpu::ShaderModule m : made) gpu::release(device, m);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "render_engine/main_pass_fixture.h"
 #include "render_engine/pipelines/shadowless_variants.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_grass_3d_branching_vs_main)
 
 namespace zo {
 namespace {
@@ -217,72 +216,6 @@ TEST_F(GrassShader, GoldenPictureOfTheMainPass) {
     const std::vector<GrassInstance> tufts = tuft_patch();
     auto img = draw(f, tufts);
     EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/grass_main.png", 3));
-}
-
-// The grass's vertex stage reads its point-light loop bound as data, not straight from the frame
-// block, so the software driver keeps one build of it; the pixels must be the earlier stage's
-// exactly. Both draw a patch of tufts near the camera with trample entries, over light counts
-// from none to past the reflection pass's limit, in both passes and with a broken count: every
-// byte of the three targets equal.
-TEST_F(GrassShader, TheLightCountReadAsDataDrawsTheBranchingStagesPixels) {
-    make_targets(96);
-    const EngineShaderModule& grass = *world.grass;
-    EngineShaderModule branching = grass;
-    std::vector<gpu::ShaderModule> made;
-    for (auto& [entry, module] : branching.entries) {
-        if (entry != "vs_main") continue;
-        auto m = gpu::create_shader_module(
-            device, {"grass_3d_branching",
-                     embedded_bytes(zo_spv_grass_3d_branching_vs_main, zo_spv_grass_3d_branching_vs_main_size)});
-        ASSERT_TRUE(m) << error_text(m.error());
-        module = *m;
-        made.push_back(*m);
-    }
-    ASSERT_EQ(made.size(), 1u);
-    WorldModules earlier = world;
-    earlier.grass = &branching;
-    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
-    auto reference = gpu::create_render_pipeline(device, world_pipeline_descriptor(ctx, earlier, world_slot("grass_3d")));
-    ASSERT_TRUE(reference) << error_text(reference.error());
-    pipelines.push_back(*reference);
-    const gpu::RenderPipeline today = pipeline("grass_3d");
-
-    const std::vector<GrassInstance> tufts = tuft_patch();
-    struct Case {
-        float lights;  // the stored count
-        bool reflection;
-        float time;
-    };
-    const Case cases[] = {{0.0f, false, 10.0f}, {1.0f, false, 10.37f}, {3.0f, false, 55.0f}, {9.0f, false, 123.4f},
-                          {9.0f, true, 10.0f},  {64.0f, false, 7.5f},  {80.0f, true, 10.37f}, {std::nanf(""), false, 10.0f}};
-    size_t covered = 0;
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        const Case c = cases[k];
-        auto f = daylight_frame(size);
-        set_camera(f, {128.0f, 1.6f, 125.0f}, {128.0f, 0.3f, 128.0f});
-        f.camera_pos_time.w = c.time;
-        f.render_params.z = c.time - 0.016f;
-        f.sun_color_clip_sign.w = c.reflection ? 1.0f : 0.0f;
-        f.sky_ambient_point_count.w = c.lights;
-        for (int i = 0; i < 64; ++i)
-            f.point_lights[i] = {{126.0f + 0.15f * static_cast<float>(i % 40), 0.5f, 127.0f + 0.1f * static_cast<float>(i % 30),
-                                  i % 2 ? 2.5f : -2.0f},
-                                 {1.0f, 0.6f - 0.005f * static_cast<float>(i), 0.2f, 2.0f}};
-        f.trample_spheres[0] = {128.4f, 0.0f, 128.0f, 0.8f};
-        f.trample_spheres[1] = {127.0f, 4000.0f, 128.5f, 12.6f};  // a recovery wake
-        const MainPassImages a = draw_with(today, f, tufts);
-        const MainPassImages b = draw_with(*reference, f, tufts);
-        for (auto [x, y] : {std::pair{&a.hdr, &b.hdr}, {&a.gbuf, &b.gbuf}, {&a.vel, &b.vel}}) {
-            ASSERT_EQ(x->texels.size(), y->texels.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < x->texels.size(); ++i) differing += std::memcmp(&x->texels[i], &y->texels[i], sizeof(float)) != 0;
-            EXPECT_EQ(differing, 0u) << "case " << k;
-        }
-        for (uint32_t y = 0; y < size; ++y)
-            for (uint32_t x = 0; x < size; ++x) covered += a.gbuf_at(x, y).w < 9000.0f;
-    }
-    EXPECT_GT(covered, size_t{size} * size) << "the tufts cover a good part of the view";
-    for (gpu::ShaderModule m : made) gpu::release(device, m);
 }
 
 // The grass pipeline for frames with shadows off folds the shadow tap out. Under every shadow

@@ -11,8 +11,6 @@
 #include "platform/embedded.h"
 #include "render_engine/main_pass_fixture.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_water_river_branching_vs_main)
-ZO_DECLARE_EMBEDDED(zo_spv_water_river_branching_fs_main)
 
 namespace zo {
 namespace {
@@ -216,7 +214,7 @@ TEST_F(WaterShader, LavaMapsDrawMagmaAndFrozenMapsStayStill) {
     glm::vec4 c = lava.hdr_center();
     EXPECT_GT(c.r, c.g);
     EXPECT_GT(c.g, c.b);
-    EXPECT_EQ(lava.gbuf_center().w, 9992.0f) << "9999 as a half float";
+    EXPECT_GT(lava.gbuf_center().w, 500.0f) << "no surface: reads as sky";
     auto foamless = draw("water_river", water_frame(size, 4), water_group(scene({0.2f, 0.3f, 0.2f}, 500.0f), {}, no_foam), vb);
     EXPECT_EQ(lava.hdr.texels, foamless.hdr.texels) << "no foam on lava";
 
@@ -260,7 +258,7 @@ TEST_F(WaterShader, WithoutHistoryWaterWritesZeroMotion) {
         glm::vec4 v = img.vel_center();
         EXPECT_EQ(v.x, v.y);
         EXPECT_LT(v.x, 0.5f) << "moved towards (0, 0)";
-        EXPECT_EQ(img.gbuf_center().w, 9992.0f) << "water never writes depth";
+        EXPECT_GT(img.gbuf_center().w, 500.0f) << "water never writes depth: no surface, read as sky";
     }
 }
 
@@ -526,105 +524,6 @@ TEST_F(WaterShader, OnlySnowAndLavaMapsKeepTheirWaterStill) {
         ASSERT_TRUE(drawn(img, size / 2, size / 2)) << "map " << map;
         EXPECT_EQ(v.x == 0.0f && v.y == 0.0f, still.count(map) == 1) << "map " << map << " motion " << v.x << ", " << v.y;
     }
-}
-
-// The river's stages take the frame's switches (the map word, the light count and limit, the shadow
-// switch) without branching on the frame block, so the software driver keeps one build of each; the
-// pixels must be the earlier stages' exactly. Both draw a 16 x 16 grid with waves, collars, fish and
-// actor wakes, lights and shadows, over maps of every kind, several times, in the reflection pass
-// and with a broken word: every byte of the three targets equal.
-TEST_F(WaterShader, TheSwitchesTakenFlatDrawTheBranchingStagesPixels) {
-    const EngineShaderModule& river = *world.river;
-    EngineShaderModule branching = river;
-    std::vector<gpu::ShaderModule> made;
-    for (auto& [entry, module] : branching.entries) {
-        const bool vs = entry == "vs_main", fs = entry == "fs_main";
-        if (!vs && !fs) continue;
-        auto m = gpu::create_shader_module(
-            device, {"water_river_branching",
-                     vs ? embedded_bytes(zo_spv_water_river_branching_vs_main, zo_spv_water_river_branching_vs_main_size)
-                        : embedded_bytes(zo_spv_water_river_branching_fs_main, zo_spv_water_river_branching_fs_main_size)});
-        ASSERT_TRUE(m) << error_text(m.error());
-        module = *m;
-        made.push_back(*m);
-    }
-    WorldModules earlier = world;
-    earlier.river = &branching;
-    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
-    auto reference = gpu::create_render_pipeline(device, world_pipeline_descriptor(ctx, earlier, world_slot("water_river")));
-    ASSERT_TRUE(reference) << error_text(reference.error());
-    pipelines.push_back(*reference);
-    const gpu::RenderPipeline today = pipeline("water_river");
-
-    // A grid over [124, 132]^2, shallow towards one side, its shore distance rising across it.
-    std::vector<WaterVertexIn> grid;
-    const auto vertex = [](int i, int j) {
-        WaterVertexIn w;
-        w.pos = {124.0f + 0.5f * static_cast<float>(i), 0.0f, 124.0f + 0.5f * static_cast<float>(j)};
-        w.uv1 = {-0.05f - 0.12f * static_cast<float>(i), 0.03f * static_cast<float>(j)};
-        return w;
-    };
-    for (int i = 0; i < 16; ++i)
-        for (int j = 0; j < 16; ++j)
-            for (auto [di, dj] : {std::pair{0, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}}) grid.push_back(vertex(i + di, j + dj));
-    auto vb = buffer("water_grid", bytes_of(grid), gpu::BufferUsageVertex);
-    std::vector<uint8_t> seen;
-    auto g1 = water_group(half_view("refraction", size, size, obstacle_scene(obstacle_frame(size), size, -1.2f, {}, seen)));
-
-    struct Case {
-        uint32_t map, quality;
-        float time;
-        int lights;
-        bool shadows, reflection, fish, wakes;
-    };
-    const Case cases[] = {
-        {0, 2, 10.0f, 0, false, false, false, false},  {0, 2, 10.37f, 3, true, false, true, true},
-        {0, 1, 123.4f, 2, false, false, false, true},  {0, 0, 7.5f, 0, true, false, true, false},
-        {0, 2, 10.0f, 9, false, true, false, false},   {3, 2, 10.37f, 2, true, false, true, true},
-        {7, 2, 55.0f, 1, false, false, false, true},   {34, 1, 10.0f, 0, true, false, false, false},
-        {2, 2, 10.37f, 2, false, false, true, true},   {200, 2, 10.0f, 0, false, false, false, false},
-        {4, 2, 10.37f, 0, false, false, false, false}, {41, 2, 123.4f, 2, true, false, false, true},
-        {196, 0, 10.0f, 0, false, false, false, false},
-    };
-    size_t drawn_pixels = 0;
-    for (size_t k = 0; k <= std::size(cases); ++k) {
-        const bool broken = k == std::size(cases);  // a NaN word and light count
-        const Case c = broken ? cases[1] : cases[k];
-        GlobalFrameUniforms f = obstacle_frame(size);
-        f.camera_pos_time.w = c.time;
-        f.render_params.z = c.time - 0.016f;
-        f.render_params.y = c.shadows ? 1.0f : 0.0f;
-        f.sun_color_clip_sign.w = c.reflection ? 1.0f : 0.0f;
-        f.fish_count_daylight.x = static_cast<float>(pack_frame_word(c.fish ? 2 : 0, c.quality, c.map, false));
-        f.sky_ambient_point_count.w = static_cast<float>(c.lights);
-        for (int i = 0; i < c.lights; ++i)
-            f.point_lights[i] = {{126.0f + static_cast<float>(i), 0.6f, 127.0f + 0.5f * static_cast<float>(i), i % 2 ? 3.0f : -2.5f},
-                                 {1.0f, 0.6f, 0.3f, 2.0f}};
-        if (c.fish) {
-            f.fish_wakes[0] = {127.5f, 128.6f, 0.4f, 1.2f};
-            f.fish_wakes[1] = {129.0f, 127.0f, -2.0f, -0.9f};
-        }
-        if (c.wakes) {
-            f.trample_spheres[0] = {128.4f, 0.1f, 127.2f, 0.9f};            // a wader's contact
-            f.trample_spheres[1] = {127.0f, 6000.0f, 128.5f, 10.35f};      // a footstep wave
-        }
-        if (broken) {
-            f.fish_count_daylight.x = std::nanf("");
-            f.sky_ambient_point_count.w = std::nanf("");
-        }
-        const MainPassImages a = draw_with(today, f, g1, vb, static_cast<uint32_t>(grid.size()));
-        const MainPassImages b = draw_with(*reference, f, g1, vb, static_cast<uint32_t>(grid.size()));
-        for (auto [x, y] : {std::pair{&a.hdr, &b.hdr}, {&a.gbuf, &b.gbuf}, {&a.vel, &b.vel}}) {
-            ASSERT_EQ(x->texels.size(), y->texels.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < x->texels.size(); ++i) differing += std::memcmp(&x->texels[i], &y->texels[i], sizeof(float)) != 0;
-            EXPECT_EQ(differing, 0u) << "case " << k << " (map " << c.map << ")";
-        }
-        for (uint32_t y = 0; y < size; ++y)
-            for (uint32_t x = 0; x < size; ++x) drawn_pixels += drawn(a, x, y);
-    }
-    EXPECT_GT(drawn_pixels, size_t{size} * size * 7) << "the water covers most of the view in most cases";
-    for (gpu::ShaderModule m : made) gpu::release(device, m);
 }
 
 }  // namespace

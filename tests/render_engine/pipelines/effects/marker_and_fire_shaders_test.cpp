@@ -122,7 +122,7 @@ TEST_F(MarkerAndFire, MarkerLayersOutsideTheUnitSquareWriteBlackWithZeroWeight) 
                     ASSERT_EQ(px[3], 0.0f);
                     ASSERT_EQ(v.at(x, y)[3], 0.0f);
                 }
-                ASSERT_EQ(g.at(x, y)[3], kNoDepthHalf);
+                ASSERT_TRUE(reads_as_no_surface(g.at(x, y)[3]));
             }
         EXPECT_GT(n, 300u);
     }
@@ -198,7 +198,7 @@ TEST_F(Fire, KindDecodingSparksAddLightAndTheMainPassKeepsTheOpaqueDepth) {
     auto g = read(gbuf);
     for (size_t i = 0; i < g.texels.size(); i += 4)
         if (spark.texels[i] != 0.0f) {
-            ASSERT_EQ(g.texels[i + 3], kNoDepthHalf);
+            ASSERT_TRUE(reads_as_no_surface(g.texels[i + 3]));
         }
 
     auto ash = draw_one(p, fire({at, {0.8f, 1.0f, 0.5f, 1.0f}, {3.0f, 0.0f, 0.0f, 1.0f}}));

@@ -130,7 +130,7 @@ TEST_F(SkillShaders, EveryFileWritesNoSurfaceAndMotionFromTheVelocityStream) {
             ASSERT_EQ(g.texels[i], 0.0f);
             ASSERT_EQ(g.texels[i + 1], 0.0f);
             ASSERT_EQ(g.texels[i + 2], 0.0f);
-            ASSERT_EQ(g.texels[i + 3], kNoDepthHalf);
+            ASSERT_TRUE(reads_as_no_surface(g.texels[i + 3]));
             ASSERT_EQ(v.texels[i], 0.0f);
             ASSERT_EQ(v.texels[i + 1], 0.0f);
         }

@@ -87,27 +87,46 @@ TEST_F(LavapipePipelines, AForeignOrBrokenBlobIsIgnoredWithOneLineAndRewritten) 
     }
 }
 
-// Lavapipe keeps nothing in its cache: its blob is the bare header. The next start loads it, knows
-// the device keeps no pipelines (so it promises no faster "next launch"), and writes nothing.
+// The software drivers keep nothing in their caches: lavapipe's blob is the bare header, and
+// SwiftShader hands back its header with whatever it was given behind it. Start after start the
+// file stays the driver's bare header, each start knows the device keeps no pipelines (so it
+// promises no faster "next launch") and writes nothing; a file that grew a header a start under
+// the old rule is never called warm and does not grow.
 TEST_F(LavapipePipelines, ABareHeaderBlobMeansTheDeviceKeepsNothing) {
+    const auto path = tmp / "vk_pso_v1.bin";
     // The driver's data from a fresh cache: the blob a boot saves here (the first test builds all
     // pipelines through the cache and checks it loads back).
     auto first = load_pipeline_cache_in(device, std::nullopt);
     ASSERT_TRUE(first.cache);
-    ASSERT_TRUE(write_file_in_place(tmp / "vk_pso_v1.bin", gpu::pipeline_cache_data(device, first.cache)));
+    const std::vector<uint8_t> header = gpu::pipeline_cache_data(device, first.cache);
+    ASSERT_TRUE(write_file_in_place(path, header));
     save_vk_pipeline_cache(device, first);
+    if (header.size() >= kVkBlobWarmBytes) GTEST_SKIP() << "this driver keeps pipelines in its cache";
+    for (int start = 0; start < 40; ++start) {
+        SCOPED_TRACE(start);
+        auto state = load_pipeline_cache_in(device, tmp.path);
+        ASSERT_TRUE(state.blob);
+        EXPECT_TRUE(state.keeps_nothing);
+        EXPECT_FALSE(state.warm);
+        const auto saved = save_vk_pipeline_cache(device, state);
+        EXPECT_FALSE(saved.written);
+        EXPECT_EQ(saved.why_not, "unchanged");
+        EXPECT_EQ(describe_pipeline_cache(state, saved),
+                  fmt::format("pipeline cache {}: loaded {} bytes (no pipelines in it: this device keeps none), "
+                              "not saved (unchanged, {} bytes)",
+                              path.string(), header.size(), header.size()));
+        ASSERT_EQ(read_file_bytes(path), header);
+    }
+    std::vector<uint8_t> grown = header;
+    for (int i = 0; i < 40; ++i) grown.insert(grown.end(), header.begin(), header.end());
+    ASSERT_TRUE(write_file_in_place(path, grown));
     auto state = load_pipeline_cache_in(device, tmp.path);
-    ASSERT_TRUE(state.blob);
-    if (state.blob->size() >= kVkBlobWarmBytes) GTEST_SKIP() << "this driver keeps pipelines in its cache";
-    EXPECT_TRUE(state.keeps_nothing);
     EXPECT_FALSE(state.warm);
-    const auto saved = save_vk_pipeline_cache(device, state);
-    EXPECT_FALSE(saved.written);
-    EXPECT_EQ(saved.why_not, "unchanged");
-    EXPECT_EQ(describe_pipeline_cache(state, saved),
-              fmt::format("pipeline cache {}: loaded {} bytes (no pipelines in it: this device keeps none), "
-                          "not saved (unchanged, {} bytes)",
-                          (tmp / "vk_pso_v1.bin").string(), state.blob->size(), saved.data_bytes));
+    save_vk_pipeline_cache(device, state);
+    auto after = read_file_bytes(path);
+    ASSERT_TRUE(after);
+    EXPECT_LE(after->size(), grown.size());
+    ASSERT_TRUE(write_file_in_place(path, header));
 
     BootProgress again;
     EnginePipelines block = build_boot_pipelines_in(device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &again, tmp.path);
