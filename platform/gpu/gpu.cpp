@@ -329,6 +329,83 @@ MemoryStats device_memory_stats(const Device& d) {
     return d.impl->ops->memory_stats ? d.impl->ops->memory_stats(*d.impl) : MemoryStats{};
 }
 
+namespace {
+MemoryKind buffer_kind(BufferUsages u) {
+    if (u & (BufferUsageMapRead | BufferUsageMapWrite)) return MemoryKind::Staging;
+    if (u & (BufferUsageVertex | BufferUsageIndex)) return MemoryKind::VertexIndex;
+    return MemoryKind::UniformStorage;
+}
+MemoryKind texture_kind(TextureUsages u) {
+    return (u & (TextureUsageRenderAttachment | TextureUsageStorageBinding)) ? MemoryKind::RenderTarget
+                                                                             : MemoryKind::Texture;
+}
+}  // namespace
+
+std::string_view memory_kind_name(MemoryKind kind) {
+    switch (kind) {
+        case MemoryKind::RenderTarget: return "targets";
+        case MemoryKind::Texture: return "textures";
+        case MemoryKind::VertexIndex: return "vertex/index";
+        case MemoryKind::UniformStorage: return "uniform/storage";
+        case MemoryKind::Staging: return "staging";
+    }
+    return "?";
+}
+
+uint64_t texture_bytes(const TextureDescriptor& t) {
+    const uint32_t dim = format_block_dim(t.format), block = format_block_bytes(t.format);
+    const bool d3 = t.dimension == TextureDimension::D3;
+    uint64_t total = 0;
+    for (uint32_t m = 0; m < t.mip_level_count; ++m) {
+        const uint64_t w = std::max(t.size.width >> m, 1u), h = std::max(t.size.height >> m, 1u);
+        const uint64_t depth = d3 ? std::max(t.size.depth_or_array_layers >> m, 1u) : t.size.depth_or_array_layers;
+        total += ((w + dim - 1) / dim) * ((h + dim - 1) / dim) * block * depth;
+    }
+    return total * std::max(t.sample_count, 1u);
+}
+
+MemoryUsage device_memory_usage(const Device& device) {
+    auto& d = *device.impl;
+    MemoryUsage u;
+    {
+        std::lock_guard lock(d.mutex);
+        auto add = [&](MemoryKind k, uint64_t bytes) {
+            u.bytes[static_cast<size_t>(k)] += bytes;
+            ++u.objects[static_cast<size_t>(k)];
+        };
+        for (auto& [id, b] : d.buffers) add(buffer_kind(b.desc.usage), b.device_bytes);
+        for (auto& [id, t] : d.textures)
+            if (!t.swapchain_image) add(texture_kind(t.desc.usage), t.device_bytes);
+        u.pipelines = static_cast<uint32_t>(d.render_pipelines.size() + d.compute_pipelines.size());
+        if (d.ops->pipeline_cache_size)
+            for (auto& [id, c] : d.pipeline_caches) u.pipeline_cache_bytes += d.ops->pipeline_cache_size(d, c);
+    }
+    if (d.ops->memory_usage) d.ops->memory_usage(d, u);
+    return u;
+}
+
+std::vector<MemoryItem> largest_memory_items(const Device& device, size_t count) {
+    auto& d = *device.impl;
+    std::vector<MemoryItem> items;
+    {
+        std::lock_guard lock(d.mutex);
+        items.reserve(d.buffers.size() + d.textures.size());
+        for (auto& [id, b] : d.buffers)
+            items.push_back({b.desc.label, buffer_kind(b.desc.usage), b.device_bytes, {0, 0, 0}, TextureFormat::Undefined});
+        for (auto& [id, t] : d.textures)
+            if (!t.swapchain_image)
+                items.push_back({t.desc.label, texture_kind(t.desc.usage), t.device_bytes, t.desc.size, t.desc.format});
+    }
+    const size_t n = std::min(count, items.size());
+    // Ties by label: the same set lists the same way every time.
+    std::partial_sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n), items.end(),
+                      [](const MemoryItem& a, const MemoryItem& b) {
+                          return a.bytes != b.bytes ? a.bytes > b.bytes : a.label < b.label;
+                      });
+    items.resize(n);
+    return items;
+}
+
 DeviceImpl::~DeviceImpl() {
     if (!ops) return;
     ops->wait_idle(*this);

@@ -10,6 +10,7 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_memory.h"
+#include "platform/gpu/gpu_memory_usage.h"
 
 namespace zo::gpu {
 
@@ -49,6 +50,7 @@ struct BufferRecord {
     Native native{};
     void* mapped = nullptr;
     SubAllocation memory;          // Vulkan
+    uint64_t device_bytes = 0;     // what the device holds for it, as the memory usage counts it
     uint64_t last_use_serial = 0;  // Vulkan: the last submission naming the buffer
     std::vector<uint8_t> bytes;    // null back end
 };
@@ -58,6 +60,7 @@ struct TextureRecord {
     bool swapchain_image = false;
     bool initialized = false;
     SubAllocation memory;  // Vulkan
+    uint64_t device_bytes = 0;  // what the device holds for it (0 for a surface's image)
     // Vulkan: the layout of each mip level and array layer (index mip * layers + layer) in queue
     // order: changed only while commands are recorded for submission (queue lock held).
     std::vector<uint32_t> layouts;
@@ -334,6 +337,11 @@ struct BackendOps {
     // The newest submission's serial, and a wait of at most timeout for a serial to finish.
     uint64_t (*submission_serial)(DeviceImpl&) = nullptr;
     bool (*wait_serial)(DeviceImpl&, uint64_t serial, std::chrono::nanoseconds timeout) = nullptr;
+    // The back end's own share of the usage: its staging chunks and the memory it took from the
+    // driver (called without the device lock).
+    void (*memory_usage)(DeviceImpl&, MemoryUsage&) = nullptr;
+    // Bytes of a pipeline cache's data (device lock held).
+    uint64_t (*pipeline_cache_size)(DeviceImpl&, const PipelineCacheRecord&) = nullptr;
 };
 
 extern const BackendOps vulkan_backend_ops;

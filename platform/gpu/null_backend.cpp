@@ -201,12 +201,14 @@ void fill_subresource(TextureRecord& t, uint32_t mip, uint32_t layer, const std:
 
 Status null_create_buffer(DeviceImpl& d, BufferRecord& r) {
     r.bytes.assign(r.desc.size, 0);
+    r.device_bytes = r.desc.size;
     note(d, "create_buffer " + r.desc.label);
     return {};
 }
 void null_destroy_buffer(DeviceImpl&, BufferRecord&) {}
 Status null_create_texture(DeviceImpl& d, TextureRecord& r) {
     allocate_levels(r);
+    r.device_bytes = texture_bytes(r.desc);
     note(d, "create_texture " + r.desc.label);
     return {};
 }
@@ -254,6 +256,7 @@ Status null_create_cache(DeviceImpl& d, PipelineCacheRecord& r, bool) {
 }
 void null_destroy_cache(DeviceImpl&, PipelineCacheRecord&) {}
 std::vector<uint8_t> null_cache_data(DeviceImpl&, PipelineCacheRecord& r) { return r.initial; }
+uint64_t null_cache_size(DeviceImpl&, const PipelineCacheRecord& r) { return r.initial.size(); }
 Status null_create_query_set(DeviceImpl& d, QuerySetRecord& r) {
     r.values.assign(r.desc.count, 0);
     note(d, "create_query_set " + r.desc.label);
@@ -596,6 +599,8 @@ const BackendOps null_backend_ops = {
     null_memory_stats,
     null_submission_serial,
     null_wait_serial,
+    nullptr,  // no staging, no device blocks
+    null_cache_size,
 };
 
 }  // namespace zo::gpu

@@ -1320,6 +1320,22 @@ MemoryStats vk_memory_stats(DeviceImpl& d) {
     return {s.blocks, s.dedicated, s.block_bytes, s.used_bytes, s.allocations};
 }
 
+void vk_memory_usage(DeviceImpl& d, MemoryUsage& u) {
+    auto& vd = vk_device(d);
+    u.device_blocks = memory_allocator_stats(vd.allocator).block_bytes;
+    std::lock_guard lock(vd.queue_mutex);
+    auto add = [&](const std::vector<StagingChunk>& chunks) {
+        for (auto& c : chunks) {
+            u.bytes[static_cast<size_t>(MemoryKind::Staging)] += c.size;
+            ++u.objects[static_cast<size_t>(MemoryKind::Staging)];
+        }
+    };
+    for (auto& b : vd.batches) add(b.chunks);
+    add(vd.carried);
+    add(vd.free_chunks);
+    for (auto& s : vd.in_flight) add(s.chunks);
+}
+
 // ---- resources -------------------------------------------------------------------------------
 
 Status vk_create_buffer(DeviceImpl& d, BufferRecord& r) {
@@ -1350,6 +1366,7 @@ Status vk_create_buffer(DeviceImpl& d, BufferRecord& r) {
         return forward_error(error_with_context(fmt::format("Buffer '{}'", r.desc.label), mem.error()));
     }
     r.memory = *mem;
+    r.device_bytes = req.size;
     vkBindBufferMemory(vd.device, buffer, from_native<VkDeviceMemory>(mem->memory), mem->offset);
     if (mappable) r.mapped = mem->mapped;
     r.native = {to_native(buffer), mem->memory, mem->offset, 0};
@@ -1426,6 +1443,7 @@ Status vk_create_texture(DeviceImpl& d, TextureRecord& r) {
         return forward_error(error_with_context(fmt::format("Texture '{}'", t.label), mem.error()));
     }
     r.memory = *mem;
+    r.device_bytes = req.size;
     vkBindImageMemory(vd.device, image, from_native<VkDeviceMemory>(mem->memory), mem->offset);
     r.native = {to_native(image), mem->memory, mem->offset, 0};
     set_name(vd, VK_OBJECT_TYPE_IMAGE, r.native[0], t.label);
@@ -1882,7 +1900,15 @@ Status vk_create_cache(DeviceImpl& d, PipelineCacheRecord& r, bool fallback) {
         return make_error(fmt::format("Pipeline cache '{}': {}", r.label, vk_error("vkCreatePipelineCache", res)));
     r.native[0] = to_native(c);
     set_name(vd, VK_OBJECT_TYPE_PIPELINE_CACHE, r.native[0], r.label);
+    // The driver holds its own copy of the blob from here on.
+    std::vector<uint8_t>().swap(r.initial);
     return {};
+}
+
+uint64_t vk_cache_size(DeviceImpl& d, const PipelineCacheRecord& r) {
+    size_t n = 0;
+    vkGetPipelineCacheData(vk_device(d).device, from_native<VkPipelineCache>(r.native[0]), &n, nullptr);
+    return n;
 }
 
 void vk_destroy_cache(DeviceImpl& d, PipelineCacheRecord& r) {
@@ -2963,6 +2989,8 @@ const BackendOps vulkan_backend_ops = {
     vk_memory_stats,
     vk_submission_serial,
     vk_wait_serial,
+    vk_memory_usage,
+    vk_cache_size,
 };
 
 }  // namespace zo::gpu

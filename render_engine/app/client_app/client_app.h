@@ -111,6 +111,7 @@ struct ClientApp {
     std::chrono::steady_clock::time_point reveal_started_at;
     uint32_t reveal_frames = 0;
     bool login_whole_logged = false;
+    bool world_memory_logged = false;  // the "[GPU] memory" line of the world's first frame
     float smoothed_fps = 240.0f;
     float talk_cursor_time = 0.0f;
     gpu::TextureFormat surface_format = gpu::TextureFormat::Bgra8UnormSrgb;

@@ -16,6 +16,7 @@
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/world_picking.h"
+#include "render_engine/engine/gpu_memory_report.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_route.h"
@@ -88,6 +89,7 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     fit_render_targets_to_surface(app);
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
+    log_gpu_memory(app.engine->device, "at the account screens");
 }
 
 float fade_step(float dt) { return std::min(kFadeStepMax, std::max(kFadeStepMin, dt)); }
@@ -196,6 +198,10 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.gateway_reveal = 1.0f;
     engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    if (!app.world_memory_logged && !engine.ui.auth.on_account_screens) {
+        app.world_memory_logged = true;
+        log_gpu_memory(engine.device, "at the world's first frame");
+    }
     if (app.splash_fade <= kVisibleAlpha) return;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * fade_step(dt));
     if (app.boot_splash) {

@@ -1,0 +1,22 @@
+// The "[GPU] memory" line: what the GPU layer holds for the device by kind, its pipelines, the
+// heap and the process's resident size, with the largest single resources. Logged when the
+// account screens come up and when the world's first frame is drawn.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/gpu/gpu_memory_usage.h"
+#include "platform/process_memory.h"
+
+namespace zo {
+
+inline constexpr size_t kGpuMemoryLargestItems = 6;
+
+std::string describe_gpu_memory(std::string_view when, const gpu::MemoryUsage& usage, const ProcessMemory& process,
+                                std::span<const gpu::MemoryItem> largest);
+// Reads the device's usage and the process's memory and logs the line (no device: nothing).
+void log_gpu_memory(const gpu::Device& device, std::string_view when);
+
+}  // namespace zo

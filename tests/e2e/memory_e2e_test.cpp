@@ -1,0 +1,172 @@
+// Where the client's memory goes, as a player's machine without a GPU holds it: the staged client
+// on two cores of the software device at 1280x720, without the validation layer, offline on the
+// sample content. The resident size (with the mappings that hold it) is read at the login form
+// once the world's pipelines have built behind it, at the world's first frame and through a walk
+// in the world; the client's own "[GPU] memory" lines are printed beside it. A run of many
+// minutes, so it runs only in the long entry (ZO_LONG_TESTS, ctest -L long); ZO_MEMORY_SOAK_MINUTES
+// sets how long the hero walks (10 by default).
+#include <sched.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "e2e/play_fixture.h"
+
+namespace zo::e2e {
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// The first two processors this test may use, as a taskset list.
+std::string two_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+            if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    if (cpus.empty()) return "0";
+    return cpus.size() == 1 ? std::to_string(cpus[0]) : fmt::format("{},{}", cpus[0], cpus[1]);
+}
+
+// A "Name:   123 kB" field of /proc/PID/status, in bytes (0 when missing).
+uint64_t status_field(int pid, const std::string& name) {
+    std::ifstream in(fmt::format("/proc/{}/status", pid));
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(name + ":")) return std::strtoull(line.c_str() + name.size() + 1, nullptr, 10) * 1024;
+    return 0;
+}
+
+// Resident bytes of the process's mappings, grouped: anonymous memory (the heap, thread stacks,
+// and on a software device the GPU's memory and the driver's compiled shaders), then each file.
+struct Mapping {
+    std::string name;  // the file, or "[anon]" and the like
+    uint64_t size = 0, rss = 0;
+};
+std::vector<Mapping> resident_mappings(int pid) {
+    std::ifstream in(fmt::format("/proc/{}/smaps", pid));
+    std::vector<Mapping> out;
+    for (std::string line; std::getline(in, line);) {
+        // A mapping's header: "start-end perms offset dev inode [path]".
+        const auto dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(' ') > dash) {
+            std::istringstream head(line);
+            std::string range, perms, offset, dev, inode, path;
+            head >> range >> perms >> offset >> dev >> inode;
+            std::getline(head, path);
+            path.erase(0, path.find_first_not_of(' '));
+            const uint64_t start = std::strtoull(range.c_str(), nullptr, 16);
+            const uint64_t end = std::strtoull(range.c_str() + dash + 1, nullptr, 16);
+            out.push_back({path.empty() ? "[anon]" : path, end - start, 0});
+        } else if (line.starts_with("Rss:") && !out.empty()) {
+            out.back().rss = std::strtoull(line.c_str() + 4, nullptr, 10) * 1024;
+        }
+    }
+    return out;
+}
+
+struct Reading {
+    std::string when;
+    double rss = 0, anon = 0, file = 0;
+};
+
+// Prints the reading with the groups that hold it and the largest anonymous mappings.
+Reading read_memory(int pid, const std::string& when) {
+    Reading r{when, status_field(pid, "VmRSS") / kMiB, status_field(pid, "RssAnon") / kMiB,
+              status_field(pid, "RssFile") / kMiB};
+    const auto maps = resident_mappings(pid);
+    std::map<std::string, uint64_t> by_name;
+    std::vector<Mapping> anon;
+    for (const auto& m : maps) {
+        by_name[m.name.substr(m.name.rfind('/') + 1)] += m.rss;
+        if (m.name.starts_with("[")) anon.push_back(m);
+    }
+    std::vector<std::pair<std::string, uint64_t>> groups(by_name.begin(), by_name.end());
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::sort(anon.begin(), anon.end(), [](const auto& a, const auto& b) { return a.rss > b.rss; });
+    std::printf("[memory] %s: resident %.1f MiB (anonymous %.1f, files %.1f)\n", when.c_str(), r.rss, r.anon, r.file);
+    for (size_t i = 0; i < groups.size() && i < 6; ++i)
+        std::printf("[memory]   %-28s %8.1f MiB\n", groups[i].first.c_str(), groups[i].second / kMiB);
+    for (size_t i = 0; i < anon.size() && i < 8; ++i)
+        std::printf("[memory]   anonymous mapping of %8.1f MiB: %8.1f MiB resident\n", anon[i].size / kMiB,
+                    anon[i].rss / kMiB);
+    std::fflush(stdout);
+    return r;
+}
+
+// The client's own accounting lines, as logged so far.
+void print_gpu_memory_lines(const std::string& log) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("[GPU] memory")) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
+    if (std::getenv("ZO_LONG_TESTS") == nullptr) GTEST_SKIP() << "a long run: ctest -L long";
+    using namespace at720;
+    const char* soak_env = std::getenv("ZO_MEMORY_SOAK_MINUTES");
+    const int soak_minutes = soak_env ? std::max(1, std::atoi(soak_env)) : 10;
+    // As a player starts it: no validation layer, whose own records would be most of what is read.
+    gpu_validation = false;
+    launch_prefix = {"/usr/bin/taskset", "-c", two_cores()};
+    stage_offline();
+    launch({{"LP_NUM_THREADS", "2"}});
+    const int pid = client->pid;
+
+    ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, kBootBound)) << log();
+    ASSERT_TRUE(wait_for_screen("memory_login_form",
+                                [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
+                                kReactBound));
+    // The world's pipelines build behind the login form and save the pipeline cache as they end.
+    const bool built = wait_until([&] { return log_has("[PipelineCache]"); }, 30min);
+    EXPECT_TRUE(built) << "the world's pipeline build never ended\n" << log();
+    const Reading login = read_memory(pid, "login form, pipeline build ended");
+
+    const auto world = play_into_world("player1", "secret1", "Aldric");
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(wait_until([&] { return log_has("[GPU] memory at the world's first frame"); }, kReactBound)) << log();
+    const Reading first = read_memory(pid, "world, first frame");
+
+    // The hero walks back and forth over the town's ground; a reading each minute.
+    std::vector<Reading> soak;
+    const auto started = Clock::now();
+    bool there = false;
+    for (int minute = 1; minute <= soak_minutes; ++minute) {
+        while (Clock::now() < started + std::chrono::minutes(minute)) {
+            there = !there;
+            click(there ? 900 : 420, there ? 250 : 430);
+            wait_until([] { return false; }, 15s);
+            ASSERT_FALSE(poll_exit(*client)) << log();
+        }
+        soak.push_back(read_memory(pid, fmt::format("world, {} min", minute)));
+    }
+    print_gpu_memory_lines(log());
+
+    std::printf("[memory] resident MiB: login %.1f, world first frame %.1f", login.rss, first.rss);
+    for (const auto& r : soak) std::printf(", %s %.1f", r.when.c_str(), r.rss);
+    std::printf("\n");
+    // No growth once the town has been seen: the second half of the walk stays within 32 MiB of
+    // the first half's largest reading.
+    if (soak.size() >= 4) {
+        double first_half = 0, second_half = 0;
+        for (size_t i = 0; i < soak.size(); ++i)
+            (i < soak.size() / 2 ? first_half : second_half) =
+                std::max(i < soak.size() / 2 ? first_half : second_half, soak[i].rss);
+        EXPECT_LE(second_half, first_half + 32.0) << "the resident size grows while the hero walks";
+    }
+    EXPECT_EQ(quit_through_game_menu(), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace zo::e2e
