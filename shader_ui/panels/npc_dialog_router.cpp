@@ -53,13 +53,21 @@ constexpr K kFaction[] = {"idris", "soren", "inquisitor", "shadow master", "kinr
 constexpr K kRefinery[] = {"nissadel", "kettrin", "pemberly"};
 constexpr K kSeed[] = {"seed master", "seed researcher"};
 constexpr K kGateway[] = {"gateway machine", "quenby the assistant"};
+// The merchants of the shipped town go by names of their own; each opens the window of the merchant
+// it stands in for, under its own title. They come after every row above, so no name those rows
+// claim changes hands.
+constexpr K kVov[] = {"potion girl vov"};
+constexpr K kDavid[] = {"zovivu david"};
+constexpr K kViza[] = {"viza"};
+constexpr K kVeda[] = {"merchant veda"};
+constexpr K kVevuru[] = {"merchant vevuru"};
 
 constexpr size_t kYorinRow = 11;
 
 constexpr NpcRouteRow shop(std::span<const K> k, K key, K title) { return {k, NpcRoute::Shop, key, title, 0}; }
 constexpr NpcRouteRow open(std::span<const K> k, NpcRoute r, uint8_t page = 0) { return {k, r, {}, {}, page}; }
 
-constexpr std::array<NpcRouteRow, 31> kRows{{
+constexpr std::array<NpcRouteRow, 36> kRows{{
     open(kVault, NpcRoute::Vault),
     open(kChaos, NpcRoute::ChaosMachine),
     shop(kMeskel, "MeskelTheBlacksmith", "MESKEL THE BLACKSMITH"),
@@ -91,6 +99,11 @@ constexpr std::array<NpcRouteRow, 31> kRows{{
     open(kRefinery, NpcRoute::Refinery, 0),
     open(kSeed, NpcRoute::Refinery, 2),
     open(kGateway, NpcRoute::EventGateway),
+    shop(kVov, "PotionGirlBettra", "POTION GIRL VOV"),
+    shop(kDavid, "ZovivuTobiah", "ZOVIVU DAVID (QESH)"),
+    open(kViza, NpcRoute::Reliquary),
+    shop(kVeda, "WanderingMerchantDashel", "WANDERING MERCHANT VEDA"),
+    shop(kVevuru, "WanderingMerchantGallard", "WANDERING MERCHANT VEVURU"),
 }};
 
 bool row_matches(size_t index, std::string_view lower) {

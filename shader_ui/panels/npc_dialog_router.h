@@ -38,7 +38,7 @@ struct NpcRouteRow {
 
 inline constexpr std::string_view kNpcGreeting = "{}: Stand vigilant, warrior of ZO.";
 
-// The 31 rows in match order; the first matching row wins.
+// The rows in match order; the first matching row wins.
 std::span<const NpcRouteRow> npc_route_rows();
 // The index of the row the name matches (row 12 also takes the exact name "yorin" or a name
 // starting with "yorin "); none when no row matches.

@@ -43,6 +43,9 @@ constexpr glm::vec2 kCoreCursors[kPanelsCoreShotCount] = {
     {1760, 210},  {1760, 310},  {1760, 420},  {1760, 680},  {1450, 680}, {1450, 320},
 };
 
+constexpr int32_t kSampleShield = 80;
+constexpr int32_t kSampleStamina = 35;
+
 std::vector<PlayerRecord> sample_summaries() {
     std::vector<PlayerRecord> list;
     list.reserve(std::size(kSummaries));
@@ -61,6 +64,10 @@ std::vector<PlayerRecord> sample_summaries() {
         r.max_hp = s.life;
         r.mp = s.mana;
         r.max_mp = s.mana;
+        // A new hero's full shield and stamina, as the offline realm creates every class: without
+        // them the HUD gauges read 0 beside a window that shows the smallest maximum, 1.
+        r.sd = r.max_sd = kSampleShield;
+        r.ag = r.max_ag = kSampleStamina;
         r.character_key = s.id;
         list.push_back(std::move(r));
     }

@@ -332,10 +332,10 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
             }
         }
         if (item.price_qesh >= 1) {
-            tooltip_push(b.main, tip_fmt("Buy Price: {} Qesh (RMB to Buy)", tip_thousands(amount, item.price_qesh)),
+            tooltip_push(b.main, tip_fmt("Buy Price: {} Qesh (LMB to Buy)", tip_thousands(amount, item.price_qesh)),
                          kTipGreen, 1, 8.8f);
         } else {
-            tooltip_push(b.main, tip_fmt("Buy Price: {} Zen (RMB to Buy)", tip_thousands(amount, item.price_zen)), kTipGold,
+            tooltip_push(b.main, tip_fmt("Buy Price: {} Zen (LMB to Buy)", tip_thousands(amount, item.price_zen)), kTipGold,
                          1, 8.8f);
         }
         break;

@@ -42,6 +42,10 @@ constexpr glm::vec3 kQeshTint{0.52f, 0.74f, 0.96f};
 
 constexpr std::string_view kTabLabels[4] = {"ALL", "DAILY", "BOUNTY", "MILESTONE"};
 constexpr float kTabWidths[4] = {50, 66, 76, 96};
+// The tab highlight is a wash in its quad's colour: a dark bronze under the selected tab's gold
+// label and a dimmer one under a hovered tab's white one, so both labels read on it.
+constexpr glm::vec4 kTabChipSelected{0.46f, 0.36f, 0.2f, 1.0f};
+constexpr glm::vec4 kTabChipHovered{0.3f, 0.27f, 0.22f, 1.0f};
 
 struct MapAlias {
     std::string_view key, shown;
@@ -305,7 +309,8 @@ void ui_draw_quest_log(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
         const bool selected = i == category;
         const bool hovered = ui_point_in(r, cursor);
         if (selected || hovered)
-            quads.push_back(widget_quad(ui, r, glm::vec4(hovered ? 1.0f : 0.0f, 27.0f, 0.0f, selected ? 1.0f : 0.0f)));
+            quads.push_back(widget_quad(ui, r, glm::vec4(hovered ? 1.0f : 0.0f, 27.0f, 0.0f, selected ? 1.0f : 0.0f),
+                                        selected ? kTabChipSelected : kTabChipHovered));
         ui_draw_title_spaced_fit(ui, quads, kTabLabels[i], tx + kTabWidths[i] / 2.0f, y + 108.5f, kTabWidths[i] - 8.0f,
                                  kSemi, 10.0f, 0.7f, selected ? kGold : hovered ? kWhite : kGrey, false);
         add_region(regions, make_ui_action(UiActionKind::QuestTab, UiArgU8{i}), r);

@@ -33,10 +33,11 @@ TEST(NpcDialogRouter, TheFirstMatchingRowWins) {
         {"Awakening Priest", 25}, {"Brask", 26}, {"Archangel", 27}, {"Idris", 28}, {"Soren", 28},
         {"Inquisitor", 28}, {"Shadow Master", 28}, {"Kinrel", 28}, {"Nissadel", 29}, {"Kettrin", 29},
         {"Pemberly", 29}, {"Seed Master", 30}, {"Seed Researcher", 30}, {"Gateway Machine", 31},
-        {"Quenby the Assistant", 31},
+        {"Quenby the Assistant", 31}, {"Potion Girl Vov", 32}, {"Zovivu David", 33}, {"Viza", 34},
+        {"Wandering Merchant Veda", 35}, {"Wandering Merchant Vevuru", 36}, {"Vov", 0}, {"David", 0},
         {"Yorinx", 0}, {"Yorin-Smith", 0}, {"Bob", 0}, {"", 0}, {"VAULT\xff\x00x", 1},
     };
-    ASSERT_EQ(npc_route_rows().size(), 31u);
+    ASSERT_EQ(npc_route_rows().size(), 36u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto row = npc_route_match(c.name);
@@ -218,6 +219,39 @@ TEST(NpcDialogRouter, WindowRowsOpenQuestsGuildChaosAndReliquary) {
     EXPECT_EQ(f.ui->npc_anchor.flags & 1u, 1u);
     ASSERT_FALSE(f.world->ui_events.empty());
     EXPECT_EQ(f.world->ui_events.front().kind, 2);
+}
+
+// The shipped town's merchants, as its NPC list names them: none is only greeted, and each opens
+// the window its label names (a shop, the Qesh shop, the gamble).
+TEST(NpcDialogRouter, TheSampleTownsMerchantsOpenTheirWindows) {
+    struct Case {
+        const char* name;
+        WindowKind left;
+        const char* shop_key;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Potion Girl Vov", WindowKind::NpcShop, "PotionGirlBettra", "POTION GIRL VOV"},
+        {"Zovivu David", WindowKind::NpcShop, "ZovivuTobiah", "ZOVIVU DAVID (QESH)"},
+        {"Wandering Merchant Veda", WindowKind::NpcShop, "WanderingMerchantDashel", "WANDERING MERCHANT VEDA"},
+        {"Wandering Merchant Vevuru", WindowKind::NpcShop, "WanderingMerchantGallard", "WANDERING MERCHANT VEVURU"},
+        {"Torbik the Blacksmith", WindowKind::NpcShop, "MeskelTheBlacksmith", "MESKEL THE BLACKSMITH"},
+        {"Rizoz the Barmaid", WindowKind::NpcShop, "MinnaTheBarmaid", "MINNA THE BARMAID"},
+        {"Quenn the Mage", WindowKind::NpcShop, "QuillonTheMage", "QUILLON THE MAGE"},
+        {"Vault Keeper", WindowKind::AccountVault, "", ""},
+        {"Viza", WindowKind::Empty, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouterFixture f(false);
+        route_npc_dialog(*f.ui, c.name, *f.world);
+        EXPECT_TRUE(f.world->notices.empty());
+        EXPECT_EQ(f.ui->left_window, c.left);
+        EXPECT_EQ(f.ui->shop_npc_key, c.shop_key);
+        EXPECT_EQ(f.ui->shop_npc_title, c.title);
+        if (c.left == WindowKind::Empty) EXPECT_TRUE(f.ui->reliquary_open);
+        else EXPECT_EQ(f.ui->right_window, WindowKind::Inventory);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/capture/showcase/panels_auth_and_core.h"
 #include "render_engine/engine/engine_state.h"
+#include "shader_ui/panels/character/character_stats_tab.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "support/temp_dir.h"
 #include "world_sim/hero/skill_book.h"
 #include "world_sim/world_state.h"
@@ -184,6 +186,21 @@ TEST_F(PanelsStaging, RibbonEntersTheWorldWithTheFirstSummaryAndTheNextShotResta
     EXPECT_EQ(e.ui.right_window, WindowKind::Inventory);
     EXPECT_EQ(e.ui.left_window, WindowKind::NpcShop);
     EXPECT_EQ(e.ui.shop_npc_title, "VARNETH GENERAL STORE");
+}
+
+// The vault shot's character window and the HUD under it read the same hero: the window's shield and
+// stamina maxima are the gauges the HUD shows full.
+TEST_F(PanelsStaging, TheCharacterWindowsShieldAndStaminaAreTheHudsGauges) {
+    core_until(13);
+    ASSERT_EQ(e.ui.right_window, WindowKind::Character);
+    const CharacterDerived d = character_derive_stats(e.world);
+    const HudBarValues hud = hud_bar_values(e.ui, e.world);
+    EXPECT_GT(hud.sd, 1.0f);
+    EXPECT_GT(hud.ag, 1.0f);
+    EXPECT_EQ(d.shield, static_cast<int64_t>(hud.sd));
+    EXPECT_EQ(d.stamina, static_cast<int64_t>(hud.ag));
+    CharacterTextBuf buf;
+    EXPECT_EQ(character_row_value(buf, d, e.world, 5).text, "80 SD / 35 AG");
 }
 
 TEST_F(PanelsStaging, RibbonWithoutASummaryIsAnErrorNotAnIndex) {

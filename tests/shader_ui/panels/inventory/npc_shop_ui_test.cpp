@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "shader_ui/panels/inventory/item_tooltip.h"
 
 #include "shader_ui/panels/action_dispatcher/inventory_and_craft_actions.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
@@ -170,6 +173,39 @@ TEST_F(NpcShopWindow, APurchaseTheBalanceCannotCoverSaysWhy) {
         // channel still takes it).
         EXPECT_EQ(sent.try_recv().has_value(), c.notice == nullptr);
     }
+}
+
+// The price line names the button that buys: a left click on the item asks for it, a right click
+// (which sells bag items) leaves the stock alone.
+TEST_F(NpcShopWindow, ThePriceLineNamesTheClickThatBuys) {
+    world.net.cached_online = 1;
+    NpcShopStock shop;
+    shop.shop_key = "TestShop";
+    ItemRecord item = stock_item("axe", 0, 1);
+    item.price_zen = 45'000;
+    shop.stock = {item};
+    world.npc_shop_stocks = {shop};
+    ui.shop_npc_key = "TestShop";
+    world.local_player.zen = 100'000;
+    const glm::vec2 at{kShopX + 34.0f, kShopY + 150.0f};
+
+    const auto price_line = [&](const ItemRecord& it) {
+        const auto lines = item_tooltip_lines(it, kTooltipShop, nullptr, world, false);
+        const auto l = std::find_if(lines.begin(), lines.end(),
+                                    [](const TooltipLine& t) { return t.text.starts_with("Buy Price: "); });
+        return l == lines.end() ? std::string() : l->text;
+    };
+    EXPECT_EQ(price_line(item), "Buy Price: 45,000 Zen (LMB to Buy)");
+    ItemRecord qesh = item;
+    qesh.price_qesh = 40;
+    EXPECT_EQ(price_line(qesh), "Buy Price: 40 Qesh (LMB to Buy)");
+
+    draw(at);
+    ui_on_right_click(ui, at.x, at.y, 1920.0f, world);
+    EXPECT_FALSE(sent.try_recv().has_value());
+    EXPECT_EQ(click(at).kind, UiActionKind::ShopBuy);
+    const auto buy = sent.try_recv();
+    ASSERT_TRUE(buy.has_value());
 }
 
 TEST_F(NpcShopWindow, TheRouterOpensTheShopAtTheTopOfItsFirstTab) {

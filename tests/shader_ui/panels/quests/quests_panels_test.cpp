@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/common.hpp>
 
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/quests/quest_log.h"
@@ -258,6 +261,47 @@ TEST_F(QuestPanels, LogListsThreeCardsAndScrollsTheRest) {
     EXPECT_EQ(of(UiActionKind::QuestTrackAll).size(), 1u);
     EXPECT_EQ(of(UiActionKind::QuestClaimAll).size(), 1u);
     EXPECT_EQ(ui.scroll.maximum[static_cast<uint8_t>(ScrollRegion::QuestList)], 0u);
+}
+
+// The selected and the hovered category tab read: the label's contrast with the tab's wash (a
+// wash of its quad's colour at 0.55 over the window's dark body) is at least 4.5 to 1, and every
+// label stays inside its own tab.
+TEST_F(QuestPanels, CategoryTabLabelsReadOnTheirHighlightAndStayInTheirTabs) {
+    const auto luminance = [](glm::vec3 c) {
+        const auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const auto contrast = [&](glm::vec3 a, glm::vec3 b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    const glm::vec3 body{0.06f, 0.054f, 0.048f};
+    const glm::vec3 gold{0.895f, 0.775f, 0.505f}, white{0.955f, 0.958f, 0.968f};
+    constexpr float kX = 100.0f, kY = 50.0f;
+    ui.actions.quest_tab = 0;
+    const glm::vec2 over_daily{kX + 16.0f + 50.0f + 20.0f, kY + 108.0f};
+    ui_draw_quest_log(ui, quads, regions, kX, kY, *world, over_daily);
+    std::vector<const UiQuad*> chips;
+    for (const UiQuad& q : quads)
+        if (q.geom_params.w == 18.0f && q.shader_params.y == 27.0f && q.rect.y == kY + 96.0f) chips.push_back(&q);
+    ASSERT_EQ(chips.size(), 2u);
+    for (const UiQuad* chip : chips) {
+        const bool selected = chip->shader_params.w == 1.0f;
+        const glm::vec3 under = glm::mix(body, glm::vec3(chip->color), 0.55f);
+        EXPECT_GE(contrast(selected ? gold : white, under), 4.5f) << (selected ? "ALL" : "DAILY");
+    }
+    float left = kX + 16.0f;
+    const float widths[4] = {50, 66, 76, 96};
+    for (float w : widths) {
+        for (const UiQuad& q : quads) {
+            // The row's glyphs, by where they start.
+            if (q.geom_params.w != 11.0f || q.rect.y < kY + 90.0f || q.rect.y >= kY + 121.0f) continue;
+            if (q.rect.x < left || q.rect.x >= left + w) continue;
+            EXPECT_LE(q.rect.x + q.rect.z, left + w) << "tab at " << left;
+            EXPECT_LE(q.rect.y + q.rect.w, kY + 121.0f) << "tab at " << left;
+        }
+        left += w;
+    }
 }
 
 TEST_F(QuestPanels, LogCardButtonsFollowTheQuestState) {
