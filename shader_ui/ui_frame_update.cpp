@@ -8,6 +8,7 @@
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
 #include "shader_ui/jewel_types.h"
+#include "shader_ui/panels/auth_realm/character_screen.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/item_modal_ops.h"
@@ -178,7 +179,7 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
             auth.busy_seconds = 0.0f;
             if (connected) {
                 auth.status_is_error = true;
-                auth.status = kLoginResponseDelayed;
+                auth.status = auth.logged_in ? kRealmNoReply : kLoginResponseDelayed;
             } else {
                 auth.realm_standby = true;
             }

@@ -11,6 +11,7 @@
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/character/character_window.h"
 #include "shader_ui/panels/chat/chat_panel.h"
+#include "shader_ui/panels/connection_notice.h"
 #include "shader_ui/panels/emotes_ui/emote_configurator.h"
 #include "shader_ui/panels/emotes_ui/emote_wheel.h"
 #include "shader_ui/panels/game_panels.h"
@@ -246,6 +247,7 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("ui_panel_social", ui_panel_social, w, h);
     f.call("ui_panel_friend_notices", ui_panel_friend_notices, w, h);
     f.call("hud_server_update_banner", hud_server_update_banner, w, h);
+    f.call("hud_connection_notice", hud_connection_notice, w, h);
     f.call("ui_panel_emote_wheel", ui_panel_emote_wheel, w, h);
 
     f.call("ui_panel_stack_bundle_modal", ui_panel_stack_bundle_modal, w, h);

@@ -328,6 +328,9 @@ struct UiState {
     std::vector<ItemPreviewViewport> item_preview_viewports;
     std::vector<LootLabel> nameplate_targets;  // in drawing order
     bool loot_label_mode = false;
+    // Drops the scene has no model for, by id, rewritten each frame: their labels always show, so
+    // that they can be seen and clicked.
+    std::vector<uint64_t> modelless_loot;
 
     // 7. Item handling and modal records.
     std::optional<HeldItem> held_item;

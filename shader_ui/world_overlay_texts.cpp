@@ -308,7 +308,9 @@ void ui_draw_loot_labels(UiState& ui, std::vector<UiQuad>& quads, const WorldSta
     std::vector<Label> labels;
     for (const GroundLoot& loot : world.ground_loot) {
         const bool pending = world.pending_loot_pickup && *world.pending_loot_pickup == loot.loot_id;
-        if (!ui.loot_label_mode && !pending) continue;
+        const bool modelless = std::find(ui.modelless_loot.begin(), ui.modelless_loot.end(), loot.loot_id) !=
+                               ui.modelless_loot.end();
+        if (!ui.loot_label_mode && !pending && !modelless) continue;
         const int64_t cx = loot.tile_x, cy = loot.tile_y;
         const float clamp_x = loot.offset_x == loot.offset_x ? loot.offset_x : 0.0f;
         const float clamp_y = loot.offset_y == loot.offset_y ? loot.offset_y : 0.0f;

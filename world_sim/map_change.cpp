@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/numeric.h"
+#include "world_sim/hero/pathfinding.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -190,7 +192,38 @@ float ws_world_set_map(WorldState& world, OxMap map) {
 
     place_hero(world);
     snap_camera(world);
+    world.map_departure.reset();
     return world.hero.position.y;
+}
+
+void ws_world_stay_on_loaded_map(WorldState& world, int32_t loaded_map_id) {
+    PlayerRecord& me = world.local_player;
+    HeroState& hero = world.hero;
+    glm::vec3 at = hero.position;
+    if (world.map_departure && world.map_departure->map_id == loaded_map_id) {
+        MapDeparture& d = *world.map_departure;
+        me.map_instance = d.map_instance;
+        at = d.position;
+        world.map_title = std::move(d.title);
+    } else {
+        at = ws_nearest_walkable_tile(world.map, {at.x, at.z}).value_or(at);
+    }
+    world.map_departure.reset();
+    me.map_id = loaded_map_id;
+    const auto cell = [](float v) { return std::clamp(saturating_cast<int32_t>(std::floor(v)), 0, 255); };
+    me.cell_x = cell(at.x);
+    me.cell_y = cell(at.z);
+    hero.position = {at.x, ox_map_height_at(world.map, at.x, at.z), at.z};
+    hero.velocity = {};
+    hero.move_target = {};
+    hero.path.clear();
+    hero.walking_to_tile = 0;
+    hero.pending_attack = {};
+    hero.pending_cast = {};
+    hero.pending_talk = {};
+    hero.pending_prop = {};
+    if (hero.action_state == kHeroActionMoving) hero.action_state = kHeroActionIdle;
+    snap_camera(world);
 }
 
 }  // namespace zo

@@ -24,4 +24,9 @@ int32_t ws_current_map_id(const WorldState& world);
 // snapped. Returns the hero's new ground height.
 float ws_world_set_map(WorldState& world, OxMap map);
 
+// The map the server moved the world to could not be loaded: the world stays on the loaded map,
+// with the hero where it stood before the move (or, without a record of that, on the nearest open
+// tile of its cell) and that map's title, so that terrain, title, minimap and hero agree.
+void ws_world_stay_on_loaded_map(WorldState& world, int32_t loaded_map_id);
+
 }  // namespace zo

@@ -525,6 +525,8 @@ void map_change_and_placement(WorldState& world, const PlayerSyncPayload& p, con
 
     content_on_map(world, p, before, m);
 
+    if (m.map_changed)
+        world.map_departure = MapDeparture{before.map_id, before.map_instance, world.hero.position, world.map_title};
     if (m.map_changed || m.instance_changed) {
         world.entities.entities.clear();
         world.ground_loot.clear();

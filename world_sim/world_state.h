@@ -91,6 +91,15 @@ struct MapTitle {
     std::string subtitle;
 };
 
+// Where the hero stood before the server moved it to another map, kept until that map is loaded:
+// a map the client cannot load sends it back there.
+struct MapDeparture {
+    int32_t map_id = 0;
+    uint32_t map_instance = 0;
+    glm::vec3 position{0.0f};
+    MapTitle title;
+};
+
 // A server announcement held for display.
 struct HeldAnnouncement {
     ServerAnnouncement announcement;
@@ -202,6 +211,7 @@ struct WorldState {
     std::deque<GroundRipple> ground_ripples;
     MapTitle map_title;
     uint64_t map_title_version = 0;
+    std::optional<MapDeparture> map_departure;
     uint8_t display_mode = 1;
     uint8_t lighting_hour = kLightingHourFromClock;
     uint8_t day_phase = kDayPhaseDay;
@@ -316,6 +326,11 @@ struct WorldState {
 // offline population is in place at once; online the monsters wait for the server.
 WorldState ws_world_state_new(const OxMap& boot_map, const OxCharacterCatalog& catalog,
                               const OxSkillsCatalog& skills, NetClient net, std::vector<EntitySpawn> offline_spawns);
+
+// The client plays offline: it has no connection thread and the world does not count itself
+// online. Only then do the monsters wander, rise and take the hero's blows without a server; a
+// session with a realm holds the realm's world as it last was while the connection is down.
+inline bool ws_plays_offline(const NetClient& net) { return net.online == 0 && net.cached_online == 0; }
 
 // Offline (no connection thread) on the start map, before any world snapshot: once the monster and
 // NPC list has emptied and the world clock has passed 0.35 s, fills it again from the offline

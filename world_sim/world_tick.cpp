@@ -350,7 +350,7 @@ void ws_world_tick(WorldState& world, float dt, bool in_world) {
     for (const RemotePlayer& player : world.remote_players) {
         positions.push_back(PlayerPosition{player.record.player_id, player.position});
     }
-    ws_entities_tick(world.entities, dt, hero.position, hero.collision_radius, net.cached_online == 0, world.map,
+    ws_entities_tick(world.entities, dt, hero.position, hero.collision_radius, ws_plays_offline(net), world.map,
                      world.entity_rng, positions);
     monster_ambience(world, dt);
     hits_on_hero(world);

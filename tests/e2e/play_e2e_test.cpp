@@ -133,15 +133,15 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         banner_gone);
     ASSERT_TRUE(arrived);
 
-    // The arrival, to the tile: the minimap's coordinates line shows the hero's position rounded,
-    // and a tile walk stands the hero on its cell's centre, so the line shows the cell plus one on
-    // both axes, and where the hero stands is known to the half tile. From there a click on the
+    // The arrival, to the tile: the minimap's coordinates line shows the tile the hero stands on,
+    // and a tile walk stands the hero on its cell's centre, so where the hero stands is known to the
+    // half tile. From there a click on the
     // minimap names a cell near the town's blacksmith, some 23 tiles away; a walk that stops a tile
     // short ends on a neighbouring cell and reads another pair.
     const auto start = read_minimap_coordinates(*arrived);
     ASSERT_TRUE(start) << "the minimap's coordinates line reads \"" << readout_text(*arrived) << "\"";
-    const MapCell target = kByTheBlacksmith, shown{target.x + 1, target.z + 1};
-    const auto pixel = minimap_pixel_for(start->x - 0.5, start->z - 0.5, target);
+    const MapCell target = kByTheBlacksmith, shown = target;
+    const auto pixel = minimap_pixel_for(start->x + 0.5, start->z + 0.5, target);
     ASSERT_TRUE(pixel) << fmt::format("no pixel of the minimap names cell {}, {} from {}, {}", target.x, target.z,
                                       start->x, start->z);
     click(pixel->first, pixel->second);
@@ -214,8 +214,8 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     // stands by the blacksmith, not on a cell's centre, so the walk back may end a tile off.
     const auto at_smith = read_minimap_coordinates(*shop_closed);
     ASSERT_TRUE(at_smith);
-    const MapCell first_cell{start->x - 1, start->z - 1};
-    const auto back = minimap_pixel_for(at_smith->x - 0.5, at_smith->z - 0.5, first_cell);
+    const MapCell first_cell = *start;
+    const auto back = minimap_pixel_for(at_smith->x + 0.5, at_smith->z + 0.5, first_cell);
     ASSERT_TRUE(back) << fmt::format("no pixel of the minimap names cell {}, {} from {}, {}", first_cell.x,
                                      first_cell.z, at_smith->x, at_smith->z);
     click(back->first, back->second);

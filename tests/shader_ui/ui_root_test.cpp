@@ -94,7 +94,7 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
         "ui_panel_hall_of_fame", "ui_panel_emote_configurator", "ui_panel_friends_mail", "ui_panel_master_tree",
         "ui_panel_faction", "ui_panel_refinery", "ui_panel_reliquary", "ui_panel_loot_results",
         "ui_panel_pvp_match_hud", "ui_panel_server_rates", "top_layer", "ui_panel_chat", "ui_panel_social",
-        "ui_panel_friend_notices", "hud_server_update_banner", "ui_panel_emote_wheel",
+        "ui_panel_friend_notices", "hud_server_update_banner", "hud_connection_notice", "ui_panel_emote_wheel",
         "ui_panel_stack_bundle_modal", "ui_panel_incinerate_modal", "ui_panel_confirm_sale_modal",
         "ui_panel_confirm_purchase_modal", "ui_panel_offline_helper", "ui_panel_hotkeys", "ui_panel_settings",
         "ui_main_menu_bar"};

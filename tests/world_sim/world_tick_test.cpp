@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,49 @@ TEST(WorldTick, OfflineMapZeroRespawnsItsPopulationOnlyWithoutAConnection) {
         f.world.offline_spawns = test::sample_world_snapshot(5, 0, 0).entity_spawns;
         ws_world_tick(f.world, 0.016f, false);
         EXPECT_EQ(f.world.entities.entities.size(), c.respawns ? 5u : 0u);
+    }
+}
+
+// Offline play runs the creatures itself. A session with a realm holds what the realm last showed
+// while its connection is down: the dead stay dead, the living stand where they stood and the
+// hero's blows take no life.
+TEST(WorldTick, ARealmsCreaturesAreHeldWhileItsConnectionIsDown) {
+    struct Case {
+        const char* name;
+        bool realm;
+    };
+    for (const Case c : {Case{"offline play", false}, Case{"a realm's session, its connection down", true}}) {
+        SCOPED_TRACE(c.name);
+        FedWorld f;
+        WorldState& w = f.world;
+        std::optional<Receiver<ClientPacket>> sent;
+        if (c.realm) {
+            sent = test::go_online(w);
+            w.net.connected->store(false);
+        }
+        w.snapshot_seen = 1;
+        w.hero.position = {50.5f, 0.0f, 50.5f};
+        WorldEntity dead = test::monster(1, {54.5f, 0.0f, 50.5f});
+        dead.hp = 0;
+        entity_start_dying(dead);
+        const glm::vec3 standing{46.5f, 0.0f, 53.5f};
+        w.entities.entities = {dead, test::monster(2, standing)};
+        for (int i = 0; i < 1200; ++i) ws_world_tick(w, 0.05f, false);  // a minute
+        ASSERT_EQ(w.entities.entities.size(), 2u);
+        const WorldEntity& first = w.entities.entities[0];
+        const WorldEntity& second = w.entities.entities[1];
+        EXPECT_EQ(first.hp > 0, !c.realm) << "the dead spider rose";
+        EXPECT_EQ(first.state == kEntityDying, c.realm);
+        const bool wandered = std::hypot(second.position.x - standing.x, second.position.z - standing.z) > 0.01f;
+        EXPECT_EQ(wandered, !c.realm);
+
+        // A blow at a spider beside the hero.
+        w.entities.entities.push_back(test::monster(3, {51.5f, 0.0f, 50.5f}));
+        w.hero.pending_attack = {1, 3};
+        for (int i = 0; i < 5; ++i) ws_world_tick(w, 0.05f, false);
+        EXPECT_EQ(w.hero.action_state, kHeroActionAttacking);
+        EXPECT_EQ(w.entities.entities.back().hp < 100, !c.realm);
+        if (sent) EXPECT_TRUE(test::drain(*sent).empty()) << "nothing goes out on a connection that is down";
     }
 }
 
@@ -312,8 +356,10 @@ TEST(WorldTick, VipEstateRefreshAmbienceAndHits) {
     EXPECT_FLOAT_EQ(w.hero.level_up_time, 0.28f);
     EXPECT_EQ(w.hero.level_up_timer, 0.0f) << "a hit flashes but raises no level-up column";
     w.hero.level_up_timer = 0.01f;  // the column's clock runs down to zero and stays there
+    w.hero.master_glow = 0.01f;     // and so does the master level-up's
     ws_world_tick(w, 0.016f, false);
     EXPECT_EQ(w.hero.level_up_timer, 0.0f);
+    EXPECT_EQ(w.hero.master_glow, 0.0f);
 
     // A game master keeps the VIP flag; offline the refresh is not even attempted.
     FedWorld g;

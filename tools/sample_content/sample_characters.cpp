@@ -251,7 +251,7 @@ OxMesh weapon_mesh(const ClassRow& c) {
 
 // Items the offline game and the tool shots put in shops, bags and slots, beyond what the classes
 // wear: each gets a small model of its kind so its cell shows a picture.
-enum class Shape3d : uint8_t { Sword, Bow, Shield, Helm, Armor, Potion, Jewel, Wings, Pet };
+enum class Shape3d : uint8_t { Sword, Bow, Shield, Helm, Armor, Potion, Jewel, Wings, Pet, Coin };
 struct LooseItem {
     const char* path;
     Shape3d shape;
@@ -275,10 +275,13 @@ const LooseItem kLooseItems[] = {
     {"items/jewels/JewelOfBless/jewelofbless.oxmesh", Shape3d::Jewel, {0.55f, 0.75f, 0.95f}},
     {"items/wings/WingOfStorm/WingOfStorm.oxmesh", Shape3d::Wings, {0.75f, 0.8f, 0.9f}},
     {"items/pets/Imp/imp.oxmesh", Shape3d::Pet, {0.55f, 0.15f, 0.2f}},
+    // The coin a zen drop is drawn with, one per coin of its pile.
+    {"items/consumables/Zen/zen.oxmesh", Shape3d::Coin, {0.95f, 0.76f, 0.22f}},
 };
 
 // A turn of `angle` radians about the z axis.
 glm::mat3 turn_z(float angle) { return glm::mat3(glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0, 0, 1))); }
+glm::mat3 turn_y(float angle) { return glm::mat3(glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0, 1, 0))); }
 
 MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
     MeshBuilder b;
@@ -312,6 +315,10 @@ MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
         case Shape3d::Wings:
             b.tapered({0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 0, turn_z(0.3f));
             b.tapered({-0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 0, turn_z(-0.3f));
+            break;
+        case Shape3d::Coin:  // a flat octagon: two thin squares a quarter turn apart
+            b.box({0.0f, 0.0f, 0.0f}, {0.05f, 0.006f, 0.05f}, 0);
+            b.tapered({0.0f, 0.0f, 0.0f}, {0.05f, 0.006f, 0.05f}, {1.0f, 1.0f}, 0, turn_y(0.7853982f));
             break;
         case Shape3d::Pet:
             b.box({0.0f, 0.0f, 0.0f}, {0.08f, 0.07f, 0.06f}, 0);

@@ -58,6 +58,11 @@ const CreatureRow kMonsters[] = {
 constexpr int32_t kVaultKeeperId = 240;
 constexpr std::string_view kVaultKeeperName = "Vault Keeper";
 
+// Townsmen the scripted realm of the tests names beyond the minimap's: their models only, no place
+// in the offline population.
+constexpr std::string_view kRealmTownsfolk[] = {"Blacksmith"};
+constexpr int32_t kRealmTownsmanId = 900;
+
 std::string_view embedded_text(const unsigned char* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
@@ -225,6 +230,12 @@ Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_vie
         const glm::vec3 colour{0.3f + 0.4f * static_cast<float>(h % 97) / 96.0f, 0.25f + 0.35f * static_cast<float>((h >> 8) % 89) / 88.0f,
                                0.2f + 0.4f * static_cast<float>((h >> 16) % 83) / 82.0f};
         const CreatureRow row{t.id, t.code.c_str(), t.name.c_str(), Body::Biped, 0, tall ? 1.1f : 1.0f, colour, 0, 0, 0};
+        if (auto st = add(row); !st) return std::unexpected(st.error());
+    }
+    for (size_t i = 0; i < std::size(kRealmTownsfolk); ++i) {
+        const std::string code(kRealmTownsfolk[i]);
+        const CreatureRow row{kRealmTownsmanId + static_cast<int32_t>(i), code.c_str(), code.c_str(), Body::Biped, 0, 1.05f,
+                              {0.42f, 0.3f, 0.22f}, 0, 0, 0};
         if (auto st = add(row); !st) return std::unexpected(st.error());
     }
     return out;

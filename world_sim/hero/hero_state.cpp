@@ -150,6 +150,7 @@ void ws_hero_set_class(HeroState& hero, std::string_view class_code) {
     hero.armor_parts = {};
     hero.exp_progress = 0.0f;
     hero.level_up_time = hero.master_level_up_time = hero.hit_react_time = hero.level_up_timer = 0.0f;
+    hero.master_glow = 0.0f;
     hero.helper_step_time = hero.helper_speed = 0.0f;
     hero.ranged_kind = 0;
     hero.part_levels = {};
@@ -192,6 +193,7 @@ void ws_hero_reset_actions(HeroState& hero) {
     hero.facing_target = {};
     hero.facing_time = hero.combat_time = hero.cast_lock_time = 0.0f;
     hero.level_up_time = hero.master_level_up_time = hero.hit_react_time = hero.level_up_timer = 0.0f;
+    hero.master_glow = 0.0f;
     hero.summon.reset();
     hero.move_marker.state = kMarkerHidden;
     if (hero.action_state == kHeroActionDead) {

@@ -311,7 +311,7 @@ struct HeroState {
 
     // Set by the server's player sync.
     float level_glow = 0.0f;   // seconds of the level-up glow
-    float master_glow = 0.0f;  // seconds of the master level-up glow
+    float master_glow = 0.0f;  // seconds of the master level-up glow, run down by the tick
     uint8_t helper_warp = 0;   // the last placement came from a helper warp
     uint8_t pk_mode = 0;       // the player-killing toggle is on
 };

@@ -343,7 +343,7 @@ void strike(WorldState& world, int32_t i, glm::vec3 t, EntitySim& entities, NetC
         // The server must not trust this figure: it recomputes the hit itself.
         net_send_basic_attack(net, cast_cell(hero.position.x), cast_cell(hero.position.z), direction_octant(hero.yaw), i,
                               damage, kAttackName);
-    } else {
+    } else if (ws_plays_offline(net)) {
         ws_entity_apply_damage(entities, i, damage, false);
     }
     hero.lean_velocity.y -= 2.2f;
@@ -700,8 +700,8 @@ void combat_and_summon(HeroState& hero, float dt, const OxMap& map, EntitySim& e
     }
     if (!hero.summon) return;
     const int32_t target = hero.combat_target.set ? hero.combat_target.id : 0;
-    if (!ws_summon_tick(*hero.summon, dt, hero.position, hero.yaw, fighting, target, safe, !online(net), map, entities,
-                        hero.hostile_targets)) {
+    if (!ws_summon_tick(*hero.summon, dt, hero.position, hero.yaw, fighting, target, safe, ws_plays_offline(net), map,
+                        entities, hero.hostile_targets)) {
         hero.summon.reset();
         hero.combat_target = {};
     }
@@ -927,6 +927,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     hero.level_up_time = toward(hero.level_up_time, dt);
     hero.level_up_timer = toward(hero.level_up_timer, dt);
     hero.master_level_up_time = toward(hero.master_level_up_time, dt);
+    hero.master_glow = toward(hero.master_glow, dt);
     hero.hit_react_time = toward(hero.hit_react_time, dt);
     for (HitSpark& s : hero.hit_sparks) s.age += dt;
     std::erase_if(hero.hit_sparks, [](const HitSpark& s) { return s.age >= 0.92f; });

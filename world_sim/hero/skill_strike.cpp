@@ -371,6 +371,8 @@ float ws_hero_skill_strike(WorldState& world, uint16_t s, OxSkillDef d, glm::vec
                                cast_cell(aim.z), damage, s, d.codeName);
         return result;
     }
+    // A realm's monsters, held while its connection is down, take no blow of the client's own.
+    if (!ws_plays_offline(net)) return result;
 
     // 15. Offline simulation.
     const bool combo = knight_combo(hero, s, hits.size());

@@ -148,7 +148,7 @@ void ws_hero_support_cast(WorldState& world, uint16_t s, OxSkillDef d, glm::vec3
                 if (!attr || (*attr & kOxMapBlockedMask) != 0) continue;
                 e_point = glm::vec3(fx, ox_map_height_at(map, fx, fz), fz);
                 // Online the server moves the creature; offline nobody else will.
-                if (net.cached_online == 0 && t > 0) {
+                if (ws_plays_offline(net) && t > 0) {
                     if (WorldEntity* e = entity_by_id(sim, t)) e->position = e->move_from = e->move_to = e_point;
                 }
                 break;

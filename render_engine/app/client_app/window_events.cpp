@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -265,6 +267,25 @@ void use_prop(WorldState& world, const InteractiveProp& prop) {
     ws_hero_use_prop(world.hero, prop.kind, prop.position, prop.yaw, world.map);
 }
 
+// The living monster whose feet the ground point lies at, nearest first: a small or low body can
+// pass under the ray's test, and the click then meant it, not the ground it stands on.
+std::optional<int32_t> monster_at_feet(std::span<const WorldEntity> entities, glm::vec2 ground) {
+    std::optional<int32_t> best;
+    float best_d2 = 0.0f;
+    for (const WorldEntity& e : entities) {
+        if (e.is_monster == 0 || !entity_is_alive(e)) continue;
+        const float r = std::max(1.45f * e.pick_radius, 0.62f);
+        const float dx = e.position.x - ground.x;
+        const float dz = e.position.z - ground.y;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 <= r * r && (!best || d2 < best_d2)) {
+            best = e.id;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
 void world_click(ClientApp& app, const InputServices& s) {
     EngineState& engine = *app.engine;
     UiState& ui = engine.ui;
@@ -302,7 +323,7 @@ void world_click(ClientApp& app, const InputServices& s) {
     // 4. The rest of the minimap box does nothing.
     if (in_minimap_box(cursor.x, cursor.y, screen.x)) return;
     // 5. Ground loot under its label.
-    if (ui.loot_label_mode && world.hover_target) {
+    if (world.hover_target) {
         const auto it = std::find_if(world.ground_loot.begin(), world.ground_loot.end(),
                                      [&](const GroundLoot& l) { return l.loot_id == *world.hover_target; });
         if (it == world.ground_loot.end()) return;
@@ -392,6 +413,11 @@ void world_click(ClientApp& app, const InputServices& s) {
     }
     world.follow.reset();
     clear_minimap_route(engine.minimap);
+    if (const auto monster = monster_at_feet(world.entities.entities, ground)) {
+        clear_path(hero);
+        ws_hero_target_entity(hero, *monster, world.entities.entities);
+        return;
+    }
     const InteractiveProp prop = nearest_ground_record(world.props, ground);
     if (prop.kind != kPropKindNone) {
         clear_path(hero);

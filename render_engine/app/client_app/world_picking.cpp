@@ -68,6 +68,7 @@ std::optional<uint64_t> pick_loot(const EngineState& engine, const PickServices&
     }
     std::optional<uint64_t> best;
     float best_d2 = kLootCursorRadiusSq;
+    if (!ui.loot_label_mode) return best;
     for (const GroundLoot& loot : world.ground_loot) {
         const float gx = static_cast<float>(loot.tile_x) + 0.5f + loot.offset_x;
         const float gy = static_cast<float>(loot.tile_y) + 0.5f + loot.offset_y;
@@ -193,7 +194,9 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     }
 
     world.ground_pick = services.pick_ground(world.camera, cursor, screen, world.map);
-    world.hover_target = ui.loot_label_mode ? pick_loot(engine, services, cursor, screen) : std::nullopt;
+    // Out of the label mode only the labels of drops drawn without a model are there to point at.
+    world.hover_target = ui.loot_label_mode || !ui.modelless_loot.empty() ? pick_loot(engine, services, cursor, screen)
+                                                                          : std::nullopt;
 
     const Ray ray = services.screen_ray(world.camera, cursor, screen);
     const glm::vec2 hero(world.hero.position.x, world.hero.position.z);

@@ -202,7 +202,7 @@ FrameUiServices default_frame_ui_services() {
         // The zone's name on entry is the centre notice; the banner would draw over it. (The world's
         // own notices show in the world content window, not there.)
         in.center_banner_busy =
-            e.ui.notice_remaining > 0.01f || e.ui.zone_banner_timer > 0.01f || world.hero.level_up_time > 0.01f;
+            e.ui.notice_remaining > 0.01f || e.ui.zone_banner_timer > 0.01f || world.hero.level_up_timer > 0.01f;
         minimap_draw_overlay(e.minimap, e.ui, in, e.frame_setup.minimap_scratch, q);
     };
     s.cursor = [](EngineState& e, std::vector<UiQuad>& q) { ui_pick_cursor_icon(e.ui, q, e.world); };

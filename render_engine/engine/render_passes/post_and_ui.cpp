@@ -17,12 +17,14 @@
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/hud/minimap/markers.h"
+#include "render_engine/hud/minimap/overlay_ui.h"
 #include "render_engine/hud/world_map/teleport_map_view.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_root.h"
 #include "vfs_pack/asset_path.h"
+#include "world_sim/chat_and_events.h"
 #include "world_sim/map_change.h"
 #include "zo_vfx/mount_trail.h"
 
@@ -448,6 +450,19 @@ void backdrop_frame_end(EngineState& e, gpu::CommandEncoder& encoder, const gpu:
     ++e.frame_index;
 }
 
+constexpr std::string_view kMapMissingTitle = "MAP NOT FOUND";
+
+// A map the packs lack: the world stays where it was on the loaded map, and the player is told
+// which map is missing, in the centre (over the zone banner the move raised) and in the chat.
+void stay_on_loaded_map(EngineState& e, uint32_t wanted) {
+    ws_world_stay_on_loaded_map(e.world, static_cast<int32_t>(e.loaded_map_id));
+    const std::string_view missing = minimap_map_title(wanted).display;
+    const std::string_view here = minimap_map_title(e.loaded_map_id).display;
+    ui_show_notice(e.ui, kMapMissingTitle, fmt::format("{} (map {}) is not in the game files", missing, wanted));
+    ws_log_line(e.world, ChatLineKind::Alert,
+                fmt::format("{} (map {}) is not in the game files: you stay in {}.", missing, wanted, here), 0, {});
+}
+
 }  // namespace
 
 void load_map_on_change(EngineState& e) {
@@ -472,6 +487,7 @@ void load_map_on_change(EngineState& e) {
     if (!map) {
         log_line("Render", fmt::format("Could not load map {}: {}", wanted, error_text(map.error())));
         e.failed_map_id = wanted;
+        if (!account && e.world_ready) stay_on_loaded_map(e, wanted);
         return;
     }
     e.failed_map_id.reset();

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
+#include "platform/log.h"
 #include "render_engine/assets/boot_assets.h"
 #include "render_engine/engine/engine_state.h"
 #include "vfs_pack/asset_path.h"
@@ -100,6 +101,17 @@ const std::string& monster_model_path(ModelPathCache& cache, const LoadedAssets&
 
 const std::string& monster_model_path(EngineState& engine, bool is_monster, std::string_view display_name) {
     return monster_model_path(engine.model_path_cache, engine.assets, is_monster, display_name);
+}
+
+void log_missing_model(ModelPathCache& cache, const MissingMeshSet& missing, std::string_view what,
+                       std::string_view path) {
+    if (path.empty() || cache.missing_logged.contains(path)) return;
+    thread_local std::string normal;
+    normalize_asset_path_into(path, normal);
+    if (!missing.contains(normal)) return;
+    if (cache.missing_logged.size() >= kModelPathCacheLimit) cache.missing_logged.clear();
+    cache.missing_logged.emplace(std::string(path), 1);
+    log_line("Scene", fmt::format("no model for {}: {} is not in the packs", what, path));
 }
 
 float monster_display_scale(std::string_view name) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "render_engine/assets/mesh_registry.h"
 #include "vfs_pack/pack_archive.h"
 
 namespace zo {
@@ -19,7 +21,13 @@ inline constexpr size_t kModelPathCacheLimit = 512;
 struct ModelPathCache {
     PathMap<std::string> monsters;
     PathMap<std::string> npcs;
+    PathMap<uint8_t> missing_logged;  // model paths already named in the log as missing
 };
+
+// One log line for a model the packs lack (the mesh registry found it missing, not merely still
+// streaming), naming what it was wanted for; later calls for the same path say nothing.
+void log_missing_model(ModelPathCache& cache, const MissingMeshSet& missing, std::string_view what,
+                       std::string_view path);
 
 // "monsters/<Map>/<Name>/<Name>" or "npcs/...", without an extension. Never fails. The answer is
 // the cache's own entry, valid until the next call.

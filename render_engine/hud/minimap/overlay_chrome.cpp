@@ -122,10 +122,12 @@ std::string_view minimap_fps_text(float frame_rate, std::span<char> out) {
     return minimap_format(out, fmt::format_to_n(out.data(), out.size(), "{} FPS", fps));
 }
 
+// The tile the hero stands on, as the server names it: a hero at the centre of tile 155 stands at
+// 155.5, which rounding would call 156.
 std::string_view minimap_coords_text(uint32_t map_id, glm::vec2 hero, std::span<char> out) {
     return minimap_format(out, fmt::format_to_n(out.data(), out.size(), "{}{}{}, {}", minimap_map_title(map_id).upper,
-                                                kMinimapSeparator, round_saturating<int32_t>(hero.x),
-                                                round_saturating<int32_t>(hero.y)));
+                                                kMinimapSeparator, saturating_cast<int32_t>(std::floor(hero.x)),
+                                                saturating_cast<int32_t>(std::floor(hero.y))));
 }
 
 bool minimap_banner_shown(const MinimapState& minimap, const UiState& ui, const MinimapOverlayInputs& in) {

@@ -15,6 +15,7 @@
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/auth_realm/character_screen.h"
 #include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/panels/premium_shop_ui/shop_cosmetic_actions.h"
 #include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
@@ -36,6 +37,12 @@ namespace {
 void status(UiState& ui, std::string_view text, bool error) {
     ui.auth.status.assign(text);
     ui.auth.status_is_error = error;
+}
+
+// The character screen's requests, which only a realm can answer.
+bool needs_realm(UiActionKind kind) {
+    return kind == UiActionKind::CharEnterWorld || kind == UiActionKind::CharConfirmCreate ||
+           kind == UiActionKind::CharDelete || kind == UiActionKind::AccountDeleteConfirm;
 }
 
 bool slot_has_character(const UiState& ui, uint8_t slot) {
@@ -420,6 +427,8 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     if (!handles_auth_and_system_action(action.kind)) ui_router_unreachable("execute_auth_and_system_action");
     AuthScreenState& a = ui.auth;
     auto& settings = ui.settings_block;
+    // With the realm away such a click would wait for nothing: it says why instead.
+    if (a.logged_in && a.realm_standby && needs_realm(action.kind)) return status(ui, kRealmNotAnswering, true);
     switch (action.kind) {
     case UiActionKind::AuthSetRegisterMode:
         a.register_mode = arg_or<UiArgU64>(action, 0) != 0;

@@ -149,8 +149,9 @@ void delete_account_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
 
     const UiRect confirm{mx + 18.0f, my + 256.0f, 211.0f, 36.0f};
     if (auth_delete_confirmation_ok(a.delete_account_text)) {
-        ui_small_button(ui, quads, regions, confirm, a.busy ? kDeleteBusy : kDeleteConfirm, 11.0f, 0.0f, 1.0f,
-                        kButtonLabel, make_ui_action(UiActionKind::AccountDeleteConfirm), ui_point_in(confirm, cursor));
+        const std::string_view label = a.realm_standby ? kRealmDownButton : a.busy ? kDeleteBusy : kDeleteConfirm;
+        ui_small_button(ui, quads, regions, confirm, label, 11.0f, 0.0f, 1.0f, kButtonLabel,
+                        make_ui_action(UiActionKind::AccountDeleteConfirm), ui_point_in(confirm, cursor));
     } else {
         ui_framed_button(ui, quads, regions, confirm, kDeleteConfirm, 11.0f, 7, false,
                          make_ui_action(UiActionKind::NoAction), cursor);
@@ -159,10 +160,11 @@ void delete_account_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
     ui_framed_button(ui, quads, regions, {mx + 239.0f, my + 256.0f, 211.0f, 36.0f}, kDeleteCancel, 11.0f, 6, true,
                      make_ui_action(UiActionKind::AccountDeleteCancel), cursor);
 
-    const std::string_view status =
-        a.status.empty() || a.status == kAuthStatusEnterLogin ? kDeleteHint : std::string_view(a.status);
+    const std::string_view status = a.realm_standby ? kRealmNotAnswering
+                                    : a.status.empty() || a.status == kAuthStatusEnterLogin ? kDeleteHint
+                                                                                             : std::string_view(a.status);
     ui_draw_text_fit_centered(ui, quads, status, mx + 234.0f, my + 312.0f, 428.0f, kAuthRegular, 10.5f,
-                              a.status_is_error ? kUiGold : kAuthStatusDim, false);
+                              a.status_is_error || a.realm_standby ? kUiGold : kAuthStatusDim, false);
 }
 
 }  // namespace

@@ -118,14 +118,8 @@ void list_view(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
     const float yb = std::max(H - 60.0f, 16.0f);
     const float yd = std::max(std::max(yb - 16.0f, 200.0f) - 34.0f, 160.0f);
     const float ym = std::max(yd - 52.0f, 110.0f);
-    std::string_view line;
-    glm::vec4 line_colour = kDim;
-    if (a.busy || a.status_is_error) {
-        line = a.status;
-        if (a.status_is_error) line_colour = kUiGold;
-    } else {
-        line = any ? "Double-click character or press Enter" : "Create a character to enter Varneth";
-    }
+    const std::string_view line = character_screen_status(a, any);
+    const glm::vec4 line_colour = a.realm_standby || a.status_is_error ? kUiGold : kDim;
     ui_draw_text_fit_centered(ui, quads, line, xr + 152.0f, ym - 16.0f, 300.0f, 0, 11.2f, line_colour, true);
 
     const UiRect main{xr, ym, kColumnWidth, 44.0f};
@@ -134,7 +128,7 @@ void list_view(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
         ui_small_button(ui, quads, regions, main, "CREATE CHARACTER", 13.5f, 0.0f, 1.0f, kButtonLabel,
                         make_ui_action(UiActionKind::CharOpenCreate, UiArgU32{a.selected_slot}), main_hover);
     } else {
-        ui_small_button(ui, quads, regions, main, a.busy ? "ENTERING..." : "ENTER WORLD", 14.0f, 0.0f, 1.0f, kButtonLabel,
+        ui_small_button(ui, quads, regions, main, character_screen_enter_label(a), 14.0f, 0.0f, 1.0f, kButtonLabel,
                         make_ui_action(UiActionKind::CharEnterWorld), main_hover);
         const bool armed = a.delete_armed && a.delete_armed_slot == std::min<uint8_t>(a.selected_slot, 4);
         ui_draw_text_fit(ui, quads, armed ? "Confirm Delete?" : "Delete Character", xr, yd + 12.0f, 136.0f, 0, 11.5f,
@@ -175,7 +169,9 @@ void create_form(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
                                  row.hp, row.mp),
                      24.0f, Z + 140.0f, tw, 0, 11.0f, kDim, false);
 
-    if (a.busy || a.status_is_error) {
+    if (a.realm_standby) {
+        ui_draw_text_fit(ui, quads, kRealmNotAnswering, 24.0f, Z + 174.0f, 352.0f, 0, 11.5f, kError, true);
+    } else if (a.busy || a.status_is_error) {
         ui_draw_text_fit(ui, quads, a.status, 24.0f, Z + 174.0f, 352.0f, 0, 11.5f, a.status_is_error ? kError : kUiLight,
                          true);
     } else {
@@ -185,8 +181,9 @@ void create_form(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     ui_auth_text_field(ui, quads, regions, {24.0f, Z + 187.0f, 356.0f, 40.0f}, a.create_name, "Enter character name...",
                        24, 0.0f, cursor);
     const UiRect button{24.0f, Z + 239.0f, 356.0f, 42.0f};
-    ui_small_button(ui, quads, regions, button, a.busy ? "CREATING..." : "CREATE CHARACTER", 13.5f, 0.0f, 1.0f,
-                    kButtonLabel, make_ui_action(UiActionKind::CharConfirmCreate), ui_point_in(button, cursor));
+    const std::string_view create = a.realm_standby ? kRealmDownButton : a.busy ? "CREATING..." : "CREATE CHARACTER";
+    ui_small_button(ui, quads, regions, button, create, 13.5f, 0.0f, 1.0f, kButtonLabel,
+                    make_ui_action(UiActionKind::CharConfirmCreate), ui_point_in(button, cursor));
 
     const float s = compact ? 72.0f : 108.0f;
     const float step_x = compact ? 86.0f : 124.0f;
@@ -208,6 +205,17 @@ void create_form(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
 }
 
 }  // namespace
+
+std::string_view character_screen_status(const AuthScreenState& a, bool has_characters) {
+    if (a.realm_standby) return kRealmNotAnswering;
+    if (a.busy || a.status_is_error) return a.status;
+    return has_characters ? "Double-click character or press Enter" : "Create a character to enter Varneth";
+}
+
+std::string_view character_screen_enter_label(const AuthScreenState& a) {
+    if (a.realm_standby) return kRealmDownButton;
+    return a.busy ? "ENTERING..." : "ENTER WORLD";
+}
 
 std::string character_details_line(const PlayerRecord& c) {
     std::string line = fmt::format("LV. {}{}{}", c.level, kDot, upper(catalog_class_title_for_code(c.class_name, c.evolution_stage)));

@@ -166,8 +166,11 @@ HudBarValues hud_bar_values(const UiState& ui, const WorldState& world) {
     v.ag = h.ag;
     v.ag_max = h.max_ag;
     v.exp_ratio = h.exp_progress;
-    v.level_up_timer = h.level_up_time;
-    v.master_level_up_timer = h.master_level_up_time;
+    // The strips' short gain flashes, and the level-up clocks that hold the banner for its 3.6 s.
+    v.exp_gain_flash = h.level_up_time;
+    v.master_exp_gain_flash = h.master_level_up_time;
+    v.level_up_timer = h.level_up_timer;
+    v.master_level_up_timer = h.master_glow;
     v.hero_level = h.level;
     v.record_level = p.level;
     v.exp = p.exp;

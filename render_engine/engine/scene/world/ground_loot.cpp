@@ -14,6 +14,7 @@
 #include "render_engine/assets/mesh_registry.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/mesh_instances.h"
+#include "render_engine/engine/scene/monster_models.h"
 
 namespace zo {
 namespace {
@@ -170,6 +171,7 @@ void scene_draw_ground_loot(EngineState& e, glm::vec3 hero, float clock) {
     WorldState& w = e.world;
     const OxMap& map = w.map;
     std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
+    e.ui.modelless_loot.clear();
     for (const GroundLoot& loot : w.ground_loot) {
         // 1-2. Place it, then keep it only near the hero.
         const glm::vec2 o = ground_loot_offset(map, loot.tile_x, loot.tile_y, {loot.offset_x, loot.offset_y});
@@ -189,7 +191,12 @@ void scene_draw_ground_loot(EngineState& e, glm::vec3 hero, float clock) {
         const std::string_view path = loot_normal_path(e.ground_loot_path, raw);
         ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, path);
         const GpuMesh* mesh = find_gpu_mesh(e.assets, path);
-        if (!mesh) continue;
+        if (!mesh) {
+            // Its label stands in for it (the UI draws it), so the drop is still seen and clicked.
+            log_missing_model(e.model_path_cache, e.assets.missing_meshes, pile ? "a zen drop" : "a dropped item", path);
+            e.ui.modelless_loot.push_back(loot.loot_id);
+            continue;
+        }
 
         // 5. Box, age and the highlight.
         const glm::vec3 c = 0.5f * (mesh->aabb_min + mesh->aabb_max);

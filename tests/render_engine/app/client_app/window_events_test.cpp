@@ -358,6 +358,36 @@ TEST_F(InputFixture, AClickOnOpenGroundWalksAndHoldsTheWalk) {
     EXPECT_FALSE(app.walk_held);
 }
 
+// A click whose ray passes over a spider's low body but whose ground point lies at its feet means
+// the spider: the hero goes for it (and strikes once in reach), as for a click on the body itself.
+TEST_F(InputFixture, AClickAtAMonstersFeetAttacksIt) {
+    WorldState& w = engine().world;
+    WorldEntity spider;
+    spider.id = 5001;
+    spider.is_monster = 1;
+    spider.hp = spider.max_hp = 40;
+    spider.pick_radius = 0.46f;
+    spider.position = {131.0f, 0.0f, 128.9f};  // 0.64 tiles from the ground point
+    w.entities.entities = {spider};
+    w.hero.position = {136.5f, 0.0f, 128.5f};
+    services.pick.pick_entity = [](std::span<const WorldEntity>, glm::vec2, const Ray&) { return EntityRayHit{}; };
+    move_to(800, 500);
+    app.hover_pick_pending = false;
+    button(MouseButton::Left, true);
+    EXPECT_EQ(w.hero.pending_attack.set, 1);
+    EXPECT_EQ(w.hero.pending_attack.id, 5001);
+    EXPECT_FALSE(app.walk_held) << "no held walk to the ground under it";
+    button(MouseButton::Left, false);
+
+    // Farther from its feet the click is on the ground.
+    w.hero.pending_attack = {};
+    w.entities.entities[0].position = {132.0f, 0.0f, 128.5f};
+    button(MouseButton::Left, true);
+    EXPECT_EQ(w.hero.pending_attack.set, 0);
+    EXPECT_TRUE(app.walk_held);
+    button(MouseButton::Left, false);
+}
+
 // On the estate's wide camera a click on a building selects that facility where the estate tab reads
 // it, opens the window on tab 0 and scrolls the roster to the top; the map marks the building too.
 TEST_F(InputFixture, AClickOnAnEstateBuildingSelectsItsFacility) {

@@ -34,7 +34,9 @@
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "shader_ui/ui_frame_update.h"
 #include "world_sim/hero/hero_commands.h"
+#include "world_sim/player_sync.h"
 #include "vfs_pack/asset_path.h"
 #include "zo_vfx/mount_trail.h"
 #include "zo_vfx/vfx_primitives_basic.h"
@@ -1470,6 +1472,65 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Could not load map 3: no such map") != std::string::npos; }),
               1);
+}
+
+// A warp to a map the packs lack: the world stays on the loaded map, the hero where it stood, the
+// old title and minimap; the player is told which map is missing, over the zone banner the warp
+// raised, and in the chat.
+TEST_F(FrameRender, AWarpToAMapThePacksLackLeavesTheWorldWhereItWas) {
+    std::vector<uint32_t> calls;
+    engine->load_map = [&](LoadedAssets&, const gpu::Device&, const gpu::Queue&, const EnginePipelines&, uint32_t id,
+                           std::optional<glm::vec2>) -> Result<OxMap> {
+        calls.push_back(id);
+        return make_error("Asset not found");
+    };
+    WorldState& w = engine->world;
+    engine->ui.auth.on_account_screens = false;
+    engine->loaded_map_id = 0;
+    engine->minimap.map_id = 0;
+    w.local_player.map_id = 0;
+    w.local_player.level = 10;
+    w.local_player.cell_x = 60;
+    w.local_player.cell_y = 70;
+    w.map_title = {"VARNETH", "Continent of ZO"};
+    const glm::vec3 stood{60.5f, ox_map_height_at(w.map, 60.5f, 70.5f), 70.5f};
+    w.hero.position = stood;
+    frame();
+    ASSERT_TRUE(calls.empty());
+
+    PlayerSyncPayload warp;
+    warp.success = true;
+    warp.result_code = "PLAYER_WARP";
+    warp.message = "Warped to Ithmar";
+    warp.player = w.local_player;
+    warp.player.map_id = 2;
+    warp.player.cell_x = 140;
+    warp.player.cell_y = 150;
+    warp.items_omitted = true;
+    ws_apply_player_sync(w, warp);
+    ui_update_frame(engine->ui, 0.016f, w);  // as the game frame runs it, between the tick and the picture
+    ASSERT_EQ(engine->ui.notice_title, "ITHMAR");
+    frame();
+    ASSERT_EQ(calls, std::vector<uint32_t>{2});
+    EXPECT_EQ(w.local_player.map_id, 0);
+    EXPECT_EQ(w.local_player.cell_x, 60);
+    EXPECT_EQ(w.local_player.cell_y, 70);
+    EXPECT_FLOAT_EQ(w.hero.position.x, stood.x);
+    EXPECT_FLOAT_EQ(w.hero.position.z, stood.z);
+    EXPECT_EQ(w.map_title.name, "VARNETH");
+    EXPECT_EQ(engine->minimap.map_id, 0u);
+    EXPECT_EQ(engine->ui.notice_title, "MAP NOT FOUND");
+    EXPECT_EQ(engine->ui.notice_body, "Ithmar (map 2) is not in the game files");
+    ASSERT_FALSE(w.message_log.empty());
+    EXPECT_EQ(w.message_log.back().text, "Ithmar (map 2) is not in the game files: you stay in Varneth.");
+
+    // Nothing is asked again, and the next frames keep that one state.
+    ui_update_frame(engine->ui, 0.016f, w);
+    frame();
+    frame();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(engine->ui.notice_title, "MAP NOT FOUND");
+    EXPECT_EQ(w.local_player.map_id, 0);
 }
 
 TEST_F(FrameRender, AMapSwitchHandsTheNewMapsTablesToTheFrame) {

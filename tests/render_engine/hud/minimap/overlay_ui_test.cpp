@@ -409,8 +409,16 @@ TEST(MinimapChrome, TitlesClockExpFpsAndCoordinates) {
     for (const FpsCase c : {FpsCase{0.0f, "1 FPS"}, FpsCase{-5.0f, "1 FPS"}, FpsCase{59.5f, "60 FPS"},
                             FpsCase{12000.0f, "9999 FPS"}, FpsCase{std::nanf(""), "1 FPS"}})
         EXPECT_EQ(minimap_fps_text(c.fps, buf), c.text);
-    EXPECT_EQ(minimap_coords_text(3, {127.6f, 98.2f}, buf), "SELVAK \xC2\xB7 128, 98");
-    EXPECT_EQ(minimap_coords_text(95, {0.4f, -0.6f}, buf), "VARNETH \xC2\xB7 0, -1");
+    // The tile the hero stands on: the centre of the server's tile (155, 163) is (155.5, 163.5).
+    struct CoordsCase {
+        uint32_t map;
+        glm::vec2 hero;
+        const char* text;
+    };
+    for (const CoordsCase c : {CoordsCase{0, {155.5f, 163.5f}, "VARNETH \xC2\xB7 155, 163"},
+                               CoordsCase{3, {127.99f, 98.0f}, "SELVAK \xC2\xB7 127, 98"},
+                               CoordsCase{95, {0.4f, -0.6f}, "VARNETH \xC2\xB7 0, -1"}})
+        EXPECT_EQ(minimap_coords_text(c.map, c.hero, buf), c.text);
 }
 
 TEST_F(MinimapOverlayTest, ChromeShowsTheBloodMoonOnlyOnItsMap) {

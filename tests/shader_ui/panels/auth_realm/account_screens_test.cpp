@@ -12,6 +12,7 @@
 #include "shader_ui/panels/auth_realm/login_form.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/window_manager.h"
+#include "shader_ui/ui_frame_update.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -213,6 +214,59 @@ TEST(AccountScreens, CharacterScreenClicks) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].action, "CHAR_ENTER_GAME");
     EXPECT_EQ(sent[0].slot, 1);
+}
+
+// With the realm away the character screen says so, and each of its requests that only the realm
+// can answer says so instead of waiting for nothing; LOG OUT still works, and once the realm is back
+// the screen is as before.
+TEST(AccountScreens, ARealmThatIsAwayIsNamedOnTheCharacterScreenAndItsButtons) {
+    AccountScreensFixture f(true);
+    AuthScreenState& a = f.ui->auth;
+    a.on_account_screens = true;
+    a.logged_in = true;
+    a.characters = {hero(0), hero(1)};
+    EXPECT_EQ(character_screen_enter_label(a), "ENTER WORLD");
+    f.world->net.connected->store(false);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    ASSERT_TRUE(a.realm_standby);
+    EXPECT_EQ(character_screen_status(a, true), kRealmNotAnswering);
+    EXPECT_EQ(character_screen_enter_label(a), kRealmDownButton);
+
+    a.create_name = "Newcomer";
+    a.create_slot = 2;
+    a.delete_account_text = "DELETE";
+    for (UiActionKind kind : {UiActionKind::CharEnterWorld, UiActionKind::CharConfirmCreate, UiActionKind::CharDelete,
+                              UiActionKind::CharDelete, UiActionKind::AccountDeleteConfirm}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        a.status.clear();
+        f.act(kind);
+        EXPECT_EQ(a.status, kRealmNotAnswering);
+        EXPECT_TRUE(a.status_is_error);
+        EXPECT_FALSE(a.busy);
+        EXPECT_FALSE(a.delete_armed);
+    }
+    EXPECT_TRUE(test::drain(f.sent).empty()) << "no request waits on a connection that is down";
+
+    // The realm answers again: the screen is as it was and ENTER WORLD goes out.
+    f.world->net.connected->store(true);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    EXPECT_FALSE(a.realm_standby);
+    EXPECT_EQ(character_screen_enter_label(a), "ENTER WORLD");
+    f.act(UiActionKind::CharEnterWorld);
+    const auto sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, "CHAR_ENTER_GAME");
+
+    // A realm that holds the connection and answers nothing is named too, after the wait.
+    for (int i = 0; i < 85; ++i) ui_update_frame(*f.ui, 0.1f, *f.world);
+    EXPECT_FALSE(a.busy);
+    EXPECT_EQ(character_screen_status(a, true), kRealmNoReply);
+
+    // LOG OUT needs no realm.
+    f.world->net.connected->store(false);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    f.act(UiActionKind::AuthLogOut);
+    EXPECT_FALSE(a.logged_in);
 }
 
 TEST(AccountScreens, TwoStepDeleteAndLogOut) {

@@ -170,6 +170,48 @@ TEST_F(ActionBarDraw, LevelUpBannerWaitsForTheZoneBanner) {
     EXPECT_EQ(banner_plates(), 0);
 }
 
+// The banner follows the world's 3.6 s level-up clock; an experience gain (or a hit) lights only
+// the strip's short flash, whose 0.95 s clock the world keeps apart.
+TEST_F(ActionBarDraw, LevelUpBannerLastsTheLevelUpClockAndAGainOnlyFlashesTheStrip) {
+    const auto banner_plates = [&] {
+        return std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.geom_params.w == 0.0f && q.shader_params.y == 2.0f && q.shader_params.w == 1.85f;
+        });
+    };
+    const auto strip = [&]() -> glm::vec4 {
+        for (const UiQuad& q : quads)
+            if (q.geom_params.w == 7.0f) return q.shader_params;
+        return glm::vec4(-1.0f);
+    };
+    struct Case {
+        const char* name;
+        float flash, level_up, master_flash, master_level_up;
+        int banners;
+        float gain, surge;
+    };
+    const Case cases[] = {
+        {"an experience gain", 0.95f, 0.0f, 0.0f, 0.0f, 0, 1.0f, 0.0f},
+        {"a hit", 0.28f, 0.0f, 0.0f, 0.0f, 0, 0.28f / 0.95f, 0.0f},
+        {"2.6 s after a level-up, its flash long over", 0.0f, 1.0f, 0.0f, 0.0f, 1, 0.0f, 1.0f / 3.6f},
+        {"0.1 s after a level-up", 0.85f, 3.5f, 0.0f, 0.0f, 1, 0.85f / 0.95f, 3.5f / 3.6f},
+        {"a master level-up holds the normal surge", 0.0f, 3.0f, 0.95f, 3.0f, 1, 0.0f, 0.0f},
+        {"the level-up clock run out", 0.0f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->hero.level_up_time = c.flash;
+        world->hero.level_up_timer = c.level_up;
+        world->hero.master_level_up_time = c.master_flash;
+        world->hero.master_glow = c.master_level_up;
+        values = hud_bar_values(ui, *world);
+        draw(1920.0f, 1080.0f, {-100.0f, -100.0f});
+        EXPECT_EQ(banner_plates(), c.banners);
+        EXPECT_FLOAT_EQ(strip().y, c.gain);
+        EXPECT_FLOAT_EQ(strip().z, c.surge);
+        EXPECT_FLOAT_EQ(values.master_exp_gain_flash, c.master_flash);
+    }
+}
+
 TEST_F(ActionBarDraw, BadNumbersDrawFinite) {
     values.hp = kNaN;
     values.hp_max = kInf;
