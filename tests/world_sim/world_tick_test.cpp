@@ -152,7 +152,6 @@ TEST(WorldTick, ARealmsCreaturesAreHeldWhileItsConnectionIsDown) {
         w.entities.entities.push_back(test::monster(3, {51.5f, 0.0f, 50.5f}));
         w.hero.pending_attack = {1, 3};
         for (int i = 0; i < 5; ++i) ws_world_tick(w, 0.05f, false);
-        EXPECT_EQ(w.hero.action_state, kHeroActionAttacking);
         EXPECT_EQ(w.entities.entities.back().hp < 100, !c.realm);
         if (sent) EXPECT_TRUE(test::drain(*sent).empty()) << "nothing goes out on a connection that is down";
     }

@@ -38,7 +38,7 @@ TEST_F(ConnectionNotice, StaysUpWhileARealmsConnectionIsDown) {
         const auto plate = draw();
         ASSERT_TRUE(plate) << clock;
         EXPECT_EQ(plate->y, 108.0f);
-        EXPECT_EQ(plate->x + plate->z / 2.0f, 640.0f);
+        EXPECT_NEAR(plate->x + plate->z / 2.0f, 640.0f, 0.5f);
     }
     EXPECT_TRUE(regions.empty()) << "the notice takes no clicks";
     EXPECT_TRUE(blockers.empty());

@@ -366,7 +366,8 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
         ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, helm_path);
     }
     const GpuMesh* mesh = (humanoid_npc || mesh_path.empty()) ? nullptr : find_gpu_mesh(e.assets, mesh_path);
-    if (!mesh && !humanoid_npc) log_missing_model(e.model_path_cache, e.assets.missing_meshes, en.display_name, mesh_path);
+    if (!mesh && !humanoid_npc)
+        log_missing_model(e.model_path_cache, e.assets.missing_meshes, en.display_name, mesh_path);
     float h = kNoMeshHeight;
     if (mesh) h = mesh->aabb_max.y;
     else if (const GpuMesh* helm = has_set ? find_gpu_mesh(e.assets, helm_path) : nullptr) h = helm->aabb_max.y;

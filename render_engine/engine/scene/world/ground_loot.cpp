@@ -193,7 +193,8 @@ void scene_draw_ground_loot(EngineState& e, glm::vec3 hero, float clock) {
         const GpuMesh* mesh = find_gpu_mesh(e.assets, path);
         if (!mesh) {
             // Its label stands in for it (the UI draws it), so the drop is still seen and clicked.
-            log_missing_model(e.model_path_cache, e.assets.missing_meshes, pile ? "a zen drop" : "a dropped item", path);
+            log_missing_model(e.model_path_cache, e.assets.missing_meshes, pile ? "a zen drop" : "a dropped item",
+                              path);
             e.ui.modelless_loot.push_back(loot.loot_id);
             continue;
         }
