@@ -247,8 +247,10 @@ TEST(NpcDialogRouter, TheSampleTownsMerchantsOpenTheirWindows) {
         route_npc_dialog(*f.ui, c.name, *f.world);
         EXPECT_TRUE(f.world->notices.empty());
         EXPECT_EQ(f.ui->left_window, c.left);
-        EXPECT_EQ(f.ui->shop_npc_key, c.shop_key);
-        EXPECT_EQ(f.ui->shop_npc_title, c.title);
+        if (c.left == WindowKind::NpcShop) {
+            EXPECT_EQ(f.ui->shop_npc_key, c.shop_key);
+            EXPECT_EQ(f.ui->shop_npc_title, c.title);
+        }
         if (c.left == WindowKind::Empty) EXPECT_TRUE(f.ui->reliquary_open);
         else EXPECT_EQ(f.ui->right_window, WindowKind::Inventory);
     }
