@@ -1,5 +1,6 @@
 // The GPU layer's costs on lavapipe, each beside a baseline measured in the same run:
-//  - 200 queue writes of 256 bytes in a frame against one write of the same 51,200 bytes;
+//  - 200 queue writes of 256 bytes in a frame against one write of the same 51,200 bytes, also
+//    in turn in one benchmark whose counter "ratio" is the two frames' (target: below 3);
 //  - creating and releasing 1,000 small buffers with a bind group each per frame, against raw
 //    Vulkan doing the same without pools (an allocation and a descriptor pool per object);
 //  - the layer's clear and present against a raw Vulkan clear-and-present loop on the same kind
@@ -12,6 +13,7 @@
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -179,6 +181,32 @@ void BM_QueueWrite_1x51200B_Baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QueueWrite_1x51200B_Baseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The two frames above in turn, each timed on its own, so that both see the same machine: the
+// counter "ratio" is the 200 small writes' frame over the one write's (target: below 3).
+void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
+    auto& s = scene();
+    std::vector<uint8_t> chunk(256, 7), all(51200, 7);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration small{}, whole{};
+    for (auto _ : state) {
+        auto started = Clock::now();
+        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.upload, i * 256, chunk);
+        s.submit_frame();
+        device_wait_idle(s.device);
+        small += Clock::now() - started;
+        started = Clock::now();
+        (void)queue_write_buffer(s.queue, s.upload, 0, all);
+        s.submit_frame();
+        device_wait_idle(s.device);
+        whole += Clock::now() - started;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["small_writes_us"] = std::chrono::duration<double, std::micro>(small).count() / frames;
+    state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(whole).count() / frames;
+    state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
+}
+BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- object churn ------------------------------------------------------------------------------
 
