@@ -3,6 +3,11 @@
 // counter "ratio" (shader time / flat time). Lavapipe timings are relative: a regression figure only.
 // The model and grass passes also run with shadows off, drawn by the general pipelines
 // (unshadowed:0) and by their variants without the shadow taps (unshadowed:1).
+// Records: many small models (and many item previews) drawn each with a material and draw record
+// of its own, against the same draws all with one: the counter "ratio" (target: below 1.5). The
+// software driver builds a stage again for the block values its branches read, at every bind of a
+// block with other values; a shader whose switches branch on a record's values straight away
+// pays a compile per draw there, tens of times the one-record frame.
 #include <benchmark/benchmark.h>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -12,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -24,6 +30,7 @@
 #include "render_engine/pipelines/shader_interface.h"
 #include "render_engine/pipelines/shader_modules.h"
 #include "render_engine/pipelines/shadowless_variants.h"
+#include "render_engine/pipelines/vfx_ui_pipelines.h"
 #include "render_engine/pipelines/world_pipelines.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_flat_mrt_frag)
@@ -86,7 +93,7 @@ struct Bench {
     std::vector<EngineShaderModule> modules;
     WorldModules world;
     gpu::ShaderModule flat;
-    gpu::TextureView hdr, gbuf, vel, depth, shadow, tex;
+    gpu::TextureView hdr, gbuf, vel, surface, depth, shadow, tex;
     gpu::Sampler linear, compare;
     gpu::BindGroup global, global_shadows_off;
 
@@ -103,7 +110,7 @@ struct Bench {
         queue = q;
         bgls = must(create_bind_group_layouts(device));
         pls = must(create_pipeline_layouts(device, bgls));
-        for (size_t slot : {kShTerrainPbr, kShModelPbrExcellent, kShGrass3d, kShWaterRiver, kShWaterFrozenRiver})
+        for (size_t slot : {kShTerrainPbr, kShModelPbrExcellent, kShGrass3d, kShWaterRiver, kShWaterFrozenRiver, kShUiItem3d})
             modules.push_back(must(create_engine_shader_module(device, slot)));
         world = {&modules[0], &modules[1], &modules[2], &modules[3], &modules[4]};
         flat = must(gpu::create_shader_module(device, {"flat_mrt", embedded_bytes(zo_spv_flat_mrt_frag, zo_spv_flat_mrt_frag_size)}));
@@ -119,6 +126,7 @@ struct Bench {
         hdr = target("hdr", gpu::TextureFormat::Rgba16Float, kW, kH, rt);
         gbuf = target("gbuf", gpu::TextureFormat::Rgba16Float, kW, kH, rt);
         vel = target("vel_mat", gpu::TextureFormat::Rgba16Float, kW, kH, rt);
+        surface = target("surface", gpu::TextureFormat{gpu::TextureFormatKind::Bgra8UnormSrgb}, kW, kH, rt);
         depth = target("depth", gpu::TextureFormat::Depth32Float, kW, kH, rt);
         shadow = target("shadow_map", gpu::TextureFormat::Depth32Float, 256, 256, rt | gpu::TextureUsageTextureBinding);
         {
@@ -223,6 +231,163 @@ struct Bench {
 Bench& bench() {
     static Bench b;
     return b;
+}
+
+// ---- many records against one -------------------------------------------------------------------
+
+constexpr uint32_t kRecords = 16;
+
+// Materials that differ in the values their switches read but take the same paths (an opaque
+// material, no flipbook, no plant sway, no class, cut-out and chrome values of their own), so the
+// frames of many records and of one do the same shading work.
+ModelMaterialUniforms varied_material(uint32_t i) {
+    const float f = static_cast<float>(i);
+    ModelMaterialUniforms m;
+    m.base_color = glm::vec4(1.0f);
+    m.flags[0] = 0;
+    m.flags[2] = i % 2;  // the chasm exemption, which only a chasm map reads
+    m.params0 = {0.1f + 0.02f * f, 0.2f, 0.5f, 0.005f * f};
+    m.params1 = {1.0f, 0.0005f * f, 0.0f, 0.0f};
+    m.uv_frames = glm::vec4(0.01f * f, 0.05f * f, 0.0f, 0.0f);
+    m.body_light_blend = {1.0f, 1.0f, 1.0f, 0.6f + 0.02f * f};
+    m.special_chrome_col = {0.2f, 0.3f, 0.4f, 0.01f * f};
+    m.extra_mat = {0.02f * f, 0.0f, 0.02f * f, 0.02f * f};
+    return m;
+}
+
+// Model material groups: one per record, or record 0 `kRecords` times.
+std::vector<gpu::BindGroup> material_groups(Bench& b, bool many) {
+    std::vector<gpu::BindGroup> out;
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        if (!many && i > 0) {
+            out.push_back(out.front());
+            continue;
+        }
+        auto mb = b.buffer(bytes1(varied_material(i)), gpu::BufferUsageUniform);
+        out.push_back(must(gpu::create_bind_group(b.device, {"model_mat_bg", b.bgls.model_mat_bgl,
+                                                             {gpu::bind_view(0, b.tex), gpu::bind_view(1, b.tex),
+                                                              gpu::bind_view(2, b.tex), gpu::bind_buffer(3, mb)}})));
+    }
+    return out;
+}
+
+// Times a frame of many records and one of a single record in turn; reports their ratio.
+void run_records(benchmark::State& state, const std::function<double(bool)>& frame) {
+    frame(true);  // the driver builds the pipelines at first use
+    frame(false);
+    double many_s = 0.0, one_s = 0.0;
+    for (auto _ : state) {
+        many_s += frame(true);
+        state.PauseTiming();
+        one_s += frame(false);
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = one_s > 0.0 ? many_s / one_s : 0.0;
+}
+
+// `kRecords` small models across the view, each with a material of its own, or all with the first.
+void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
+    Bench& b = bench();
+    auto [pipeline, flat] = b.pipelines("main_model_opaque", false);
+    (void)flat;
+    auto verts = grid<OxMeshVertex>(1, [](float x, float z) {
+        OxMeshVertex v;
+        v.pos = {96.0f + (x - 96.0f) / 16.0f, 0.0f, 96.0f + (z - 96.0f) / 16.0f};  // a 4 x 4 tile
+        v.normal = {0.0f, 1.0f, 0.0f};
+        v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
+        v.uv = {x * 0.5f, z * 0.5f};
+        return v;
+    });
+    auto vb = b.buffer(bytes(verts), gpu::BufferUsageVertex);
+    std::vector<ModelDrawSlot> slots(kRecords);
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        slots[i].model_mat = slots[i].prev_model_mat = glm::translate(glm::mat4(1.0f), glm::vec3(16.0f + 5.0f * static_cast<float>(i % 4),
+                                                                    0.0f, 24.0f + 5.0f * static_cast<float>(i / 4)));
+        slots[i].part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};  // the same look everywhere: only the place differs
+    }
+    auto sb = b.buffer(bytes(slots), gpu::BufferUsageStorage);
+    glm::mat4 bone(1.0f);
+    auto bb = b.buffer(bytes1(bone), gpu::BufferUsageStorage);
+    std::vector<glm::uvec4> instance_slots(kRecords);
+    for (uint32_t i = 0; i < kRecords; ++i) instance_slots[i] = glm::uvec4(i, 0u, 0u, 0u);
+    auto ib = b.buffer(bytes(instance_slots), gpu::BufferUsageVertex);
+    auto g2 = must(gpu::create_bind_group(
+        b.device, {"model_draw_bg", b.bgls.model_draw_bgl, {gpu::bind_buffer(0, sb), gpu::bind_buffer(1, bb), gpu::bind_buffer(2, bb)}}));
+    const std::vector<gpu::BindGroup> many = material_groups(b, true), one = material_groups(b, false);
+    run_records(state, [&](bool varied) {
+        return b.frame(pipeline, b.global, [&](gpu::RenderPass& pass) {
+            gpu::set_bind_group(pass, 2, g2);
+            gpu::set_vertex_buffer(pass, 0, vb);
+            gpu::set_vertex_buffer(pass, 1, ib);
+            for (uint32_t i = 0; i < kRecords; ++i) {
+                gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+                // The first instance picks the draw slot (the place), a storage record the driver
+                // does not specialise on: both frames draw the same places.
+                gpu::draw(pass, static_cast<uint32_t>(verts.size()), 1, 0, i);
+            }
+        });
+    });
+}
+
+// `kRecords` item previews in a grid of cells, each with its material and its preview record (at
+// its own dynamic offset), or all with the first's.
+void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
+    Bench& b = bench();
+    PipelineBuildContext ctx{b.device, &b.pls, {}, {}, 1, {}};
+    ctx.surface_format = gpu::TextureFormat{gpu::TextureFormatKind::Bgra8UnormSrgb};
+    VfxUiModules m;
+    m.item_preview = &b.modules[5];
+    size_t slot = 0;
+    while (kVfxUiPipelineLabels[slot] != "ui_item_3d_double") ++slot;
+    auto pipeline = must(gpu::create_render_pipeline(b.device, vfx_ui_pipeline_descriptor(ctx, m, slot)));
+    // A unit quad facing the preview camera.
+    std::vector<OxMeshVertex> quad;
+    for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        OxMeshVertex v;
+        v.pos = {x * 0.8f, y * 0.8f, 0.0f};
+        v.normal = {0.0f, 0.0f, -1.0f};
+        v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
+        v.uv = {x * 0.5f + 0.5f, 0.5f - y * 0.5f};
+        quad.push_back(v);
+    }
+    auto vb = b.buffer(bytes(quad), gpu::BufferUsageVertex);
+    constexpr uint64_t kSlotBytes = 256;
+    std::vector<uint8_t> records(kSlotBytes * kRecords);
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        UiItem3dUniforms u;
+        u.item_params = {static_cast<float>(i % 16), static_cast<float>(i % 5), i % 2 ? 1.0f : 0.0f, 3.0f};
+        u.part_color1 = {0.8f, 0.6f, 0.2f, i % 4 == 3 ? 1.0f : 0.0f};
+        u.part_color2 = {0.2f, 0.4f, 0.9f, 0.0f};
+        std::memcpy(records.data() + kSlotBytes * i, &u, sizeof u);
+    }
+    auto rb = b.buffer(records, gpu::BufferUsageUniform);
+    auto g2 = must(gpu::create_bind_group(b.device, {"ui_item_draw_bg", b.bgls.ui_item_draw_bgl,
+                                                      {gpu::bind_buffer(0, rb, 0, kUiItem3dUniformsSize)}}));
+    const std::vector<gpu::BindGroup> many = material_groups(b, true), one = material_groups(b, false);
+    run_records(state, [&](bool varied) {
+        auto start = std::chrono::steady_clock::now();
+        auto enc = gpu::create_command_encoder(b.device, "item_previews");
+        gpu::RenderPassDescriptor rp;
+        rp.label = "item_previews";
+        rp.color_attachments = {{b.surface, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 1}}};
+        rp.depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{b.depth};
+        auto pass = gpu::begin_render_pass(enc, rp);
+        gpu::set_pipeline(pass, pipeline);
+        gpu::set_bind_group(pass, 0, b.global);
+        gpu::set_vertex_buffer(pass, 0, vb);
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            const float cell = static_cast<float>(kW) / 8.0f;
+            gpu::set_viewport(pass, cell * static_cast<float>(i % 8), cell * static_cast<float>(i / 8), cell, cell, 0.0f, 1.0f);
+            const uint32_t offset[] = {static_cast<uint32_t>(kSlotBytes * (varied ? i : 0))};
+            gpu::set_bind_group(pass, 2, g2, offset);
+            gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+            gpu::draw(pass, static_cast<uint32_t>(quad.size()));
+        }
+        gpu::end_render_pass(pass);
+        if (!gpu::queue_submit(b.queue, {must(gpu::finish(std::move(enc)))})) std::abort();
+        gpu::device_wait_idle(b.device);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
 }
 
 // How a pass's frame block and pipeline are chosen.
@@ -394,6 +559,8 @@ BENCHMARK(BM_ModelMainPassShadowsOff)->DenseRange(0, 1)->ArgName("unshadowed")->
 BENCHMARK(BM_GrassMainPassShadowsOff)->DenseRange(0, 1)->ArgName("unshadowed")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RiverMainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrozenRiverMainPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelRecordsManyAgainstOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemPreviewRecordsManyAgainstOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zo
