@@ -762,7 +762,8 @@ TEST_F(RootTest, EveryControlIsOnTheSurfaceAndClearOfTheChatAtEveryOfferedSize) 
                 EXPECT_LE((place.x + 320.0f) * k, size.w);
                 EXPECT_LE((place.y + kDockedWindowHeight) * k, size.h);
             }
-            const UiRect chat = ui.chat_view.log_rect;
+            const auto& log = ui.chat_view.log_rect;
+            const UiRect chat{log[0], log[1], log[2], log[3]};
             ASSERT_GT(chat.w, 0.0f);
             for (const ClickRegion& r : ui.click_regions) {
                 if (r.action.kind == UiActionKind::NoAction || r.w <= 0.0f || r.h <= 0.0f) continue;
