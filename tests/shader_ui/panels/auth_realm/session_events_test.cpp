@@ -219,6 +219,7 @@ TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
     f.ui->auth.characters = {hero_on_map(1), hero_on_map(3)};
     f.ui->auth.selected_slot = 3;
     f.ui->auth.enter_requested = true;
+    f.ui->auth.shown_screen = 1;  // asked on the character screen
     f.reply(result("CHAR_ENTER_GAME", false, "Please SIGN IN again."));
     auto sent = test::drain(f.sent);
     ASSERT_EQ(sent.size(), 1u);
@@ -319,6 +320,7 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     f.world->camera.yaw = 10.0f;
     f.world->camera.shake_amplitude = 0.3f;
     f.ui->auth.enter_requested = true;
+    f.ui->auth.shown_screen = 1;
     AuthResult r = result("CHAR_ENTER_GAME", true);
     r.characters = {hero_on_map(0, 9), hero_on_map(2, 2, "Frost")};
     r.selected_slot = 2;
@@ -355,6 +357,7 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     g.ui->notice_title = "OLD";
     g.ui->notice_remaining = 2.0f;
     g.ui->auth.enter_requested = true;
+    g.ui->auth.shown_screen = 0;  // the login form of a fresh state
     AuthResult e = result("CHAR_ENTER_GAME", true);
     e.characters = {hero_on_map(0, 9)};
     g.reply(e);
