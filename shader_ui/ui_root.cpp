@@ -286,14 +286,6 @@ void ui_recheck_held_item(UiState& ui, const WorldState& world) {
     ui.held_item.reset();
 }
 
-UiLayoutSize ui_layout_size(float surface_width, float surface_height) {
-    // Negated so that NaN keeps the scale 1 too.
-    if (!(surface_width > 0.0f) || !(surface_height > 0.0f)) return {surface_width, surface_height, 1.0f};
-    const float scale = std::min({1.0f, surface_height / kUiLayoutHeight, surface_width / kUiLayoutMinWidth});
-    if (scale == 1.0f) return {surface_width, surface_height, 1.0f};
-    return {surface_width / scale, surface_height / scale, scale};
-}
-
 void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, float screen_h, WorldState& world) {
     const uint64_t now = world.clock.monotonic_ns();
     float dt = 1.0f / 60.0f;

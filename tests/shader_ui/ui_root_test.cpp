@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -722,77 +721,6 @@ TEST_F(RootTest, RoyaleMapZeroesTheTrackerRectangle) {
     EXPECT_EQ(ui.quest_tracker.rect.w, 0.0f);
     EXPECT_EQ(ui.quest_tracker.rect.h, 0.0f);
     EXPECT_FALSE(ui.quest_tracker_drag);
-}
-
-// At every size the settings offer, and at the common laptop and older monitor sizes the automatic
-// size takes, the frame laid out at the interface's size for the surface and drawn at its scale
-// keeps every control of the docked windows and the HUD on the surface (the hit test finds each
-// under its own centre, scaled back), and none of the action bar's under the chat.
-TEST_F(RootTest, EveryControlIsOnTheSurfaceAndClearOfTheChatAtEveryOfferedSize) {
-    struct Size {
-        float w, h;
-    };
-    const Size sizes[] = {{1280, 720}, {1366, 768}, {1600, 900},  {1920, 1080}, {2560, 1440},
-                          {3440, 1440}, {3840, 2160}, {1280, 800}, {1280, 1024}, {1440, 900}};
-    struct Pair {
-        WindowKind first, second;
-    };
-    const Pair pairs[] = {{WindowKind::Inventory, WindowKind::NpcShop},
-                          {WindowKind::Inventory, WindowKind::AccountVault},
-                          {WindowKind::Quests, WindowKind::Character},
-                          {WindowKind::JewelBank, WindowKind::Guild},
-                          {WindowKind::Empty, WindowKind::Empty}};
-    ui.chat_view.log_visible = true;
-    ui.chat_view.frame_pinned = true;
-    ui.chat_view.visible_lines = 1000;  // grown as far as it goes
-    for (const Size& size : sizes) {
-        const UiLayoutSize layout = ui_layout_size(size.w, size.h);
-        const float k = layout.scale;
-        for (const Pair& pair : pairs) {
-            SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << ", windows "
-                                              << static_cast<int>(pair.first) << " and " << static_cast<int>(pair.second));
-            ui.right_window = pair.first;
-            ui.left_window = pair.second;
-            quads.clear();
-            draw_ui_frame(ui, quads, layout.width, layout.height, *world);
-            ASSERT_FALSE(ui.click_regions.empty());
-            for (const DockedWindowPlace& place : ui_window_slots_layout(ui, layout.width)) {
-                EXPECT_GE(place.x * k, 0.0f);
-                EXPECT_GE(place.y * k, 0.0f);
-                EXPECT_LE((place.x + 320.0f) * k, size.w);
-                EXPECT_LE((place.y + kDockedWindowHeight) * k, size.h);
-            }
-            const auto& log = ui.chat_view.log_rect;
-            const UiRect chat{log[0], log[1], log[2], log[3]};
-            ASSERT_GT(chat.w, 0.0f);
-            for (const ClickRegion& r : ui.click_regions) {
-                if (r.action.kind == UiActionKind::NoAction || r.w <= 0.0f || r.h <= 0.0f) continue;
-                // Surface pixels, as the window reports the cursor.
-                const float x0 = r.x * k, y0 = r.y * k, x1 = (r.x + r.w) * k, y1 = (r.y + r.h) * k;
-                const bool on_surface = x0 >= -0.5f && y0 >= -0.5f && x1 <= size.w + 0.5f && y1 <= size.h + 0.5f;
-                EXPECT_TRUE(on_surface) << "action " << static_cast<int>(r.action.kind) << " at (" << x0 << ", " << y0
-                                        << ") - (" << x1 << ", " << y1 << ")";
-                const ClickRegion* hit = ui_hit_test(ui.click_regions, (x0 + x1) / 2.0f / k, (y0 + y1) / 2.0f / k);
-                EXPECT_NE(hit, nullptr);
-                const bool bar = r.y >= layout.height - 180.0f && r.x >= (layout.width - 1068.0f) / 2.0f &&
-                                 r.x + r.w <= (layout.width + 1068.0f) / 2.0f;
-                const bool under_chat = r.x < chat.x + chat.w && chat.x < r.x + r.w && r.y < chat.y + chat.h &&
-                                        chat.y < r.y + r.h;
-                if (bar && r.action.kind != UiActionKind::ChatEvent) {
-                    EXPECT_FALSE(under_chat) << "bar action " << static_cast<int>(r.action.kind) << " at (" << r.x
-                                             << ", " << r.y << ")";
-                }
-            }
-        }
-    }
-    // The 1080-pixel screen and anything larger keep their own size; a 720 one is the 1080 layout.
-    EXPECT_EQ(ui_layout_size(1920, 1080).scale, 1.0f);
-    EXPECT_EQ(ui_layout_size(3840, 2160).width, 3840.0f);
-    const UiLayoutSize small = ui_layout_size(1280, 720);
-    EXPECT_FLOAT_EQ(small.width, 1920.0f);
-    EXPECT_FLOAT_EQ(small.height, 1080.0f);
-    EXPECT_EQ(ui_layout_size(0, 720).scale, 1.0f);
-    EXPECT_EQ(ui_layout_size(1280, std::numeric_limits<float>::quiet_NaN()).scale, 1.0f);
 }
 
 TEST_F(RootTest, ScreenChoiceFirstMatchWins) {

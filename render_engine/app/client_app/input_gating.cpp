@@ -50,14 +50,9 @@ bool in_minimap_box(float x, float y, float width) {
     return x >= left && x <= left + kMinimapBoxWidth && y >= kMinimapBoxTop && y <= kMinimapBoxBottom;
 }
 
-UiLayoutSize ui_screen_of(const EngineState& engine) {
-    return ui_layout_size(static_cast<float>(engine.render_targets.output_width),
-                          static_cast<float>(engine.render_targets.output_height));
-}
-
 bool cursor_blocks_world(const EngineState& engine) {
     const auto& ui = engine.ui;
-    const float width = ui_screen_of(engine).width;
+    const float width = static_cast<float>(engine.render_targets.output_width);
     return rift_offer_holds_world(engine.world) || engine.world.content.run_report.has_value() ||
            ui_captures_point(ui, ui.cursor_pos.x, ui.cursor_pos.y, width) || engine.minimap.tab_open ||
            in_minimap_box(ui.cursor_pos.x, ui.cursor_pos.y, width);

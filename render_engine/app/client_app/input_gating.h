@@ -2,7 +2,6 @@
 #pragma once
 
 #include "render_engine/engine/engine_state.h"
-#include "shader_ui/ui_root.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -19,8 +18,5 @@ bool ui_covering_panel_open(const UiState& ui);
 bool rift_offer_holds_world(const WorldState& world);
 bool cursor_blocks_world(const EngineState& engine);
 bool in_minimap_box(float x, float y, float width);
-// The output surface as the interface lays it out: the cursor, the UI's hit tests and the world's
-// picking rays are in these pixels (the surface's divided by the scale).
-UiLayoutSize ui_screen_of(const EngineState& engine);
 
 }  // namespace zo

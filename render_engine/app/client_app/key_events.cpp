@@ -226,8 +226,9 @@ void bound_action(ClientApp& app, EngineState& engine, uint8_t index) {
         case 37: dispatch(engine, UiActionKind::EmoteConfiguratorToggle); return;
         case 38: {
             app.walk_held = false;
-            const UiLayoutSize screen = ui_screen_of(engine);
-            ui_emote_wheel_open(ui, ui.cursor_pos.x, ui.cursor_pos.y, screen.width, screen.height,
+            const float w = static_cast<float>(engine.render_targets.output_width);
+            const float h = static_cast<float>(engine.render_targets.output_height);
+            ui_emote_wheel_open(ui, ui.cursor_pos.x, ui.cursor_pos.y, w, h,
                                 saturating_cast<uint32_t>(world.world_clock * 1000.0f));
             return;
         }

@@ -69,10 +69,9 @@ float cursor_f32(double v) {
     return static_cast<float>(std::clamp(v, -kCursorLimit, kCursorLimit));
 }
 
-// The screen in the interface's pixels, which the cursor position is kept in.
 glm::vec2 screen_size(const EngineState& engine) {
-    const UiLayoutSize layout = ui_screen_of(engine);
-    return {layout.width, layout.height};
+    return {static_cast<float>(engine.render_targets.output_width),
+            static_cast<float>(engine.render_targets.output_height)};
 }
 
 bool ban_modal(const EngineState& engine) { return engine.ui.auth.enforcement.has_value(); }
@@ -177,10 +176,8 @@ void clear_world_hover(WorldState& world) {
 }
 
 void on_cursor_moved(ClientApp& app, double px, double py) {
-    // The window's pixels become the interface's; the drags below keep the window's own.
-    const float k = app.engine ? ui_screen_of(*app.engine).scale : 1.0f;
-    const float x = cursor_f32(px) / k;
-    const float y = cursor_f32(py) / k;
+    const float x = cursor_f32(px);
+    const float y = cursor_f32(py);
     if (app.engine && ban_modal(*app.engine)) {
         app.last_cursor_pos = std::pair{px, py};
         app.engine->ui.cursor_pos = {x, y};
@@ -191,8 +188,8 @@ void on_cursor_moved(ClientApp& app, double px, double py) {
         EngineState& engine = *app.engine;
         UiState& ui = engine.ui;
         WorldState& world = engine.world;
-        const float dx = cursor_f32(px) - cursor_f32(app.last_cursor_pos->first);
-        const float dy = cursor_f32(py) - cursor_f32(app.last_cursor_pos->second);
+        const float dx = x - cursor_f32(app.last_cursor_pos->first);
+        const float dy = y - cursor_f32(app.last_cursor_pos->second);
         const bool any_button = app.left_held || app.right_held || app.middle_held;
         const float w = screen_size(engine).x;
         if (character_screen(engine) && !ui.auth.delete_account_open) {

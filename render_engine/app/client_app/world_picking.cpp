@@ -183,8 +183,8 @@ const PickServices& default_pick_services() {
 void pick_hover_target(EngineState& engine, const PickServices& services) {
     WorldState& world = engine.world;
     const UiState& ui = engine.ui;
-    const UiLayoutSize layout = ui_screen_of(engine);
-    const glm::vec2 screen(layout.width, layout.height);
+    const glm::vec2 screen(static_cast<float>(engine.render_targets.output_width),
+                           static_cast<float>(engine.render_targets.output_height));
     const glm::vec2 cursor(ui.cursor_pos);
     if (ui.auth.on_account_screens || ui.auth.enforcement || rift_offer_holds_world(world) || world.content.run_report ||
         ui_captures_point(ui, cursor.x, cursor.y, screen.x) || engine.minimap.tab_open ||
@@ -264,8 +264,8 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const Pi
 
     const glm::vec2 hero(world.hero.position.x, world.hero.position.z);
     const Cell hero_cell{floor_cell(hero.x), floor_cell(hero.y)};
-    const UiLayoutSize layout = ui_screen_of(engine);
-    const glm::vec2 screen(layout.width, layout.height);
+    const glm::vec2 screen(static_cast<float>(engine.render_targets.output_width),
+                           static_cast<float>(engine.render_targets.output_height));
     const glm::vec2 cursor(x, y);
 
     std::optional<glm::vec2> target_point;

@@ -359,14 +359,12 @@ void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLo
 }
 
 void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
-                           uint32_t surface_height, std::span<const UiClipEntry> clips, UiLookRuns* runs, float scale) {
+                           uint32_t surface_height, std::span<const UiClipEntry> clips, UiLookRuns* runs) {
     if (surface_width == 0 || surface_height == 0 || start >= end) return;
-    const bool unscaled = scale == 1.0f;
-    if (runs && !unscaled) runs->scissor.reset();
     const auto draw_range = [&](uint64_t a, uint64_t b) { draw_ui_quad_runs(pass, a, b, runs); };
     const auto whole_surface = [&] {
         gpu::set_scissor_rect(pass, 0, 0, surface_width, surface_height);
-        if (runs && unscaled) runs->scissor = HudPixelRect{0, 0, surface_width, surface_height};
+        if (runs) runs->scissor = HudPixelRect{0, 0, surface_width, surface_height};
     };
     // Pixel edges from floats: NaN counts as 0, and everything is kept inside the surface.
     const auto edge = [](double v, uint32_t limit) -> uint32_t {
@@ -384,14 +382,13 @@ void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, 
             whole_surface();
             draw_range(c, s);
         }
-        const double k = scale;
-        const uint32_t x0 = edge(std::floor(k * e.x), surface_width);
-        const uint32_t y0 = edge(std::floor(k * e.y), surface_height);
-        const uint32_t x1 = edge(std::ceil(k * (double{e.x} + e.w)), surface_width);
-        const uint32_t y1 = edge(std::ceil(k * (double{e.y} + e.h)), surface_height);
+        const uint32_t x0 = edge(std::floor(double{e.x}), surface_width);
+        const uint32_t y0 = edge(std::floor(double{e.y}), surface_height);
+        const uint32_t x1 = edge(std::ceil(double{e.x} + e.w), surface_width);
+        const uint32_t y1 = edge(std::ceil(double{e.y} + e.h), surface_height);
         if (x0 < x1 && y0 < y1) {
             gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
-            if (runs && unscaled) runs->scissor = HudPixelRect{x0, y0, x1, y1};
+            if (runs) runs->scissor = HudPixelRect{x0, y0, x1, y1};
             draw_range(s, t);
         }
         c = t;

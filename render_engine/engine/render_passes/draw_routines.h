@@ -97,11 +97,9 @@ struct UiLookRuns {
 void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLookRuns* runs);
 
 // UI quads [start, end), split at the clip entries; quads outside every entry use the whole surface.
-// With `runs`, each clip's quads are drawn in runs of one look's pipeline. The entries are in the
-// interface's pixels, `scale` surface pixels each; below 1 the looks' pixel splits (which read the
-// quads' rectangles as surface pixels) are not made.
+// With `runs`, each clip's quads are drawn in runs of one look's pipeline.
 void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
-                           uint32_t surface_height, std::span<const UiClipEntry> clips, UiLookRuns* runs = nullptr,
-                           float scale = 1.0f);
+                           uint32_t surface_height, std::span<const UiClipEntry> clips,
+                           UiLookRuns* runs = nullptr);
 
 }  // namespace zo

@@ -84,7 +84,7 @@ BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_
 }
 
 GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
-                              float margin, const HudLookPipelines* unblurred, float scale) {
+                              float margin, const HudLookPipelines* unblurred) {
     struct Box {
         uint32_t x0, y0, x1, y1;
     };
@@ -102,7 +102,7 @@ GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint3
     const uint64_t n = std::min<uint64_t>(end, quads.size());
     for (uint64_t i = 0; i < n; ++i) {
         if (!ui_reads_backdrop(quads[i], unblurred)) continue;
-        const glm::vec4 r = quads[i].rect * scale;
+        const glm::vec4 r = quads[i].rect;
         // A quad of negative size covers the pixels on the other side of its corner.
         const float lo_x = std::min(r.x, r.x + r.z) - margin, hi_x = std::max(r.x, r.x + r.z) + margin;
         const float lo_y = std::min(r.y, r.y + r.w) - margin, hi_y = std::max(r.y, r.y + r.w) + margin;
@@ -238,7 +238,7 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
 
 void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests,
                          std::span<const ItemIcon3d> icons, float world_clock, std::vector<UiItem3dSlot>& slots,
-                         std::vector<UiItemPreview>& panel, std::vector<UiItemPreview>& cursor, float scale) {
+                         std::vector<UiItemPreview>& panel, std::vector<UiItemPreview>& cursor) {
     FrameSetupState& fs = engine.frame_setup;
     slots.clear();
     // The panels' previews and the item slots' icons share the pass's 512 places, in that order.
@@ -264,9 +264,7 @@ void build_item_previews(EngineState& engine, std::span<const UiItemPreviewReque
         slot.u.item_params = {static_cast<float>(level), static_cast<float>(rarity), spin ? 1.0f : 0.0f, world_clock};
         slot.u.part_color1 = colors.part_color1;
         slot.u.part_color2 = colors.part_color2;
-        // The viewport in surface pixels: the rectangle is the interface's.
-        UiItemPreview p{name, glm::vec4{rect.x, rect.y, rect.w, rect.h} * scale, static_cast<uint32_t>(slots.size()),
-                        layer};
+        UiItemPreview p{name, {rect.x, rect.y, rect.w, rect.h}, static_cast<uint32_t>(slots.size()), layer};
         slots.push_back(slot);
         (on_cursor ? cursor : panel).push_back(std::move(p));
     };
@@ -310,11 +308,8 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     }
     MinimapFrameInputs mi;
     mi.dt = std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameDt);
-    // The interface is laid out for a 1080-pixel-high screen and drawn scaled on a shorter one.
-    const UiLayoutSize layout = ui_layout_size(in.surface_width, in.surface_height);
     mi.screen_width = in.surface_width;
     mi.screen_height = in.surface_height;
-    mi.ui_scale = layout.scale;
     mi.hero_tile = {world.hero.position.x, world.hero.position.z};
     mi.hero_yaw = world.hero.yaw;
     mi.camera_yaw = world.camera.yaw * 0.017453292f;
@@ -387,13 +382,12 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     if (engine.world_ready) {
         const bool account_ui = account || ui.auth.enforcement.has_value();
         const UiQuadRanges r =
-            build_frame_ui_quads(engine, quads, layout.width, layout.height, account_ui, in.software_cursor);
+            build_frame_ui_quads(engine, quads, in.surface_width, in.surface_height, account_ui, in.software_cursor);
         plan.ui_a = r.a;
         plan.ui_b = r.b;
         plan.ui_c = r.c;
     }
-    // The UI shader maps the quads' layout pixels onto the surface.
-    const UiUniforms ui_uniform{{layout.width, layout.height, clock, 0.0f}};
+    const UiUniforms ui_uniform{{in.surface_width, in.surface_height, clock, 0.0f}};
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.ui_uniform_buf, bytes_of(ui_uniform)));
     keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_inst_buf,
                                                       std::span<const UiQuad>(quads).first(plan.ui_c)));
@@ -414,14 +408,15 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     constexpr float kGlassReach = 24.0f;
     plan.glass_regions = backdrops.ui_blur ? ui_glass_regions(quads, plan.ui_b, engine.render_targets.output_width,
                                                               engine.render_targets.output_height, kGlassReach,
-                                                              unblurred, layout.scale)
+                                                              unblurred)
                                            : GlassRegions{};
 
     // 3D item previews.
     fs.preview_slots.clear();
     if (engine.world_ready && !account) {
         build_item_previews(engine, ui.item_preview_requests, ui.item_icon_queue, clock, fs.preview_slots,
-                            plan.panel_previews, plan.cursor_previews, layout.scale);
+                            plan.panel_previews,
+                            plan.cursor_previews);
         keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_item_draw_buf,
                                                           std::span<const UiItem3dSlot>(fs.preview_slots)));
     }

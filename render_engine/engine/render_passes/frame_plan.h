@@ -133,9 +133,8 @@ struct BackdropFlags {
 BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_start, uint64_t a, uint64_t b,
                                 float minimap_fade_milli, const HudLookPipelines* unblurred = nullptr);
 
-// The quads are in the interface's pixels, `scale` surface pixels each; the regions in the surface's.
 GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
-                              float margin, const HudLookPipelines* unblurred = nullptr, float scale = 1.0f);
+                              float margin, const HudLookPipelines* unblurred = nullptr);
 
 // The rest of a width x height screen outside some regions, as rectangles that do not overlap: the
 // bands between the regions' top and bottom edges, each cut where regions cross it. Empty when the
@@ -168,11 +167,10 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
 
 // Turns the UI's preview requests and queued item icons into draw slots and the plan's two lists
 // (at most 512 together; names without a loaded mesh and rectangles under 6 pixels are skipped;
-// cursor-flagged entries go to the cursor layer drawn above the UI). The rectangles are the
-// interface's, `scale` surface pixels a pixel; the lists' are the surface's.
+// cursor-flagged entries go to the cursor layer drawn above the UI).
 void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests,
                          std::span<const ItemIcon3d> icons, float world_clock, std::vector<UiItem3dSlot>& slots,
-                         std::vector<UiItemPreview>& panel, std::vector<UiItemPreview>& cursor, float scale = 1.0f);
+                         std::vector<UiItemPreview>& panel, std::vector<UiItemPreview>& cursor);
 
 // What the frame's earlier steps hand to its late work.
 struct FrameLateInputs {

@@ -14,7 +14,6 @@
 #include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/terrain_variants.h"
-#include "shader_ui/ui_root.h"
 #include "world_sim/trample_spheres.h"
 
 namespace zo {
@@ -624,9 +623,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
         const StudioCamera studio_cam = wardrobe_studio_camera(subject.rect, subject.camera);
         const GlobalFrameUniforms block = wardrobe_frame_block(studio_cam, clock, main.render_params);
         keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.wardrobe_global_ub, bytes_of(block)));
-        // The window's rectangle is the interface's; the studio draws into the surface's pixels.
-        plan.wardrobe_rect = glm::vec4{subject.rect.x, subject.rect.y, subject.rect.w, subject.rect.h} *
-                             ui_layout_size(surface_width, surface_height).scale;
+        plan.wardrobe_rect = {subject.rect.x, subject.rect.y, subject.rect.w, subject.rect.h};
     }
 
     plan.unjittered_vp = vp;

@@ -22,7 +22,6 @@
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/window_manager.h"
-#include "shader_ui/ui_root.h"
 #include "vfs_pack/asset_path.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/map_change.h"
@@ -137,8 +136,7 @@ void ui_range_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string_vie
     if (!target || end <= start) return;
     gpu::RenderPass pass = begin_ui_pass(e, encoder, label, target);
     UiLookRuns runs = ui_look_runs(e, e.frame_setup.ui_quads);
-    const float scale = ui_layout_size(static_cast<float>(width), static_cast<float>(height)).scale;
-    if (clipped) draw_ui_quads_clipped(pass, start, end, width, height, e.ui.clip_entries, &runs, scale);
+    if (clipped) draw_ui_quads_clipped(pass, start, end, width, height, e.ui.clip_entries, &runs);
     else draw_ui_quad_runs(pass, start, end, &runs);
     gpu::end_render_pass(pass);
 }
@@ -604,14 +602,13 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
                                bool software_cursor, float alpha, float frame_value) {
     apply_settings_changes(engine, frame_value);
     const SurfaceSize size = surface_size(engine);
-    const UiLayoutSize layout = ui_layout_size(static_cast<float>(size.w), static_cast<float>(size.h));
     const float a = std::clamp(finite_or(alpha, 0.0f), 0.0f, 1.0f);
     std::vector<UiQuad> quads;
     quads.reserve(kOverlayQuadReserve);
     // The UI steps are the frame setup's, which tests replace.
     const FrameUiServices& services = engine.frame_setup.ui_services;
     if (a > kMinVisibleAlpha && engine.world_ready && services.draw_ui_frame) {
-        services.draw_ui_frame(engine, quads, layout.width, layout.height);
+        services.draw_ui_frame(engine, quads, static_cast<float>(size.w), static_cast<float>(size.h));
         if (a < kOpaqueAlpha) {
             for (UiQuad& q : quads) {
                 q.color.a *= a;
@@ -624,7 +621,8 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
         if (auto st = upload_ui_atlas_dirty_rows(engine.ui.text_atlas, engine.queue, engine.assets.ui_atlas_texture); !st)
             log_line("Render", error_text(st.error()));
     if (quads.empty() || size.w == 0 || size.h == 0 || !target_view) return;
-    const float uniforms[4] = {layout.width, layout.height, finite_or(engine.world.world_clock, 0.0f), 0.0f};
+    const float uniforms[4] = {static_cast<float>(size.w), static_cast<float>(size.h),
+                               finite_or(engine.world.world_clock, 0.0f), 0.0f};
     const size_t n = std::min(quads.size(), kMaxUiQuads);
     const Status u = write_buffer_clamped(engine.device, engine.queue, engine.gpu.ui_uniform_buf,
                                           {reinterpret_cast<const uint8_t*>(uniforms), sizeof uniforms});
@@ -637,7 +635,7 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
     }
     gpu::RenderPass pass = begin_ui_pass(engine, encoder, "Pass_AuthGatewayOverlay", target_view);
     UiLookRuns runs = ui_look_runs(engine, std::span<const UiQuad>(quads.data(), n));
-    draw_ui_quads_clipped(pass, 0, n, size.w, size.h, engine.ui.clip_entries, &runs, layout.scale);
+    draw_ui_quads_clipped(pass, 0, n, size.w, size.h, engine.ui.clip_entries, &runs);
     gpu::end_render_pass(pass);
 }
 

@@ -101,25 +101,22 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32
 MinimapUniforms minimap_uniforms(const MinimapState& minimap, const MinimapFrameInputs& in) {
     MinimapUniforms u{};
     const float width = minimap_finite(in.screen_width, 0.0f);
-    // The box sits where the interface's overlay draws its frame, in the interface's pixels scaled
-    // to the surface's.
-    const float k = std::isfinite(in.ui_scale) && in.ui_scale > 0.0f ? std::min(in.ui_scale, 1.0f) : 1.0f;
-    const float box_x = (std::round(width / k - 336.0f) + 160.0f) * k;
+    const float box_x = std::round(width - 336.0f) + 160.0f;
     const float pitch = minimap_finite(in.camera_pitch, 0.0f);
     u.viewport_size = {width, minimap_finite(in.screen_height, 0.0f)};
     u.time_sec = minimap.time_sec;
     u.tab_map_open = minimap.tab_fade;
     u.hero_tile = in.hero_tile;
-    u.ui_scale = k;
+    u.hero_yaw = in.hero_yaw;
     u.day_phase = minimap.day_phase;
-    u.local_time_hm = {box_x, 125.0f * k};
+    u.local_time_hm = {box_x, 125.0f};
     u.auto_nav_active = minimap.marker.active != 0 ? 1.0f : 0.0f;
     u.camera_yaw = minimap_finite(in.camera_yaw, 0.0f);
     const bool event_here = minimap.event_seconds_left != 0 && minimap.event_map_id == minimap.map_id;
-    u.auto_nav_dest_tile = {109.0f * k, event_here ? 1.0f : 0.0f};
+    u.auto_nav_dest_tile = {109.0f, event_here ? 1.0f : 0.0f};
     u.minimap_zoom = minimap.minimap_zoom;
     u.tab_map_zoom = minimap.tab_zoom;
-    u.compass_center_rad = {box_x, 139.0f * k, 160.0f * k, std::clamp(std::sin(pitch) * 0.88f, 0.48f, 0.76f)};
+    u.compass_center_rad = {box_x, 139.0f, 160.0f, std::clamp(std::sin(pitch) * 0.88f, 0.48f, 0.76f)};
     return u;
 }
 
@@ -138,8 +135,7 @@ Status minimap_update_uniforms(MinimapState& minimap, const gpu::Queue& queue, c
     if (!minimap.hud.uniform_buffer || !queue) return {};
     const MinimapUniforms u = minimap_uniforms(minimap, in);
     // The box as the shader sizes it.
-    const float hw = std::max(u.compass_center_rad.z, 64.0f * u.ui_scale),
-                hh = std::max(u.auto_nav_dest_tile.x, 64.0f * u.ui_scale);
+    const float hw = std::max(u.compass_center_rad.z, 64.0f), hh = std::max(u.auto_nav_dest_tile.x, 64.0f);
     minimap.radar_box = {u.local_time_hm.x - hw, u.local_time_hm.y - hh, u.local_time_hm.x + hw, u.local_time_hm.y + hh};
     return gpu::queue_write_buffer(queue, minimap.hud.uniform_buffer, 0,
                                    {reinterpret_cast<const uint8_t*>(&u), sizeof(u)});

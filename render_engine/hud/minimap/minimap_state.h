@@ -31,7 +31,7 @@ struct MinimapUniforms {
     float time_sec = 0.0f;               // blood-moon pulse clock
     float tab_map_open = 0.0f;           // full-screen map fade 0..1
     glm::vec2 hero_tile{0.0f};           // hero tile (x, z): centre of both views
-    float ui_scale = 1.0f;               // surface pixels per interface pixel (0 < scale <= 1)
+    float hero_yaw = 0.0f;               // not read
     float day_phase = 0.0f;              // not read
     glm::vec2 local_time_hm{0.0f};       // centre of the corner box (px)
     float auto_nav_active = 0.0f;        // not read
@@ -164,8 +164,7 @@ gpu::BindGroup minimap_map_bind_group(const MinimapHud& hud, uint32_t map_id);
 // What the frame setup hands the uniforms each frame.
 struct MinimapFrameInputs {
     float dt = 0.0f;  // seconds, at least 1/240
-    float screen_width = 0.0f, screen_height = 0.0f;  // the surface's pixels
-    float ui_scale = 1.0f;      // the interface's scale on it: the box and the maps' pixels shrink with it
+    float screen_width = 0.0f, screen_height = 0.0f;
     glm::vec2 hero_tile{0.0f};  // (x, z)
     float hero_yaw = 0.0f;
     float camera_yaw = 0.0f;    // radians

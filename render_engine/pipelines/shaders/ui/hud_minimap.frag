@@ -122,7 +122,7 @@ void main() {
     if ((kMinimapParts & kPartBox) != 0u && abs(p.x) <= hw && abs(p.y) <= hh) {
         float l = p.x + hw, r = hw - p.x, t = p.y + hh, bo = hh - p.y;
         float feather = smoothstep(0.0, 26.0, l) * smoothstep(0.0, 1.0, r) * smoothstep(0.0, 4.0, t) * smoothstep(0.0, 1.0, bo);
-        float k = (42.0 / max(u_mini.minimap_zoom, 0.25)) / (104.0 * u_mini.ui_scale);
+        float k = (42.0 / max(u_mini.minimap_zoom, 0.25)) / 104.0;
         vec2 m = (px - hero_px) * k;
         vec2 tile = v_view.zw + vec2(m.x * c - m.y * s, -m.x * s - m.y * c);
         vec2 a = vec2(tile.y / 256.0, tile.x / 256.0);

@@ -9,7 +9,7 @@
 
 // What every TAB-map pixel shares: the stage computes it once a vertex, not once a pixel.
 vec4 tab_map_turn() {
-    float sx = 6.2 * clamp(u_mini.tab_map_zoom, 0.30, 3.50) * u_mini.ui_scale;
+    float sx = 6.2 * clamp(u_mini.tab_map_zoom, 0.30, 3.50);
     return vec4(cos(u_mini.camera_yaw), sin(u_mini.camera_yaw), sx, sx * clamp(u_mini.compass_center_rad.w, 0.46, 0.78));
 }
 vec3 tab_map_scale() {
@@ -18,8 +18,7 @@ vec3 tab_map_scale() {
 }
 
 void copy_pixel_uniforms() {
-    float floor_px = 64.0 * u_mini.ui_scale;
-    v_box = vec4(u_mini.local_time_hm, max(u_mini.compass_center_rad.z, floor_px), max(u_mini.auto_nav_dest_tile.x, floor_px));
+    v_box = vec4(u_mini.local_time_hm, max(u_mini.compass_center_rad.z, 64.0), max(u_mini.auto_nav_dest_tile.x, 64.0));
     v_view = vec4(u_mini.viewport_size, u_mini.hero_tile);
     v_tab_map_open = u_mini.tab_map_open;
 }

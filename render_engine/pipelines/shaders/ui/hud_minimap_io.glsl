@@ -6,7 +6,7 @@ layout(set = 0, binding = 0, std140) uniform MinimapUniforms {
     float time_sec;           // animation clock
     float tab_map_open;       // full-screen map fade 0..1
     vec2 hero_tile;           // hero tile (x, z)
-    float ui_scale;           // surface pixels per interface pixel: the box's and the maps' pixels
+    float hero_yaw;           // not read
     float day_phase;          // not read
     vec2 local_time_hm;       // centre of the radar box (pixels)
     float auto_nav_active;    // not read
