@@ -49,10 +49,11 @@ struct KeyFixture : ::testing::Test {
         services.pick.height_at = [](const OxMap&, float, float) { return 0.0f; };
     }
 
-    // Requests go to a channel the test reads, with the realm reachable.
+    // Requests go to a channel the test reads, with the realm connected and the world entered.
     void go_online() {
         auto [tx, rx] = make_channel<ClientPacket>();
         world().net.requests = std::move(tx);
+        world().net.connected->store(true);
         world().net.probe_ok = 1;
         world().net.cached_online = 1;
         sent = std::move(rx);
