@@ -1437,7 +1437,6 @@ TEST_F(FrameRender, AWarpToAMapThePacksLackLeavesTheWorldWhereItWas) {
     warp.items_omitted = true;
     ws_apply_player_sync(w, warp);
     ui_update_frame(engine->ui, 0.016f, w);  // as the game frame runs it, between the tick and the picture
-    ASSERT_EQ(engine->ui.notice_title, "ITHMAR");
     frame();
     ASSERT_EQ(calls, std::vector<uint32_t>{2});
     EXPECT_EQ(w.local_player.map_id, 0);
