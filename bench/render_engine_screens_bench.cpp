@@ -132,8 +132,7 @@ RenderConfig config_for(const RenderConfig& device_config, bool tier, bool own_l
         c.cpu_adapter = false;
     }
     if (!own_looks)
-        c.cpu_bilinear_upscale = c.cpu_bounce_without_scene_read = c.cpu_glass_without_blur =
-            c.cpu_mastering_at_internal_size = false;
+        c.cpu_bilinear_upscale = c.cpu_bounce_without_scene_read = c.cpu_glass_without_blur = false;
     return c;
 }
 
