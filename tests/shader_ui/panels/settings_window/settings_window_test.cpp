@@ -20,8 +20,8 @@
 namespace zo {
 namespace {
 
-constexpr float kW = 1280.0f;
-constexpr float kH = 720.0f;
+constexpr float kSettingsScreenW = 1280.0f;
+constexpr float kSettingsScreenH = 720.0f;
 
 struct SettingsWindow : test::UiFixture {
     WorldState world;
@@ -57,7 +57,7 @@ struct SettingsWindow : test::UiFixture {
         regions.clear();
         blockers.clear();
         ui.clip_entries.clear();
-        ui_panel_settings(ui, quads, regions, blockers, kW, kH, time, cursor.x, cursor.y);
+        ui_panel_settings(ui, quads, regions, blockers, kSettingsScreenW, kSettingsScreenH, time, cursor.x, cursor.y);
         ui.click_regions = regions;
     }
     std::vector<const ClickRegion*> of_kind(UiActionKind kind) const {
