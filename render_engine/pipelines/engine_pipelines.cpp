@@ -184,8 +184,8 @@ bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& rep
 }
 
 void save_build_cache(WorldPipelineBuild& b) {
-    // Logged with or without a cache on the device: the line says which.
     std::lock_guard lock(b.cache_mutex);
+    if (!b.cache.cache) return;  // none on this device, or released by a fault
     const PipelineCacheSave saved = save_vk_pipeline_cache(b.device, b.cache);
     log_line("PipelineCache", describe_pipeline_cache(b.cache, saved));
 }
