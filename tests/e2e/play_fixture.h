@@ -752,13 +752,10 @@ struct ClientPlay : ClientEndToEnd {
             kReactBound);
         if (!created) return std::nullopt;
         EXPECT_FALSE(hud_drawn(*created));
-        // The new hero stands lit on the stage, where the empty roster showed nobody. The list does
-        // not wait for the world's pipelines, so the stage may come a little after it.
-        const auto staged = wait_for_screen(
-            "character_on_stage",
-            [](const Rgb8Image& s) { return count_pixels(s, kStageFigure, stage_lit_body) >= 3000; }, kWorldBound);
-        if (!staged) return std::nullopt;
-        std::printf("[play] %zu lit pixels of the hero on the stage\n", count_pixels(*staged, kStageFigure, stage_lit_body));
+        // The new hero stands lit on the stage, where the empty roster showed nobody.
+        const size_t body = count_pixels(*created, kStageFigure, stage_lit_body);
+        std::printf("[play] %zu lit pixels of the hero on the stage\n", body);
+        EXPECT_GE(body, 3000u) << "no character on the stage";
         EXPECT_LT(count_pixels(*list, kStageFigure, stage_lit_body), 500u) << "a character on an empty roster's stage";
 
         click(kListButton);  // ENTER WORLD
