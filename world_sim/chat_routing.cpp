@@ -8,6 +8,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "platform/log.h"
 #include "platform/utf8.h"
 #include "world_sim/world_state.h"
 
@@ -141,6 +142,8 @@ void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_
             line.seq = world.next_chat_seq++;
             line.kind = ChatLineKind::Failure;
             ws_message_log_append(world, std::move(line));
+            // The line itself stays out of the log: a player may type what is not meant for files.
+            log_line("Chat", fmt::format("a line of {} bytes was not sent: the realm is not answering", trimmed.size()));
             return;
         }
     }

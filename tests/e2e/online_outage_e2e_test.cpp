@@ -1,18 +1,21 @@
-// A realm that goes away while the player is in its world: the staged client started with --server
-// against the scripted realm. A spider is struck down; then the realm stops answering new
-// connections and drops the one it has. While it is away the world stands as the realm last
-// showed it (the dead spider stays dead, the living one stays where it stood) and a notice stays
-// up at the top of the screen; when the realm answers again the client signs in by itself and the
-// notice goes. The pictures go to test_tmp/e2e_shots/online_outage/.
+// A realm that goes away while the player is in its world, and one that goes away after the player
+// has left it: the staged client started with --server against the scripted realm.
+// - In the world: a spider is struck down; then the realm stops answering new connections and
+//   drops the one it has. While it is away the world stands as the realm last showed it (the dead
+//   spider stays dead, the living ones stay where they stood), a notice stays up at the top of the
+//   screen and a typed chat line is shown as not sent and never reaches the realm; when the realm
+//   answers again the client signs in by itself and the notice goes.
+// - Logged out: the realm goes down while the player is in the world, the player logs out, and when
+//   the realm is back the client stays on the login form.
+// The pictures go to test_tmp/e2e_shots/online_outage/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "e2e/play_fixture.h"
-#include "net_protocol/request_actions.h"
-#include "net_protocol/support/realm_server.h"
+#include "e2e/online_fixture.h"
 
 namespace zo::e2e {
 namespace {
@@ -22,19 +25,23 @@ constexpr Box kConnectionNotice{440, 110, 840, 170};
 // Its border and heading are a warm red no other part of the top of the view shows.
 bool notice_red(Rgb p) { return p.r >= 170 && p.g >= 70 && p.g <= 170 && p.b <= 140 && p.r - p.b >= 60; }
 constexpr size_t kNoticeInk = 300;
+// The notice's heading is as red as a monster's plate: plates are counted around it.
+constexpr Box kNoticeArea{430, 100, 850, 180};
+size_t plates_beside_the_notice(const Rgb8Image& s) {
+    return world_blob(s, monster_plate).pixels - count_pixels(s, kNoticeArea, monster_plate);
+}
+std::vector<Box> bars_beside_the_notice(const Rgb8Image& s) {
+    std::vector<Box> bars = monster_bars(s);
+    std::erase_if(bars, [](const Box& b) {
+        return b.x1 > kNoticeArea.x0 && b.x0 < kNoticeArea.x1 && b.y1 > kNoticeArea.y0 && b.y0 < kNoticeArea.y1;
+    });
+    return bars;
+}
+// The game menu's SWITCH CHARACTER at 1280 x 720.
+constexpr Box kMenuSwitchCharacter{498, 405, 782, 439};
 
-struct ClientOnlineOutage : ClientPlay {
-    std::unique_ptr<test::RealmServer> realm;
-
-    void SetUp() override {
-        ClientPlay::SetUp();
-        shots = dir.path.parent_path() / "e2e_shots" / "online_outage";
-        std::error_code ec;
-        std::filesystem::remove_all(shots, ec);
-        realm = test::start_realm_server();
-    }
-
-    std::string server_log() { return "the realm logged:\n" + test::realm_log_text(*realm); }
+struct ClientOnlineOutage : ClientOnline {
+    std::string_view shots_folder() const override { return "online_outage"; }
 
     // A request of the given connection (1 for the first) or a later one.
     bool realm_heard(std::string_view action, int from_session, Clock::duration timeout) {
@@ -47,67 +54,108 @@ struct ClientOnlineOutage : ClientPlay {
             },
             timeout);
     }
+
+    std::optional<Rgb8Image> wait_notice() {
+        return wait_for_screen(
+            "connection_notice",
+            [](const Rgb8Image& s) { return count_pixels(s, kConnectionNotice, notice_red) >= kNoticeInk; },
+            kReactBound, [](const Rgb8Image& s) {
+                return fmt::format("{} notice pixels ({} wanted)", count_pixels(s, kConnectionNotice, notice_red),
+                                   kNoticeInk);
+            });
+    }
+
+    // The way out of the world to the login form: the game menu's SWITCH CHARACTER, then Escape on
+    // the character screen.
+    bool log_out_through_game_menu() {
+        using namespace at720;
+        key("Escape");
+        if (!wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 8500; },
+                             kReactBound))
+            return false;
+        click(kMenuSwitchCharacter);
+        if (!wait_for_screen(
+                "character_screen", [](const Rgb8Image& s) { return !hud_drawn(s) && count_pixels(s, kListButton, gold) >= 5000; },
+                kReactBound))
+            return false;
+        key("Escape");
+        return true;
+    }
+
+    // Walks to where the online play case finds the realm's spiders clear of the HUD's panels.
+    void walk_to_the_spiders() {
+        const auto states = test::realm_requests(*realm, kActionPlayerState);
+        ASSERT_FALSE(states.empty()) << "the hero reports its state while it stands";
+        const test::RealmRequest last_report = states.back();
+        click(900, 250);
+        ASSERT_TRUE(wait_request(
+            kActionPlayerState, kReactBound,
+            [&](const ClientPacket& p) {
+                return p.tile_x != last_report.packet.tile_x || p.tile_y != last_report.packet.tile_y;
+            },
+            last_report));
+        ASSERT_TRUE(wait_standing()) << server_log();
+    }
 };
 
-// Off until it finds the realm's spiders as the online play case does: at the entry spot one
-// spider's plate is under the quest tracker and the other's under the battle-pass strip, so the
-// two-plate wait never ends. The hold itself is covered by the world tick's unit case.
-TEST_F(ClientOnlineOutage, DISABLED_WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUntilItAnswersAgain) {
+TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUntilItAnswersAgain) {
     using namespace at720;
-    auto staged = stage_client(run_dir, std::nullopt, true);
-    ASSERT_TRUE(staged) << error_text(staged.error());
-    std::ofstream(run_dir / "settings.json") << kUserSettings;
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
-
-    ASSERT_TRUE(sign_in("player1", "secret1"));
-    ASSERT_TRUE(realm_heard(kActionAuthLogin, 1, kReactBound)) << server_log();
-    ASSERT_TRUE(wait_for_screen(
-        "character_list", [](const Rgb8Image& s) { return count_pixels(s, kListButton, gold) >= 10500; }, kReactBound));
-    click(kListButton);  // ENTER WORLD
-    ASSERT_TRUE(wait_for_screen(
-        "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound))
-        << server_log();
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    walk_to_the_spiders();
+    if (HasFatalFailure()) return;
 
     // A spider struck down: its plate goes.
     auto seen = wait_for_screen(
-        "spiders_in_view", [](const Rgb8Image& s) { return monster_bars(s).size() >= 2; }, kReactBound,
-        [](const Rgb8Image& s) { return describe_bars(monster_bars(s)); });
+        "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
     ASSERT_TRUE(seen) << server_log();
+    const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
     const Box bar = first_plate(*seen, monster_plate);
     hover_then_click(bar.cx(), bar.y1 + 80);
-    ASSERT_TRUE(realm_heard(kActionPlayerAttack, 1, kReactBound)) << server_log();
-    auto one_left = wait_for_screen(
-        "one_spider_left", [](const Rgb8Image& s) { return monster_bars(s).size() == 1; }, kReactBound,
-        [](const Rgb8Image& s) { return describe_bars(monster_bars(s)); });
-    ASSERT_TRUE(one_left) << server_log();
-    const std::vector<Box> standing = monster_bars(*one_left);
-    EXPECT_LT(count_pixels(*one_left, kConnectionNotice, notice_red), kNoticeInk / 4) << "a notice before the outage";
+    ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound));
+    auto dead = wait_for_screen(
+        "spider_dead", [&](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels < seen_plates; }, kReactBound,
+        [&](const Rgb8Image& s) {
+            return fmt::format("{} monster plate pixels ({} before)", world_blob(s, monster_plate).pixels, seen_plates);
+        });
+    ASSERT_TRUE(dead) << server_log();
+    // The blow's damage figure fades and the plates settle before the picture to hold is taken.
+    std::this_thread::sleep_for(3s * kTimeScale);
+    const auto settled = capture();
+    ASSERT_TRUE(settled);
+    save("spider_dead_settled", *settled);
+    const size_t plates_left = plates_beside_the_notice(*settled);
+    const std::vector<Box> standing = bars_beside_the_notice(*settled);
+    EXPECT_LT(count_pixels(*settled, kConnectionNotice, notice_red), kNoticeInk / 4) << "a notice before the outage";
 
     // The realm goes away: it takes no new session and drops the one it has.
     const int sessions = realm->sessions.load();
     realm->faults.silent_hello = true;
     realm->faults.drop_session = true;
-    const auto notice = wait_for_screen(
-        "connection_notice", [](const Rgb8Image& s) { return count_pixels(s, kConnectionNotice, notice_red) >= kNoticeInk; },
-        kReactBound, [](const Rgb8Image& s) {
-            return fmt::format("{} notice pixels ({} wanted)", count_pixels(s, kConnectionNotice, notice_red), kNoticeInk);
-        });
-    ASSERT_TRUE(notice);
+    ASSERT_TRUE(wait_notice());
+
+    // A line typed while the realm is away is shown as not sent, and the log says so.
+    key("Return");
+    type("hello realm");
+    key("Return");
+    EXPECT_TRUE(wait_until([&] { return log_has("[Chat] a line of 11 bytes was not sent"); }, kReactBound)) << log();
 
     // Twenty seconds later, far beyond the three seconds after which an offline creature rises and
-    // the few in which one wanders: one spider, where it stood, and the notice still up.
+    // the few in which one wanders: the dead spider still gone, the others where they stood, and
+    // the notice still up.
     std::this_thread::sleep_for(20s * kTimeScale);
     const auto later = capture();
     ASSERT_TRUE(later);
     save("outage_20s", *later);
     EXPECT_GE(count_pixels(*later, kConnectionNotice, notice_red), kNoticeInk) << "the notice went";
-    const std::vector<Box> held = monster_bars(*later);
-    EXPECT_EQ(held.size(), 1u) << "the dead spider rose: " << describe_bars(held);
+    const std::vector<Box> held = bars_beside_the_notice(*later);
+    EXPECT_LE(plates_beside_the_notice(*later), plates_left + plates_left / 10)
+        << "the dead spider rose: " << describe_bars(held);
     EXPECT_EQ(standing_bars(standing, held).size(), standing.size())
-        << "the living spider moved: " << describe_bars(standing) << " then " << describe_bars(held);
+        << "a living spider moved: " << describe_bars(standing) << " then " << describe_bars(held);
 
-    // The realm answers again: the client signs in by itself, enters, and the notice goes.
+    // The realm answers again: the client signs in by itself, enters, and the notice goes. The
+    // line typed in the outage never reaches it.
     realm->faults.silent_hello = false;
     ASSERT_TRUE(realm_heard(kActionAuthLogin, sessions + 1, kReactBound)) << server_log();
     ASSERT_TRUE(realm_heard(kActionCharEnterGame, sessions + 1, kReactBound)) << server_log();
@@ -115,12 +163,48 @@ TEST_F(ClientOnlineOutage, DISABLED_WhileTheRealmIsAwayItsWorldStandsStillUnderA
         "notice_gone",
         [](const Rgb8Image& s) { return hud_drawn(s) && count_pixels(s, kConnectionNotice, notice_red) < kNoticeInk / 4; },
         kReactBound));
+    for (const auto& r : test::realm_requests(*realm, kActionChatSend))
+        EXPECT_NE(r.packet.chat_text, "hello realm") << "a line typed in the outage was sent later";
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0) << log();
     std::printf("%s", server_log().c_str());
+    expect_nothing_before_sign_in();
     expect_no_validation_message();
+}
+
+// The realm goes down while the hero is in its world; the player logs out from the game menu. When
+// the realm returns, the client does not sign in or enter by itself: it stays on the login form.
+TEST_F(ClientOnlineOutage, ALogOutWhileTheRealmIsDownStaysLoggedOutWhenItReturns) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    realm->faults.down = true;
+    ASSERT_TRUE(wait_notice()) << server_log();
+    const int sessions = realm->sessions.load();
+    ASSERT_TRUE(log_out_through_game_menu());
+    // The login screen, under its standby while the realm is down.
+    ASSERT_TRUE(wait_for_screen(
+        "logged_out",
+        [](const Rgb8Image& s) { return !hud_drawn(s) && count_pixels(s, kListButton, gold) < 5000; }, kReactBound));
+    realm->faults.down = false;
+    // The standby asks for the realm's status on its own and gives the login form back once it
+    // answers; that session must sign nothing in and enter nothing.
+    ASSERT_TRUE(wait_for_screen(
+        "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000 && !hud_drawn(s); },
+        kReactBound));
+    std::this_thread::sleep_for(5s * kTimeScale);
+    for (const auto& r : test::realm_log(*realm))
+        if (r.session > sessions)
+            EXPECT_EQ(r.packet.action, kActionQueryWorldStatus) << "after the log out, session " << r.session;
+    const auto shot = capture();
+    ASSERT_TRUE(shot);
+    save("logged_out_after_return", *shot);
+    EXPECT_FALSE(hud_drawn(*shot)) << "the client went back into the world by itself";
+    EXPECT_GE(count_pixels(*shot, kSignIn, gold), 11000u) << "the login form went";
+    expect_nothing_before_sign_in();
+    std::printf("%s", server_log().c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net_protocol/request_builders_support.h"
+#include "platform/log.h"
 #include "world_sim/support/world_fixtures.h"
 #include "world_sim/world_state.h"
 
@@ -185,8 +186,15 @@ TEST(ChatRouting, ALineThatCannotBeSentIsShownAsNotSent) {
         w.local_player.name = "Aldric";
         w.net.connected->store(c.connected);
         w.net.sessions->store(c.session);
+        std::vector<std::string> logged;
+        set_log_sink([&](std::string_view line) { logged.emplace_back(line); });
         ws_send_chat_line(w, "NORMAL", "", "  anyone there?  ", {}, {});
+        set_log_sink({});
         EXPECT_TRUE(test::drain(sent).empty());
+        // One log line says so, without the typed words.
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("[Chat] a line of 13 bytes was not sent"), std::string::npos) << logged[0];
+        EXPECT_EQ(logged[0].find("anyone"), std::string::npos) << logged[0];
         ASSERT_EQ(w.message_log.size(), 1u);
         EXPECT_EQ(w.message_log.back().kind, ChatLineKind::Failure);
         EXPECT_EQ(w.message_log.back().text, std::string(kChatNotSentPrefix) + "anyone there?");
