@@ -296,6 +296,7 @@ ClientSettingsConfig boot_sequence_helper(const RenderConfig& c, const ClientSet
     s.cpu_bilinear_upscale = c.cpu_bilinear_upscale;
     s.cpu_bounce_without_scene_read = c.cpu_bounce_without_scene_read;
     s.cpu_glass_without_blur = c.cpu_glass_without_blur;
+    s.cpu_mastering_at_internal_size = c.cpu_mastering_at_internal_size;
     s.low_preset_v2_migrated = true;
     return s;
 }

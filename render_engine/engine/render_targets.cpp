@@ -134,6 +134,7 @@ std::vector<gpu::BindGroupDescriptor> render_target_bind_group_table(const Rende
     post("post_final_direct_bg", final_inputs(hdr1, native ? hist_a : gpu::TextureView{}));
     post("post_final_upscale_bg",
          {{hdr1, t.bloom_up_mip0_final, gbuf1, t.ui_kawase_backdrop_half, t.refraction_scene_1x.view}});
+    post("post_mastered_blit_bg", {{t.mastered_internal}});
     out.push_back({"ui_bg", L.ui_bgl,
                    {gpu::bind_buffer(0, inputs.ui_uniform_buf), gpu::bind_view(1, inputs.ui_atlas),
                     gpu::bind_view(2, t.ui_kawase_backdrop_half), gpu::bind_sampler(3, inputs.sampler_linear_clamp)}});
@@ -235,6 +236,9 @@ Result<RenderTargets> create_render_targets(const gpu::Device& device, const Bin
     t.ui_kawase_backdrop_half_b = t.ui_kawase_backdrop_half;
     t.ui_scene_composite_srgb =
         b.target("ui_scene_composite_srgb", output_width, output_height, ui_composite_format, R | T);
+    t.mastered_internal_sized = config.cpu_adapter;
+    t.mastered_internal = b.target("mastered_internal", config.cpu_adapter ? W : 4, config.cpu_adapter ? H : 4,
+                                   ui_composite_format, R | T);
 
     const size_t first_groups = 20;  // up to post_composite_blit_bg: the motion-blur targets come next
     for (auto& desc : render_target_bind_group_table(t, layouts, inputs)) {
@@ -256,7 +260,7 @@ Result<RenderTargets> create_render_targets(const gpu::Device& device, const Bin
             &t.post_tsr_ping1_bg, &t.post_backdrop_ping0_bg, &t.post_backdrop_ping1_bg, &t.post_backdrop_direct_bg,
             &t.post_composite_blit_bg, &t.post_mb_tile_max_h_bg, &t.post_mb_tile_max_v_bg,
             &t.post_mb_neighbor_max_bg, &t.post_final_ping0_bg, &t.post_final_ping1_bg, &t.post_final_direct_bg,
-            &t.post_final_upscale_bg, &t.ui_bg};
+            &t.post_final_upscale_bg, &t.post_mastered_blit_bg, &t.ui_bg};
         static_assert(std::size(slots) == kRenderTargetBindGroupCount);
         for (size_t i = 0; i < kRenderTargetBindGroupCount; ++i) *slots[i] = t.owned_bind_groups[i];
     }

@@ -46,7 +46,7 @@ struct RenderTargetTexture {
     gpu::TextureView view;
 };
 
-inline constexpr size_t kRenderTargetBindGroupCount = 28;
+inline constexpr size_t kRenderTargetBindGroupCount = 29;
 
 // What the set reads from the engine's global objects and loaded assets.
 struct RenderTargetInputs {
@@ -83,6 +83,10 @@ struct RenderTargets {
     gpu::TextureView ui_kawase_backdrop_half;
     gpu::TextureView ui_kawase_backdrop_half_b;  // the same view held twice (blur source and target)
     gpu::TextureView ui_scene_composite_srgb;
+    // A CPU adapter's mastering at the internal size (in the surface's format), upscaled from here;
+    // 4 x 4 on other adapters, which never draw into it.
+    gpu::TextureView mastered_internal;
+    bool mastered_internal_sized = false;  // it is at the internal size
     gpu::TextureView ui_item_depth_1x;
     gpu::TextureView mb_tile_max_h;
     gpu::TextureView mb_tile_max_v;
@@ -110,6 +114,7 @@ struct RenderTargets {
     gpu::BindGroup post_final_ping1_bg;
     gpu::BindGroup post_final_direct_bg;
     gpu::BindGroup post_final_upscale_bg;  // the mastering that upscales: the resolve's inputs at 0, 2 and 4
+    gpu::BindGroup post_mastered_blit_bg;  // the internal-size mastering's result, for its upscale
     gpu::BindGroup ui_bg;
 
     // Present only with 2 or more MSAA samples.

@@ -72,6 +72,7 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
     c.cpu_bilinear_upscale = s.cpu_bilinear_upscale;
     c.cpu_bounce_without_scene_read = s.cpu_bounce_without_scene_read;
     c.cpu_glass_without_blur = s.cpu_glass_without_blur;
+    c.cpu_mastering_at_internal_size = s.cpu_mastering_at_internal_size;
     c.fps_cap = table_at(kFpsCaps, s.fps_limit_idx);
     c.bg_fps_cap = bg_fps_cap_for(s.bg_fps_saver);
     c.drs_target_fps = table_at(kDrsTargets, s.drs_target_idx);
@@ -95,8 +96,10 @@ std::string cpu_tier_looks_line(const RenderConfig& c) {
            ", multi-bounce without the opaque-scene read " + state(cpu_tier_bounce_without_scene_read(c)) +
            " (while ambient occlusion, contact shadows, indirect light and reflections are off), glass without "
            "the blurred backdrop " +
-           state(cpu_tier_glass_without_blur(c)) +
-           " (settings keys cpu_bilinear_upscale, cpu_bounce_without_scene_read, cpu_glass_without_blur)";
+           state(cpu_tier_glass_without_blur(c)) + ", mastering at the internal size " +
+           state(cpu_tier_mastering_at_internal_size(c)) +
+           " (settings keys cpu_bilinear_upscale, cpu_bounce_without_scene_read, cpu_glass_without_blur, "
+           "cpu_mastering_at_internal_size)";
 }
 
 ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {

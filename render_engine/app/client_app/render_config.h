@@ -74,6 +74,7 @@ struct RenderConfig {
     bool cpu_bilinear_upscale = true;
     bool cpu_bounce_without_scene_read = true;
     bool cpu_glass_without_blur = true;
+    bool cpu_mastering_at_internal_size = true;
 
     // Device facts, filled at device creation.
     GpuVendor gpu_vendor = GpuVendor::Other;
@@ -103,12 +104,17 @@ ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
 // the occlusion's multi-bounce term without its read of the opaque scene (whose albedo estimate it
 // needs only where the occlusion is not 1: the tier's post variants fold it only with ambient
 // occlusion, contact shadows, indirect light and reflections off, where the factor is 1); glass
-// panels over the scene itself, without the blurred backdrop behind them. A GPU draws the full looks.
+// panels over the scene itself, without the blurred backdrop behind them; the final mastering at the
+// internal size, its result upscaled with one bilinear tap to the output (where the mastering may
+// upscale for itself: post_mastering_can_upscale). A GPU draws the full looks.
 inline bool cpu_tier_bilinear_upscale(const RenderConfig& c) { return c.cpu_adapter && c.cpu_bilinear_upscale; }
 inline bool cpu_tier_bounce_without_scene_read(const RenderConfig& c) {
     return c.cpu_adapter && c.cpu_bounce_without_scene_read;
 }
 inline bool cpu_tier_glass_without_blur(const RenderConfig& c) { return c.cpu_adapter && c.cpu_glass_without_blur; }
+inline bool cpu_tier_mastering_at_internal_size(const RenderConfig& c) {
+    return c.cpu_adapter && c.cpu_mastering_at_internal_size;
+}
 
 // The one boot log line naming which of the CPU tier's own looks are in force.
 std::string cpu_tier_looks_line(const RenderConfig& config);

@@ -97,13 +97,14 @@ constexpr std::array<Member, kClientSettingsMemberCount> kMembers{{
     {"cpu_bilinear_upscale", &S::cpu_bilinear_upscale},
     {"cpu_bounce_without_scene_read", &S::cpu_bounce_without_scene_read},
     {"cpu_glass_without_blur", &S::cpu_glass_without_blur},
+    {"cpu_mastering_at_internal_size", &S::cpu_mastering_at_internal_size},
 }};
 
 constexpr bool all_members_named() {
     for (const auto& m : kMembers) {
         if (m.key.empty()) return false;
     }
-    return kMembers.back().key == "cpu_glass_without_blur";
+    return kMembers.back().key == "cpu_mastering_at_internal_size";
 }
 static_assert(all_members_named());
 

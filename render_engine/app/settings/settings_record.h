@@ -14,7 +14,7 @@
 
 namespace zo {
 
-inline constexpr size_t kClientSettingsMemberCount = 76;
+inline constexpr size_t kClientSettingsMemberCount = 77;
 
 std::vector<std::string> settings_default_pinned_shortcuts();
 
@@ -96,10 +96,12 @@ struct ClientSettingsConfig {
     // Looks of a CPU adapter's quality tier, each cheaper there than the full look (meaningful only
     // on a CPU adapter; a GPU always draws the full looks): the half-size image upscaled with one
     // bilinear tap instead of the directional filter, the occlusion's multi-bounce term without its
-    // read of the opaque scene, and glass panels over the scene itself instead of a blurred copy.
+    // read of the opaque scene, glass panels over the scene itself instead of a blurred copy, and
+    // the final mastering at the internal size, its result upscaled bilinearly to the window.
     bool cpu_bilinear_upscale = true;
     bool cpu_bounce_without_scene_read = true;
     bool cpu_glass_without_blur = true;
+    bool cpu_mastering_at_internal_size = true;
 
     bool operator==(const ClientSettingsConfig&) const = default;
 };

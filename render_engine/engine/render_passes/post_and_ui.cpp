@@ -255,6 +255,9 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     // blur run only where the glass reads them; nothing else reads either.
     const bool upscaling = variant && v.final_mastering_upscaling && t.history_width == t.output_width &&
                            t.history_height == t.output_height;
+    // The CPU tier's mastering at the internal size: a quarter of the pixels at render scale 0.5,
+    // then one bilinear tap a pixel to the output.
+    const bool internal_mastering = upscaling && cpu_tier_mastering_at_internal_size(c) && t.mastered_internal_sized;
     const GlassRegions whole;
     const GlassRegions& regions = upscaling ? plan.glass_regions : whole;
     const bool history = (!upscaling || plan.ui_backdrop_blur) &&
@@ -281,7 +284,18 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     const gpu::BindGroup history_group = !history      ? t.post_final_direct_bg
                                          : parity == 0 ? t.post_final_ping0_bg
                                                        : t.post_final_ping1_bg;
-    if (!upscaling) {
+    if (internal_mastering) {
+        // The internal colour read at its own texels: the mastering that reads a separate image.
+        mastering_pass(e, encoder, t.mastered_internal, v.final_mastering, t.post_final_upscale_bg);
+        if (final_target) {
+            gpu::RenderPass pass =
+                begin_post_pass(e, encoder, "Pass4F_MasteredUpscale", final_target, mastering_load(e));
+            gpu::set_pipeline(pass, p.post_composite_blit);
+            gpu::set_bind_group(pass, 0, t.post_mastered_blit_bg);
+            gpu::draw(pass, 3, 1, 0, 0);
+            gpu::end_render_pass(pass);
+        }
+    } else if (!upscaling) {
         mastering_pass(e, encoder, final_target, variant ? v.final_mastering : p.post_final_mastering, history_group);
     } else if (!history) {
         mastering_pass(e, encoder, final_target, upscaling_mastering, t.post_final_upscale_bg);

@@ -47,9 +47,13 @@ TEST(BootSequenceHelper, MapsEachRenderValueToItsSettingIndex) {
         {"background cap 15", [](RenderConfig& r) { r.bg_fps_cap = 15; },
          [](const ClientSettingsConfig& x) { return x.bg_fps_saver == 3; }},
         {"the CPU tier's looks turned off",
-         [](RenderConfig& r) { r.cpu_bilinear_upscale = r.cpu_bounce_without_scene_read = r.cpu_glass_without_blur = false; },
+         [](RenderConfig& r) {
+             r.cpu_bilinear_upscale = r.cpu_bounce_without_scene_read = r.cpu_glass_without_blur =
+                 r.cpu_mastering_at_internal_size = false;
+         },
          [](const ClientSettingsConfig& x) {
-             return !x.cpu_bilinear_upscale && !x.cpu_bounce_without_scene_read && !x.cpu_glass_without_blur;
+             return !x.cpu_bilinear_upscale && !x.cpu_bounce_without_scene_read && !x.cpu_glass_without_blur &&
+                    !x.cpu_mastering_at_internal_size;
          }},
     };
     for (const auto& k : cases) {

@@ -344,16 +344,19 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
 TEST(CpuAdapterTier, TheLooksLineNamesEachLookInForce) {
     struct Case {
         const char* name;
-        bool cpu, upscale, bounce, glass;
-        const char* expected[3];
+        bool cpu, upscale, bounce, glass, mastering;
+        const char* expected[4];
     };
     const Case cases[] = {
-        {"a CPU adapter", true, true, true, true,
-         {"bilinear upscale on", "multi-bounce without the opaque-scene read on", "blurred backdrop on"}},
-        {"keys off", true, false, true, false,
-         {"bilinear upscale off", "multi-bounce without the opaque-scene read on", "blurred backdrop off"}},
-        {"a GPU", false, true, true, true,
-         {"bilinear upscale off", "multi-bounce without the opaque-scene read off", "blurred backdrop off"}},
+        {"a CPU adapter", true, true, true, true, true,
+         {"bilinear upscale on", "multi-bounce without the opaque-scene read on", "blurred backdrop on",
+          "mastering at the internal size on"}},
+        {"keys off", true, false, true, false, false,
+         {"bilinear upscale off", "multi-bounce without the opaque-scene read on", "blurred backdrop off",
+          "mastering at the internal size off"}},
+        {"a GPU", false, true, true, true, true,
+         {"bilinear upscale off", "multi-bounce without the opaque-scene read off", "blurred backdrop off",
+          "mastering at the internal size off"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,9 +365,11 @@ TEST(CpuAdapterTier, TheLooksLineNamesEachLookInForce) {
         rc.cpu_bilinear_upscale = c.upscale;
         rc.cpu_bounce_without_scene_read = c.bounce;
         rc.cpu_glass_without_blur = c.glass;
+        rc.cpu_mastering_at_internal_size = c.mastering;
         const std::string line = cpu_tier_looks_line(rc);
         for (const char* part : c.expected) EXPECT_THAT(line, ::testing::HasSubstr(part));
         EXPECT_THAT(line, ::testing::HasSubstr("cpu_glass_without_blur"));
+        EXPECT_THAT(line, ::testing::HasSubstr("cpu_mastering_at_internal_size"));
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
     }
 }

@@ -146,7 +146,8 @@ constexpr std::string_view kDefaultText = R"({
   "chat_visible_lines": 13,
   "cpu_bilinear_upscale": true,
   "cpu_bounce_without_scene_read": true,
-  "cpu_glass_without_blur": true
+  "cpu_glass_without_blur": true,
+  "cpu_mastering_at_internal_size": true
 })";
 
 // The array form of a pretty object text: top-level member names dropped, brackets for braces.
@@ -174,7 +175,7 @@ TEST(ClientSettingsWriter, DefaultRecordHasTheExactText) {
     const std::string text = client_settings_to_json(ClientSettingsConfig{});
     EXPECT_EQ(text, kDefaultText);
     EXPECT_TRUE(text.starts_with("{\n  \"window_mode\": 1,\n  \"resolution_idx\": 0,"));
-    EXPECT_TRUE(text.ends_with("  \"cpu_glass_without_blur\": true\n}"));
+    EXPECT_TRUE(text.ends_with("  \"cpu_mastering_at_internal_size\": true\n}"));
     EXPECT_THAT(text, HasSubstr("\n  \"tracked_quest_ids\": null,\n"));
     EXPECT_THAT(text, HasSubstr("\n    \"guild\": \"G\",\n"));
     EXPECT_THAT(text, HasSubstr("\"skill_slots\": [\n      \"1\",\n"));
@@ -305,6 +306,12 @@ TEST(ClientSettingsReader, AcceptsEdgeValuesAndSkipsUnknownMembers) {
              EXPECT_FALSE(s.cpu_bilinear_upscale);
              EXPECT_TRUE(s.cpu_bounce_without_scene_read);
              EXPECT_FALSE(s.cpu_glass_without_blur);
+             EXPECT_TRUE(s.cpu_mastering_at_internal_size);
+         }},
+        {R"({"cpu_mastering_at_internal_size": false})",
+         [](const ClientSettingsConfig& s) {
+             EXPECT_FALSE(s.cpu_mastering_at_internal_size);
+             EXPECT_TRUE(s.cpu_bilinear_upscale);
          }},
         {R"({"tracked_quest_ids": null})",
          [](const ClientSettingsConfig& s) { EXPECT_FALSE(s.tracked_quest_ids.has_value()); }},

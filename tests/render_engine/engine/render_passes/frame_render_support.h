@@ -77,9 +77,11 @@ struct FrameRewindPoint {
 };
 
 // The CPU tier's post chain: the spatial upscale on a CPU adapter, with no sharpening and none of
-// the lighting terms or lens effects that would resample the upscaled image.
+// the lighting terms or lens effects that would resample the upscaled image; the mastering at the
+// output size (the one at the internal size has tests of its own).
 inline void cpu_tier_post_chain(RenderConfig& rc) {
     rc.cpu_adapter = true;
+    rc.cpu_mastering_at_internal_size = false;
     rc.aa_mode = 1;
     rc.sharpness = 0.0f;
     rc.contact_shadows = false;

@@ -968,6 +968,78 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
     EXPECT_EQ(mastering(), upscaling);
 }
 
+// The CPU tier's mastering at the internal size: a steady frame masters into the internal-size
+// target and upscales that to the surface with one bilinear tap, glass on screen or not; with its
+// key off, on a frame only the full pipelines draw, or on a GPU, the mastering runs at the output size.
+TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
+    RenderConfig& c = engine->render_config;
+    test::cpu_tier_post_chain(c);
+    c.cpu_mastering_at_internal_size = true;
+    c.scale_idx = 0;
+    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
+    refresh_post_variants(*engine);
+    ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
+    const auto size_of = [&](const std::string& label) {
+        for (const std::string& l : log)
+            if (l.starts_with("begin_render_pass " + label + " ")) return l.substr(l.rfind(' ') + 1);
+        return std::string("not drawn");
+    };
+    const auto set_lines = [&](const std::string& label) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of(label))
+            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
+        return out;
+    };
+    const uint32_t fx = post_variant_effects(c);
+    const auto at_internal_size = [&] {
+        EXPECT_EQ(size_of("Pass4E_FinalCinemaMastering"), "160x90");
+        EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
+                    ElementsAre(fmt::format("set_pipeline post_final_mastering_fx{:x}", fx),
+                                "set_bind_group 0 post_final_upscale_bg"));
+        EXPECT_EQ(size_of("Pass4F_MasteredUpscale"), "320x180");
+        EXPECT_THAT(set_lines("Pass4F_MasteredUpscale"),
+                    ElementsAre("set_pipeline post_composite_blit", "set_bind_group 0 post_mastered_blit_bg"));
+    };
+    const auto at_output_size = [&] {
+        EXPECT_EQ(size_of("Pass4E_FinalCinemaMastering"), "320x180");
+        EXPECT_EQ(size_of("Pass4F_MasteredUpscale"), "not drawn");
+    };
+
+    engine->reset_temporal_history = true;
+    frame();
+    {
+        SCOPED_TRACE("a history reset: the full pipelines");
+        at_output_size();
+    }
+    frame();
+    {
+        SCOPED_TRACE("steady");
+        at_internal_size();
+    }
+    ui_with({shader_quad(1)}, 0);
+    const auto passes = frame();
+    {
+        SCOPED_TRACE("glass on screen: the backdrop blur reads the resolve in its reach");
+        EXPECT_THAT(passes, Contains("Pass4D_UiBackdropBlur"));
+        at_internal_size();
+    }
+    ui_with({}, 0);
+    c.cpu_mastering_at_internal_size = false;
+    frame();
+    {
+        SCOPED_TRACE("the key off");
+        at_output_size();
+    }
+    c.cpu_mastering_at_internal_size = true;
+    c.cpu_adapter = false;
+    refresh_post_variants(*engine);
+    frame();
+    {
+        SCOPED_TRACE("a GPU");
+        at_output_size();
+    }
+}
+
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
     engine->render_config.shadow_quality = 2;
     EXPECT_THAT(frame(), Contains("Pass1_SunShadow4096"));
