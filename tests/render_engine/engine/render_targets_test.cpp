@@ -166,7 +166,7 @@ TEST_F(TargetsOnNull, BuildsEveryTargetAtItsSizeAndReleasesThemAll) {
     const size_t live = gpu::live_object_count(gpu.device);
     RenderTargets t = create_render_targets(engine, 1920, 1080);
     auto tex = textures_of(t);
-    EXPECT_EQ(tex.size(), 26u) << "29 targets less the three multisampled colour targets";
+    EXPECT_EQ(tex.size(), 27u) << "30 targets less the three multisampled colour targets";
     EXPECT_FALSE(t.hdr_msaa || t.gbuf_msaa || t.vel_mat_msaa);
     EXPECT_EQ(tex.count("hdr_msaa"), 0u);
     EXPECT_EQ(tex["main_depth_msaa"].sample_count, 1u);
@@ -181,6 +181,8 @@ TEST_F(TargetsOnNull, BuildsEveryTargetAtItsSizeAndReleasesThemAll) {
     EXPECT_EQ(tex["ui_kawase_backdrop_half"].format, gpu::TextureFormat::Rgba8UnormSrgb);
     EXPECT_EQ(tex["ui_scene_composite_srgb"].format, engine.surface_format);
     EXPECT_EQ(tex["tsr_history_a"].usage & gpu::TextureUsageStorageBinding, 0u);
+    // The CPU tier's internal-size mastering target is a stand-in on a GPU adapter.
+    EXPECT_EQ(tex["mastered_internal"].size.width, 4u);
 
     const auto groups = created("bind_group");
     ASSERT_EQ(groups.size(), kRenderTargetBindGroupCount);
@@ -198,6 +200,13 @@ TEST_F(TargetsOnNull, BuildsEveryTargetAtItsSizeAndReleasesThemAll) {
 
     release_render_targets(t);
     EXPECT_EQ(gpu::live_object_count(gpu.device), live);
+
+    // On a CPU adapter it is the internal colour's size.
+    engine.render_config.cpu_adapter = true;
+    RenderTargets cpu = create_render_targets(engine, 1920, 1080);
+    EXPECT_EQ(textures_of(cpu)["mastered_internal"].size.width, 1632u);
+    EXPECT_EQ(textures_of(cpu)["mastered_internal"].size.height, 918u);
+    release_render_targets(cpu);
     EXPECT_EQ(t.output_width, 1920u) << "the sizes outlive the objects";
 
     engine.render_config.msaa_samples = 4;

@@ -471,6 +471,8 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
          "render_engine/engine/render_passes/goldens/cpu_tier_bounce_without_scene_read_320x180.png"},
         {"glass without the blur", [](RenderConfig& c) { c.cpu_glass_without_blur = true; },
          "render_engine/engine/render_passes/goldens/cpu_tier_glass_without_blur_320x180.png"},
+        {"the mastering at the internal size", [](RenderConfig& c) { c.cpu_mastering_at_internal_size = true; },
+         "render_engine/engine/render_passes/goldens/cpu_tier_mastering_at_internal_size_320x180.png"},
     };
     constexpr uint32_t kW = 320, kH = 180;
     TempDir dir;
@@ -518,6 +520,7 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
     const auto picture = [&](void (*look)(RenderConfig&)) {
         rc = tier;
         rc.cpu_bilinear_upscale = rc.cpu_bounce_without_scene_read = rc.cpu_glass_without_blur = false;
+        rc.cpu_mastering_at_internal_size = false;
         if (look) look(rc);
         refresh_post_variants(e);
         refresh_hud_looks(e);
@@ -550,7 +553,7 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
                 changed += d != 0;
                 changed_outside_glass += d != 0 && !under_glass(x, y);
             }
-        if (c.look == cases[0].look) {
+        if (c.look == cases[0].look || c.look == cases[3].look) {
             EXPECT_GT(changed, size_t{kW} * kH / 100) << "the upscale is in force";
         } else if (c.look == cases[1].look) {
             EXPECT_LE(largest, 1) << "the factor is 1 where nothing occludes";
