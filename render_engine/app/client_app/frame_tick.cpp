@@ -19,6 +19,7 @@
 #include "render_engine/engine/gpu_memory_report.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/world_residency.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
@@ -275,6 +276,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
             report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
             return;
         }
+    }
+    if (auto st = follow_world_residency(engine, app.packs.get()); !st) {
+        end_run_with_error(app, loop, std::move(st.error()));
+        return;
     }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt};
