@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/process_memory.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
@@ -276,6 +277,12 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
             report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
             return;
         }
+        // The compiler's state for the world's sets was freed in the build threads' arenas.
+        const uint64_t before = process_memory().resident;
+        return_free_heap_memory();
+        const uint64_t after = process_memory().resident;
+        log_line("ClientApp", fmt::format("heap trimmed after the world's pipeline build: resident {:.1f} -> {:.1f} MiB",
+                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20)));
     }
     if (auto st = follow_world_residency(engine, app.packs.get()); !st) {
         end_run_with_error(app, loop, std::move(st.error()));
