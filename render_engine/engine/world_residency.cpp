@@ -9,7 +9,8 @@
 namespace zo {
 
 Status follow_world_residency(EngineState& engine, const PackSet* packs) {
-    if (!engine.device) return {};
+    // Without the skill layout there are no skill pipelines either: nothing would draw the array.
+    if (!engine.device || !engine.pipelines.bind_group_layouts.skill_tex_bgl) return {};
     VfxBatch& batch = engine.vfx_batch;
     const bool in_world = !engine.ui.auth.on_account_screens;
     const bool made = static_cast<bool>(batch.skill_textures.texture);
