@@ -59,16 +59,20 @@ struct NullQueue {
         queue = q;
         texture = must(gpu::create_texture(device, ui_atlas_texture_descriptor()));
     }
-    // Bytes of the atlas writes logged since the last call ("... 4096x<rows>x1").
+    // Bytes of the atlas writes logged since the last call ("... mip 0 <w>x<h>x1 ...").
     uint64_t take_bytes(size_t& seen) const {
         const auto log = gpu::null_backend_log(device);
         uint64_t bytes = 0;
         for (; seen < log.size(); ++seen) {
             const std::string& line = log[seen];
             if (line.find("write_texture") == std::string::npos) continue;
-            const size_t at = line.rfind("4096x");
+            const size_t at = line.find(" mip ");
             if (at == std::string::npos) continue;
-            bytes += std::strtoull(line.c_str() + at + 5, nullptr, 10) * kAtlasRowBytes;
+            char* end = nullptr;
+            std::strtoull(line.c_str() + at + 5, &end, 10);  // the mip
+            const uint64_t w = std::strtoull(end + 1, &end, 10);
+            const uint64_t h = std::strtoull(end + 1, nullptr, 10);
+            bytes += w * h * 4;
         }
         return bytes;
     }

@@ -36,6 +36,21 @@ void advise_large_pages(void* data, size_t bytes) {
     if (r.last > r.first) (void)::madvise(reinterpret_cast<void*>(r.first), r.last - r.first, MADV_HUGEPAGE);
 }
 
+void* allocate_zeroed_pages(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void free_zeroed_pages(void* data, size_t bytes) {
+    if (data) (void)::munmap(data, bytes);
+}
+
+void give_back_pages(void* data, size_t bytes) {
+    const PageRange r = whole_pages(data, bytes);
+    if (r.last > r.first) (void)::madvise(reinterpret_cast<void*>(r.first), r.last - r.first, MADV_DONTNEED);
+}
+
 void prefault_for_writing(void* data, size_t bytes) {
     const PageRange r = whole_pages(data, bytes);
     if (r.last <= r.first) return;

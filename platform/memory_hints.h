@@ -17,4 +17,15 @@ void prefault_for_writing(void* data, size_t bytes);
 // written, and populates nothing. Best effort, like the above.
 void advise_large_pages(void* data, size_t bytes);
 
+// Gives the whole pages inside [data, data + bytes) of the process's own anonymous memory back to
+// the system: they stop counting as resident and read as zeros until written again. For a store
+// whose contents have been copied elsewhere. Best effort, like the above.
+void give_back_pages(void* data, size_t bytes);
+
+// A block of zeroed pages straight from the system, page-aligned, so that every page of it can be
+// given back; null when refused. Pages cost nothing until written. Freed with free_zeroed_pages
+// and the same size.
+void* allocate_zeroed_pages(size_t bytes);
+void free_zeroed_pages(void* data, size_t bytes);
+
 }  // namespace zo

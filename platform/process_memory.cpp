@@ -21,4 +21,6 @@ ProcessMemory process_memory() {
     return m;
 }
 
+void return_free_heap_memory() { (void)::malloc_trim(0); }
+
 }  // namespace zo

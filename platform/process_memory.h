@@ -12,4 +12,9 @@ struct ProcessMemory {
 };
 ProcessMemory process_memory();
 
+// Hands the heap's free memory back to the OS, in every thread's arena: the pages of freed blocks
+// stop counting as resident. For the end of a burst that freed much (a pipeline build's compiler
+// state); it costs a walk over the heap, so not for every frame.
+void return_free_heap_memory();
+
 }  // namespace zo

@@ -99,8 +99,7 @@ void batch_draw_layer(gpu::RenderPass& pass, const std::array<gpu::RenderPipelin
 
 }  // namespace
 
-Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
-                               gpu::BindGroupLayout skill_tex_bgl) {
+Result<VfxBatch> vfx_batch_new(const gpu::Device& device) {
     VfxBatch batch;
     batch_reserve_layer(batch.veil, batch.veil_order, 8192, 24576);
     batch_reserve_layer(batch.add, batch.add_order, 12288, 36864);
@@ -118,13 +117,21 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queu
         }
         batch.buffers.*spec.slot = *buffer;
     }
-    auto textures = create_skill_texture_array(device, queue, packs, skill_tex_bgl);
-    if (!textures) {
-        release_buffers();
-        return forward_error(error_with_context("Could not create the skill texture array", std::move(textures.error())));
-    }
-    batch.skill_textures = *textures;
     return batch;
+}
+
+Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
+                                     gpu::BindGroupLayout skill_tex_bgl, VfxBatch& batch) {
+    if (batch.skill_textures.texture) return {};
+    auto textures = create_skill_texture_array(device, queue, packs, skill_tex_bgl);
+    if (!textures)
+        return std::unexpected(error_with_context("Could not create the skill texture array", std::move(textures.error())));
+    batch.skill_textures = *textures;
+    return {};
+}
+
+void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch) {
+    release_skill_texture_array(device, batch.skill_textures);
 }
 
 void vfx_batch_release(const gpu::Device& device, VfxBatch& batch) {
@@ -204,6 +211,7 @@ void vfx_batch_draw(const VfxBatch& batch, gpu::RenderPass& pass, const std::arr
                     const std::array<gpu::RenderPipeline, 3>& additive, gpu::BindGroup global_group) {
     const VfxBatchBuffers& b = batch.buffers;
     const gpu::BindGroup skill = batch.skill_textures.bind_group;
+    if (!skill) return;  // the textures are made with the world; nothing draws effects before it
     batch_draw_layer(pass, veil, global_group, skill, b.veil_vbuf, b.veil_vel_vbuf, b.veil_ibuf, batch.veil_ranges,
                batch.veil_draw_count);
     batch_draw_layer(pass, additive, global_group, skill, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf, batch.add_ranges,

@@ -51,11 +51,17 @@ struct VfxBatch {
     std::vector<TimedWorldFx> timed_fx;
 };
 
-// Creates the six buffers, loads and uploads the skill texture array and its bind group against
-// `skill_tex_bgl`, and returns the batch with empty layers (capacities reserved). `packs` may be
-// null: every skill layer then shows the fallback ring.
-Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
-                               gpu::BindGroupLayout skill_tex_bgl);
+// Creates the six buffers and returns the batch with empty layers (capacities reserved), without
+// its skill texture array: that one is drawn only in the world.
+Result<VfxBatch> vfx_batch_new(const gpu::Device& device);
+
+// Loads and uploads the skill texture array and its bind group against `skill_tex_bgl`, unless the
+// batch has them already. `packs` may be null: every skill layer then shows the fallback ring.
+// Until they exist the batch draws nothing.
+Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
+                                     gpu::BindGroupLayout skill_tex_bgl, VfxBatch& batch);
+// Releases the skill texture array only (the batch's buffers stay).
+void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch);
 
 // Releases the batch's buffers and skill texture array (the batch keeps its CPU side).
 void vfx_batch_release(const gpu::Device& device, VfxBatch& batch);

@@ -23,6 +23,7 @@ struct Shared {
         atlas.regions = regions;
         atlas.skyline = skyline;
         atlas.dirty_rows = {};
+        atlas.dirty_rects.clear();
         atlas.guild_logo_keys = 0;
         atlas.glyphs.clear();
         atlas.fonts.clear();

@@ -164,9 +164,13 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
         !st)
         return give_up(std::move(st.error()));
     const BindGroupLayouts& layouts = e.pipelines.bind_group_layouts;
-    auto vfx_batch = vfx_batch_new(e.device, e.queue, packs.get(), layouts.skill_tex_bgl);
+    auto vfx_batch = vfx_batch_new(e.device);
     if (!vfx_batch) return give_up(std::move(vfx_batch.error()));
     e.vfx_batch = std::move(*vfx_batch);
+    if (!in.world_resources_at_entry)
+        if (auto st = vfx_batch_make_skill_textures(e.device, e.queue, packs.get(), layouts.skill_tex_bgl, e.vfx_batch);
+            !st)
+            return give_up(std::move(st.error()));
     auto marker = move_target_new(e.device, e.queue, packs.get(), layouts.move_target_bgl, e.gpu.sampler_linear_clamp,
                                   e.assets.views.fallback);
     if (!marker) return give_up(std::move(marker.error()));

@@ -143,6 +143,7 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     seq.tool_run = false;
     seq.progress = in.progress.get();
     seq.world_pipelines_in_background = true;
+    seq.world_resources_at_entry = true;
     auto engine = services.run_boot_sequence(std::move(seq));
     // A sequence cut short by a stop request is no failure: the main thread is already leaving.
     if (in.progress && in.progress->shutdown_requested.load()) {

@@ -336,20 +336,12 @@ Result<UiAtlasTexture> create_ui_atlas_texture(const gpu::Device& device, const 
     auto texture = gpu::create_texture(device, desc);
     if (!texture) return forward_error(std::move(texture.error()));
     UiAtlasTexture out{*texture, {}};
-    // Only the rows the packer has reached hold anything: the rest stay as the texture's zeroing
-    // leaves them, and later inserts reach the GPU as dirty rows.
-    const uint32_t used = std::min(*std::max_element(atlas.skyline.begin(), atlas.skyline.end()), kAtlasHeight);
-    if (!atlas.pixels.empty() && used > 0) {
-        gpu::TexelCopyTextureInfo dst;
-        dst.texture = out.texture;
-        const std::span<const uint8_t> bytes(atlas.pixels.data(), size_t{kAtlasRowBytes} * used);
-        if (auto st = gpu::queue_write_texture(queue, dst, bytes, {0, kAtlasRowBytes, used}, {kAtlasWidth, used, 1});
-            !st) {
-            gpu::release(device, out.texture);
-            return forward_error(std::move(st.error()));
-        }
+    // Only the blocks written so far hold anything: the rest stay as the texture's zeroing leaves
+    // them. The CPU store's pages go back once their texels are on the GPU.
+    if (auto st = upload_ui_atlas_dirty_rows(atlas, queue, out.texture); !st) {
+        gpu::release(device, out.texture);
+        return forward_error(std::move(st.error()));
     }
-    atlas.dirty_rows = DirtyRows{};
     auto view = gpu::create_texture_view(device, out.texture);
     if (!view) {
         gpu::release(device, out.texture);

@@ -315,7 +315,7 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
         texels(row, pw, out, bw);
     }
     blank_row(bh - 1);
-    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
+    ui_atlas_mark_written(atlas, pos->x, pos->y, bw, bh);
     GlyphMaskBlock block;
     block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
                                static_cast<float>(pos->x + bw) / kAtlasWidth, static_cast<float>(pos->y + bh) / kAtlasHeight,
@@ -807,7 +807,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
             }
         }
     }
-    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);
+    ui_atlas_mark_written(atlas, pos->x, pos->y, W, H);
 
     GlyphEntry e;
     e.uv = {static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,

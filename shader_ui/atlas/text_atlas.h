@@ -14,6 +14,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/memory_hints.h"
+
 namespace zo {
 
 inline constexpr uint32_t kAtlasWidth = 4096;
@@ -43,10 +45,20 @@ struct DirtyRows {
     bool dirty = false;
 };
 
-// The zero-filled CPU copy, allocated once (lazily zeroed pages) and never reallocated.
+// A block of texels written since the last upload.
+struct AtlasRect {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The zero-filled CPU store, allocated once (lazily zeroed pages) and never reallocated. It holds
+// only what was written since the last upload: the upload gives its pages back to the system, and
+// they read as zeros again (the GPU texture keeps the texels).
 struct AtlasPixels {
     struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
+        void operator()(uint8_t* p) const { free_zeroed_pages(p, kAtlasBytes); }
     };
     std::unique_ptr<uint8_t, Free> bytes;
 
@@ -126,6 +138,8 @@ struct TextAtlas {
     AtlasRegionMap regions;
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
     DirtyRows dirty_rows;
+    std::vector<AtlasRect> dirty_rects;  // what the next upload writes, within dirty_rows
+    std::vector<uint8_t> upload_scratch;  // one rect's texels, packed for its write
     uint32_t guild_logo_keys = 0;  // "ui:glogo:" keys stored so far (capped)
     std::vector<AtlasRegion> guild_logo_free;  // crest regions released by the crest cache, reused first
     // By style slot and size; a cache only, so lookups through a const atlas may fill it.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kGutter = 4;  // reserved texels around a block: 2 before, 2 after
 constexpr uint32_t kWhiteBlock = 4;
+constexpr size_t kAtlasUploadScratchKeep = size_t{256} << 10;
 constexpr uint32_t kNebulaTile = 128;
 constexpr uint32_t kNarrowColumns = 32;
 
@@ -288,7 +289,7 @@ std::optional<AtlasRegion> insert_new(TextAtlas& atlas, std::string key, const R
     const auto pos = ui_atlas_skyline_alloc(atlas.skyline, image.width, image.height);
     if (!pos) return std::nullopt;
     write_with_bleed(atlas, *pos, image);
-    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, image.height);
+    ui_atlas_mark_written(atlas, pos->x, pos->y, image.width, image.height);
     const AtlasRegion region = region_at(*pos, image.width, image.height);
     atlas.regions.insert_or_assign(std::move(key), region);
     if (logo) ++atlas.guild_logo_keys;
@@ -301,8 +302,9 @@ std::string ui_atlas_key(std::string_view key) { return to_ascii_lower(key); }
 
 TextAtlas ui_atlas_blank() {
     TextAtlas atlas;
-    // calloc: the kernel hands out zeroed pages, so the 128 MiB store costs nothing until written.
-    atlas.pixels.bytes.reset(static_cast<uint8_t*>(std::calloc(kAtlasBytes, 1)));
+    // Zeroed pages from the kernel: the 128 MiB store costs nothing until written, and every page
+    // can be given back after an upload.
+    atlas.pixels.bytes.reset(static_cast<uint8_t*>(allocate_zeroed_pages(kAtlasBytes)));
     if (!atlas.pixels.bytes) throw std::bad_alloc();
     // A block's rows lie 16 KiB apart, each on its own small page: thousands of glyph blocks would
     // miss the address cache on almost every row.
@@ -313,7 +315,8 @@ TextAtlas ui_atlas_blank() {
     atlas.skyline[1] = 8;
     atlas.regions.emplace(std::string(kWhiteRegionKey),
                           AtlasRegion{0.5f / kAtlasWidth, 0.5f / kAtlasHeight, 2.5f / kAtlasWidth, 2.5f / kAtlasHeight, 2.0f, 2.0f});
-    atlas.dirty_rows = DirtyRows{0, kAtlasHeight, true};
+    // The texture starts zeroed: only the white block needs writing.
+    ui_atlas_mark_written(atlas, 0, 0, kWhiteBlock, kWhiteBlock);
     return atlas;
 }
 
@@ -366,15 +369,19 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     return AtlasPosition{4 * *best + 2, best_top + 2};
 }
 
-void ui_atlas_widen_dirty_rows(DirtyRows& dirty, uint32_t y, uint32_t h) {
+void ui_atlas_mark_written(TextAtlas& atlas, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     const uint32_t first = std::min(y, kAtlasHeight);
     const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{y} + h, kAtlasHeight));
+    const uint32_t left = std::min(x, kAtlasWidth);
+    const uint32_t right = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{x} + w, kAtlasWidth));
+    DirtyRows& dirty = atlas.dirty_rows;
     if (!dirty.dirty) {
         dirty = DirtyRows{first, end, true};
     } else {
         dirty.first = std::min(dirty.first, first);
         dirty.end = std::max(dirty.end, end);
     }
+    if (end > first && right > left) atlas.dirty_rects.push_back({left, first, right - left, end - first});
 }
 
 std::optional<AtlasRegion> ui_atlas_region(const TextAtlas& atlas, std::string_view key) {
@@ -430,7 +437,8 @@ std::optional<AtlasRegion> ui_atlas_replace_image(TextAtlas& atlas, std::string_
                                 img->pixels.data() + (size_t{j} * w + i) * 4, 4);
                 }
             }
-            ui_atlas_widen_dirty_rows(atlas.dirty_rows, static_cast<uint32_t>(std::max<int64_t>(y, 0)), h);
+            ui_atlas_mark_written(atlas, static_cast<uint32_t>(std::clamp<int64_t>(x, 0, kAtlasWidth)),
+                                  static_cast<uint32_t>(std::clamp<int64_t>(y, 0, kAtlasHeight)), w, h);
             return region;
         }
         atlas.regions.erase(it);
@@ -494,19 +502,29 @@ gpu::TextureDescriptor ui_atlas_texture_descriptor() {
 Status upload_ui_atlas_dirty_rows(TextAtlas& atlas, const gpu::Queue& queue, gpu::Texture texture) {
     DirtyRows& d = atlas.dirty_rows;
     if (!d.dirty) return {};
-    const uint32_t start = std::min(d.first, kAtlasHeight);
-    uint32_t end = d.end >= start ? d.end : d.first;
-    end = std::min(end, kAtlasHeight);
-    if (d.first < end && !atlas.pixels.empty()) {
-        const uint32_t rows = end - start;
-        const std::span<const uint8_t> bytes(atlas.pixels.data() + size_t{start} * kAtlasRowBytes,
-                                             size_t{rows} * kAtlasRowBytes);
-        gpu::TexelCopyTextureInfo dst;
-        dst.texture = texture;
-        dst.origin = {0, start, 0};
-        auto written = gpu::queue_write_texture(queue, dst, bytes, {0, kAtlasRowBytes, rows}, {kAtlasWidth, rows, 1});
-        if (!written) return std::unexpected(error_with_context("Failed to upload UI atlas rows", std::move(written.error())));
+    if (!atlas.pixels.empty()) {
+        std::vector<uint8_t>& packed = atlas.upload_scratch;
+        for (const AtlasRect& r : atlas.dirty_rects) {
+            // Packed rows: a block's rows lie a whole atlas row apart in the store.
+            const size_t row_bytes = size_t{r.width} * 4;
+            packed.resize(row_bytes * r.height);
+            for (uint32_t j = 0; j < r.height; ++j)
+                std::memcpy(packed.data() + j * row_bytes,
+                            atlas.pixels.data() + size_t{r.y + j} * kAtlasRowBytes + size_t{r.x} * 4, row_bytes);
+            gpu::TexelCopyTextureInfo dst;
+            dst.texture = texture;
+            dst.origin = {r.x, r.y, 0};
+            auto written = gpu::queue_write_texture(queue, dst, packed, {0, r.width * 4, r.height}, {r.width, r.height, 1});
+            if (!written)
+                return std::unexpected(error_with_context("Failed to upload UI atlas rows", std::move(written.error())));
+        }
+        // A large block's room is not kept for the frames that write a glyph or two.
+        if (packed.capacity() > kAtlasUploadScratchKeep) std::vector<uint8_t>().swap(packed);
+        const uint32_t start = std::min(d.first, kAtlasHeight);
+        const uint32_t end = std::min(std::max(d.end, start), kAtlasHeight);
+        give_back_pages(atlas.pixels.data() + size_t{start} * kAtlasRowBytes, size_t{end - start} * kAtlasRowBytes);
     }
+    atlas.dirty_rects.clear();
     d = DirtyRows{};
     return {};
 }

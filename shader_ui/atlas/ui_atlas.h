@@ -37,8 +37,8 @@ TextAtlas ui_atlas_blank();
 // leftmost among equals. None (skyline unchanged) when nothing fits.
 std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylineColumns>& skyline, uint32_t w,
                                                     uint32_t h);
-// Adds rows y .. y + h - 1 (clamped to the atlas) to the rows the next upload writes.
-void ui_atlas_widen_dirty_rows(DirtyRows& dirty, uint32_t y, uint32_t h);
+// Adds the w x h block at (x, y) (clamped to the atlas) to what the next upload writes.
+void ui_atlas_mark_written(TextAtlas& atlas, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
 
 std::optional<AtlasRegion> ui_atlas_region(const TextAtlas& atlas, std::string_view key);
 // The uv rect (u0, v0, u1, v1) of "white".
@@ -62,8 +62,10 @@ void ui_atlas_make_item_slot_nebula(TextAtlas& atlas);
 
 // The GPU copy: 4096 x 8192 Rgba8Unorm, copy destination and sampled, one mip.
 gpu::TextureDescriptor ui_atlas_texture_descriptor();
-// Writes the dirty rows to the atlas texture in one write and clears them. An idle atlas writes
-// nothing. A failed write keeps the rows dirty, so the next frame tries again.
+// Writes each block written since the last upload to the atlas texture (one write a block), then
+// gives the CPU store's pages under the dirty rows back to the system: nothing reads them again,
+// and a later write starts from zeroed pages. An idle atlas writes nothing. A failed write keeps
+// everything dirty, so the next frame tries again.
 Status upload_ui_atlas_dirty_rows(TextAtlas& atlas, const gpu::Queue& queue, gpu::Texture texture);
 
 // ASCII lower-case form of a key.

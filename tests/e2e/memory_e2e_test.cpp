@@ -104,11 +104,13 @@ Reading read_memory(int pid, const std::string& when) {
     return r;
 }
 
-// The client's own accounting lines, as logged so far.
+// The client's own accounting lines, as logged so far, and what it made or gave back on the way.
 void print_gpu_memory_lines(const std::string& log) {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("[GPU] memory")) std::printf("%s\n", line.c_str());
+        if (line.starts_with("[GPU] memory") || line.find("heap trimmed") != std::string::npos ||
+            line.find("skill effect textures") != std::string::npos)
+            std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 

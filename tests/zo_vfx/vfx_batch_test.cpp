@@ -46,9 +46,20 @@ struct BatchOnNull : ::testing::Test {
 
 TEST_F(BatchOnNull, AReleasedBatchLeavesNothingOnTheDeviceAndASecondReleaseIsHarmless) {
     const size_t before = gpu::live_object_count(gpu.device);
-    auto batch = vfx_batch_new(gpu.device, gpu.queue, nullptr, skill_bgl);
+    auto batch = vfx_batch_new(gpu.device);
     ASSERT_TRUE(batch) << error_text(batch.error());
-    EXPECT_EQ(gpu::live_object_count(gpu.device), before + 10);  // six buffers; texture, view, sampler, group
+    EXPECT_EQ(gpu::live_object_count(gpu.device), before + 6);  // six buffers, no skill textures yet
+    // The skill textures come and go with the world, as often as it is entered; made twice is made once.
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
+        ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
+        EXPECT_EQ(gpu::live_object_count(gpu.device), before + 10);  // texture, view, sampler, group
+        vfx_batch_release_skill_textures(gpu.device, *batch);
+        EXPECT_EQ(gpu::live_object_count(gpu.device), before + 6);
+        EXPECT_FALSE(batch->skill_textures.bind_group);
+    }
+    ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
     vfx_batch_release(gpu.device, *batch);
     EXPECT_EQ(gpu::live_object_count(gpu.device), before);
     vfx_batch_release(gpu.device, *batch);
@@ -56,8 +67,12 @@ TEST_F(BatchOnNull, AReleasedBatchLeavesNothingOnTheDeviceAndASecondReleaseIsHar
 }
 
 TEST_F(BatchOnNull, CreatesTheSixBuffersAndTheSkillArrayAsLabelled) {
-    auto batch = vfx_batch_new(gpu.device, gpu.queue, nullptr, skill_bgl);
+    auto batch = vfx_batch_new(gpu.device);
     ASSERT_TRUE(batch) << error_text(batch.error());
+    // The 149 MiB array is the world's: a new batch does not make it.
+    EXPECT_FALSE(batch->skill_textures.texture);
+    for (const auto& line : gpu::null_backend_log(gpu.device)) EXPECT_FALSE(line.starts_with("create_texture")) << line;
+    ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
     std::vector<std::string> created;
     for (const auto& line : gpu::null_backend_log(gpu.device))
         if (line.starts_with("create_buffer elf_buff")) created.push_back(line.substr(14));
@@ -153,7 +168,7 @@ TEST(VfxLayerValidate, NoIndexSurvivesPastTheVertexCount) {
 }
 
 TEST_F(BatchOnNull, UploadGroupsTrianglesByTheirFirstVertexAndWritesOnlyFilledLayers) {
-    auto created = vfx_batch_new(gpu.device, gpu.queue, nullptr, skill_bgl);
+    auto created = vfx_batch_new(gpu.device);
     ASSERT_TRUE(created);
     VfxBatch& batch = *created;
     // The draw group of every defined mode, in mode order, and one mode past them.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/process_memory.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
@@ -19,6 +20,7 @@
 #include "render_engine/engine/gpu_memory_report.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/world_residency.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
@@ -275,6 +277,16 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
             report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
             return;
         }
+        // The compiler's state for the world's sets was freed in the build threads' arenas.
+        const uint64_t before = process_memory().resident;
+        return_free_heap_memory();
+        const uint64_t after = process_memory().resident;
+        log_line("ClientApp", fmt::format("heap trimmed after the world's pipeline build: resident {:.1f} -> {:.1f} MiB",
+                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20)));
+    }
+    if (auto st = follow_world_residency(engine, app.packs.get()); !st) {
+        end_run_with_error(app, loop, std::move(st.error()));
+        return;
     }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt};

@@ -327,20 +327,27 @@ struct BootAssetsLavapipe : gpu::test::VulkanFixture {
     }
 };
 
-TEST_F(BootAssetsLavapipe, AFullLoadIsValidAndTheAtlasTextureHoldsTheCpuImage) {
+TEST_F(BootAssetsLavapipe, AFullLoadIsValidAndTheAtlasTextureHoldsTheImageTheCpuStoreGaveBack) {
     if (HasFatalFailure()) return;
     EnginePipelines pipelines = build_boot_pipelines_in(device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, std::nullopt);
     auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", ui_fixture_files()));
     auto assets = load_boot_assets(device, queue, pipelines, packs, false, nullptr);
     ASSERT_TRUE(assets) << error_text(assets.error());
-    // The same upload (the rows in use, the rest zeroed) into a texture the test may read back.
-    TextAtlas& atlas = assets->ui.text_atlas;
+    // Once on the GPU, the atlas is not kept a second time on the CPU.
+    const TextAtlas& booted = assets->ui.text_atlas;
+    EXPECT_TRUE(std::all_of(booted.pixels.data(), booted.pixels.data() + kAtlasBytes, [](uint8_t b) { return b == 0; }));
+    // The same atlas built again, and the same upload (the blocks written, the rest zeroed) into a
+    // texture the test may read back.
+    auto ui = load_boot_ui(*packs, nullptr);
+    ASSERT_TRUE(ui) << error_text(ui.error());
+    TextAtlas& atlas = ui->text_atlas;
+    const std::vector<uint8_t> image(atlas.pixels.data(), atlas.pixels.data() + kAtlasBytes);
     auto copy = create_ui_atlas_texture(device, queue, atlas, gpu::TextureUsageCopySrc);
     ASSERT_TRUE(copy) << error_text(copy.error());
     auto data = gpu::read_texture(device, queue, copy->texture);
     ASSERT_TRUE(data) << error_text(data.error());
     ASSERT_EQ(data->bytes.size(), kAtlasBytes);
-    EXPECT_TRUE(std::equal(data->bytes.begin(), data->bytes.end(), atlas.pixels.data()));
+    EXPECT_TRUE(data->bytes == image);
     gpu::device_wait_idle(device);
     gpu::release(device, copy->view);
     gpu::release(device, copy->texture);

@@ -20,6 +20,7 @@
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/engine/world_residency.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "support/settings_host_in.h"
 #include "support/temp_dir.h"
@@ -465,6 +466,46 @@ TEST_F(BootSequenceRun, VariantsASettingsChangeBuiltDuringTheBackgroundBuildOutl
         EXPECT_TRUE(e.pipelines.terrain_variants.main_terrain_opaque);
         engine->reset();
         EXPECT_EQ(gpu::live_object_count(gpu.device) - start, residue);
+    }
+}
+
+// How many times the device was asked for the skill effect array so far.
+size_t skill_array_creations(const gpu::Device& device) {
+    size_t n = 0;
+    for (const auto& line : gpu::null_backend_log(device)) n += line == "create_texture elf_buffs_bespoke_tex_array";
+    return n;
+}
+
+TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
+    // A tool's boot makes them at once; the client's leaves them to the world's entry.
+    for (const bool at_entry : {false, true}) {
+        SCOPED_TRACE(at_entry ? "the client" : "a tool");
+        NullGpu gpu = make_null_gpu();
+        auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+        BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+        in.world_resources_at_entry = at_entry;
+        auto engine = run_boot_sequence(std::move(in));
+        ASSERT_TRUE(engine) << error_text(engine.error());
+        EngineState& e = **engine;
+        EXPECT_EQ(skill_array_creations(gpu.device), at_entry ? 0u : 1u);
+        if (!at_entry) continue;
+        e.ui.auth.on_account_screens = true;
+        ASSERT_TRUE(follow_world_residency(e, packs.get()));
+        EXPECT_EQ(skill_array_creations(gpu.device), 0u) << "the account screens hold no world textures";
+        const size_t on_account_screens = gpu::live_object_count(gpu.device);
+        // Entered, left and entered again: made each time the world comes up, and only then.
+        for (int entry = 1; entry <= 2; ++entry) {
+            SCOPED_TRACE(entry);
+            e.ui.auth.on_account_screens = false;
+            ASSERT_TRUE(follow_world_residency(e, packs.get()));
+            ASSERT_TRUE(follow_world_residency(e, packs.get()));
+            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry));
+            EXPECT_TRUE(e.vfx_batch.skill_textures.bind_group);
+            e.ui.auth.on_account_screens = true;
+            ASSERT_TRUE(follow_world_residency(e, packs.get()));
+            EXPECT_FALSE(e.vfx_batch.skill_textures.texture);
+            EXPECT_EQ(gpu::live_object_count(gpu.device), on_account_screens);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "shader_ui/atlas/ui_atlas.h"
 
 #include <fmt/format.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ std::array<uint8_t, 4> image_texel_in_atlas(const TextAtlas& atlas, const AtlasR
                  static_cast<uint32_t>(std::lround(r.v0 * kAtlasHeight)) + j);
 }
 
-TEST(UiAtlas, FreshAtlasHasWhiteBlockSkylineAndAllRowsDirty) {
+TEST(UiAtlas, FreshAtlasHasWhiteBlockSkylineAndOnlyThatBlockDirty) {
     const TextAtlas atlas = ui_atlas_blank();
     EXPECT_EQ(atlas.skyline[0], 8u);
     EXPECT_EQ(atlas.skyline[1], 8u);
@@ -59,9 +61,13 @@ TEST(UiAtlas, FreshAtlasHasWhiteBlockSkylineAndAllRowsDirty) {
     EXPECT_EQ(ui_atlas_white(atlas), glm::vec4(0.5f / 4096, 0.5f / 8192, 2.5f / 4096, 2.5f / 8192));
     EXPECT_EQ(atlas.regions.size(), 1u);
 
+    // The texture starts zeroed, so the white block is all there is to write.
     EXPECT_TRUE(atlas.dirty_rows.dirty);
     EXPECT_EQ(atlas.dirty_rows.first, 0u);
-    EXPECT_EQ(atlas.dirty_rows.end, 8192u);
+    EXPECT_EQ(atlas.dirty_rows.end, 4u);
+    ASSERT_EQ(atlas.dirty_rects.size(), 1u);
+    EXPECT_EQ(atlas.dirty_rects[0].width, 4u);
+    EXPECT_EQ(atlas.dirty_rects[0].height, 4u);
 
     const std::array<uint8_t, 4> opaque_white{255, 255, 255, 255};
     const std::array<uint8_t, 4> clear{0, 0, 0, 0};
@@ -488,12 +494,13 @@ struct NullGpu : ::testing::Test {
     }
 };
 
-TEST_F(NullGpu, UploadsAllRowsOnceThenOnlyWhatChanged) {
+TEST_F(NullGpu, UploadsTheWhiteBlockOnceThenEachBlockWritten) {
+    // The texture starts zeroed: a blank atlas writes only its white block.
     TextAtlas atlas = ui_atlas_blank();
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
     auto writes = atlas_writes();
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_THAT(writes[0], HasSubstr("4096x8192x1"));
+    EXPECT_THAT(writes[0], HasSubstr("4x4x1 bytes_per_row 16 "));
     EXPECT_FALSE(atlas.dirty_rows.dirty);
 
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
@@ -503,37 +510,75 @@ TEST_F(NullGpu, UploadsAllRowsOnceThenOnlyWhatChanged) {
     ASSERT_TRUE(ui_atlas_insert_image(atlas, "ui:tall", solid(4, 20, {1, 2, 3, 255})));
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
     writes = atlas_writes();
-    ASSERT_EQ(writes.size(), 2u) << "one write a frame";
-    EXPECT_THAT(writes[1], HasSubstr("4096x20x1")) << "rows 6 to 25";
+    ASSERT_EQ(writes.size(), 3u) << "one write a block, its rows packed";
+    EXPECT_THAT(writes[1], HasSubstr("4x4x1 bytes_per_row 16 "));
+    EXPECT_THAT(writes[2], HasSubstr("4x20x1 bytes_per_row 16 "));
+    EXPECT_TRUE(atlas.dirty_rects.empty());
 
-    // A range that covers no row is dropped without a write.
+    // A range that covers no block is dropped without a write.
     atlas.dirty_rows = DirtyRows{300, 300, true};
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
-    EXPECT_EQ(atlas_writes().size(), 2u);
+    EXPECT_EQ(atlas_writes().size(), 3u);
     EXPECT_FALSE(atlas.dirty_rows.dirty);
 }
 
-TEST_F(NullGpu, ANewGlyphUploadsOnlyItsRows) {
+TEST_F(NullGpu, ANewGlyphUploadsOnlyItsBlock) {
     TextAtlas atlas = ui_atlas_blank();
     ASSERT_TRUE(ui_text_atlas_load_fonts(atlas, ui_builtin_font_regular(), ui_builtin_font_semibold()));
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    const size_t before = atlas_writes().size();
     const GlyphEntry g = ui_glyph(atlas, 0, 21.0f, 'k');
     ASSERT_TRUE(g.has_bitmap);
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
     const auto writes = atlas_writes();
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_THAT(writes[1], HasSubstr(fmt::format("4096x{}x1", static_cast<int>(g.height))));
+    ASSERT_EQ(writes.size(), before + 1);
+    const long w = std::lround((g.uv[2] - g.uv[0]) * kAtlasWidth), h = std::lround((g.uv[3] - g.uv[1]) * kAtlasHeight);
+    EXPECT_THAT(writes.back(), HasSubstr(fmt::format("{}x{}x1 bytes_per_row {} ", w, h, 4 * w)));
 }
 
-TEST_F(NullGpu, AFailedUploadKeepsTheRowsForTheNextFrame) {
+TEST_F(NullGpu, AFailedUploadKeepsTheBlocksForTheNextFrame) {
     TextAtlas atlas = ui_atlas_blank();
+    ASSERT_TRUE(ui_atlas_insert_image(atlas, "ui:icon", solid(6, 5, {1, 2, 3, 255})));
     const auto failed = upload_ui_atlas_dirty_rows(atlas, queue, gpu::Texture{});
     ASSERT_FALSE(failed);
     EXPECT_THAT(error_text(failed.error()), HasSubstr("Failed to upload UI atlas rows"));
     EXPECT_TRUE(atlas.dirty_rows.dirty);
-    EXPECT_EQ(atlas.dirty_rows.end, 8192u);
+    EXPECT_EQ(atlas.dirty_rects.size(), 2u);
+    const auto region = ui_atlas_region(atlas, "ui:icon");
+    ASSERT_TRUE(region);
+    EXPECT_EQ(image_texel_in_atlas(atlas, *region, 5, 4), (std::array<uint8_t, 4>{1, 2, 3, 255})) << "nothing given back";
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
-    EXPECT_EQ(atlas_writes().size(), 1u);
+    EXPECT_EQ(atlas_writes().size(), 2u);
+}
+
+// Resident bytes of the whole pages inside [data, data + bytes).
+size_t resident_bytes(const uint8_t* data, size_t bytes) {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+    if (last <= first) return 0;
+    std::vector<unsigned char> in((last - first) / page);
+    if (::mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return SIZE_MAX;
+    return static_cast<size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) * page;
+}
+
+TEST_F(NullGpu, TheCpuStoreGivesItsPagesBackOnceTheTexelsAreUploaded) {
+    TextAtlas atlas = ui_atlas_blank();
+    // Rows 8 to 519 hold the image; its texels are 2 MiB of the store's 8 MiB under those rows.
+    const auto region = ui_atlas_insert_image(atlas, "ui:banner", solid(1024, 512, {9, 8, 7, 255}));
+    ASSERT_TRUE(region);
+    const uint8_t* rows = atlas.pixels.data() + size_t{atlas.dirty_rows.first} * kAtlasRowBytes;
+    const size_t span = size_t{atlas.dirty_rows.end - atlas.dirty_rows.first} * kAtlasRowBytes;
+    EXPECT_GE(resident_bytes(rows, span), size_t{2} << 20);
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    EXPECT_EQ(resident_bytes(rows, span), 0u) << "the uploaded texels are still held on the CPU";
+    EXPECT_EQ(image_texel_in_atlas(atlas, *region, 0, 0), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // The store takes new blocks as before, and only they go up.
+    const auto next = ui_atlas_insert_image(atlas, "ui:next", solid(3, 2, {4, 5, 6, 255}));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(image_texel_in_atlas(atlas, *next, 2, 1), (std::array<uint8_t, 4>{4, 5, 6, 255}));
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    EXPECT_THAT(atlas_writes().back(), HasSubstr("3x2x1 bytes_per_row 12 "));
 }
 
 }  // namespace
