@@ -409,6 +409,7 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
     const bool stopped = build_later_sets(*b, report, stop);
+    save_build_cache(*b);
     release_build_inputs(*b);
     if (stopped) {
         release_engine_pipelines(block);

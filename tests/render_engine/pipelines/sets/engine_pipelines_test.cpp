@@ -281,8 +281,12 @@ TEST_F(NullBuild, AStopWaitsForTheWorldBuildNoLongerThanItsBound) {
     for (const Case c : {Case{"the build ends on the request", false}, Case{"a compile in flight outlasts it", true}}) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> let_go{false};
-        const fs::path blob = tmp / "vk_pso_v1.bin";
-        fs::remove(blob);
+        std::mutex lines_mutex;  // the build's thread logs too
+        std::vector<std::string> cache_lines;
+        set_log_sink([&](std::string_view line) {
+            std::lock_guard lock(lines_mutex);
+            if (line.starts_with("[PipelineCache]")) cache_lines.emplace_back(line);
+        });
         BootProgress boot;
         EnginePipelines block = build_account_pipelines_in(
             gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, [&](const PipelineStopFlag& cancel) {
@@ -302,10 +306,16 @@ TEST_F(NullBuild, AStopWaitsForTheWorldBuildNoLongerThanItsBound) {
             EXPECT_GE(waited, 200ms);
             EXPECT_LT(waited, 5s);
         }
-        // The account screens' pipeline was compiled into the cache before the build was held.
-        EXPECT_TRUE(fs::exists(blob)) << "the stop left the cache unwritten";
+        {
+            // The cache is written by the stop itself when it cannot wait for the build.
+            std::lock_guard lock(lines_mutex);
+            ASSERT_EQ(cache_lines.size(), 1u) << "the stop left the cache unwritten";
+            EXPECT_EQ(cache_lines[0].ends_with(", the build still compiling"), c.compile_outlasts_the_wait)
+                << cache_lines[0];
+        }
         let_go.store(true);
         release_engine_pipelines(block);  // joins what is left
+        set_log_sink({});
         EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
     }
 }
