@@ -185,7 +185,7 @@ bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& rep
 
 void save_build_cache(WorldPipelineBuild& b) {
     std::lock_guard lock(b.cache_mutex);
-    if (!b.cache.cache) return;  // none on this device, or released by a fault
+    // Logged on a device without a cache object too: the line says the build has ended.
     const PipelineCacheSave saved = save_vk_pipeline_cache(b.device, b.cache);
     log_line("PipelineCache", describe_pipeline_cache(b.cache, saved));
 }

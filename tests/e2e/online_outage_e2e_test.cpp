@@ -64,10 +64,9 @@ TEST_F(ClientOnlineOutage, DISABLED_WhileTheRealmIsAwayItsWorldStandsStillUnderA
     ASSERT_TRUE(realm_heard(kActionAuthLogin, 1, kReactBound)) << server_log();
     ASSERT_TRUE(wait_for_screen(
         "character_list", [](const Rgb8Image& s) { return count_pixels(s, kListButton, gold) >= 10500; }, kReactBound));
+    const size_t entries = world_entries();
     click(kListButton);  // ENTER WORLD
-    ASSERT_TRUE(wait_for_screen(
-        "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound))
-        << server_log();
+    ASSERT_TRUE(wait_for_world("world", entries)) << server_log();
 
     // A spider struck down: its plate goes.
     auto seen = wait_for_screen(

@@ -95,8 +95,9 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
 float fade_step(float dt) { return std::min(kFadeStepMax, std::max(kFadeStepMin, dt)); }
 
 // A software device draws each login frame in more than the step cap, so capped steps would
-// stretch the reveal over eleven slow frames (seconds). There it follows the clock, as it does on a
-// GPU; one frame still reveals at most this much, so a stall does not skip the fade.
+// stretch the reveal over eleven slow frames (seconds), and the loading screen's fade out over the
+// world's first frames likewise. There they follow the clock, as they do on a GPU; one frame still
+// takes at most this much of them, so a stall does not skip the fade.
 constexpr float kCpuRevealStepMax = 0.25f;
 float reveal_step(float dt, bool cpu_adapter) {
     return cpu_adapter ? std::min(kCpuRevealStepMax, std::max(kFadeStepMin, dt)) : fade_step(dt);
@@ -193,6 +194,21 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
     if (alpha > kVisibleAlpha) draw_auth_gateway_overlay(engine, encoder, view, draw_ui_cursor, alpha, app.smoothed_fps);
 }
 
+// A world frame recorded since the entry. The line comes as the frame after the first one without
+// the loading screen is recorded: that one has been presented by then.
+void note_world_entry_frame(ClientApp& app) {
+    if (!app.world_entry || app.world_entry->logged) return;
+    ClientApp::WorldEntry& entry = *app.world_entry;
+    ++entry.frames;
+    entry.clear_frames = app.splash_fade <= kVisibleAlpha ? entry.clear_frames + 1 : 0;
+    if (entry.clear_frames < 2) return;
+    entry.logged = true;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - entry.at);
+    log_line("ClientApp", fmt::format("world shown whole {} ms after entering it, the loading screen over its first "
+                                      "{} of {} frames",
+                                      ms.count(), entry.frames - 2, entry.frames - 1));
+}
+
 // The world or the character screens, with the loading screen fading out over the first frames.
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
@@ -203,7 +219,7 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
         log_gpu_memory(engine.device, "at the world's first frame");
     }
     if (app.splash_fade <= kVisibleAlpha) return;
-    app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * fade_step(dt));
+    app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * reveal_step(dt, engine.render_config.cpu_adapter));
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
                          kBackdropStage, app.splash_fade, 1.0f, dt);
@@ -266,6 +282,11 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         route_npc_dialog(ui, name, world);
     }
     const bool in_world = !ui.auth.on_account_screens;
+    if (!in_world) {
+        app.world_entry.reset();
+    } else if (!app.world_entry) {
+        app.world_entry = ClientApp::WorldEntry{std::chrono::steady_clock::now()};
+    }
     if (in_world) continue_held_buttons(app, engine);
     // Every text now in the list was drawn by the last frame; new ones wait for the next.
     world.entities.texts_wait_for_frames = true;
@@ -320,6 +341,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                        record_pick_scene(a.drawn_scene, e.world);
                                        record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    }
+                                   if (!e.ui.auth.on_account_screens) note_world_entry_frame(a);
                                    end_timed_frame(a, &e, encoder);
                                });
     // A frame the device still draws ends when the tick that finds it shown comes.

@@ -799,6 +799,56 @@ TEST_F(TickFixture, OnASoftwareDeviceTheLoginUiRevealFollowsTheClockUpToAQuarter
     }
 }
 
+// The loading screen fades out over the world's first frames, as the login UI reveals: on a
+// software device by the clock (a world frame there takes a tenth of a second or more, and capped
+// steps held the world under the fade for seconds), on a GPU by capped steps. One line per world
+// entry says when the world was first shown whole, as the frame after it is recorded.
+TEST_F(TickFixture, TheLoadingScreenFadesOutOverTheWorldAndOneLineSaysWhenItIsWhole) {
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) {
+        if (line.find("world shown whole") != std::string_view::npos) log.emplace_back(line);
+    });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } sink_reset;
+    struct Case {
+        bool cpu_adapter;
+        std::chrono::nanoseconds frame;
+        int under_fade;  // world frames with the loading screen still showing
+    };
+    const Case cases[] = {
+        {false, 170ms, 7},  // a GPU keeps the 0.05 s cap
+        {true, 25ms, 14},   // a fast frame is its own time either way
+        {true, 170ms, 2},   // a software device's world frame: the fade keeps its wall time
+        {true, 2s, 1},      // a stall still shows the fade over a frame
+    };
+    engine().ui.auth.logged_in = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cpu " << c.cpu_adapter << ", frame " << c.frame.count() << " ns");
+        engine().render_config.cpu_adapter = c.cpu_adapter;
+        log.clear();
+        engine().ui.auth.on_account_screens = true;
+        tick(c.frame);
+        engine().ui.auth.on_account_screens = false;  // ENTER WORLD, its sets in
+        app.splash_fade = 1.0f;
+        int under = 0;
+        while (under < 100) {
+            tick(c.frame);
+            if (app.splash_fade <= 0.005f) break;
+            ++under;
+        }
+        EXPECT_EQ(under, c.under_fade);
+        EXPECT_TRUE(log.empty()) << "logged before the world's whole frame was shown";
+        tick(c.frame);
+        tick(c.frame);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(fmt::format("the loading screen over its first {} of {} frames", c.under_fade,
+                                          c.under_fade + 1)),
+                  std::string::npos)
+            << log[0];
+    }
+}
+
 TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTime) {
     engine().ui.auth.on_account_screens = false;
     engine().ui.auth.logged_in = true;
