@@ -446,11 +446,10 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
                                    kEnginePipelineCount - kVfxUiAccountSlots.size()));
     // The thread shares the build with the block: a block dropped without a join still finds it.
     auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
-        // Below the drawing thread, in the class any user may put a thread in; what keeps the
-        // screens' frames is that the build yields to them (one compile at a time, started between
-        // frames), not a scheduling class a stop or a join would have to lift.
-        if (auto lowered = lower_current_thread_priority(); !lowered)
-            log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
+        // At the drawing thread's priority: what keeps the screens' frames is that the build yields
+        // to them (one compile at a time, started between frames). A lowered thread is never raised
+        // again for an ordinary user, and beside a busy process it left the character stage and the
+        // world's entry waiting for a minute once a frame came to need the build.
         run_world_pipeline_build(*b);
     });
     if (!thread) {

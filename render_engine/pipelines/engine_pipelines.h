@@ -99,7 +99,7 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
 using AlongsideFirstSet = std::function<void(EnginePipelines& block)>;
 // The client's boot: builds what the account screens draw (the UI pipeline of the vfx/UI set), then
 // starts the rest of that set and the world, skill and atmosphere sets on a thread of their own,
-// below the drawing thread's priority and yielding to its frames (one compile at a time, started
+// at the drawing thread's priority and yielding to its frames (one compile at a time, started
 // between frames, until a frame or a stop waits for them), and returns; the block's `world_build` holds them until
 // joined. The pipeline-cache line is logged when that build ends. A thread that cannot start
 // builds them here instead. The loading screen's count is of the UI pipeline alone ("(1/1)").

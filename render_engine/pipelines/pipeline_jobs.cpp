@@ -160,12 +160,15 @@ PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, c
 
     std::mutex fault_mutex;
     std::exception_ptr first_fault;
+    // A build that yielded to the frames comes here once a frame or a stop waits for it: its
+    // workers keep its priority, which could not be raised again once lowered.
+    const bool lower = t_frame_yield == nullptr;
     std::vector<std::jthread> workers;
     workers.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         try {
             workers.emplace_back([&] {
-                lower_worker_priority();
+                if (lower) lower_worker_priority();
                 try {
                     pipeline_job_worker(queue);
                 } catch (...) {

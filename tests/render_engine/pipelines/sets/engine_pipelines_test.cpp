@@ -243,10 +243,11 @@ TEST_F(NullBuild, TheUiLooksAreMadeBesideTheAccountSet) {
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
-// The world's sets build while the account screens draw, below the drawing thread but in no class
-// an ordinary user cannot take it out of again: in the idle class a busy core starved the build,
-// and every frame or stop that came to wait for it, for as long as the core stayed busy.
-TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
+// The world's sets build while the account screens draw, yielding to their frames by design and at
+// the drawing thread's priority in its class: lowered (or in the idle class) a build that an
+// ordinary user cannot raise again starved beside a busy process, and so did every frame or stop
+// that came to wait for it.
+TEST_F(NullBuild, TheWorldSetsBuildAtTheDrawingThreadsPriority) {
     const std::optional<int> mine = current_thread_priority();
     ASSERT_TRUE(mine);
     std::optional<int> build_priority;
@@ -259,7 +260,7 @@ TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
         });
     ASSERT_TRUE(join_world_pipelines(block));
     ASSERT_TRUE(build_priority);
-    EXPECT_GT(*build_priority, *mine == 19 ? 18 : *mine);
+    EXPECT_EQ(*build_priority, *mine);
 #if defined(__linux__)
     EXPECT_EQ(build_idle, std::optional<bool>(false));
     EXPECT_EQ(current_thread_runs_idle(), std::optional<bool>(false)) << "the drawing thread keeps its class";

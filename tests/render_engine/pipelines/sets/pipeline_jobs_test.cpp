@@ -141,6 +141,28 @@ TEST(RunPipelineJobs, WorkersRunBelowTheCallersPriority) {
     }
 }
 
+// A background build that yielded to the frames hands its jobs to workers once a frame or a stop
+// waits for it: they keep its priority, which an ordinary user could not raise again.
+TEST(RunPipelineJobs, WorkersOfABuildThatNoLongerYieldsKeepItsPriority) {
+    const std::optional<int> mine = current_thread_priority();
+    ASSERT_TRUE(mine);
+    FrameYield yield;
+    yield.stop_yielding();
+    const FrameYield::Scope scope(&yield);
+    std::mutex m;
+    std::vector<int> seen;
+    std::vector<PipelineJob> jobs;
+    for (int i = 0; i < 4; ++i)
+        jobs.emplace_back([&] {
+            const int p = current_thread_priority().value_or(-100);
+            std::lock_guard lock(m);
+            seen.push_back(p);
+        });
+    EXPECT_EQ(run_pipeline_jobs(2, std::move(jobs)), PipelineJobsEnd::Finished);
+    ASSERT_EQ(seen.size(), 4u);
+    for (int p : seen) EXPECT_EQ(p, *mine);
+}
+
 TEST(RunPipelineJobs, JobsOnTheCallerRunInListOrderAndAFaultStopsTheRest) {
     std::vector<int> ran;
     std::vector<PipelineJob> jobs;
