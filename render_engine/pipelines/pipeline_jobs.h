@@ -63,7 +63,7 @@ void set_pipeline_worker_cap_override(std::optional<uint32_t> cap);
 // on a thread that yields, the jobs run one at a time, and a compile starts only while no frame is
 // being drawn, or once for each frame that ended since the last start when frames follow one
 // another without a gap. Once someone waits for the build (a frame that draws with its pipelines,
-// a stop) it yields no more and runs on the full worker cap.
+// a stop) it yields no more and runs on the full worker cap, its workers at its own priority.
 class FrameYield {
 public:
     // The calling thread yields through `yield` for the scope of this object (none: it does not).
