@@ -51,7 +51,7 @@ AtmospherePipelines build_atmosphere_pipelines(const gpu::Device& device, const 
     AtmospherePipelines out;
     auto members = atmosphere_pipeline_members(out);
     for (size_t i = 0; i < kAtmospherePipelineCount; ++i) {
-        if (pipeline_stop_requested(stop)) {
+        if (!pipeline_compile_may_start(stop)) {
             for (size_t j = 0; j < i; ++j) gpu::release(device, *members[j]);
             return {};
         }

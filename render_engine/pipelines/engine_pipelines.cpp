@@ -110,12 +110,18 @@ struct WorldPipelineBuild {
     TerrainVariantPipelines terrain_lit_variants;
     ShadowlessVariantPipelines shadowless_variants;
     std::optional<std::string> fault;  // the message of a fault that ended the build
+    // The cache object is written by the build when its sets are done, or by a stop that could not
+    // wait for it; whoever comes first under the lock.
+    std::mutex cache_mutex;
+    FrameYield yield;               // its compiles give way to the drawing thread's frames
+    std::atomic<uint64_t> made{0};  // pipelines of the sets finished, for the world entry's progress
+    std::atomic<bool> sets_done{false};  // the sets are made; the variants may still be building
+    bool sets_taken = false;             // the drawing thread's: the block holds the sets
     std::atomic<bool> ended{false};
-    std::mutex end_mutex;  // with `end_signal`: a stop waits for `ended` with a time limit
+    std::mutex end_mutex;  // with `end_signal`: waits for `sets_done` or `ended`, a stop's with a time limit
     std::condition_variable end_signal;
     std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point finished;
-    BackgroundThreadGroup threads;  // the build's thread and its compile workers
     ThreadHandle thread;
 };
 
@@ -148,9 +154,9 @@ void release_later_sets(WorldPipelineBuild& b) {
 }
 
 // Builds the sets one after another (each builder's jobs all finish before the next starts): the
-// rest of the vfx/UI set when it is this build's, then world, skill and atmosphere; then saves the
-// disk cache and logs its line. A stop request ends the build between pipelines and releases what
-// it made; of its work only the disk cache keeps anything. Returns whether it was stopped.
+// rest of the vfx/UI set when it is this build's, then world, skill and atmosphere. A stop request
+// ends the build between pipelines and releases what it made; of its work only the disk cache
+// (which the caller saves) keeps anything. Returns whether it was stopped.
 bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& report, const PipelineStopFlag* stop) {
     bool stopped = pipeline_stop_requested(stop);
     if (!stopped && b.vfx_ui_rest) {
@@ -173,10 +179,23 @@ bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& rep
                                                   b.cache.cache, report, stop);
         stopped = pipeline_stop_requested(stop);
     }
-    const PipelineCacheSave saved = save_vk_pipeline_cache(b.device, b.cache);
-    log_line("PipelineCache", describe_pipeline_cache(b.cache, saved));
     if (stopped) release_later_sets(b);
     return stopped;
+}
+
+void save_build_cache(WorldPipelineBuild& b) {
+    std::lock_guard lock(b.cache_mutex);
+    // Logged on a device without a cache object too: the line says the build has ended.
+    const PipelineCacheSave saved = save_vk_pipeline_cache(b.device, b.cache);
+    log_line("PipelineCache", describe_pipeline_cache(b.cache, saved));
+}
+
+void signal_build(WorldPipelineBuild& b, std::atomic<bool>& flag) {
+    {
+        std::lock_guard lock(b.end_mutex);
+        flag.store(true, std::memory_order_release);
+    }
+    b.end_signal.notify_all();
 }
 
 // The pipelines keep what they need of the layouts and modules.
@@ -197,17 +216,23 @@ std::optional<VariantBuildRequest> close_variant_requests(WorldPipelineBuild& b)
 }
 
 void run_world_pipeline_build(WorldPipelineBuild& b) {
+    // The build's own thread (or the boot's, when none started) gives way to the frames.
+    const FrameYield::Scope yielding(&b.yield);
     try {
         if (b.gate) b.gate(b.cancel);
-        // Nothing reports to the loading screen: it is gone, or past this stage, by now.
-        const bool stopped = build_later_sets(b, {}, &b.cancel);
+        // The count the world entry shows while it waits for the sets.
+        const bool stopped = build_later_sets(b, [&b] { b.made.fetch_add(1); }, &b.cancel);
+        save_build_cache(b);
+        if (!stopped) signal_build(b, b.sets_done);
         const std::optional<VariantBuildRequest> variants = close_variant_requests(b);
         if (!stopped && variants) b.variants_built = build_requested_variants(b, *variants);
     } catch (const std::exception& e) {
         b.fault = e.what();
-        release_later_sets(b);
+        // The sets stay with the build until taken: taken ones are the block's.
+        if (!b.sets_done.load(std::memory_order_acquire)) release_later_sets(b);
         release_build_variants(b);
         // Nothing is saved from a build that faulted.
+        std::lock_guard lock(b.cache_mutex);
         if (b.cache.cache) gpu::release(b.device, b.cache.cache);
         b.cache.cache = {};
     }
@@ -215,14 +240,11 @@ void run_world_pipeline_build(WorldPipelineBuild& b) {
     (void)close_variant_requests(b);
     release_build_inputs(b);
     b.finished = std::chrono::steady_clock::now();
-    {
-        std::lock_guard lock(b.end_mutex);
-        b.ended.store(true, std::memory_order_release);
-    }
-    b.end_signal.notify_all();
+    signal_build(b, b.ended);
 }
 
 void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
+    if (std::exchange(b.sets_taken, true)) return;
     if (b.vfx_ui_rest)
         for (size_t slot : kVfxUiLaterSlots)
             vfx_ui_member_of_slot(block.vfx_ui, slot) = std::exchange(vfx_ui_member_of_slot(b.vfx_ui, slot), {});
@@ -237,11 +259,9 @@ namespace {
 
 void request_world_stop(WorldPipelineBuild& b) {
     b.cancel.store(1);
-    // No compile starts after the request; those in flight are waited for (the device outlives
-    // them), and out of the idle class they finish at once on a busy core, not when it idles.
-    if (auto lifted = b.threads.lift_to_callers_priority(); !lifted)
-        log_line("Render", "the world pipeline build finishes its compiles in the idle class: " +
-                               error_text(lifted.error()));
+    // No compile starts after the request (a build waiting for its turn hears it at once); the one
+    // in flight is waited for, the device outliving it.
+    b.yield.stop_yielding();
 }
 
 }  // namespace
@@ -262,8 +282,17 @@ bool stop_world_pipelines_within(EnginePipelines& block, std::chrono::millisecon
     request_world_stop(b);
     {
         std::unique_lock lock(b.end_mutex);
-        if (!b.end_signal.wait_for(lock, wait, [&b] { return b.ended.load(std::memory_order_acquire); }))
+        if (!b.end_signal.wait_for(lock, wait, [&b] { return b.ended.load(std::memory_order_acquire); })) {
+            lock.unlock();
+            // The process may end before the compile in flight does: what the build finished is
+            // written now, the object left to the compile that still uses it.
+            std::lock_guard cache_lock(b.cache_mutex);
+            if (b.cache.cache) {
+                const PipelineCacheSave written = write_vk_pipeline_cache(b.device, b.cache);
+                log_line("PipelineCache", describe_pipeline_cache(b.cache, written) + ", the build still compiling");
+            }
             return false;
+        }
     }
     stop_world_pipelines(block);  // the thread is past its work: the join is at once
     return true;
@@ -380,6 +409,7 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
     const bool stopped = build_later_sets(*b, report, stop);
+    save_build_cache(*b);
     release_build_inputs(*b);
     if (stopped) {
         release_engine_pipelines(block);
@@ -416,15 +446,15 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
                                    kEnginePipelineCount - kVfxUiAccountSlots.size()));
     // The thread shares the build with the block: a block dropped without a join still finds it.
     auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
-        // In the idle class, and its compile workers with it: on two cores a nice value alone left
-        // the account screens a frame or two a second. The screens never wait for this build.
-        if (auto lowered = move_current_thread_to_idle_class(); !lowered)
-            log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
-        const BackgroundThreadGroup::Membership member(&b->threads);
+        // At the drawing thread's priority: what keeps the screens' frames is that the build yields
+        // to them (one compile at a time, started between frames). A lowered thread is never raised
+        // again for an ordinary user, and beside a busy process it left the character stage and the
+        // world's entry waiting for a minute once a frame came to need the build.
         run_world_pipeline_build(*b);
     });
     if (!thread) {
         log_line("Render", "world pipeline thread not started; building here: " + error_text(thread.error()));
+        b->yield.stop_yielding();  // the boot itself waits for it
         run_world_pipeline_build(*b);
         block.world_build = b;
         if (b->fault) raise_internal_fault(*std::move(b->fault));
@@ -448,12 +478,16 @@ Status join_world_pipelines(EnginePipelines& block) {
     if (!block.world_build) return {};
     const std::shared_ptr<WorldPipelineBuild> b = std::move(block.world_build);
     const auto asked = std::chrono::steady_clock::now();
+    b->yield.stop_yielding();
     join_thread(b->thread);
     const auto joined = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     log_line("Render", fmt::format("World pipelines built in the background in {} ms; the frame waited {} ms",
                                    ms(b->finished - b->started), ms(joined - asked)));
-    if (b->fault) return make_error(*b->fault);
+    if (b->fault) {
+        release_later_sets(*b);  // made before a fault among the variants, and never taken
+        return make_error(*b->fault);
+    }
     move_later_sets(block, *b);
     if (b->variants_built) {
         // Variants the drawing thread built meanwhile are for a newer configuration: they stay.
@@ -463,6 +497,47 @@ Status join_world_pipelines(EnginePipelines& block) {
         release_build_variants(*b);
     }
     return {};
+}
+
+bool world_sets_ready(const EnginePipelines& block) { return !block.world_build || block.world_build->sets_taken; }
+
+Status take_world_sets(EnginePipelines& block, bool wait) {
+    if (world_sets_ready(block)) return {};
+    WorldPipelineBuild& b = *block.world_build;
+    const auto done = [&b] {
+        return b.sets_done.load(std::memory_order_acquire) || b.ended.load(std::memory_order_acquire);
+    };
+    if (wait) {
+        b.yield.stop_yielding();
+        std::unique_lock lock(b.end_mutex);
+        b.end_signal.wait(lock, done);
+    } else if (!done()) {
+        return {};
+    }
+    // A build that ended (or faulted) is joined whole; one still making its variants keeps them.
+    if (b.ended.load(std::memory_order_acquire)) return join_world_pipelines(block);
+    move_later_sets(block, b);
+    return {};
+}
+
+void hurry_world_pipelines(EnginePipelines& block) {
+    if (block.world_build) block.world_build->yield.stop_yielding();
+}
+
+WorldBuildCount world_pipelines_made(const EnginePipelines& block) {
+    if (!block.world_build) return {};
+    const WorldPipelineBuild& b = *block.world_build;
+    const uint64_t total = (b.vfx_ui_rest ? kVfxUiLaterSlots.size() : 0) + kWorldSlotCount + kSkillSlotCount +
+                           kAtmospherePipelineCount;
+    return {std::min<uint64_t>(b.made.load(), total), total};
+}
+
+void world_pipelines_frame_begins(EnginePipelines& block) {
+    if (block.world_build) block.world_build->yield.frame_begins();
+}
+
+void world_pipelines_frame_ends(EnginePipelines& block) {
+    if (block.world_build) block.world_build->yield.frame_ends();
 }
 
 bool queue_variants_on_world_build(EnginePipelines& block, const VariantBuildRequest& request) {

@@ -99,7 +99,8 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
 using AlongsideFirstSet = std::function<void(EnginePipelines& block)>;
 // The client's boot: builds what the account screens draw (the UI pipeline of the vfx/UI set), then
 // starts the rest of that set and the world, skill and atmosphere sets on a thread of their own,
-// below the drawing thread's priority, and returns; the block's `world_build` holds them until
+// at the drawing thread's priority and yielding to its frames (one compile at a time, started
+// between frames, until a frame or a stop waits for them), and returns; the block's `world_build` holds them until
 // joined. The pipeline-cache line is logged when that build ends. A thread that cannot start
 // builds them here instead. The loading screen's count is of the UI pipeline alone ("(1/1)").
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
@@ -125,18 +126,37 @@ bool queue_variants_on_world_build(EnginePipelines& block, const VariantBuildReq
 // Whether a background build is still to be joined, and whether it has ended (a join then does not wait).
 bool world_pipelines_pending(const EnginePipelines& block);
 bool world_pipelines_built(const EnginePipelines& block);
+// The world, skill and atmosphere sets (and the rest of the vfx/UI set) of a background build, in
+// the block: true without a build, or once taken. The build may still be making the variants.
+bool world_sets_ready(const EnginePipelines& block);
+// Takes the sets once the build has made them, leaving it to make the variants behind; without
+// `wait` it returns at once when they are not made yet, with `wait` it waits for them, the build
+// no longer yielding. A build that has ended is joined whole, its fault returned as the join's.
+Status take_world_sets(EnginePipelines& block, bool wait);
+// A frame now waits for the build without blocking (the world entry's loading frames): it yields
+// to the frames no more.
+void hurry_world_pipelines(EnginePipelines& block);
+// The sets' pipelines a background build has made, of how many; none without a build.
+struct WorldBuildCount {
+    uint64_t made = 0;
+    uint64_t total = 0;
+};
+WorldBuildCount world_pipelines_made(const EnginePipelines& block);
+// The drawing thread's frames, which a background build's compiles give way to (nothing without one).
+void world_pipelines_frame_begins(EnginePipelines& block);
+void world_pipelines_frame_ends(EnginePipelines& block);
 // Waits for the background build and puts what it made in the block, logging once how long the
 // build ran and how long this call waited; nothing to do without one. A fault of that build (a
 // pipeline the device refused) comes back here as its message, with nothing of it left.
 Status join_world_pipelines(EnginePipelines& block);
-// Ends a background build at teardown: no further pipeline starts, the ones in flight finish (their
-// threads lifted out of the idle class, so a busy core cannot starve them), and what it made is
-// released (the disk cache keeps what it compiled). A fault it ended with is
+// Ends a background build at teardown: no further pipeline starts, the one in flight finishes, and
+// what it made is released (the disk cache keeps what it compiled). A fault it ended with is
 // logged, not lost. The release below does this first.
 void stop_world_pipelines(EnginePipelines& block);
 // The same, waiting at most `wait` for the build to end: a compile in flight cannot be cut short,
 // and a loaded core can hold one for seconds. True when it ended (or there was none); false when
-// the build still runs: the block keeps it, and the device must outlive it.
+// the build still runs: the block keeps it, and the device must outlive it. The disk cache is
+// written either way, with what the build finished.
 bool stop_world_pipelines_within(EnginePipelines& block, std::chrono::milliseconds wait);
 
 // Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,

@@ -82,8 +82,68 @@ void pipeline_job_worker(PipelineJobQueue& queue) {
     }
 }
 
+namespace {
+thread_local FrameYield* t_frame_yield = nullptr;
+}  // namespace
+
+FrameYield::Scope::Scope(FrameYield* yield) : outer_(t_frame_yield) { t_frame_yield = yield; }
+FrameYield::Scope::~Scope() { t_frame_yield = outer_; }
+
+void FrameYield::frame_begins() {
+    std::lock_guard lock(mutex_);
+    in_frame_ = true;
+}
+
+void FrameYield::frame_ends() {
+    {
+        std::lock_guard lock(mutex_);
+        in_frame_ = false;
+        ++frames_ended_;
+    }
+    turn_.notify_all();
+}
+
+void FrameYield::stop_yielding() {
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    turn_.notify_all();
+}
+
+bool FrameYield::yielding() const {
+    std::lock_guard lock(mutex_);
+    return !open_;
+}
+
+bool FrameYield::wait_for_turn(const PipelineStopFlag* stop) {
+    std::unique_lock lock(mutex_);
+    turn_.wait(lock, [&] {
+        return pipeline_stop_requested(stop) || open_ || !in_frame_ || frames_ended_ > frames_ended_at_last_start_;
+    });
+    if (pipeline_stop_requested(stop)) return false;
+    frames_ended_at_last_start_ = frames_ended_;
+    return true;
+}
+
+bool pipeline_compile_may_start(const PipelineStopFlag* stop) {
+    if (t_frame_yield) return t_frame_yield->wait_for_turn(stop);
+    return !pipeline_stop_requested(stop);
+}
+
 PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, const PipelineStopFlag* stop) {
     if (jobs.empty()) return PipelineJobsEnd::Finished;
+    if (FrameYield* const yield = t_frame_yield) {
+        // One at a time on this thread while it yields; what is left once it stops takes the workers.
+        size_t next = 0;
+        for (; next < jobs.size() && yield->yielding(); ++next) {
+            if (!yield->wait_for_turn(stop)) return PipelineJobsEnd::Stopped;
+            PipelineJob run = std::move(jobs[next]);
+            run();
+        }
+        jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(next));
+        if (jobs.empty()) return PipelineJobsEnd::Finished;
+    }
     const size_t n = std::min<size_t>(cap, jobs.size());
     if (cap == 0 || n == 1) {
         for (auto& job : jobs) {
@@ -100,16 +160,15 @@ PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, c
 
     std::mutex fault_mutex;
     std::exception_ptr first_fault;
-    // Workers of a background build join its group, so a stop can lift their compiles in flight.
-    BackgroundThreadGroup* const group = current_background_group();
+    // A build that yielded to the frames comes here once a frame or a stop waits for it: its
+    // workers keep its priority, which could not be raised again once lowered.
+    const bool lower = t_frame_yield == nullptr;
     std::vector<std::jthread> workers;
     workers.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         try {
             workers.emplace_back([&] {
-                lower_worker_priority();
-                // After the lowering, which would undo a lift that came first.
-                const BackgroundThreadGroup::Membership member(group);
+                if (lower) lower_worker_priority();
                 try {
                     pipeline_job_worker(queue);
                 } catch (...) {

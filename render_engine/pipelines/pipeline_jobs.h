@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -57,11 +58,55 @@ uint32_t pipeline_worker_cap();
 // Benchmarks and tests pin the cap; none restores the machine's rule.
 void set_pipeline_worker_cap_override(std::optional<uint32_t> cap);
 
+// How a background build gives way to the drawing thread without a scheduling privilege (an
+// ordinary user can lower a thread's priority but never raise it again, nor leave the idle class):
+// on a thread that yields, the jobs run one at a time, and a compile starts only while no frame is
+// being drawn, or once for each frame that ended since the last start when frames follow one
+// another without a gap. Once someone waits for the build (a frame that draws with its pipelines,
+// a stop) it yields no more and runs on the full worker cap, its workers at its own priority.
+class FrameYield {
+public:
+    // The calling thread yields through `yield` for the scope of this object (none: it does not).
+    class Scope {
+    public:
+        explicit Scope(FrameYield* yield);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        FrameYield* outer_;
+    };
+
+    void frame_begins();
+    void frame_ends();
+    // For good: the waiter wants the build done.
+    void stop_yielding();
+    bool yielding() const;
+    // Waits for the turn of the next compile; false, at once, once `stop` is set (a stop request
+    // wakes the wait through stop_yielding).
+    bool wait_for_turn(const PipelineStopFlag* stop);
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable turn_;
+    bool in_frame_ = false;
+    bool open_ = false;
+    uint64_t frames_ended_ = 0;
+    uint64_t frames_ended_at_last_start_ = 0;
+};
+
+// Whether the next compile of a build may start: waits for its turn on a thread that yields to the
+// frame; false on a stop request.
+bool pipeline_compile_may_start(const PipelineStopFlag* stop);
+
 // Runs every job and returns when all have run: on the calling thread in list order when the cap
 // is 0 or 1 or there is one job (a fault then propagates at once), else on min(cap, jobs) workers
 // draining one first-in-first-out queue; a fault on a worker ends that worker only, and once all
-// have ended it is raised again here. With `stop` set (before or while they run) the jobs not yet
-// started are released unrun and the result is Stopped; a fault still wins over a stop.
+// have ended it is raised again here. On a thread that yields to the frame (above) they run on it
+// one at a time, each on its turn, until it stops yielding. With `stop` set (before or while they
+// run) the jobs not yet started are released unrun and the result is Stopped; a fault still wins
+// over a stop.
 PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, const PipelineStopFlag* stop = nullptr);
 // One worker's body: pops and runs jobs until the queue is empty, or empties it on a stop request.
 void pipeline_job_worker(PipelineJobQueue& queue);

@@ -228,6 +228,13 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
 }
 
 PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state) {
+    const PipelineCacheSave out = write_vk_pipeline_cache(device, state);
+    if (state.cache) gpu::release(device, state.cache);
+    state.cache = {};
+    return out;
+}
+
+PipelineCacheSave write_vk_pipeline_cache(const gpu::Device& device, const PipelineCacheState& state) {
     PipelineCacheSave out;
     if (!state.cache) {
         out.why_not = "the device has no pipeline cache";
@@ -254,8 +261,6 @@ PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCach
             out.written = true;
         }
     }
-    gpu::release(device, state.cache);
-    state.cache = {};
     return out;
 }
 

@@ -105,6 +105,8 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
 // line, and the save then replaces it. A blob the driver handed back is cut from its data first,
 // so the file holds what the driver made of its own and does not grow by a header every start.
 PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state);
+// The write alone, the object kept: what a build still compiling into it has finished so far.
+PipelineCacheSave write_vk_pipeline_cache(const gpu::Device& device, const PipelineCacheState& state);
 // What the loaded cache gives the build, in a few words: warm, cold (nothing cached yet, or no
 // cache folder), or a blob of this device that holds no pipelines.
 std::string_view describe_pipeline_cache_warmth(const PipelineCacheState& state);

@@ -106,6 +106,12 @@ struct ClientEndToEnd : ::testing::Test {
 
     std::string log() const { return read_text_file(dir / "stderr.log"); }
     bool log_has(std::string_view text) const { return log().find(text) != std::string::npos; }
+    size_t log_count(std::string_view text) const {
+        const std::string all = log();
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++n;
+        return n;
+    }
 
     // Whether a new launch would get the single-client lock at once (it lives under this HOME).
     bool lock_is_free() const { return single_client_lock_free(home / ".vardozo" / "ZO20_SingleClientInstance_v1.lock"); }

@@ -145,13 +145,13 @@ struct ClientOnline : ClientPlay {
             kReactBound);
         if (!list) return std::nullopt;
         // The realm's hero, in no gear, lights fewer pixels than a new one; an empty stage lights under 500.
-        EXPECT_GE(count_pixels(*list, kStageFigure, stage_lit_body), 1500u) << "no character on the stage";
+        if (!wait_for_stage("character_stage", 1500)) return std::nullopt;
+        const size_t entries = world_entries();
         click(kListButton);  // ENTER WORLD
         const auto enter = wait_request(kActionCharEnterGame, kReactBound);
         if (!enter) return std::nullopt;
         EXPECT_EQ(enter->packet.slot, 0);
-        return wait_for_screen(
-            "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
+        return wait_for_world("world", entries);
     }
 };
 

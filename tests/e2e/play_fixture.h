@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "e2e/client_fixture.h"
 
 namespace zo::e2e {
@@ -684,6 +686,40 @@ struct ClientPlay : ClientEndToEnd {
         return std::move(*last);
     }
 
+    // The character stage left of the list, with at least `lit` pixels of the shown character's lit
+    // body: it draws with the world's pipelines, which may still be building when the list comes.
+    std::optional<Rgb8Image> wait_for_stage(const std::string& name, size_t lit) {
+        const auto body = [](const Rgb8Image& s) { return count_pixels(s, at720::kStageFigure, stage_lit_body); };
+        auto shot = wait_for_screen(
+            name, [&](const Rgb8Image& s) { return body(s) >= lit; }, kWorldBound,
+            [&](const Rgb8Image& s) {
+                return fmt::format("no character on the stage: {} lit pixels ({} wanted)", body(s), lit);
+            });
+        if (shot) std::printf("[play] %zu lit pixels of the character on the stage\n", body(*shot));
+        return shot;
+    }
+
+    // ENTER WORLD clicked: the world's first picture with the HUD and the hero's plate on it, once the
+    // client says the loading screen (up while the pipelines of the world's first frame finish) has
+    // faded out over it. `entries_before` is how many such lines came before the click.
+    std::optional<Rgb8Image> wait_for_world(const std::string& name, size_t entries_before) {
+        constexpr std::string_view kWhole = "[ClientApp] world shown whole";
+        if (!wait_until([&] { return log_count(kWhole) > entries_before; }, kWorldBound)) {
+            ADD_FAILURE() << name << ": the world was not shown without the loading screen over it within "
+                          << std::chrono::duration_cast<std::chrono::seconds>(kWorldBound).count() << " s\n"
+                          << log() << "\nthe client's threads, for a stall:\n" << client_stacks(name);
+            return std::nullopt;
+        }
+        return wait_for_screen(
+            name, [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kReactBound,
+            [](const Rgb8Image& s) {
+                const HudReading h = read_hud(s);
+                return fmt::format("HUD frame {}, HP {}, MP {} pixels (5000, 300, 300 wanted), the hero's plate {}",
+                                   h.frame_gold, h.hp, h.mp, hero_plate_on(s) ? "shown" : "not found");
+            });
+    }
+    size_t world_entries() const { return log_count("[ClientApp] world shown whole"); }
+
     // The boot, the login form, the login and password typed and SIGN IN clicked; false once a step
     // has failed.
     bool sign_in(const std::string& login, const std::string& password) {
@@ -753,14 +789,12 @@ struct ClientPlay : ClientEndToEnd {
         if (!created) return std::nullopt;
         EXPECT_FALSE(hud_drawn(*created));
         // The new hero stands lit on the stage, where the empty roster showed nobody.
-        const size_t body = count_pixels(*created, kStageFigure, stage_lit_body);
-        std::printf("[play] %zu lit pixels of the hero on the stage\n", body);
-        EXPECT_GE(body, 3000u) << "no character on the stage";
         EXPECT_LT(count_pixels(*list, kStageFigure, stage_lit_body), 500u) << "a character on an empty roster's stage";
+        if (!wait_for_stage("character_stage", 3000)) return std::nullopt;
 
+        const size_t entries = world_entries();
         click(kListButton);  // ENTER WORLD
-        return wait_for_screen(
-            "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
+        return wait_for_world("world", entries);
     }
 
     // Escape opens the game menu and its EXIT GAME ends the client: its status, once ended.

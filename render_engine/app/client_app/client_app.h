@@ -112,6 +112,15 @@ struct ClientApp {
     uint32_t reveal_frames = 0;
     bool login_whole_logged = false;
     bool world_memory_logged = false;  // the "[GPU] memory" line of the world's first frame
+    // For the one line per world entry that says when the world was first shown whole: the entry
+    // may wait for the world's pipelines on the loading screen, which then fades out over it.
+    struct WorldEntry {
+        std::chrono::steady_clock::time_point at;
+        uint32_t frames = 0;        // recorded since the entry
+        uint32_t clear_frames = 0;  // the last of them in a row with the loading screen gone
+        bool logged = false;
+    };
+    std::optional<WorldEntry> world_entry;  // none on the account screens
     float smoothed_fps = 240.0f;
     float talk_cursor_time = 0.0f;
     gpu::TextureFormat surface_format = gpu::TextureFormat::Bgra8UnormSrgb;

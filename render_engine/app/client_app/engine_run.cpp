@@ -200,14 +200,24 @@ std::atomic<bool> g_shutdown_left_work_running{false};
 
 bool shutdown_left_work_running() { return g_shutdown_left_work_running.load(); }
 
-bool let_boot_thread_end(ClientApp& app) {
+namespace {
+// A wait's own bound, held to what is left before the deadline.
+std::chrono::milliseconds wait_within(std::chrono::milliseconds bound, ShutdownDeadline deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (deadline <= now) return std::chrono::milliseconds::zero();
+    if (deadline - now >= bound) return bound;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+}
+}  // namespace
+
+bool let_boot_thread_end(ClientApp& app, ShutdownDeadline deadline) {
     if (!app.boot_results) return true;
     // Only a closed channel says the thread is done: it still runs for a moment after it sends.
     // A result that comes now is dropped with the application object.
-    const auto deadline = std::chrono::steady_clock::now() + kBootThreadEndWait;
+    const auto ends_by = std::chrono::steady_clock::now() + wait_within(kBootThreadEndWait, deadline);
     for (;;) {
         BootResult late;
-        const auto left = deadline - std::chrono::steady_clock::now();
+        const auto left = ends_by - std::chrono::steady_clock::now();
         switch (app.boot_results->recv_timeout(late, std::max(left, decltype(left)::zero()))) {
             case RecvStatus::Closed: return true;
             case RecvStatus::Timeout:
@@ -220,16 +230,18 @@ bool let_boot_thread_end(ClientApp& app) {
     }
 }
 
-bool let_world_build_end(ClientApp& app) {
-    if (!app.engine || stop_world_pipelines_within(app.engine->pipelines, kWorldBuildEndWait)) return true;
+bool let_world_build_end(ClientApp& app, ShutdownDeadline deadline) {
+    if (!app.engine || stop_world_pipelines_within(app.engine->pipelines, wait_within(kWorldBuildEndWait, deadline)))
+        return true;
     g_shutdown_left_work_running.store(true);
     log_line("Engine", "the world pipeline build did not end in time; the process ends without it");
     return false;
 }
 
-bool let_gpu_finish(ClientApp& app) {
+bool let_gpu_finish(ClientApp& app, ShutdownDeadline deadline) {
     if (!app.queue) return true;
-    if (!gpu::queue_wait_serial(*app.queue, gpu::queue_submission_serial(*app.queue), kGpuEndWait)) {
+    if (!gpu::queue_wait_serial(*app.queue, gpu::queue_submission_serial(*app.queue),
+                                 wait_within(kGpuEndWait, deadline))) {
         g_shutdown_left_work_running.store(true);
         log_line("Engine", "the GPU was still drawing; the process ends without waiting for it");
         return false;
@@ -263,10 +275,11 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     log_frame_summary(app);
     // A world pipeline build still running stops first: it leaves the cores to the last frame and
     // saves what it compiled.
-    const bool world_ended = let_world_build_end(app);
+    const ShutdownDeadline waits_end = std::chrono::steady_clock::now() + kShutdownWaitBudget;
+    const bool world_ended = let_world_build_end(app, waits_end);
     // Every wait runs: each logs what it left behind.
-    const bool boot_ended = let_boot_thread_end(app);
-    const bool gpu_finished = let_gpu_finish(app);
+    const bool boot_ended = let_boot_thread_end(app, waits_end);
+    const bool gpu_finished = let_gpu_finish(app, waits_end);
     if (!world_ended || !boot_ended || !gpu_finished) {
         // The world build, the boot thread or the device may still be using the device, the
         // progress record and the loop's wake call: they are left standing, and the entry ends the

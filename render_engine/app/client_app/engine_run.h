@@ -119,25 +119,32 @@ struct GameLoopServices {
 // failure that ended the loop (the fatal error of the application object) comes back as it is.
 Status run_game(std::string realm_address, const GameLoopServices& loop = {});
 
+// The waits after the loop share this budget, each taking at most its own bound and what is left
+// of the budget, so a stop ends in well under a second on two loaded cores whatever is still
+// running: the loop's end, the waits and the process's end.
+inline constexpr std::chrono::milliseconds kShutdownWaitBudget{400};
+using ShutdownDeadline = std::chrono::steady_clock::time_point;
+inline constexpr ShutdownDeadline kNoShutdownDeadline = ShutdownDeadline::max();
+
 // The boot thread is detached: once the loop has ended it gets this long to see the shutdown
 // request and end. A stop ends within a second on two cores, and a boot step on a software device
 // (one pipeline, one large upload) can take longer than that to reach its next stop check: past this
 // wait the process ends without it. True when it has ended (its channel closed), or there was none.
 inline constexpr std::chrono::milliseconds kBootThreadEndWait{500};
-bool let_boot_thread_end(ClientApp& app);
+bool let_boot_thread_end(ClientApp& app, ShutdownDeadline deadline = kNoShutdownDeadline);
 
 // After the loop a world pipeline build still running gets this long to end: asked to stop, it
 // starts no compile, but one in flight runs on in the driver, and on a loaded core that can take
 // seconds. Past this wait the process ends without it; the wait, the ordered teardown and the
 // process's end then fit in a second. True when it ended, or there was none.
 inline constexpr std::chrono::milliseconds kWorldBuildEndWait{200};
-bool let_world_build_end(ClientApp& app);
+bool let_world_build_end(ClientApp& app, ShutdownDeadline deadline = kNoShutdownDeadline);
 
 // After the loop the device gets this long to finish the frame it is drawing: a software adapter
 // can be seconds into one frame, and a closed window should not wait for it. True when the device
 // finished (the frame left drawing is then shown), or there was none.
 inline constexpr std::chrono::milliseconds kGpuEndWait{1000};
-bool let_gpu_finish(ClientApp& app);
+bool let_gpu_finish(ClientApp& app, ShutdownDeadline deadline = kNoShutdownDeadline);
 
 // True once a shutdown gave up waiting for the boot thread, the world build or the device. Either can be deep
 // inside the GPU driver, whose static objects the normal process end destroys under it, so the

@@ -97,8 +97,9 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
 float fade_step(float dt) { return std::min(kFadeStepMax, std::max(kFadeStepMin, dt)); }
 
 // A software device draws each login frame in more than the step cap, so capped steps would
-// stretch the reveal over eleven slow frames (seconds). There it follows the clock, as it does on a
-// GPU; one frame still reveals at most this much, so a stall does not skip the fade.
+// stretch the reveal over eleven slow frames (seconds), and the loading screen's fade out over the
+// world's first frames likewise. There they follow the clock, as they do on a GPU; one frame still
+// takes at most this much of them, so a stall does not skip the fade.
 constexpr float kCpuRevealStepMax = 0.25f;
 float reveal_step(float dt, bool cpu_adapter) {
     return cpu_adapter ? std::min(kCpuRevealStepMax, std::max(kFadeStepMin, dt)) : fade_step(dt);
@@ -195,6 +196,21 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
     if (alpha > kVisibleAlpha) draw_auth_gateway_overlay(engine, encoder, view, draw_ui_cursor, alpha, app.smoothed_fps);
 }
 
+// A world frame recorded since the entry. The line comes as the frame after the first one without
+// the loading screen is recorded: that one has been presented by then.
+void note_world_entry_frame(ClientApp& app) {
+    if (!app.world_entry || app.world_entry->logged) return;
+    ClientApp::WorldEntry& entry = *app.world_entry;
+    ++entry.frames;
+    entry.clear_frames = app.splash_fade <= kVisibleAlpha ? entry.clear_frames + 1 : 0;
+    if (entry.clear_frames < 2) return;
+    entry.logged = true;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - entry.at);
+    log_line("ClientApp", fmt::format("world shown whole {} ms after entering it, the loading screen over its first "
+                                      "{} of {} frames",
+                                      ms.count(), entry.frames - 2, entry.frames - 1));
+}
+
 // The world or the character screens, with the loading screen fading out over the first frames.
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
@@ -205,11 +221,26 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
         log_gpu_memory(engine.device, "at the world's first frame");
     }
     if (app.splash_fade <= kVisibleAlpha) return;
-    app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * fade_step(dt));
+    app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * reveal_step(dt, engine.render_config.cpu_adapter));
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
                          kBackdropStage, app.splash_fade, 1.0f, dt);
     }
+}
+
+// The world's first frame waits for the sets it draws with on the loading screen, its bar and
+// count following the build; the picture then fades out over the world as after the boot.
+void record_world_wait(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
+                       gpu::Texture texture, uint32_t w, uint32_t h, float dt) {
+    if (!app.boot_splash) return;
+    const WorldBuildCount count = world_pipelines_made(engine.pipelines);
+    const float share = count.total ? static_cast<float>(count.made) / static_cast<float>(count.total) : 1.0f;
+    BootSplashRenderer& splash = *app.boot_splash;
+    if (app.splash_fade < 1.0f) splash.displayed_progress = share;  // the first such frame: the bar starts here
+    app.splash_fade = 1.0f;
+    splash.status_text = fmt::format(fmt::runtime(kBuildingPipelinesTemplate), count.made, count.total);
+    draw_boot_splash(splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, share,
+                     kBackdropStage, 1.0f, 0.0f, dt);
 }
 
 // GPU pass timing, where started: the last frame's times are read (it has been shown before this
@@ -226,6 +257,7 @@ struct GameFrameContext {
     ClientApp* app;
     EngineState* engine;
     float dt;
+    bool world_sets;  // the character stage and the world draw with them
 };
 
 void game_frame(ClientApp& app, EventLoop& loop, float dt) {
@@ -252,6 +284,11 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         route_npc_dialog(ui, name, world);
     }
     const bool in_world = !ui.auth.on_account_screens;
+    if (!in_world) {
+        app.world_entry.reset();
+    } else if (!app.world_entry) {
+        app.world_entry = ClientApp::WorldEntry{std::chrono::steady_clock::now()};
+    }
     if (in_world) continue_held_buttons(app, engine);
     // Every text now in the list was drawn by the last frame; new ones wait for the next.
     world.entities.texts_wait_for_frames = true;
@@ -267,13 +304,22 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
     }
 
-    // The world's sets may still be building: the login and server screens draw without them, every
-    // other screen waits for them. A build that ended is taken at once, so its fault is not kept.
-    if (world_pipelines_pending(engine.pipelines) &&
-        (world_pipelines_built(engine.pipelines) || !ui.auth.on_account_screens || ui.auth.logged_in)) {
-        if (auto joined = join_world_pipelines(engine.pipelines); !joined) {
+    // The world's sets may still be building behind the account screens, and no screen waits for
+    // them: the login and server screens draw without them, the character screen draws its list
+    // over the login backdrop until they are in, and the world's first frame shows the loading
+    // screen with the build's count meanwhile (the build then no longer yields to the frames). They
+    // are taken as soon as made; the variants build on behind. A build that ended is taken at once,
+    // so its fault is not kept.
+    EnginePipelines& pipelines = engine.pipelines;
+    if (world_pipelines_pending(pipelines)) {
+        const bool entering = !ui.auth.on_account_screens;
+        if (entering) hurry_world_pipelines(pipelines);
+        const Status taken = world_pipelines_built(pipelines)          ? join_world_pipelines(pipelines)
+                             : entering || ui.auth.logged_in ? take_world_sets(pipelines, false)
+                                                                       : Status{};
+        if (!taken) {
             // As the boot thread's fault would have ended the run, with its message logged.
-            log_line("Boot", fmt::format("boot thread failed: {}", error_text(joined.error())));
+            log_line("Boot", fmt::format("boot thread failed: {}", error_text(taken.error())));
             report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
             return;
         }
@@ -289,7 +335,8 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         return;
     }
     static const std::string kLabel(kGameFrameLabel);
-    GameFrameContext ctx{&app, &engine, dt};
+    GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
+    world_pipelines_frame_begins(pipelines);
     auto shown = present_frame(app, kLabel,
                                [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,
                                       uint32_t w, uint32_t h) {
@@ -298,14 +345,19 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                    const bool draw_ui_cursor = !a.cursor_set;
                                    read_pass_times(e.pass_timing);
                                    if (a.boot_splash) read_pass_times(a.boot_splash->pass_timing);
-                                   if (e.ui.auth.on_account_screens && !e.ui.auth.logged_in) {
+                                   if (e.ui.auth.on_account_screens && (!e.ui.auth.logged_in || !ctx.world_sets)) {
                                        record_login_screen(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
+                                   } else if (!ctx.world_sets) {
+                                       record_world_wait(a, e, encoder, view, texture, w, h, ctx.dt);
                                    } else {
                                        record_pick_scene(a.drawn_scene, e.world);
                                        record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    }
+                                   if (!e.ui.auth.on_account_screens) note_world_entry_frame(a);
                                    end_timed_frame(a, &e, encoder);
                                });
+    // A frame the device still draws ends when the tick that finds it shown comes.
+    if (!shown || *shown != FrameOutcome::Drawing) world_pipelines_frame_ends(pipelines);
     if (!shown) {
         end_run_with_error(app, loop, std::move(shown.error()));
         return;
@@ -454,6 +506,7 @@ void frame_tick(ClientApp& app, EventLoop& loop) {
             return;
         }
         if (*last == FrameOutcome::Drawing) return;
+        if (app.engine) world_pipelines_frame_ends(app.engine->pipelines);
     }
     const float dt = measure_frame_time(app, std::chrono::steady_clock::now());
     const BootPoll poll = take_boot_result(app, loop);

@@ -641,8 +641,9 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
 
 void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
                   float frame_value, bool software_cursor) {
-    // Every screen drawn from here on may use the world's sets: a build still running is waited for.
-    if (auto joined = join_world_pipelines(engine.pipelines); !joined) raise_internal_fault(error_text(joined.error()));
+    // Every screen drawn from here on may use the world's sets: a build still making them is waited
+    // for (the client's frame takes them before it comes here); its variants build on behind.
+    if (auto taken = take_world_sets(engine.pipelines, true); !taken) raise_internal_fault(error_text(taken.error()));
     const RenderConfig& config = engine.render_config;
     send_reflex_frame_markers(engine.upscaler, config.low_latency_mode, static_cast<uint32_t>(engine.frame_index));
     apply_settings_changes(engine, frame_value);

@@ -365,8 +365,11 @@ TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrame
     auto cb = gpu::finish(std::move(enc));
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
-    EXPECT_FALSE(world_pipelines_pending(e.pipelines));
+    // The frame took the sets; the variants build on behind it and come with the join.
+    EXPECT_TRUE(world_sets_ready(e.pipelines));
     EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount);
+    ASSERT_TRUE(join_world_pipelines(e.pipelines));
+    EXPECT_FALSE(world_pipelines_pending(e.pipelines));
     EXPECT_EQ(log.count("[Render] World pipelines built in the background in "), 1u);
     EXPECT_EQ(log.count("[PipelineCache]"), 1u);
     // The frame drew with the variants the build made after its sets, each made once.

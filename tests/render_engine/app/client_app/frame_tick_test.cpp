@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gpu/gpu.h"
@@ -23,6 +25,7 @@
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "world_sim/camera.h"
 #include "world_sim/hero/movement.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
@@ -796,6 +799,56 @@ TEST_F(TickFixture, OnASoftwareDeviceTheLoginUiRevealFollowsTheClockUpToAQuarter
     }
 }
 
+// The loading screen fades out over the world's first frames, as the login UI reveals: on a
+// software device by the clock (a world frame there takes a tenth of a second or more, and capped
+// steps held the world under the fade for seconds), on a GPU by capped steps. One line per world
+// entry says when the world was first shown whole, as the frame after it is recorded.
+TEST_F(TickFixture, TheLoadingScreenFadesOutOverTheWorldAndOneLineSaysWhenItIsWhole) {
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) {
+        if (line.find("world shown whole") != std::string_view::npos) log.emplace_back(line);
+    });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } sink_reset;
+    struct Case {
+        bool cpu_adapter;
+        std::chrono::nanoseconds frame;
+        int under_fade;  // world frames with the loading screen still showing
+    };
+    const Case cases[] = {
+        {false, 170ms, 7},  // a GPU keeps the 0.05 s cap
+        {true, 25ms, 14},   // a fast frame is its own time either way
+        {true, 170ms, 2},   // a software device's world frame: the fade keeps its wall time
+        {true, 2s, 1},      // a stall still shows the fade over a frame
+    };
+    engine().ui.auth.logged_in = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cpu " << c.cpu_adapter << ", frame " << c.frame.count() << " ns");
+        engine().render_config.cpu_adapter = c.cpu_adapter;
+        log.clear();
+        engine().ui.auth.on_account_screens = true;
+        tick(c.frame);
+        engine().ui.auth.on_account_screens = false;  // ENTER WORLD, its sets in
+        app.splash_fade = 1.0f;
+        int under = 0;
+        while (under < 100) {
+            tick(c.frame);
+            if (app.splash_fade <= 0.005f) break;
+            ++under;
+        }
+        EXPECT_EQ(under, c.under_fade);
+        EXPECT_TRUE(log.empty()) << "logged before the world's whole frame was shown";
+        tick(c.frame);
+        tick(c.frame);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(fmt::format("the loading screen over its first {} of {} frames", c.under_fade,
+                                          c.under_fade + 1)),
+                  std::string::npos)
+            << log[0];
+    }
+}
+
 TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTime) {
     engine().ui.auth.on_account_screens = false;
     engine().ui.auth.logged_in = true;
@@ -809,6 +862,51 @@ TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTi
     tick(0ns);
     EXPECT_GE(engine().frame_dt, kMinFrameSeconds);
     EXPECT_LT(engine().frame_dt, 0.01f);
+}
+
+// No screen waits for the world's sets building behind the account screens: the character screen
+// draws its list without them (the character stage comes once they are in), and the world's first
+// frame shows the loading screen meanwhile. A frame that waited would hold the build's gate here
+// for its 3 s.
+TEST_F(TickFixture, NoScreenWaitsForTheWorldSetsStillBuilding) {
+    std::atomic<bool> open_gate{false};
+    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
+                                                    std::nullopt, [&](const PipelineStopFlag& cancel) {
+                                                        const auto give_up = std::chrono::steady_clock::now() + 3s;
+                                                        while (!open_gate.load() && !cancel.load() &&
+                                                               std::chrono::steady_clock::now() < give_up)
+                                                            std::this_thread::sleep_for(1ms);
+                                                    });
+    ASSERT_TRUE(world_pipelines_pending(engine().pipelines));
+    const auto tick_time = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        tick();
+        return std::chrono::steady_clock::now() - start;
+    };
+    struct Case {
+        const char* screen;
+        bool on_account_screens;
+    };
+    for (const Case c : {Case{"the character screen", true}, Case{"the world's first frame", false}}) {
+        SCOPED_TRACE(c.screen);
+        engine().ui.auth.logged_in = true;
+        engine().ui.auth.on_account_screens = c.on_account_screens;
+        const uint64_t frames = engine().frame_index;
+        const size_t shown = presents();
+        EXPECT_LT(tick_time(), 1s);
+        EXPECT_EQ(presents(), shown + 1) << "no frame was shown";
+        EXPECT_EQ(engine().frame_index, frames) << "drew with the sets before they were in";
+        EXPECT_FALSE(world_sets_ready(engine().pipelines));
+    }
+    open_gate.store(true);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!world_sets_ready(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+    ASSERT_TRUE(world_sets_ready(engine().pipelines));
+    const uint64_t frames = engine().frame_index;
+    tick();
+    EXPECT_EQ(engine().frame_index, frames + 1) << "the world is drawn once its sets are in";
+    ASSERT_TRUE(join_world_pipelines(engine().pipelines));
+    release_engine_pipelines(engine().pipelines);
 }
 
 TEST(WorldSteps, AFrameIsCutIntoWorldStepsThatAddUpToItsTime) {

@@ -243,9 +243,11 @@ TEST_F(NullBuild, TheUiLooksAreMadeBesideTheAccountSet) {
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
-// The world's sets build while the account screens draw: on a machine of two cores a thread that
-// merely had a higher nice value still held the screens to a frame or two a second.
-TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
+// The world's sets build while the account screens draw, yielding to their frames by design and at
+// the drawing thread's priority in its class: lowered (or in the idle class) a build that an
+// ordinary user cannot raise again starved beside a busy process, and so did every frame or stop
+// that came to wait for it.
+TEST_F(NullBuild, TheWorldSetsBuildAtTheDrawingThreadsPriority) {
     const std::optional<int> mine = current_thread_priority();
     ASSERT_TRUE(mine);
     std::optional<int> build_priority;
@@ -258,9 +260,9 @@ TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
         });
     ASSERT_TRUE(join_world_pipelines(block));
     ASSERT_TRUE(build_priority);
-    EXPECT_GT(*build_priority, *mine == 19 ? 18 : *mine);
+    EXPECT_EQ(*build_priority, *mine);
 #if defined(__linux__)
-    EXPECT_EQ(build_idle, std::optional<bool>(true));
+    EXPECT_EQ(build_idle, std::optional<bool>(false));
     EXPECT_EQ(current_thread_runs_idle(), std::optional<bool>(false)) << "the drawing thread keeps its class";
 #endif
     EXPECT_EQ(current_thread_priority(), mine);
@@ -268,8 +270,9 @@ TEST_F(NullBuild, TheWorldSetsBuildBelowTheDrawingThread) {
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
-// A stop at teardown: the build is asked to end and lifted out of the idle class at once; the
-// teardown waits for it no longer than its bound, since a compile in flight cannot be cut short.
+// A stop at teardown: the build is asked to end; the teardown waits for it no longer than its
+// bound, since a compile in flight cannot be cut short, and a build it leaves running has its disk
+// cache written all the same (the process may end before that compile does).
 TEST_F(NullBuild, AStopWaitsForTheWorldBuildNoLongerThanItsBound) {
     using namespace std::chrono_literals;
     struct Case {
@@ -279,15 +282,17 @@ TEST_F(NullBuild, AStopWaitsForTheWorldBuildNoLongerThanItsBound) {
     for (const Case c : {Case{"the build ends on the request", false}, Case{"a compile in flight outlasts it", true}}) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> let_go{false};
-        std::optional<bool> idle_after_stop;
+        std::mutex lines_mutex;  // the build's thread logs too
+        std::vector<std::string> cache_lines;
+        set_log_sink([&](std::string_view line) {
+            std::lock_guard lock(lines_mutex);
+            if (line.starts_with("[PipelineCache]")) cache_lines.emplace_back(line);
+        });
         BootProgress boot;
         EnginePipelines block = build_account_pipelines_in(
             gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, [&](const PipelineStopFlag& cancel) {
                 while (!cancel.load()) std::this_thread::sleep_for(1ms);
-                // The lift comes with the request (a thread that joins its group later is lifted as it joins).
                 const auto give_up = std::chrono::steady_clock::now() + 10s;
-                do idle_after_stop = current_thread_runs_idle();
-                while (idle_after_stop == true && std::chrono::steady_clock::now() < give_up);
                 // Held until let go, or long past the bound should the stop wait for it regardless.
                 while (c.compile_outlasts_the_wait && !let_go.load() && std::chrono::steady_clock::now() < give_up)
                     std::this_thread::sleep_for(1ms);
@@ -302,13 +307,63 @@ TEST_F(NullBuild, AStopWaitsForTheWorldBuildNoLongerThanItsBound) {
             EXPECT_GE(waited, 200ms);
             EXPECT_LT(waited, 5s);
         }
+        {
+            // The cache is written by the stop itself when it cannot wait for the build.
+            std::lock_guard lock(lines_mutex);
+            ASSERT_EQ(cache_lines.size(), 1u) << "the stop left the cache unwritten";
+            EXPECT_EQ(cache_lines[0].ends_with(", the build still compiling"), c.compile_outlasts_the_wait)
+                << cache_lines[0];
+        }
         let_go.store(true);
         release_engine_pipelines(block);  // joins what is left
+        set_log_sink({});
         EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
-#if defined(__linux__)
-        EXPECT_EQ(idle_after_stop, std::optional<bool>(false));
-#endif
     }
+}
+
+// The background build gives way to the drawing thread by design, not by a scheduling class: while
+// a frame is drawn it starts no compile but the one each ended frame allows, between frames it
+// compiles one at a time, and a frame that takes the sets waits for them, the build yielding no more.
+TEST_F(NullBuild, TheWorldBuildYieldsToTheFramesUntilAFrameWaitsForIt) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> open_gate{false};
+    BootProgress boot;
+    EnginePipelines block = build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot,
+                                                       tmp.path, [&](const PipelineStopFlag& cancel) {
+                                                           while (!open_gate.load() && !cancel.load())
+                                                               std::this_thread::sleep_for(1ms);
+                                                       });
+    const auto made = [&] { return world_pipelines_made(block).made; };
+    const auto made_reaches = [&](uint64_t n) {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (made() < n && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+        return made() >= n;
+    };
+    EXPECT_EQ(world_pipelines_made(block).total, kEnginePipelineCount - 1);
+    world_pipelines_frame_begins(block);
+    open_gate.store(true);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(made(), 0u) << "a compile started while a frame was drawn";
+    // Frames back to back: one compile for each that ended.
+    for (uint64_t frame = 1; frame <= 3; ++frame) {
+        world_pipelines_frame_ends(block);
+        world_pipelines_frame_begins(block);
+        ASSERT_TRUE(made_reaches(frame));
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(made(), frame);
+    }
+    EXPECT_FALSE(world_sets_ready(block));
+    ASSERT_TRUE(take_world_sets(block, false));
+    EXPECT_FALSE(world_sets_ready(block)) << "taken without waiting before they were made";
+    // A frame that draws with the sets waits for them; the build yields no more.
+    ASSERT_TRUE(take_world_sets(block, true));
+    EXPECT_TRUE(world_sets_ready(block));
+    for (auto* p : engine_pipeline_members(block)) EXPECT_TRUE(*p);
+    world_pipelines_frame_ends(block);
+    ASSERT_TRUE(join_world_pipelines(block));
+    EXPECT_FALSE(world_pipelines_pending(block));
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
 TEST_F(NullBuild, AWarmCacheChangesOnlyTheText) {

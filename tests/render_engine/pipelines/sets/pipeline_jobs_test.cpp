@@ -42,24 +42,31 @@ TEST(PipelineWorkerCap, AnOverridePinsTheCap) {
 }
 
 #if defined(__linux__)
-// A client pinned to two cores (taskset, a container) compiles on two workers, whatever the
-// machine has: four compiles in flight there only take turns and hold up a stop.
-TEST(PipelineWorkerCap, ACallerHeldToTwoProcessorsGetsTwoWorkers) {
+// A client pinned to fewer cores than the machine has (taskset, a container) compiles on the
+// workers its own cores give, whatever the machine has: four compiles in flight on two cores only
+// take turns and hold up a stop. Held to two of four or more, or to one of two or three.
+TEST(PipelineWorkerCap, ACallerHeldToFewerProcessorsGetsTheirWorkers) {
     cpu_set_t mine;
     ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
-    if (CPU_COUNT(&mine) < 4) GTEST_SKIP() << "needs at least four processors to hold the caller to two";
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    for (int cpu = 0, taken = 0; taken < 2; ++cpu)
-        if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &two), ++taken;
+    const int count = CPU_COUNT(&mine);
+    if (count < 2) GTEST_SKIP() << "one processor: the caller cannot be held to fewer";
+    const int held_to = count >= 4 ? 2 : 1;
+    cpu_set_t fewer;
+    CPU_ZERO(&fewer);
+    for (int cpu = 0, taken = 0; taken < held_to; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &fewer), ++taken;
     std::optional<uint32_t> cap;
+    std::optional<unsigned> threads;
     std::thread t([&] {
-        if (pthread_setaffinity_np(pthread_self(), sizeof two, &two) == 0) cap = pipeline_worker_cap();
+        if (pthread_setaffinity_np(pthread_self(), sizeof fewer, &fewer) != 0) return;
+        threads = available_hardware_threads();
+        cap = pipeline_worker_cap();
     });
     t.join();
     ASSERT_TRUE(cap);
+    EXPECT_EQ(threads, std::optional<unsigned>(static_cast<unsigned>(held_to)));
     EXPECT_EQ(*cap, 2u);
-    EXPECT_EQ(pipeline_worker_cap(), pipeline_worker_cap_for(static_cast<uint32_t>(CPU_COUNT(&mine))));
+    EXPECT_EQ(pipeline_worker_cap(), pipeline_worker_cap_for(static_cast<uint32_t>(count)));
 }
 #endif
 
@@ -132,6 +139,28 @@ TEST(RunPipelineJobs, WorkersRunBelowTheCallersPriority) {
 #endif
         EXPECT_EQ(current_thread_priority(), mine);
     }
+}
+
+// A background build that yielded to the frames hands its jobs to workers once a frame or a stop
+// waits for it: they keep its priority, which an ordinary user could not raise again.
+TEST(RunPipelineJobs, WorkersOfABuildThatNoLongerYieldsKeepItsPriority) {
+    const std::optional<int> mine = current_thread_priority();
+    ASSERT_TRUE(mine);
+    FrameYield yield;
+    yield.stop_yielding();
+    const FrameYield::Scope scope(&yield);
+    std::mutex m;
+    std::vector<int> seen;
+    std::vector<PipelineJob> jobs;
+    for (int i = 0; i < 4; ++i)
+        jobs.emplace_back([&] {
+            const int p = current_thread_priority().value_or(-100);
+            std::lock_guard lock(m);
+            seen.push_back(p);
+        });
+    EXPECT_EQ(run_pipeline_jobs(2, std::move(jobs)), PipelineJobsEnd::Finished);
+    ASSERT_EQ(seen.size(), 4u);
+    for (int p : seen) EXPECT_EQ(p, *mine);
 }
 
 TEST(RunPipelineJobs, JobsOnTheCallerRunInListOrderAndAFaultStopsTheRest) {
