@@ -29,10 +29,15 @@ struct Rgba8Image {
 // in its last bits, which the hash magnifies into another pattern. A shot that has such pixels
 // allows `fraction` of its pixels beyond `level`, none beyond `outlier_level`; a real change of
 // look moves more pixels than that, or moves them further.
+// A shot whose every pixel carries hashed noise (a dither, a grain) is compared by the means of
+// `block` x `block` squares instead (each pixel stands for its square's mean, the squares at the
+// right and bottom edges cut short): the noise averages out, while a change of colour, light or
+// shape larger than a square still moves the means.
 struct GoldenTolerance {
     int level = 0;
     double fraction = 0.0;
     int outlier_level = 255;
+    uint32_t block = 1;
 };
 
 // `golden` is a path below the tests folder of the source tree, such as
