@@ -13,6 +13,11 @@
 namespace zo::test {
 namespace {
 
+std::string& golden_driver() {
+    static std::string driver;
+    return driver;
+}
+
 bool update_requested() {
     const char* v = std::getenv("ZO_UPDATE_GOLDENS");
     return v && *v && std::string_view(v) != "0";
@@ -37,6 +42,8 @@ std::string sanitize(std::string_view s) {
 }
 
 }  // namespace
+
+void set_golden_driver(std::string driver) { golden_driver() = std::move(driver); }
 
 std::filesystem::path golden_output_dir() {
     std::filesystem::path tmp = std::getenv("ZO_TEST_TMP") ? std::getenv("ZO_TEST_TMP") : ZO_TEST_TMP_DEFAULT;
@@ -120,6 +127,11 @@ Rgba8Image block_means(const Rgba8Image& img, uint32_t side) {
 
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, GoldenTolerance tolerance) {
     std::filesystem::path source = tests_source_dir() / golden;
+    if (!golden_driver().empty()) {
+        std::filesystem::path own = source.parent_path() / golden_driver() / source.filename();
+        std::error_code ec;
+        if (std::filesystem::exists(own, ec)) source = own;
+    }
     if (update_requested()) {
         std::error_code ec;
         std::filesystem::create_directories(source.parent_path(), ec);

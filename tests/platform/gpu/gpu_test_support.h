@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
@@ -53,6 +54,8 @@ struct VulkanFixture : ::testing::Test {
         auto adapters = enumerate_adapters(instance, backend_bit(Backend::Vulkan));
         ASSERT_FALSE(adapters.empty()) << "no Vulkan 1.3 adapter (is mesa-vulkan-drivers installed?)";
         adapter = adapters.front();
+        const std::string name = adapter_info(adapter).name;
+        zo::test::set_golden_driver(name.find("SwiftShader") != std::string::npos ? "swiftshader" : "");
         DeviceDescriptor dd;
         dd.label = "test_device";
         dd.required_features = adapter_features(adapter);
