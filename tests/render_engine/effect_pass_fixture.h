@@ -35,6 +35,13 @@ std::span<const uint8_t> bytes_of(const std::vector<T>& v) {
     return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
 }
 
+// Effect shots on another driver: soft edges fall a few levels off on a few pixels (other sub-pixel
+// precision, other last bits of exp and pow); sparks and particles placed by hashes of a sine land
+// on other pixels altogether, a small share of the shot. A shot whose whole look is hashed noise
+// has a golden per driver (see matches_golden).
+inline constexpr GoldenTolerance kSoftEdgesTolerance{3, 0.005, 16};
+inline constexpr GoldenTolerance kHashedSparksTolerance{3, 0.015, 255};
+
 // Procedural RGBA8 texels for the test textures: (x, y, layer) -> rgba in 0..1.
 using TexelFn = std::function<glm::vec4(uint32_t x, uint32_t y, uint32_t layer)>;
 

@@ -110,6 +110,14 @@ struct MainPassImages {
     glm::vec4 vel_center() const { return vel_at(vel.width / 2, vel.height / 2); }
 };
 
+// World shots on another driver. The surfaces' grain and dither are hashed per pixel and land on
+// other pixels: such shots are compared by the means of squares (`kGrainTolerance`, 4 x 4 texels;
+// `kCoarseGrainTolerance`, 8 x 8, for larger noise cells). A few hashed glints or blades may
+// differ a little more in a square. Shots whose whole look is hashed noise (lava, the open
+// water's foam) have a golden per driver (see matches_golden).
+inline constexpr test::GoldenTolerance kGrainTolerance{3, 0.0, 255, 4};
+inline constexpr test::GoldenTolerance kCoarseGrainTolerance{3, 0.02, 12, 8};
+
 // What the default clears hold: a "no surface" G-buffer and an hdr alpha of 500 (no scene height).
 inline constexpr gpu::Color kHdrClear{0.0, 0.0, 0.0, 500.0};
 inline constexpr gpu::Color kGbufClear{0.0, 0.0, 0.0, 9999.0};

@@ -1,5 +1,6 @@
 #include "support/golden_image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,11 @@
 
 namespace zo::test {
 namespace {
+
+std::string& golden_driver() {
+    static std::string driver;
+    return driver;
+}
 
 bool update_requested() {
     const char* v = std::getenv("ZO_UPDATE_GOLDENS");
@@ -37,6 +43,8 @@ std::string sanitize(std::string_view s) {
 
 }  // namespace
 
+void set_golden_driver(std::string driver) { golden_driver() = std::move(driver); }
+
 std::filesystem::path golden_output_dir() {
     std::filesystem::path tmp = std::getenv("ZO_TEST_TMP") ? std::getenv("ZO_TEST_TMP") : ZO_TEST_TMP_DEFAULT;
     return tmp.parent_path() / "Testing" / "Temporary" / "golden";
@@ -44,9 +52,32 @@ std::filesystem::path golden_output_dir() {
 
 namespace {
 
-// Pixel by pixel within the tolerance; on a mismatch writes the actual and difference pictures.
-::testing::AssertionResult compare_pictures(const Rgba8Image& actual, const Rgba8Image& expected, const std::string& stem,
-                                            const std::string& what, GoldenTolerance tolerance) {
+// Each pixel replaced by the rounded mean of its `side` x `side` square, channel by channel.
+Rgba8Image block_means(const Rgba8Image& img, uint32_t side) {
+    Rgba8Image out{img.width, img.height, std::vector<uint8_t>(img.pixels.size())};
+    for (uint32_t by = 0; by < img.height; by += side)
+        for (uint32_t bx = 0; bx < img.width; bx += side) {
+            const uint32_t ey = std::min(by + side, img.height), ex = std::min(bx + side, img.width);
+            const uint32_t n = (ey - by) * (ex - bx);
+            std::array<uint32_t, 4> sum{};
+            for (uint32_t y = by; y < ey; ++y)
+                for (uint32_t x = bx; x < ex; ++x)
+                    for (int c = 0; c < 4; ++c) sum[c] += img.pixels[(size_t{y} * img.width + x) * 4 + c];
+            for (uint32_t y = by; y < ey; ++y)
+                for (uint32_t x = bx; x < ex; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        out.pixels[(size_t{y} * img.width + x) * 4 + c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    return out;
+}
+
+// Pixel by pixel (or square by square) within the tolerance; on a mismatch writes the actual and
+// difference pictures.
+::testing::AssertionResult compare_pictures(const Rgba8Image& actual_picture, const Rgba8Image& expected_picture,
+                                            const std::string& stem, const std::string& what, GoldenTolerance tolerance) {
+    const bool by_blocks = tolerance.block > 1;
+    const Rgba8Image actual = by_blocks ? block_means(actual_picture, tolerance.block) : actual_picture;
+    const Rgba8Image expected = by_blocks ? block_means(expected_picture, tolerance.block) : expected_picture;
     std::filesystem::path out_dir = golden_output_dir();
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
@@ -69,16 +100,18 @@ namespace {
                 out[0] = 255, out[1] = 0, out[2] = 255, out[3] = 255;  // mismatches in magenta
             } else {
                 // Matching pixels as a faint grey copy of the expected picture, for orientation.
-                uint8_t g = static_cast<uint8_t>((expected.pixels[i] + expected.pixels[i + 1] + expected.pixels[i + 2]) / 12);
+                const auto& e = expected_picture.pixels;
+                uint8_t g = static_cast<uint8_t>((e[i] + e[i + 1] + e[i + 2]) / 12);
                 out[0] = out[1] = out[2] = g, out[3] = 255;
             }
         }
     const size_t allowed = static_cast<size_t>(tolerance.fraction * static_cast<double>(size_t{actual.width} * actual.height));
     if (bad == 0 || (bad <= allowed && beyond_outlier == 0)) return ::testing::AssertionSuccess();
-    (void)write_file_atomic(actual_path, encode_png(actual));  // best effort: the failure says why anyway
+    (void)write_file_atomic(actual_path, encode_png(actual_picture));  // best effort: the failure says why anyway
     (void)write_file_atomic(diff_path, encode_png(diff));  // best effort, as above
     auto failure = ::testing::AssertionFailure();
     failure << bad << " pixels differ from " << what << " by more than " << tolerance.level;
+    if (by_blocks) failure << " in the means of their " << tolerance.block << " x " << tolerance.block << " squares";
     if (tolerance.fraction > 0.0)
         failure << " (" << allowed << " may, by up to " << tolerance.outlier_level << "; " << beyond_outlier
                 << " differ by more)";
@@ -94,6 +127,11 @@ namespace {
 
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, GoldenTolerance tolerance) {
     std::filesystem::path source = tests_source_dir() / golden;
+    if (!golden_driver().empty()) {
+        std::filesystem::path own = source.parent_path() / golden_driver() / source.filename();
+        std::error_code ec;
+        if (std::filesystem::exists(own, ec)) source = own;
+    }
     if (update_requested()) {
         std::error_code ec;
         std::filesystem::create_directories(source.parent_path(), ec);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,14 +30,24 @@ struct Rgba8Image {
 // in its last bits, which the hash magnifies into another pattern. A shot that has such pixels
 // allows `fraction` of its pixels beyond `level`, none beyond `outlier_level`; a real change of
 // look moves more pixels than that, or moves them further.
+// A shot whose every pixel carries hashed noise (a dither, a grain) is compared by the means of
+// `block` x `block` squares instead (each pixel stands for its square's mean, the squares at the
+// right and bottom edges cut short): the noise averages out, while a change of colour, light or
+// shape larger than a square still moves the means.
 struct GoldenTolerance {
     int level = 0;
     double fraction = 0.0;
     int outlier_level = 255;
+    uint32_t block = 1;
 };
 
 // `golden` is a path below the tests folder of the source tree, such as
 // "platform/gpu/goldens/quad.png". A pixel matches when every channel is within `tolerance`.
+// A shot whose look is hashed noise through and through (a lava field, a sea) draws another
+// pattern on each driver: such a shot has a golden of its own for a driver in a folder named for
+// the driver beside it ("platform/gpu/goldens/swiftshader/quad.png"), used when the tests run on
+// that driver; every other shot has one golden for all. ZO_UPDATE_GOLDENS=1 rewrites the golden
+// the comparison reads.
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance);
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, GoldenTolerance tolerance);
 
@@ -46,6 +57,10 @@ struct GoldenTolerance {
                                          int tolerance);
 ::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
                                          GoldenTolerance tolerance);
+
+// The driver the GPU tests draw on, as the name of its goldens' folder ("swiftshader"); empty for
+// the reference driver (lavapipe), whose goldens are the common ones. The GPU fixture sets it.
+void set_golden_driver(std::string driver);
 
 // Where failure pictures go: beside the test log of the build tree.
 std::filesystem::path golden_output_dir();

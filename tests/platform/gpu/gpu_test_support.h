@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
@@ -53,6 +54,8 @@ struct VulkanFixture : ::testing::Test {
         auto adapters = enumerate_adapters(instance, backend_bit(Backend::Vulkan));
         ASSERT_FALSE(adapters.empty()) << "no Vulkan 1.3 adapter (is mesa-vulkan-drivers installed?)";
         adapter = adapters.front();
+        const std::string name = adapter_info(adapter).name;
+        zo::test::set_golden_driver(name.find("SwiftShader") != std::string::npos ? "swiftshader" : "");
         DeviceDescriptor dd;
         dd.label = "test_device";
         dd.required_features = adapter_features(adapter);
@@ -77,6 +80,9 @@ struct WindowVulkanFixture : VulkanFixture {
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        // As the client's event loop does: a driver with XCB surfaces only makes SDL open the
+        // Xlib-XCB bridge, by default under a name only its development package installs.
+        SDL_setenv("SDL_X11_XCB_LIBRARY", "libX11-xcb.so.1", 0);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("gpu_window_test", 0, 0, 64, 48, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();

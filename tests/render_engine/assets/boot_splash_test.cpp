@@ -1026,12 +1026,12 @@ struct BootSplashRender : gpu::test::VulkanFixture {
     }
 
     // Two renderers shown `first`, then from each case marked `new_frame` on the blocks `side`
-    // texels wide, draw the same bytes at the transition's end in every case; `check` runs after
-    // each case's draws.
+    // texels wide, draw the same bytes at the transition's end in every case, or bytes at most
+    // `level` apart; `check` runs after each case's draws.
     template <typename First>
     void expect_same_video_pictures(BootSplashRenderer& a, BootSplashRenderer& b, std::span<const VideoCase> cases,
                                     First first, uint32_t side,
-                                    const std::function<void(const VideoCase&)>& check = {}) {
+                                    const std::function<void(const VideoCase&)>& check = {}, int level = 0) {
         publish_video_frame_of(a, first);
         publish_video_frame_of(b, first);
         for (const VideoCase& c : cases) {
@@ -1047,17 +1047,21 @@ struct BootSplashRender : gpu::test::VulkanFixture {
             if (check) check(c);
             ASSERT_EQ(pa.pixels.size(), pb.pixels.size());
             size_t differing = 0;
-            for (size_t i = 0; i < pa.pixels.size(); ++i) differing += pa.pixels[i] != pb.pixels[i];
+            for (size_t i = 0; i < pa.pixels.size(); ++i) differing += std::abs(int(pa.pixels[i]) - int(pb.pixels[i])) > level;
             EXPECT_EQ(differing, 0u);
         }
     }
 };
 
+// The loading screen's grain is hashed per pixel: drivers whose sines differ in their last bits
+// draw it on other pixels. Compared by the means of 4 x 4 squares, where it averages out.
+constexpr test::GoldenTolerance kLoadingScreenTolerance{3, 0.0, 255, 4};
+
 TEST_F(BootSplashRender, TheLoadingScreenWithTheBuiltInPictures) {
     BootSplashRenderer s = make();
     s.displayed_progress = 0.42f;
     const auto boot = draw(s, 320, 180, 0.42f, 1, 0.0f);
-    EXPECT_TRUE(gpu::test::matches_golden(boot, "render_engine/assets/goldens/loading_screen_320x180.png", 3));
+    EXPECT_TRUE(gpu::test::matches_golden(boot, "render_engine/assets/goldens/loading_screen_320x180.png", kLoadingScreenTolerance));
     // The rail: filled left of 42 %, dark right of it, along the bottom rows.
     const auto filled = boot.at(60, 178), empty = boot.at(260, 178);
     EXPECT_GT(filled[0] + filled[1], 2 * (empty[0] + empty[1]) + 60);
@@ -1068,7 +1072,8 @@ TEST_F(BootSplashRender, AfterTheAccountScreenTransitionTheChromeAddsNothing) {
     s.displayed_progress = 1.0f;
     clock_state.now_ns = 3'000'000'000;
     const auto blurred = draw(s, 320, 180, 1.0f, 3, 0.6f);
-    EXPECT_TRUE(gpu::test::matches_golden(blurred, "render_engine/assets/goldens/loading_screen_blurred_320x180.png", 3));
+    EXPECT_TRUE(gpu::test::matches_golden(blurred, "render_engine/assets/goldens/loading_screen_blurred_320x180.png",
+                                          kLoadingScreenTolerance));
     // The same frame with the backdrop layer alone.
     const gpu::Texture t = target(320, 180);
     auto view = gpu::create_texture_view(device, t);
@@ -1295,7 +1300,9 @@ TEST_F(BootSplashRender, APlayingVideosBlurFromTheLevelsCopyIsTheOneFromTheKeyAr
         {"portrait", 333, 595, false},     {"1920 x 1080, a new video frame", 1920, 1080, true},
         {"an odd size, a new video frame", 1001, 563, true},
     };
-    expect_same_video_pictures(copied, direct, cases, video_noise, 24);
+    // Two pipelines, one look: Vulkan does not promise them the same bits, and drivers differ by
+    // a level here and there.
+    expect_same_video_pictures(copied, direct, cases, video_noise, 24, {}, 1);
 }
 
 // A video frame shown first at the transition's end, its larger levels left out, then again as the

@@ -166,6 +166,10 @@ struct UiBackdropsRender : gpu::test::VulkanFixture {
     }
 };
 
+// Both backdrops carry hashed noise on every pixel (the map's sea, the class screen's dither), which
+// drivers whose sines differ in their last bits draw on other pixels: they are compared by the
+// means of 8 x 8 squares. The class screen's sparks sit at hashed places too: a few squares may
+// differ a little more.
 TEST_F(UiBackdropsRender, EveryPipelineBuildsAndTheScreensDraw) {
     auto b = create_ui_backdrops(device, queue, nullptr, gpu::TextureFormat::Bgra8UnormSrgb, 4);
     ASSERT_TRUE(b) << error_text(b.error());
@@ -179,7 +183,8 @@ TEST_F(UiBackdropsRender, EveryPipelineBuildsAndTheScreensDraw) {
     draw_world_map_backdrop(*b, queue, encoder, *map_view, 320, 180, 2.0f, 1.0f / 60, hover);
     submit(std::move(encoder));
     EXPECT_TRUE(gpu::test::matches_golden(gpu::test::read_rgba8(device, queue, map_target),
-                                          "render_engine/assets/goldens/world_map_backdrop_320x180.png", 3));
+                                          "render_engine/assets/goldens/world_map_backdrop_320x180.png",
+                                          test::GoldenTolerance{3, 0.0, 255, 8}));
 
     const gpu::Texture class_target = target(320, 180);
     auto class_view = gpu::create_texture_view(device, class_target);
@@ -187,7 +192,8 @@ TEST_F(UiBackdropsRender, EveryPipelineBuildsAndTheScreensDraw) {
     ASSERT_TRUE(draw_class_backdrop(*b, queue, encoder, *class_view, 320, 180, 2.0f, 1.0f / 60, 4));
     submit(std::move(encoder));
     EXPECT_TRUE(gpu::test::matches_golden(gpu::test::read_rgba8(device, queue, class_target),
-                                          "render_engine/assets/goldens/class_backdrop_320x180.png", 3));
+                                          "render_engine/assets/goldens/class_backdrop_320x180.png",
+                                          test::GoldenTolerance{3, 0.01, 12, 8}));
 }
 
 }  // namespace

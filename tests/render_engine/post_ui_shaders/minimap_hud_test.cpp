@@ -168,7 +168,10 @@ TEST_F(MinimapHudGpu, TheTabMapsCellsDrawWhatTheWholeLayerDraws) {
         const auto cells = render(false, c.camera_yaw, c.hero), reference = render(true, c.camera_yaw, c.hero, *whole);
         ASSERT_EQ(cells.texels.size(), reference.texels.size());
         size_t differing = 0, drawn = 0;
-        for (size_t i = 0; i < reference.texels.size(); ++i) differing += cells.texels[i] != reference.texels[i];
+        // One look from two pipelines: within a level of the 8-bit picture (Vulkan promises two
+        // pipelines no identical bits, and drivers differ there).
+        for (size_t i = 0; i < reference.texels.size(); ++i)
+            differing += std::abs(cells.texels[i] - reference.texels[i]) > 1.0f / 255.0f;
         for (size_t i = 3; i < reference.texels.size(); i += 4) drawn += reference.texels[i] > 0.0f;
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(drawn, 10000u);
@@ -209,7 +212,10 @@ TEST_F(MinimapHudGpu, TheLayerMatchesItsReviewedPictures) {
         minimap.event_map_id = minimap.map_id;
         minimap.event_seconds_left = c.blood_moon ? 30 : 0;
         const auto img = minimap_hud_rgba8(render(false, c.camera_yaw, c.hero));
-        EXPECT_TRUE(matches_golden(img, std::string("render_engine/post_ui_shaders/goldens/") + c.golden, 1));
+        // Another driver places the coast's and the casing's edges with other sub-pixel precision:
+        // a few pixels along them change.
+        EXPECT_TRUE(matches_golden(img, std::string("render_engine/post_ui_shaders/goldens/") + c.golden,
+                                   test::GoldenTolerance{1, 0.002, 96}));
     }
 }
 

@@ -13,6 +13,14 @@ namespace {
 constexpr size_t kLooksUiSlot = 20;
 constexpr uint32_t kLooksConstantId = 0;
 
+// How far the looks may stray on another driver: edges a few levels off on a few pixels (other
+// sub-pixel precision, other last bits of exp and pow); a look's sparkles, placed by hashes of a
+// sine, elsewhere on a small share of it; a soft sheen compared by the means of 4 x 4 squares.
+// The faceted gem and the burst's hashed rays have a golden per driver (see matches_golden).
+constexpr GoldenTolerance kEdges{2, 0.005, 32};
+constexpr GoldenTolerance kSparkles{2, 0.025, 255};
+constexpr GoldenTolerance kSheen{2, 0.0, 255, 4};
+
 struct UiLooksTest : ShaderPassFixture {
     gpu::TextureView atlas, backdrop;
     gpu::TextureView ink;  // a glyph atlas that is all coverage, for the text looks
@@ -70,11 +78,11 @@ struct UiLooksTest : ShaderPassFixture {
     // Draws `quads` (all of look `look`) with the look's pipeline, checks the full pipeline draws the
     // same bytes and compares the picture with its golden.
     void expect_golden(const std::vector<UiInstance>& quads, uint32_t look, uint32_t w, uint32_t h, float time,
-                       const std::string& name) {
+                       const std::string& name, GoldenTolerance tolerance = {2}) {
         Rgba8Image mine = gpu::test::read_rgba8(device, queue, draw_quads(quads, w, h, time, look, false));
         Rgba8Image whole = gpu::test::read_rgba8(device, queue, draw_quads(quads, w, h, time, std::nullopt, false));
         EXPECT_TRUE(matches_image(mine, whole, name + "_full_pipeline", 0));
-        EXPECT_TRUE(matches_golden(mine, "render_engine/post_ui_shaders/goldens/" + name + ".png", 2));
+        EXPECT_TRUE(matches_golden(mine, "render_engine/post_ui_shaders/goldens/" + name + ".png", tolerance));
     }
 
     static UiInstance quad(glm::vec4 rect, float id, glm::vec3 geom, glm::vec4 params) {
@@ -119,7 +127,7 @@ TEST_F(UiLooksTest, ExperienceBarAlphaNeverExceedsOne) {
 TEST_F(UiLooksTest, MonsterHpBarMatchesItsGolden) {
     expect_golden({quad({8, 2, 144, 24}, 10, {0, 0, 0}, {0.55f, 0.8f, 0, 0}),
                    quad({8, 32, 144, 30}, 10, {0, 0, 0}, {0.3f, 0.45f, 0, 1})},
-                  10, 160, 64, 1.0f, "ui_look_hp_bar");
+                  10, 160, 64, 1.0f, "ui_look_hp_bar", kSparkles);
 }
 
 // id 14 over 128 x 64 at t = 1: left, a round HP vessel at 0.6 with the trailing loss to 0.8 and
@@ -139,7 +147,7 @@ TEST_F(UiLooksTest, GemBarMatchesItsGolden) {
     custom.color = {0.2f, 0.5f, 0.95f, 1.0f};
     expect_golden({quad({4, 2, 152, 14}, 15, {1, 0, 0}, {0.6f, 0, 0, 0}),
                    quad({4, 18, 152, 14}, 15, {2, 0, 0}, {0.3f, 1, 1, 0}), custom},
-                  15, 160, 48, 1.0f, "ui_look_gem_bar");
+                  15, 160, 48, 1.0f, "ui_look_gem_bar", kEdges);
 }
 
 // id 16 over 192 x 128 at t = 1: row 1 the top console (sub-mode 0) with crown, wings and a
@@ -154,7 +162,7 @@ TEST_F(UiLooksTest, BattlePassSuiteMatchesItsGolden) {
                    quad({120, 60, 64, 28}, 16, {0, 0, 0}, {0, 0, 1, 3}),
                    quad({8, 92, 64, 32}, 16, {0, 0, 0}, {0, 0, 0, 5}),
                    quad({88, 92, 96, 34}, 16, {0, 0, 0}, {0, 1, 0, 6})},
-                  16, 192, 128, 1.0f, "ui_look_battle_pass");
+                  16, 192, 128, 1.0f, "ui_look_battle_pass", kSheen);
 }
 
 // id 17 over 128 x 64: a party member's plaque (emerald HP 0.7 with loss to 0.9, sapphire MP 0.5)
@@ -164,7 +172,7 @@ TEST_F(UiLooksTest, PlayerPlaqueMatchesItsGolden) {
     party.color = {1.0f, 0.0f, 0.0f, 1.0f};
     UiInstance hostile = quad({4, 34, 120, 28}, 17, {0, 0, 0}, {0.25f, 0.25f, 0.8f, 1});
     hostile.color = {2.0f, 0.0f, 0.0f, 1.0f};
-    expect_golden({party, hostile}, 17, 128, 64, 1.0f, "ui_look_player_plaque");
+    expect_golden({party, hostile}, 17, 128, 64, 1.0f, "ui_look_player_plaque", kEdges);
 }
 
 // id 19 over 192 x 96, padding 16, cell 32: left, success at progress 0.3 (centre star and six
@@ -194,7 +202,7 @@ TEST_F(UiLooksTest, WidgetVariantsMatchTheirGolden) {
         q.border_color = {0.0f, 0.0f, 0.0f, 0.0f};
         quads.push_back(q);
     }
-    expect_golden(quads, 18, 252, 250, 1.0f, "ui_look_widgets");
+    expect_golden(quads, 18, 252, 250, 1.0f, "ui_look_widgets", kSparkles);
 }
 
 // id 18, sub-modes over 252 x 150, row by row: close cross ivory (11 z 1) and large frameless (11 z 2);
@@ -216,7 +224,7 @@ TEST_F(UiLooksTest, WidgetSubModesMatchTheirGolden) {
         q.border_color = {0.0f, 0.0f, 0.0f, 0.0f};
         quads.push_back(q);
     }
-    expect_golden(quads, 18, 252, 150, 1.0f, "ui_look_widget_modes");
+    expect_golden(quads, 18, 252, 150, 1.0f, "ui_look_widget_modes", kSparkles);
 }
 
 // id 11, the thirty nickname looks over 256 x 248 at t = 0.7, one 7 px word of solid coverage per
@@ -236,7 +244,7 @@ TEST_F(UiLooksTest, NicknameLooksMatchTheirGolden) {
         UiInstance q = quad({188, static_cast<float>(fx - 26) * 48.0f + 4.0f, 64, 40}, 11, {0, 1, 0}, {2, 1, 0, float(fx)});
         quads.push_back(q);
     }
-    expect_golden(quads, 11, 256, 248, 0.7f, "ui_look_nicknames");
+    expect_golden(quads, 11, 256, 248, 0.7f, "ui_look_nicknames", kSparkles);
 }
 
 // At t = 0, at the word's start and the glyph's mid-height, each nickname look shows its first key
@@ -277,7 +285,7 @@ TEST_F(UiLooksTest, EmoteWheelMatchesItsGolden) {
     open.border_color = {1.0f, 0.8f, 0.3f, 1.0f};
     UiInstance half = quad({106, 2, 100, 100}, 22, {46, 20, -1}, {-1, -6, 0.5f, filled});
     half.color = {0.3f, 0.85f, 1.0f, 1.0f};
-    expect_golden({open, half}, 22, 208, 104, 1.0f, "ui_look_emote_wheel");
+    expect_golden({open, half}, 22, 208, 104, 1.0f, "ui_look_emote_wheel", kEdges);
 }
 
 // The hovered sector's sheen runs along its spokes: at the same radius, the pixel beside a spoke

@@ -401,7 +401,9 @@ TEST_F(ModelShader, CharacterRoomAddsAWarmRimAndAFaintFaceFillToActors) {
     f.sun_dir_water_y.w = -500.0f;  // the room
     const glm::vec4 room = draw(f, {{"main_model_opaque", actor}}).hdr_center();
     const glm::vec3 expected(0.048509f, 0.043124f, 0.036219f);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(room[c] - outside[c], expected[c], 1.5e-3f) << c;
+    // Within two steps of the half-float target near the lit surface's level, either read rounded
+    // by its driver's rule.
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(room[c] - outside[c], expected[c], 2.5e-3f) << c;
     // Static props get neither: they only fade towards the fog far from the room's middle.
     const glm::vec4 prop_room = draw(f, {{"main_model_opaque", prop()}}).hdr_center();
     f.sun_dir_water_y.w = -100.0f;
@@ -604,7 +606,7 @@ TEST_F(ModelShader, GoldenPicturesOfEachPass) {
     veil.mat.body_light_blend = {1.0f, 0.6f, 0.3f, 1.5f};
     veil.albedo = solid_view("veil", {220, 180, 120, 150});
     auto main = draw(f, {{"main_model_opaque", item}, {"main_model_premult", veil}}, gold);
-    EXPECT_TRUE(matches_golden(tonemapped(main.hdr), "render_engine/world_shaders/goldens/model_main.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(main.hdr), "render_engine/world_shaders/goldens/model_main.png", test::kGrainTolerance));
 
     f.sun_color_clip_sign.w = 1.0f;
     f.sun_dir_water_y.w = -0.5f;
@@ -612,7 +614,7 @@ TEST_F(ModelShader, GoldenPicturesOfEachPass) {
     auto p = pipeline("refl_model_opaque");
     auto b = bind(item, true, {glm::mat4(1.0f)});
     auto refl = reflection_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
-    EXPECT_TRUE(matches_golden(tonemapped(refl), "render_engine/world_shaders/goldens/model_reflection.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(refl), "render_engine/world_shaders/goldens/model_reflection.png", test::kGrainTolerance));
 
     ModelDraw caster = prop();
     caster.half = 6.0f;

@@ -243,7 +243,7 @@ TEST_F(TerrainShader, BloodPoolsGlintUnderNearbyLights) {
     f.point_lights[0] = {{128.0f, 0.75f, 129.0f, -3.0f}, {1.0f, 0.6f, 0.3f, 2.0f}};
     f.sky_ambient_point_count.w = 1.0f;
     auto lit = draw_layers(f, {{base_layer(), 1.0f}});
-    EXPECT_TRUE(matches_golden(tonemapped(lit.hdr), "render_engine/world_shaders/goldens/terrain_pool_glint.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(lit.hdr), "render_engine/world_shaders/goldens/terrain_pool_glint.png", test::kCoarseGrainTolerance));
     // The glint outshines the light's diffuse share on the ground many times over: the brightest
     // gain lies near the middle and is far above the typical gain.
     std::vector<float> gains;
@@ -289,7 +289,7 @@ TEST_F(TerrainShader, IceLayerShowsItsVeinsBelowTheSurface) {
         gpu::set_vertex_buffer(pass, 0, vb);
         gpu::draw(pass, 6);
     });
-    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/terrain_ice.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/terrain_ice.png", test::kCoarseGrainTolerance));
 }
 
 TEST_F(TerrainShader, NoHistoryWritesTwoTwoMotion) {

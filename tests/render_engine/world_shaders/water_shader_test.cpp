@@ -321,7 +321,7 @@ TEST_F(WaterShader, SwimWakeCrestsAreAquaWithFoamStreamlinesAlongTheArms) {
         gpu::set_vertex_buffer(pass, 0, ib);
         gpu::draw(pass, 6, 1);
     });
-    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_crests.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_crests.png", test::kCoarseGrainTolerance));
 }
 
 TEST_F(WaterShader, ObstaclesStandingOutOfOpenWaterWearAFoamCollar) {
@@ -397,7 +397,7 @@ TEST_F(WaterShader, AnObstacleInOpenWaterWearsACollarPiledUpstream) {
                 const glm::vec4 s = scene_texels[size_t{y} * size + x];
                 std::copy_n(&s.r, 4, img.hdr.texels.begin() + (size_t{y} * size + x) * 4);
             }
-    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_obstacle_collar.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_obstacle_collar.png", test::kCoarseGrainTolerance));
 }
 
 TEST_F(WaterShader, EachMapTintsItsWaterBody) {
@@ -509,7 +509,7 @@ TEST_F(WaterShader, GoldenPicturesOfTheMainPass) {
         gpu::set_vertex_buffer(pass, 0, ib);
         gpu::draw(pass, 6, 1);
     });
-    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_main.png", 3));
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_main.png", test::kGrainTolerance));
 }
 
 // Snow and lava maps' water stands still: no waves, no current, so a still camera sees no motion;

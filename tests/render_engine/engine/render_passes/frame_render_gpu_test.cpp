@@ -43,6 +43,13 @@ using test::add_grass_cell;
 using test::boot_frame_engine;
 using test::matches_golden;
 
+// Whole frames: drivers place edges with other sub-pixel precision (SwiftShader 4 bits, lavapipe 8),
+// so a few pixels along the models' outlines change; a changed look moves far more of them.
+constexpr test::GoldenTolerance kEdgesTolerance{2, 0.005, 32};
+// Frames with effects: besides the edges, the effects' sparks sit at hashed places, which another
+// driver's sine moves to other pixels.
+constexpr test::GoldenTolerance kEffectsFrameTolerance{2, 0.005, 255};
+
 // Noon of one fixed day, on the engine's clock and the world's: the lighting follows the local
 // time, and the HUD's countdowns the wall clock, so a frame is the same picture in every run.
 void pin_noon(EngineState& e) {
@@ -141,7 +148,7 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
         for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
     // Redrawn when the post-chain, UI or terrain shaders or the fixture starting map change.
-    EXPECT_TRUE(matches_golden(image, "render_engine/engine/render_passes/goldens/world_frame_320x180.png", 2));
+    EXPECT_TRUE(matches_golden(image, "render_engine/engine/render_passes/goldens/world_frame_320x180.png", kEdgesTolerance));
     gpu::device_wait_idle(device);
     release_engine_state_gpu(e);
     engine.reset();
@@ -326,6 +333,7 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     ASSERT_TRUE(tex && view);
     const RenderConfig booted = e.render_config;
     const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
+    const bool rounding_is_shared = gpu::adapter_info(adapter).name.starts_with("llvmpipe");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::rewind_frames(e, boot_point);
@@ -366,10 +374,16 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         ASSERT_FALSE(two_pass.empty());
         ASSERT_EQ(two_pass.size(), folded.size());
         EXPECT_TRUE(test::matches_image({kW, kH, folded}, {kW, kH, two_pass}, "upscaling_mastering", 1));
-        size_t differing = 0;
-        for (size_t i = 0; i < folded.size(); i += 4)
-            differing += std::memcmp(&folded[i], &two_pass[i], 4) != 0;
-        EXPECT_LE(differing, size_t{4}) << "of " << kW * kH << " pixels";
+        // Where the fold's code and the two passes' round their last bits alike (lavapipe), a cut
+        // left out shows as hundreds of pixels a level off. Vulkan promises two pipelines no
+        // identical bits: on another driver (SwiftShader) the right cut leaves hundreds too, and
+        // the look within a level is what holds.
+        if (rounding_is_shared) {
+            size_t differing = 0;
+            for (size_t i = 0; i < folded.size(); i += 4)
+                differing += std::memcmp(&folded[i], &two_pass[i], 4) != 0;
+            EXPECT_LE(differing, size_t{4}) << "of " << kW * kH << " pixels";
+        }
     }
     release_engine_state_gpu(e);
 }
@@ -551,7 +565,9 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
                 for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(image.pixels[at + k]) - int(none.pixels[at + k])));
                 largest = std::max(largest, d);
                 changed += d != 0;
-                changed_outside_glass += d != 0 && !under_glass(x, y);
+                // Outside the glass the other HUD pipeline draws the same look: within a level,
+                // as two pipelines' bits may differ on a driver.
+                changed_outside_glass += d > 1 && !under_glass(x, y);
             }
         if (c.look == cases[0].look || c.look == cases[3].look) {
             EXPECT_GT(changed, size_t{kW} * kH / 100) << "the upscale is in force";
@@ -561,7 +577,7 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
             EXPECT_GT(changed, size_t{1000}) << "the scene shows under the glass";
             EXPECT_EQ(changed_outside_glass, 0u);
         }
-        EXPECT_TRUE(matches_golden(image, c.golden, 2));
+        EXPECT_TRUE(matches_golden(image, c.golden, kEdgesTolerance));
     }
     release_engine_state_gpu(e);
 }
@@ -1408,7 +1424,8 @@ TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
     EXPECT_GT(f.add_vertices, 10u);
     ASSERT_FALSE(f.image.pixels.empty());
     // Redrawn when the effect shaders, the post chain or these shapes change.
-    EXPECT_TRUE(matches_golden(f.image, "render_engine/engine/render_passes/goldens/effect_shapes_frame_320x180.png", 2));
+    EXPECT_TRUE(matches_golden(f.image, "render_engine/engine/render_passes/goldens/effect_shapes_frame_320x180.png",
+                               kEffectsFrameTolerance));
 }
 
 TEST_F(FrameRenderLavapipe, RockIceAndBoltFromTheSceneBuildMatchTheirGolden) {
@@ -1424,7 +1441,8 @@ TEST_F(FrameRenderLavapipe, RockIceAndBoltFromTheSceneBuildMatchTheirGolden) {
         differing += std::memcmp(&f.image.pixels[p], &bare.image.pixels[p], 3) != 0;
     EXPECT_GT(differing, 500u);
     // Redrawn when the effect shaders, the post chain or these shapes change.
-    EXPECT_TRUE(matches_golden(f.image, "render_engine/engine/render_passes/goldens/rock_ice_bolt_frame_320x180.png", 2));
+    EXPECT_TRUE(matches_golden(f.image, "render_engine/engine/render_passes/goldens/rock_ice_bolt_frame_320x180.png",
+                               kEffectsFrameTolerance));
 }
 
 }  // namespace

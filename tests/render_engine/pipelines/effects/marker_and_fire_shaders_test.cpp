@@ -160,7 +160,8 @@ TEST_F(MarkerAndFire, MarkerGolden) {
     render({crystal, group, {cvb}, 6}, 3, true);
     auto h = read(hdr);
     EXPECT_TRUE(all_finite(h));
-    EXPECT_TRUE(test::matches_golden(display(h), "render_engine/pipelines/effects/goldens/move_marker.png", 3));
+    EXPECT_TRUE(test::matches_golden(display(h), "render_engine/pipelines/effects/goldens/move_marker.png",
+                                     test::kSoftEdgesTolerance));
 }
 
 // ---- fire ----
@@ -284,7 +285,7 @@ TEST_F(Fire, FireGolden) {
     render({p, group, {vb}, 6, static_cast<uint32_t>(v.size())});
     auto h = read(hdr);
     EXPECT_TRUE(all_finite(h));
-    EXPECT_TRUE(test::matches_golden(display(h), "render_engine/pipelines/effects/goldens/fire.png", 3));
+    EXPECT_TRUE(test::matches_golden(display(h), "render_engine/pipelines/effects/goldens/fire.png", test::kSoftEdgesTolerance));
 }
 
 }  // namespace

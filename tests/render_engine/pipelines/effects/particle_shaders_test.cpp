@@ -188,7 +188,7 @@ TEST_F(ParticleShaders, Goldens) {
         SCOPED_TRACE(f.golden);
         auto h = draw(f.slot, f.v, false);
         EXPECT_TRUE(all_finite(h));
-        EXPECT_TRUE(test::matches_golden(display(h), f.golden, 3));
+        EXPECT_TRUE(test::matches_golden(display(h), f.golden, test::kHashedSparksTolerance));
     }
 }
 

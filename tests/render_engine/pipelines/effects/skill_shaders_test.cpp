@@ -365,7 +365,7 @@ TEST_F(SkillShaders, Goldens) {
         draw(f.veil, kVeil, false, false);
         auto h = draw(f.additive, kAdditive, false, false, true);
         EXPECT_TRUE(all_finite(h));
-        EXPECT_TRUE(test::matches_golden(display(h), f.golden, 3));
+        EXPECT_TRUE(test::matches_golden(display(h), f.golden, test::kHashedSparksTolerance));
     }
 }
 
