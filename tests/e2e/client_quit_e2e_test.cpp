@@ -72,6 +72,29 @@ TEST_P(ClientQuit, EndsWithinASecondOfTheClickWithStatusZeroAndAWholeLog) {
     expect_no_validation_message();
 }
 
+TEST_F(ClientPlay, DbgTab) {
+    if (!std::getenv("QTAB")) GTEST_SKIP();
+    stage_offline();
+    gpu_validation = false;
+    launch_client();
+    ASSERT_TRUE(play_into_world("quitter", "secret", "Quitter"));
+    auto perf = [&](const char* name) {
+        SpawnOptions o;
+        o.argv = {"/usr/bin/perf", "record", "-F", "2000", "-g", "-o", std::string("/tmp/quit/perf_") + name + ".data", "-p", std::to_string(client->pid), "--", "sleep", "8"};
+        auto c = spawn_process(o);
+        while (!poll_exit(*c)) std::this_thread::sleep_for(50ms);
+    };
+    std::this_thread::sleep_for(8s);
+    perf("closed");
+    key("Tab");
+    std::this_thread::sleep_for(4s);
+    perf("open");
+    std::this_thread::sleep_for(4s);
+    key("Tab");
+    std::this_thread::sleep_for(8s);
+    std::printf("%s", log().c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Menus, ClientQuit,
                          ::testing::Values(QuitCase{"EscapeOnTheLoginForm", QuitBy::EscapeOnTheLoginForm},
                                            QuitCase{"ExitButtonOnTheLoginForm", QuitBy::ExitButtonOnTheLoginForm},
