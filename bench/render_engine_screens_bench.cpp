@@ -65,6 +65,7 @@
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "render_engine/pipelines/pso_cache.h"
+#include "bench/support/ratio_guard.h"
 #include "support/settings_host_in.h"
 #include "vfs_pack/pack_writer.h"
 
@@ -258,6 +259,8 @@ struct RunMeasures {
 // more than 10% above it misses. 0: not recorded yet, the ratio is printed without a verdict.
 constexpr double kOfflineWorldGuard = 0.0;
 constexpr double kGuardMargin = 1.10;
+// The world frame with the TAB map open, at most this many times the frame with it closed.
+constexpr double kTabMapGuard = 1.5;
 
 void print_floor_ratios();
 constexpr std::string_view kGuardedWorldMeasure = "offline world, CPU tier";
@@ -572,6 +575,8 @@ void screen_frames(benchmark::State& state, Screen screen) {
     // quarter-size key art (its pipeline dropped, so the renderer falls back to it).
     const bool video = screen == Screen::Login && state.range(1) != 0;
     const bool full_size_video = screen == Screen::Login && state.range(1) == 2;
+    // tab 1: the world with the TAB map open over it (faded in whole).
+    const bool tab = screen == Screen::World && state.range(1) != 0;
     // The world is the build's sample map, booted from its packs as the client boots it.
     const std::shared_ptr<const PackSet> packs = video || !account ? sample_packs() : nullptr;
     const char* screen_name = screen == Screen::Login ? "login" : screen == Screen::Characters ? "characters" : "world";
@@ -582,6 +587,8 @@ void screen_frames(benchmark::State& state, Screen screen) {
     if (account) test::add_fixture_meshes(e);
     put_on_account_screens(e, account);
     e.ui.auth.logged_in = screen == Screen::Characters;
+    e.minimap.tab_open = tab;
+    e.minimap.tab_fade = tab ? 1.0f : 0.0f;
     const Surface s = make_surface(lp.ctx.device, e.surface_format);
     auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, e.surface_format, packs.get());
     if (!splash) die(error_text(splash.error()));
@@ -613,13 +620,26 @@ void screen_frames(benchmark::State& state, Screen screen) {
     const std::string measure =
         std::string(screen == Screen::Login ? "login screen" : screen == Screen::Characters ? "character screen" : "offline world") +
         (own_looks ? ", CPU tier" : tier ? ", CPU tier without its own looks" : ", defaults") +
-        (full_size_video ? ", boot video, full-size blur" : video ? ", boot video" : "");
+        (full_size_video ? ", boot video, full-size blur" : video ? ", boot video" : "") + (tab ? ", TAB map open" : "");
     // The targets hold for the client's configuration on this device, the CPU tier.
     const double target = !own_looks || full_size_video ? 0.0
                           : screen == Screen::World       ? kOfflineWorldGuard * kGuardMargin
                           : video                         ? 3.0
                                                           : 2.0;
     report_floor_ratio(state, measure, wall_ms_per_frame(phases), target);
+    if (screen == Screen::World) {
+        // The same tier's frame with the map closed ran just before: the open map's cost as a ratio.
+        static std::map<int64_t, double> closed_ms;
+        const double ms = wall_ms_per_frame(phases);
+        if (!tab) {
+            closed_ms[state.range(0)] = ms;
+        } else if (const auto closed = closed_ms.find(state.range(0)); closed != closed_ms.end() && closed->second > 0.0) {
+            const double ratio = ms / closed->second;
+            if (own_looks) bench::report_ratio_guard(state, "x_tab_closed", ratio, kTabMapGuard);
+            else state.counters["x_tab_closed"] = ratio;
+            std::printf("%s: %.1f ms a frame, %.2fx the frame with the map closed\n", measure.c_str(), ms, ratio);
+        }
+    }
     print_pass_table(measure, {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }
 
@@ -691,7 +711,7 @@ BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(bench
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CharacterScreenFrame)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_OfflineWorldFrame)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OfflineWorldFrame)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"tier", "tab"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -12,9 +12,12 @@ namespace zo {
 
 namespace {
 
-// The flag bits the frame packs for the per-frame states: the map blur's fade (bits 4-14), the
-// lens droplets (15), the character studio (16) and the sky map (17).
-constexpr uint32_t kFrameStateFlags = (0x7FFu << 4) | (1u << 15) | (1u << 16) | (1u << 17);
+// The flag bits the frame packs for the per-frame states only the full pipelines hold: the lens
+// droplets (15), the character studio (16) and the sky map (17). The map blur's fade (bits 4-14)
+// has masterings of its own in the set: the TAB map stays open for many frames, and the full
+// pipelines cost a software rasteriser ten times the variant's frame.
+constexpr uint32_t kMapBlurFlags = 0x7FFu << 4;
+constexpr uint32_t kFrameStateFlags = (1u << 15) | (1u << 16) | (1u << 17);
 
 // Off only when the shader would surely read it as off: NaN counts as on.
 bool may_be_on(float v) { return !(v <= 0.0f); }
@@ -74,6 +77,8 @@ bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
     return !history_reset && (post_flags & kFrameStateFlags) == 0;
 }
 
+bool post_frame_blurs_for_the_map(uint32_t post_flags) { return (post_flags & kMapBlurFlags) != 0; }
+
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
     // Every frame asks, so the effects are worked out once.
     const uint32_t fx = post_variant_effects(config);
@@ -100,15 +105,19 @@ struct PostMember {
     size_t slot;            // of the vfx/UI set, whose descriptor it varies
     bool upscales;          // reads the internal colour, not the resolve's output
     PostMemberKind kind;
+    bool map_blur = false;  // the mastering for the frames under the TAB map
 };
 using PV = PostVariantPipelines;
-constexpr std::array<PostMember, 6> kPostMembers = {{
+constexpr std::array<PostMember, 9> kPostMembers = {{
     {&PV::tsr_resolve, 14, false, PostMemberKind::Always},
     {&PV::ui_backdrop_blur, 15, false, PostMemberKind::Always},
     {&PV::final_mastering, 19, false, PostMemberKind::Always},
     {&PV::final_mastering_upscaling, 19, true, PostMemberKind::Upscaling},
     {&PV::tsr_resolve_half_scale, 14, false, PostMemberKind::HalfScale},
     {&PV::final_mastering_half_scale, 19, true, PostMemberKind::HalfScale},
+    {&PV::final_mastering_map_blur, 19, false, PostMemberKind::Always, true},
+    {&PV::final_mastering_upscaling_map_blur, 19, true, PostMemberKind::Upscaling, true},
+    {&PV::final_mastering_half_scale_map_blur, 19, true, PostMemberKind::HalfScale, true},
 }};
 
 }  // namespace
@@ -127,7 +136,7 @@ VariantSetBuild post_variant_build(const PipelineBuildContext& ctx, const Engine
         const bool wanted = m.kind == PostMemberKind::Always ||
                             (upscaling && (m.kind == PostMemberKind::Upscaling || half_scale_module));
         if (!wanted) continue;
-        const uint32_t effects = m.upscales ? fx & ~kPostFxSeparateUpscale : fx;
+        const uint32_t effects = (m.upscales ? fx & ~kPostFxSeparateUpscale : fx) | (m.map_blur ? kPostFxMapBlur : 0u);
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, m.slot);
         desc.label += fmt::format("_fx{:x}", effects);
         desc.fragment->constants = {{kPostEffectsConstantId, effects}};

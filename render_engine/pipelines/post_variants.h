@@ -3,7 +3,8 @@
 // branch, so the full pipelines pay for every effect on every pixel; a variant folds the others
 // out (a specialisation constant) and draws the same pixels. Variants are built when the settings
 // change, never during a frame; the frame picks one only while no per-frame state (a history
-// reset, the character studio, the sky map, lens droplets, the map blur) needs the full pipeline.
+// reset, the character studio, the sky map, lens droplets) needs the full pipeline; under the TAB
+// map it draws with the set's map-blur masterings.
 #pragma once
 
 #include <array>
@@ -34,8 +35,11 @@ inline constexpr uint32_t kPostFxChromaticAberration = 1u << 11;
 inline constexpr uint32_t kPostFxHdr10 = 1u << 12;
 inline constexpr uint32_t kPostFxFilmGrain = 1u << 13;
 inline constexpr uint32_t kPostFxSharpening = 1u << 14;
-// Bits 16-20 are the shader's per-frame states, never in a variant. The anti-aliasing and tone
-// mapping modes are settings too: a variant keeps only the resolve and the curve its modes use.
+// Bits 16-19 are the shader's per-frame states, never in a variant. The map blur (the TAB map's
+// fade, bit 20) is in the set's masterings for the frames under the map alone: elsewhere it would
+// cost a software rasteriser its taps at every pixel. The anti-aliasing and tone mapping modes are
+// settings too: a variant keeps only the resolve and the curve its modes use.
+inline constexpr uint32_t kPostFxMapBlur = 1u << 20;
 inline constexpr uint32_t kPostFxTemporalResolve = 1u << 21;  // anti-aliasing modes 0, 2, 3 and 4
 inline constexpr uint32_t kPostFxToneAces = 1u << 22;         // tone mapping mode 1
 inline constexpr uint32_t kPostFxToneAgx = 1u << 23;          // tone mapping mode 0
@@ -66,6 +70,9 @@ bool post_mastering_can_upscale(const RenderConfig& config);
 // Whether a frame with these packed post flags may draw with a variant: none of the per-frame
 // states that only the full pipelines contain is on.
 bool post_frame_is_steady(uint32_t post_flags, bool history_reset);
+// Whether such a frame blurs the world under the TAB map (its fade is on): the mastering is then
+// one of the set's map-blur members.
+bool post_frame_blurs_for_the_map(uint32_t post_flags);
 
 struct PostVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline tsr_resolve;
@@ -77,6 +84,10 @@ struct PostVariantPipelines : VariantSetHeader {
     // post_mastering_half_scale_fits; built with the upscaling mastering.
     gpu::RenderPipeline tsr_resolve_half_scale;
     gpu::RenderPipeline final_mastering_half_scale;
+    // The three masterings again with the map blur, for the frames under the TAB map.
+    gpu::RenderPipeline final_mastering_map_blur;
+    gpu::RenderPipeline final_mastering_upscaling_map_blur;
+    gpu::RenderPipeline final_mastering_half_scale_map_blur;
 };
 
 template <>
@@ -88,7 +99,10 @@ struct VariantFamily<PostVariantPipelines> {
                                             &P::final_mastering,
                                             &P::final_mastering_upscaling,
                                             &P::tsr_resolve_half_scale,
-                                            &P::final_mastering_half_scale};
+                                            &P::final_mastering_half_scale,
+                                            &P::final_mastering_map_blur,
+                                            &P::final_mastering_upscaling_map_blur,
+                                            &P::final_mastering_half_scale_map_blur};
     static constexpr size_t kRequired = 3;
 };
 

@@ -46,8 +46,9 @@ ZO_ENGINE_EXPORT int32_t zo_engine_entry() {
             zo::log_line("Engine", "signals keep their default action: " + zo::error_text(installed.error()));
     }
     const int32_t status = zo::engine_entry(args, [] { return zo::run_engine(); });
-    if (zo::shutdown_left_work_running()) {
-        // Returning would run the static destructors of the GPU driver that is still at work.
+    if (zo::teardown_left_to_process_end()) {
+        // Returning would run the static destructors of the GPU driver, which may still be at work
+        // or whose objects were left to the process's end.
         std::fflush(nullptr);
         std::_Exit(static_cast<int>(static_cast<uint32_t>(status) & 0xFFu));
     }

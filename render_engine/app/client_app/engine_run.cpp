@@ -16,6 +16,7 @@
 #include "platform/stop_request.h"
 #include "platform/utf8.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/app/settings/settings_store.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -153,7 +154,11 @@ EngineRunServices default_engine_run_services() {
     s.run_script = [](const ToolRun& tool, EngineState& engine, const std::string& out_dir) {
         return tool.script(engine, out_dir);
     };
-    s.run_game = [](std::string realm) { return run_game(std::move(realm)); };
+    s.run_game = [](std::string realm) {
+        GameLoopServices loop;
+        loop.leave_teardown_to_process_end = true;
+        return run_game(std::move(realm), loop);
+    };
     s.write_stdout = [](std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
@@ -196,9 +201,21 @@ Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::stri
 
 namespace {
 std::atomic<bool> g_shutdown_left_work_running{false};
+std::atomic<bool> g_teardown_left_to_process_end{false};
 }  // namespace
 
 bool shutdown_left_work_running() { return g_shutdown_left_work_running.load(); }
+bool teardown_left_to_process_end() {
+    return g_shutdown_left_work_running.load() || g_teardown_left_to_process_end.load();
+}
+
+void save_settings_left_pending(ClientApp& app) {
+    if (!app.engine || !app.engine->ui.settings_block.save_pending) return;
+    SettingsPanelState& block = app.engine->ui.settings_block;
+    block.save_pending = false;
+    if (!save_client_settings(block.settings, app.engine->settings_host))
+        log_line("Engine", "the settings changed last were not saved");
+}
 
 namespace {
 // A wait's own bound, held to what is left before the deadline.
@@ -280,10 +297,20 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     // Every wait runs: each logs what it left behind.
     const bool boot_ended = let_boot_thread_end(app, waits_end);
     const bool gpu_finished = let_gpu_finish(app, waits_end);
+    save_settings_left_pending(app);
     if (!world_ended || !boot_ended || !gpu_finished) {
         // The world build, the boot thread or the device may still be using the device, the
         // progress record and the loop's wake call: they are left standing, and the entry ends the
         // process without destructors.
+        (void)owned_app.release();
+        (void)loop.release();
+    } else if (loop_services.leave_teardown_to_process_end && ended && !app.fatal_error &&
+               !app.boot_failure_reported) {
+        // What must outlive the run is on disk by now (settings, the pipeline cache the build
+        // saved, the log); releasing the device's objects, the window and the driver one by one
+        // takes longer than the operating system does, so the entry ends the process without them.
+        // A failed run still closes its window before the entry's message box.
+        g_teardown_left_to_process_end.store(true);
         (void)owned_app.release();
         (void)loop.release();
     }

@@ -114,6 +114,9 @@ inline constexpr std::string_view kToolRealmNotice =
 struct GameLoopServices {
     std::function<Result<EventLoop>()> create_loop = create_event_loop;
     std::function<Status(EventLoop&, ClientApp&)> run_loop = run_event_loop;
+    // The player's run: once every wait has ended, the application object, the loop and the
+    // driver's static objects are left to the process's end (see teardown_left_to_process_end).
+    bool leave_teardown_to_process_end = false;
 };
 // A boot failure that the frame tick reported comes back as a kErrorAlreadyReported error; a
 // failure that ended the loop (the fatal error of the application object) comes back as it is.
@@ -150,6 +153,14 @@ bool let_gpu_finish(ClientApp& app, ShutdownDeadline deadline = kNoShutdownDeadl
 // inside the GPU driver, whose static objects the normal process end destroys under it, so the
 // entry then ends the process without running static destructors.
 bool shutdown_left_work_running();
+// True when the entry ends the process without destructors: work was left running, or a run that
+// ended in order left its GPU objects, window and driver to the operating system, which takes
+// them back faster than releasing each one does.
+bool teardown_left_to_process_end();
+
+// A settings change the last frames made and no frame saved yet (the quit's frame draws nothing)
+// is written before the run ends.
+void save_settings_left_pending(ClientApp& app);
 
 // A test hook: a deliberately slow step in the shutdown, as long as this variable says (in ms), so
 // that a test can send a second signal while the process is still shutting down.

@@ -375,6 +375,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.post_ubuf, bytes_of(post)));
     plan.bloom_strength = bloom;
     plan.post_steady = post_frame_is_steady(post_flags, in.history_reset);
+    plan.post_map_blur = post_frame_blurs_for_the_map(post_flags);
 
     // UI quads and their backdrops.
     std::vector<UiQuad>& quads = fs.ui_quads;

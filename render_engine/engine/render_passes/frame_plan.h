@@ -91,6 +91,7 @@ struct FramePlan {
     bool reflection_wanted = false;
     bool history_reset = false;
     bool post_steady = false;  // no per-frame state needs the full post pipelines
+    bool post_map_blur = false;  // the world blurs under the TAB map: the variants' map-blur masterings
     uint32_t terrain_effects = 0xFFFFFFFFu;  // the ground effects this frame shows (kTerrainFx*)
     bool shadows_off = false;  // the main block's shadow quality reads as off: models and grass may skip the taps
     bool ui_backdrop_blur = false;

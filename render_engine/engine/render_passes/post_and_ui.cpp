@@ -173,6 +173,14 @@ struct PostChoice {
     bool history_written = false;
 };
 
+// Whether the frame's post chain draws with the configuration's variants: no per-frame state needs
+// the full pipelines, and under the TAB map the set holds its map-blur masterings.
+bool post_variant_in_use(const EngineState& e, const FramePlan& plan) {
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    return plan.post_steady && post_variants_match(v, e.render_config, e.surface_format) &&
+           (!plan.post_map_blur || v.final_mastering_map_blur);
+}
+
 // Steps 6.5 and 6.6: a vendor upscaler when one is selected and ready, else the engine's own
 // temporal resolve when anything reads it.
 PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan, uint64_t parity,
@@ -209,7 +217,7 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
     }
     if (!engine_tsr_wanted(c)) return {false};
     const PostVariantPipelines& v = e.pipelines.post_variants;
-    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    const bool variant = post_variant_in_use(e, plan);
     const bool half_scale = v.tsr_resolve_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
                                                                                       t.history_width, t.history_height);
     fullscreen_pass_in(e, encoder, "Pass4C_EngineTsrResolve", history.view,
@@ -249,7 +257,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
     }
     const PostVariantPipelines& v = e.pipelines.post_variants;
-    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    const bool variant = post_variant_in_use(e, plan);
     // On a CPU adapter the mastering upscales for itself (when the history is the output's size).
     // The frame then has no resolve pass, or, with glass on screen, the resolve and the backdrop
     // blur run only where the glass reads them; nothing else reads either.
@@ -276,17 +284,19 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
+    const bool map = plan.post_map_blur;
     const gpu::RenderPipeline upscaling_mastering =
         v.final_mastering_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
                                                                        t.output_width, t.output_height)
-            ? v.final_mastering_half_scale
-            : v.final_mastering_upscaling;
+            ? (map ? v.final_mastering_half_scale_map_blur : v.final_mastering_half_scale)
+            : (map ? v.final_mastering_upscaling_map_blur : v.final_mastering_upscaling);
+    const gpu::RenderPipeline variant_mastering = map ? v.final_mastering_map_blur : v.final_mastering;
     const gpu::BindGroup history_group = !history      ? t.post_final_direct_bg
                                          : parity == 0 ? t.post_final_ping0_bg
                                                        : t.post_final_ping1_bg;
     if (internal_mastering) {
         // The internal colour read at its own texels: the mastering that reads a separate image.
-        mastering_pass(e, encoder, t.mastered_internal, v.final_mastering, t.post_final_upscale_bg);
+        mastering_pass(e, encoder, t.mastered_internal, variant_mastering, t.post_final_upscale_bg);
         if (final_target) {
             gpu::RenderPass pass =
                 begin_post_pass(e, encoder, "Pass4F_MasteredUpscale", final_target, mastering_load(e));
@@ -296,7 +306,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
             gpu::end_render_pass(pass);
         }
     } else if (!upscaling) {
-        mastering_pass(e, encoder, final_target, variant ? v.final_mastering : p.post_final_mastering, history_group);
+        mastering_pass(e, encoder, final_target, variant ? variant_mastering : p.post_final_mastering, history_group);
     } else if (!history) {
         mastering_pass(e, encoder, final_target, upscaling_mastering, t.post_final_upscale_bg);
     } else if (final_target) {
@@ -316,7 +326,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
             gpu::set_bind_group(pass, 0, t.post_final_upscale_bg);
             draw_in_rects(pass, std::span(outside.rects).first(outside.count), 0, size);
         }
-        gpu::set_pipeline(pass, v.final_mastering);
+        gpu::set_pipeline(pass, variant_mastering);
         gpu::set_bind_group(pass, 0, history_group);
         draw_in_rects(pass, inside, 0, size);
         gpu::end_render_pass(pass);

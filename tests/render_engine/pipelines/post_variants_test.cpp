@@ -201,6 +201,7 @@ TEST(PostVariants, OnlyFramesWithoutAPerFrameStateAreSteady) {
         PostFlagInputs flags;
         bool history_reset;
         bool steady;
+        bool blurs_for_the_map = false;
     };
     PostFlagInputs settings_only;
     settings_only.reflection_quality = 2;
@@ -220,13 +221,16 @@ TEST(PostVariants, OnlyFramesWithoutAPerFrameStateAreSteady) {
         {"nothing", {}, false, true},
         {"settings only", settings_only, false, true},
         {"a history reset", {}, true, false},
-        {"the map blur", map_blur, false, false},
+        // The TAB map's frames draw with the set's map-blur masterings.
+        {"the map blur", map_blur, false, true, true},
         {"lens droplets", droplets, false, false},
         {"the character studio", studio, false, false},
         {"the sky map", sky_map, false, false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(post_frame_is_steady(pack_post_flags(c.flags), c.history_reset), c.steady) << c.name;
+        EXPECT_EQ(post_frame_blurs_for_the_map(pack_post_flags(c.flags)), c.blurs_for_the_map) << c.name;
+    }
 }
 
 }  // namespace

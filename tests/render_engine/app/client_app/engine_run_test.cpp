@@ -9,6 +9,7 @@
 
 #include "client_app_test_support.h"
 #include "support/non_regular.h"
+#include "support/settings_host_in.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -416,6 +417,28 @@ TEST(RunGame, LoopOutcomes) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "no display");
     EXPECT_FALSE(ran);
+}
+
+// A settings change made in the frames before the quit is written as the run ends: the quit's own
+// frame returns before the step that saves. A run without a pending change writes nothing.
+TEST(RunGame, ASettingsChangeLeftPendingIsSavedAsTheRunEnds) {
+    test::TempDir dir;
+    const SettingsHost host = test::settings_host_in(dir.path);
+    for (const bool pending : {false, true}) {
+        GameLoopServices loop;
+        loop.create_loop = [] { return Result<EventLoop>(EventLoop{}); };
+        loop.run_loop = [&](EventLoop&, ClientApp& app) {
+            app.engine = std::make_unique<EngineState>();
+            app.engine->settings_host = host;
+            app.engine->ui.settings_block.settings.contrast_pct = 90;
+            app.engine->ui.settings_block.save_pending = pending;
+            return Status{};
+        };
+        ASSERT_TRUE(run_game("x", loop));
+        const auto saved = load_client_settings(host);
+        EXPECT_EQ(saved.has_value(), pending);
+        if (saved) EXPECT_EQ(saved->contrast_pct, 90);
+    }
 }
 
 // Only a closed boot channel says the boot thread is done: a result alone is not enough, since the

@@ -207,6 +207,7 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
     struct Case {
         const char* name;
         void (*configure)(RenderConfig&);
+        bool tab_map = false;  // open: the world blurs behind it
     };
     const Case cases[] = {
         // Most effects left out, the sharpening filter too: its centre alone must come back
@@ -247,6 +248,13 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
              c.vignette_strength = 0.4f;
              c.tonemap_mode = 2;
          }},
+        {"the TAB map open, spatial upscale, sharpening",
+         [](RenderConfig& c) {
+             c.bloom_strength = 0.0f;
+             c.sharpness = 0.4f;
+             c.aa_mode = 1;
+         },
+         true},
     };
     // One boot for both cases: two runs of two frames from the same
     // point, the first frame resetting the history (full pipelines in both runs), the second steady
@@ -275,6 +283,8 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         test::rewind_frames(e, boot_point);
         e.render_config = booted;
         c.configure(e.render_config);
+        e.minimap.tab_open = c.tab_map;
+        e.minimap.tab_fade = c.tab_map ? 1.0f : 0.0f;
         refresh_post_variants(e);
         EXPECT_TRUE(post_variants_match(e.pipelines.post_variants, e.render_config, e.surface_format));
         const test::FrameRewindPoint start = test::frame_rewind_point(e);

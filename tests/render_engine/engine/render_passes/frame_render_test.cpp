@@ -848,6 +848,22 @@ TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
     frame();
     EXPECT_EQ(pipelines_of(), variants());
 
+    // Under the TAB map the world blurs behind it: the set's own mastering with the blur draws it.
+    engine->minimap.tab_open = true;
+    engine->minimap.tab_fade = 1.0f;
+    frame();
+    {
+        const uint32_t fx = post_variant_effects(engine->render_config);
+        EXPECT_EQ(pipelines_of(), (std::vector<std::string>{fmt::format("post_tsr_resolve_fx{:x}", fx),
+                                                            fmt::format("post_backdrop_blur_fx{:x}", fx),
+                                                            fmt::format("post_final_mastering_fx{:x}", fx | kPostFxMapBlur)}))
+            << "the TAB map open";
+    }
+    engine->minimap.tab_open = false;
+    engine->minimap.tab_fade = 0.0f;
+    frame();
+    EXPECT_EQ(pipelines_of(), variants()) << "the TAB map closed";
+
     // The sky map (map 10) is a per-frame state only the full pipelines draw.
     engine->loaded_map_id = 10;
     engine->world.local_player.map_id = 10;
