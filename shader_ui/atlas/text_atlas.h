@@ -140,6 +140,7 @@ struct TextAtlas {
     DirtyRows dirty_rows;
     std::vector<AtlasRect> dirty_rects;  // what the next upload writes, within dirty_rows
     std::vector<uint8_t> upload_scratch;  // one rect's texels, packed for its write
+    bool pages_given_back = false;  // once true, the store no longer holds what it uploaded
     uint32_t guild_logo_keys = 0;  // "ui:glogo:" keys stored so far (capped)
     std::vector<AtlasRegion> guild_logo_free;  // crest regions released by the crest cache, reused first
     // By style slot and size; a cache only, so lookups through a const atlas may fill it.

@@ -20,6 +20,8 @@ namespace {
 constexpr uint32_t kGutter = 4;  // reserved texels around a block: 2 before, 2 after
 constexpr uint32_t kWhiteBlock = 4;
 constexpr size_t kAtlasUploadScratchKeep = size_t{256} << 10;
+// More blocks than this in an upload before any page was given back go as one write of their rows.
+constexpr size_t kAtlasBlocksPerWrite = 32;
 constexpr uint32_t kNebulaTile = 128;
 constexpr uint32_t kNarrowColumns = 32;
 
@@ -503,7 +505,24 @@ Status upload_ui_atlas_dirty_rows(TextAtlas& atlas, const gpu::Queue& queue, gpu
     DirtyRows& d = atlas.dirty_rows;
     if (!d.dirty) return {};
     if (!atlas.pixels.empty()) {
+        const uint32_t start = std::min(d.first, kAtlasHeight);
+        const uint32_t end = std::min(std::max(d.end, start), kAtlasHeight);
         std::vector<uint8_t>& packed = atlas.upload_scratch;
+        // Until a page has been given back the store holds every texel written, so a first upload
+        // of many blocks (the boot's) goes as one write of its rows: a copy per block there would
+        // be hundreds of commands in one submission.
+        if (!atlas.pages_given_back && atlas.dirty_rects.size() > kAtlasBlocksPerWrite && end > start) {
+            gpu::TexelCopyTextureInfo dst;
+            dst.texture = texture;
+            dst.origin = {0, start, 0};
+            const std::span<const uint8_t> rows(atlas.pixels.data() + size_t{start} * kAtlasRowBytes,
+                                                size_t{end - start} * kAtlasRowBytes);
+            auto written = gpu::queue_write_texture(queue, dst, rows, {0, kAtlasWidth * 4, end - start},
+                                                    {kAtlasWidth, end - start, 1});
+            if (!written)
+                return std::unexpected(error_with_context("Failed to upload UI atlas rows", std::move(written.error())));
+            atlas.dirty_rects.clear();
+        }
         for (const AtlasRect& r : atlas.dirty_rects) {
             // Packed rows: a block's rows lie a whole atlas row apart in the store.
             const size_t row_bytes = size_t{r.width} * 4;
@@ -520,9 +539,8 @@ Status upload_ui_atlas_dirty_rows(TextAtlas& atlas, const gpu::Queue& queue, gpu
         }
         // A large block's room is not kept for the frames that write a glyph or two.
         if (packed.capacity() > kAtlasUploadScratchKeep) std::vector<uint8_t>().swap(packed);
-        const uint32_t start = std::min(d.first, kAtlasHeight);
-        const uint32_t end = std::min(std::max(d.end, start), kAtlasHeight);
         give_back_pages(atlas.pixels.data() + size_t{start} * kAtlasRowBytes, size_t{end - start} * kAtlasRowBytes);
+        atlas.pages_given_back = true;
     }
     atlas.dirty_rects.clear();
     d = DirtyRows{};

@@ -522,6 +522,27 @@ TEST_F(NullGpu, UploadsTheWhiteBlockOnceThenEachBlockWritten) {
     EXPECT_FALSE(atlas.dirty_rows.dirty);
 }
 
+// The first upload of many blocks (the boot's) is one write of their rows, while the store still
+// holds them all; once its pages have been given back, each block goes on its own.
+TEST_F(NullGpu, AFirstUploadOfManyBlocksIsOneWriteOfTheirRowsThenEachBlockAlone) {
+    TextAtlas atlas = ui_atlas_blank();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(ui_atlas_insert_image(atlas, fmt::format("ui:first{}", i), solid(8, 8, {1, 2, 3, 255})));
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    auto writes = atlas_writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_THAT(writes[0], HasSubstr(fmt::format("bytes_per_row {} ", kAtlasWidth * 4)));
+    EXPECT_TRUE(atlas.dirty_rects.empty());
+    EXPECT_TRUE(atlas.pages_given_back);
+
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(ui_atlas_insert_image(atlas, fmt::format("ui:later{}", i), solid(8, 8, {1, 2, 3, 255})));
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    writes = atlas_writes();
+    ASSERT_EQ(writes.size(), 41u) << "rows written again now would carry the given-back zeros";
+    EXPECT_THAT(writes.back(), HasSubstr("8x8x1 bytes_per_row 32 "));
+}
+
 TEST_F(NullGpu, ANewGlyphUploadsOnlyItsBlock) {
     TextAtlas atlas = ui_atlas_blank();
     ASSERT_TRUE(ui_text_atlas_load_fonts(atlas, ui_builtin_font_regular(), ui_builtin_font_semibold()));
