@@ -256,8 +256,8 @@ struct RunMeasures {
 };
 
 // The offline world's ratio to the floor as the README records it (the CPU tier's guard); a run
-// more than 10% above it misses. 0: not recorded yet, the ratio is printed without a verdict.
-constexpr double kOfflineWorldGuard = 0.0;
+// more than 10% above it misses.
+constexpr double kOfflineWorldGuard = 8.9;
 constexpr double kGuardMargin = 1.10;
 // The world frame with the TAB map open, at most this many times the frame with it closed.
 constexpr double kTabMapGuard = 1.5;
