@@ -344,13 +344,18 @@ TEST_F(NullBuild, TheWorldBuildYieldsToTheFramesUntilAFrameWaitsForIt) {
     open_gate.store(true);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(made(), 0u) << "a compile started while a frame was drawn";
-    // Frames back to back: one compile for each that ended.
-    for (uint64_t frame = 1; frame <= 3; ++frame) {
+    // Frames back to back: each that ends lets a compile start, and none starts inside the next.
+    // (More than one may start in the gap between the two calls when this thread is preempted
+    // there on a busy machine: no frame is drawn then, so the build takes its turns.)
+    for (int frame = 1; frame <= 3; ++frame) {
+        const uint64_t before = made();
         world_pipelines_frame_ends(block);
         world_pipelines_frame_begins(block);
-        ASSERT_TRUE(made_reaches(frame));
-        std::this_thread::sleep_for(20ms);
-        EXPECT_EQ(made(), frame);
+        ASSERT_TRUE(made_reaches(before + 1));
+        std::this_thread::sleep_for(20ms);  // a compile started before the frame began ends
+        const uint64_t settled = made();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(made(), settled) << "a compile started while a frame was drawn";
     }
     EXPECT_FALSE(world_sets_ready(block));
     ASSERT_TRUE(take_world_sets(block, false));
