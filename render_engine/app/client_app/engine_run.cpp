@@ -293,10 +293,15 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     // A world pipeline build still running stops first: it leaves the cores to the last frame and
     // saves what it compiled.
     const ShutdownDeadline waits_end = std::chrono::steady_clock::now() + kShutdownWaitBudget;
+    const bool teardown_at_process_end =
+        loop_services.leave_teardown_to_process_end && ended && !app.fatal_error && !app.boot_failure_reported;
     const bool world_ended = let_world_build_end(app, waits_end);
     // Every wait runs: each logs what it left behind.
     const bool boot_ended = let_boot_thread_end(app, waits_end);
-    const bool gpu_finished = let_gpu_finish(app, waits_end);
+    // A run that leaves its device to the process's end has nothing to wait for there: the frame
+    // still drawing would not be shown, and on a loaded software device it can take most of a
+    // stop's second.
+    const bool gpu_finished = teardown_at_process_end || let_gpu_finish(app, waits_end);
     save_settings_left_pending(app);
     if (!world_ended || !boot_ended || !gpu_finished) {
         // The world build, the boot thread or the device may still be using the device, the
@@ -304,8 +309,7 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
         // process without destructors.
         (void)owned_app.release();
         (void)loop.release();
-    } else if (loop_services.leave_teardown_to_process_end && ended && !app.fatal_error &&
-               !app.boot_failure_reported) {
+    } else if (teardown_at_process_end) {
         // What must outlive the run is on disk by now (settings, the pipeline cache the build
         // saved, the log); releasing the device's objects, the window and the driver one by one
         // takes longer than the operating system does, so the entry ends the process without them.
