@@ -24,6 +24,7 @@
 #include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
+#include "render_engine/capture/showcase/panels_auth_and_core.h"
 #include "render_engine/capture/showcase/qa_shore_search.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "shader_ui/panels/hud/action_bar.h"
@@ -603,6 +604,22 @@ TEST(SampleContent, AVaultKeeperStandsInViewOfTheHerosStart) {
         ws_pick_entity_on_ray(world.entities.entities, glm::vec2(world.hero.position.x, world.hero.position.z), ray);
     ASSERT_TRUE(hit.found);
     EXPECT_EQ(hit.id, keeper.entity_id);
+}
+
+// The panels series stands its hero in the town: on a townsman's cell, or beside one, their bodies
+// and names drew over each other (the hero's name over the vault keeper's).
+TEST(SampleContent, ThePanelsHeroStandsClearOfTheTownsfolk) {
+    const OfflineFiles f = offline_files();
+    auto spawns = build_offline_spawn_list(f.texts[0], f.texts[1], f.texts[2], f.texts[3], f.texts[4], f.texts[5]);
+    ASSERT_TRUE(spawns) << error_text(spawns.error());
+    size_t npcs = 0;
+    for (const EntitySpawn& s : *spawns) {
+        if (s.kind != "NPC") continue;
+        ++npcs;
+        const glm::vec2 at(static_cast<float>(s.tile_x) + 0.5f, static_cast<float>(s.tile_y) + 0.5f);
+        EXPECT_GE(glm::distance(at, kPanelsHeroTile), 2.5f + static_cast<float>(s.wander_range)) << s.display_name;
+    }
+    EXPECT_GT(npcs, 0u);
 }
 
 // A picture of the packs as RGBA bytes; empty, with the failure reported, when it cannot be read.
