@@ -406,6 +406,18 @@ TEST_F(PanelsStaging, TheSummonShotsPickerListsTheSummonersSkills) {
     EXPECT_EQ(known, (std::vector<uint16_t>{709, 710}));
 }
 
+// The NPC hover shot's pointer rests on the NPC it hovers: the frame takes its hover from the
+// pointer, so a pointer elsewhere left the NPC untinted and the talk cursor in the open.
+TEST_F(PanelsStaging, TheNpcHoverShotPointsAtTheHoveredNpc) {
+    e.world.entities.entities = {panels_entity(7, 1, 140.0f, 131.0f), panels_entity(9, 0, 136.0f, 129.5f)};
+    helper_until(6);
+    ASSERT_EQ(e.world.entities.hover_entity, std::optional<int32_t>(9));
+    const ScreenProjection body =
+        ws_camera_project(e.world.camera, glm::vec3(136.0f, kPanelsGround + 0.95f, 129.5f), {1920.0f, 1080.0f});
+    ASSERT_TRUE(body.visible);
+    EXPECT_LT(glm::distance(e.ui.cursor_pos, body.point), 1.0f) << e.ui.cursor_pos.x << ", " << e.ui.cursor_pos.y;
+}
+
 TEST_F(PanelsStaging, FloatingTextsOfTheVaultShotAreExactlyEightAndGoneFromTheHudShot) {
     stage_panels_skills_shot(e, 2);
     stage_panels_skills_shot(e, 3);
