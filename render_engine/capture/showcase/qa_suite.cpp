@@ -51,6 +51,7 @@ constexpr uint32_t kQaOnlineWarmUpTicks = 30;
 constexpr uint64_t kQaOnlineWaitNs = 20'000'000;
 constexpr glm::vec2 kQaPackCentre{183.0f, 128.0f};
 constexpr float kQaPackReach = 6.0f;
+constexpr float kPotionCameraDistance = 12.5f, kPotionCameraPitch = 38.0f;
 
 void qa_print(const FrameCaptureHooks& hooks, const std::string& line) {
     if (hooks.write_stdout) {
@@ -337,8 +338,8 @@ glm::vec2 qa_stage_potion_seller(EngineState& e, const ShoreChoice& shore) {
             return en.is_monster == 0 && en.display_name == kQaPotionSellerName;
         });
         vov != entities.end())
-        put(*vov, hero + along * 1.8f + inland * 0.4f);
-    const glm::vec2 pack = hero + along * 3.6f + inland * 2.6f;
+        put(*vov, hero + along * 1.6f + inland * 0.3f);
+    const glm::vec2 pack = hero + along * 3.0f + inland * 1.8f;
     constexpr glm::vec2 kPackPlaces[] = {{-0.9f, 0.0f}, {0.4f, 0.8f}, {1.1f, -0.6f}};
     size_t placed = 0;
     for (WorldEntity& en : entities) {
@@ -348,12 +349,10 @@ glm::vec2 qa_stage_potion_seller(EngineState& e, const ShoreChoice& shore) {
         ++placed;
     }
     qa_wound_pack(entities, pack);
-    const glm::vec3 right = glm::normalize(glm::vec3(f.z, 0.0f, -f.x));
-    const glm::vec3 up = glm::normalize(glm::cross(f, right));
-    const ShoreFraming framing = shore_framing(world.camera.fov);
-    const glm::vec3 look_at = world.hero.position + glm::vec3(0.0f, 1.02f, 0.0f) - framing.a * right - framing.b * up +
-                              glm::vec3(along.x, 0.0f, along.y) * 2.2f;
-    stage_camera(world.camera, look_at, kShoreCameraDistance, kShoreCameraPitch, shore.yaw_deg);
+    // The camera over the water, on the middle of the hero, the seller and the pack.
+    const glm::vec2 middle = (hero + (hero + along * 1.6f) + pack) / 3.0f;
+    stage_camera(world.camera, {middle.x, ground(e, middle.x, middle.y) + 1.0f, middle.y}, kPotionCameraDistance,
+                 kPotionCameraPitch, shore.yaw_deg);
     e.ui.cursor_pos = kQaPointer;
     return pack;
 }
