@@ -24,6 +24,7 @@
 #include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
+#include "render_engine/capture/showcase/panels_auth_and_core.h"
 #include "render_engine/capture/showcase/qa_shore_search.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "shader_ui/panels/hud/action_bar.h"
@@ -605,6 +606,22 @@ TEST(SampleContent, AVaultKeeperStandsInViewOfTheHerosStart) {
     EXPECT_EQ(hit.id, keeper.entity_id);
 }
 
+// The panels series stands its hero in the town: on a townsman's cell, or beside one, their bodies
+// and names drew over each other (the hero's name over the vault keeper's).
+TEST(SampleContent, ThePanelsHeroStandsClearOfTheTownsfolk) {
+    const OfflineFiles f = offline_files();
+    auto spawns = build_offline_spawn_list(f.texts[0], f.texts[1], f.texts[2], f.texts[3], f.texts[4], f.texts[5]);
+    ASSERT_TRUE(spawns) << error_text(spawns.error());
+    size_t npcs = 0;
+    for (const EntitySpawn& s : *spawns) {
+        if (s.kind != "NPC") continue;
+        ++npcs;
+        const glm::vec2 at(static_cast<float>(s.tile_x) + 0.5f, static_cast<float>(s.tile_y) + 0.5f);
+        EXPECT_GE(glm::distance(at, kPanelsHeroTile), 2.5f + static_cast<float>(s.wander_range)) << s.display_name;
+    }
+    EXPECT_GT(npcs, 0u);
+}
+
 // A picture of the packs as RGBA bytes; empty, with the failure reported, when it cannot be read.
 std::vector<uint8_t> pack_image_pixels(const char* path) {
     auto bytes = read_asset(packs(), path);
@@ -660,6 +677,72 @@ TEST(SampleContent, TheGearTexturesHaveSeamsAndHighlights) {
         EXPECT_GT(lit, luma.size() / 20) << "bevels and rivets brighter than the plate";
         // The seams frame each face: the corner texel is a seam.
         EXPECT_LT(luma[0] * 2, median);
+    }
+}
+
+// The upgrade glow and the lighting follow the mask (r metallic, g AO, b height, a smoothness) and
+// the normal map: without them the glow lay evenly over whole plates, tinted by the format's default
+// orange, and every upgraded hero drew as one peach shape. Each plated piece names both, and its
+// trims are brighter in AO, metal and height than its faces; each class's set has colours of its own.
+TEST(SampleContent, PlatedGearCarriesMasksThatHoldTheGlowToItsTrims) {
+    const OxCharacterCatalog cat = catalog();
+    std::set<std::pair<float, float>> set_colours;
+    for (const OxArmorSetDef& set : cat.armor_sets) {
+        SCOPED_TRACE(set.code);
+        EXPECT_NE(set.part_color1, kOxDefaultPartColor1);
+        set_colours.insert({set.part_color1.r * 7.0f + set.part_color1.g, set.part_color1.b});
+    }
+    EXPECT_EQ(set_colours.size(), cat.armor_sets.size()) << "each set glows in its own colour";
+
+    for (const char* path : {"items/armor_sets/DarkKnightNovice/DarkKnightNovice_Armor.oxmesh",
+                             "items/weapons/swords/TrainingSword.oxmesh",
+                             "items/shields/DragonSlayerShield/DragonSlayerShield.oxmesh"}) {
+        SCOPED_TRACE(path);
+        const OxMesh mesh = read_or_fail<OxMesh>(path, read_ox_mesh);
+        ASSERT_FALSE(mesh.submeshes.empty());
+        const OxMaterialDesc& m = mesh.submeshes[0].material;
+        ASSERT_TRUE(m.mask_path && m.normal_path);
+        EXPECT_GT(m.bump_scale, 0.0f);
+        const std::vector<uint8_t> mask = pack_image_pixels(m.mask_path->c_str());
+        const std::vector<uint8_t> normal = pack_image_pixels(m.normal_path->c_str());
+        ASSERT_EQ(mask.size(), 64u * 64u * 4u);
+        ASSERT_EQ(normal.size(), mask.size());
+        // (3, 20) lies on a plate's trim, (20, 16) on its face, (0, 20) in the seam.
+        const auto at = [](const std::vector<uint8_t>& px, int x, int y, int c) { return px[(y * 64 + x) * 4 + c]; };
+        for (int c : {0, 1, 2}) EXPECT_GT(at(mask, 3, 20, c), at(mask, 20, 16, c)) << "channel " << c;
+        EXPECT_LT(at(mask, 0, 20, 1), at(mask, 20, 16, 1)) << "the seam is the most occluded";
+        // The faces are flat; the bevel between face and seam tilts the normal along u.
+        EXPECT_NEAR(at(normal, 20, 16, 0), 128, 2);
+        EXPECT_NEAR(at(normal, 20, 16, 1), 128, 2);
+        EXPECT_GT(std::abs(at(normal, 2, 20, 0) - 128), 20);
+    }
+}
+
+// Wings drawn as two plain grey boards do not read as wings: their texture is the outline of a
+// wing, cut out, laid from the root to the tip on both faces of each panel.
+TEST(SampleContent, WingsAreCutOutFeatheredPanels) {
+    for (const char* path : {"items/wings/NoviceWings/NoviceWings.oxmesh", "items/wings/WingOfStorm/WingOfStorm.oxmesh"}) {
+        SCOPED_TRACE(path);
+        const OxMesh mesh = read_or_fail<OxMesh>(path, read_ox_mesh);
+        ASSERT_FALSE(mesh.submeshes.empty());
+        const OxMaterialDesc& m = mesh.submeshes[0].material;
+        EXPECT_EQ(m.render_mode, OxRenderMode::AlphaCutout);
+        EXPECT_TRUE(m.double_sided);
+        const std::vector<uint8_t> px = pack_image_pixels(m.albedo_path.c_str());
+        ASSERT_EQ(px.size(), 64u * 64u * 4u);
+        const auto alpha = [&](int x, int y) { return px[(y * 64 + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(4, 32), 255) << "the root is solid";
+        EXPECT_EQ(alpha(60, 62), 0) << "the tip is narrower than the root";
+        EXPECT_EQ(alpha(32, 0), 0) << "above the leading edge is open";
+        // Root at u = 0 on both faces of both panels: the left panel's u grows away from the body,
+        // the right one's towards it.
+        for (size_t v = 0; v < mesh.vertices.size(); v += 4) {
+            const OxMeshVertex& a = mesh.vertices[v];
+            const OxMeshVertex& b = mesh.vertices[v + 1];
+            if (std::abs(a.normal.z) < 0.9f || std::abs(a.pos.x - b.pos.x) < 1e-4f) continue;  // the broad faces
+            const float outward = std::abs(b.pos.x) - std::abs(a.pos.x);
+            EXPECT_GT((b.uv.x - a.uv.x) * outward, 0.0f) << "vertex " << v;
+        }
     }
 }
 

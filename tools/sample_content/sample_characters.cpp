@@ -20,6 +20,9 @@ struct ClassRow {
     bool female;
     float scale;
     glm::vec3 colour;  // the starting armour's colour
+    // The set's two colours, which tint its upgrade glow as a real set's do (left at the format's
+    // orange default, every class glowed the same peach over its own colour).
+    glm::vec3 glow1, glow2;
     const char* weapon;
     const char* category;
     uint8_t stance;
@@ -28,13 +31,13 @@ struct ClassRow {
 
 // The order of the codes is the class id.
 const ClassRow kClasses[] = {
-    {"DarkKnight", "Dark Knight", false, 1.0f, {0.55f, 0.2f, 0.15f}, "TrainingSword", "Sword", 1, nullptr},
-    {"DarkWizard", "Dark Wizard", false, 1.0f, {0.2f, 0.25f, 0.6f}, "ApprenticeStaff", "Staff", 9, nullptr},
-    {"FairyElf", "Fairy Elf", true, 0.96f, {0.25f, 0.55f, 0.25f}, "HuntingBow", "Bow", 7, nullptr},
-    {"MagicGladiator", "Magic Gladiator", false, 1.0f, {0.5f, 0.3f, 0.55f}, "GladiusBlade", "Sword", 1, nullptr},
-    {"DarkLord", "Dark Lord", false, 1.02f, {0.35f, 0.3f, 0.15f}, "IronScepter", "Scepter", 10, nullptr},
-    {"Summoner", "Summoner", true, 0.96f, {0.6f, 0.3f, 0.45f}, "WillowStick", "Stick", 9, "ApprenticeBook"},
-    {"RageFighter", "Rage Fighter", false, 1.04f, {0.6f, 0.45f, 0.2f}, "BrassClaws", "Claw", 11, nullptr},
+    {"DarkKnight", "Dark Knight", false, 1.0f, {0.55f, 0.2f, 0.15f}, {0.9f, 0.16f, 0.08f}, {1.0f, 0.72f, 0.28f}, "TrainingSword", "Sword", 1, nullptr},
+    {"DarkWizard", "Dark Wizard", false, 1.0f, {0.2f, 0.25f, 0.6f}, {0.22f, 0.42f, 1.0f}, {0.62f, 0.86f, 1.0f}, "ApprenticeStaff", "Staff", 9, nullptr},
+    {"FairyElf", "Fairy Elf", true, 0.96f, {0.25f, 0.55f, 0.25f}, {0.3f, 0.92f, 0.32f}, {0.96f, 0.88f, 0.42f}, "HuntingBow", "Bow", 7, nullptr},
+    {"MagicGladiator", "Magic Gladiator", false, 1.0f, {0.5f, 0.3f, 0.55f}, {0.68f, 0.26f, 1.0f}, {1.0f, 0.56f, 0.22f}, "GladiusBlade", "Sword", 1, nullptr},
+    {"DarkLord", "Dark Lord", false, 1.02f, {0.35f, 0.3f, 0.15f}, {1.0f, 0.68f, 0.16f}, {0.92f, 0.18f, 0.12f}, "IronScepter", "Scepter", 10, nullptr},
+    {"Summoner", "Summoner", true, 0.96f, {0.6f, 0.3f, 0.45f}, {1.0f, 0.3f, 0.68f}, {0.56f, 0.38f, 1.0f}, "WillowStick", "Stick", 9, "ApprenticeBook"},
+    {"RageFighter", "Rage Fighter", false, 1.04f, {0.6f, 0.45f, 0.2f}, {1.0f, 0.5f, 0.1f}, {0.3f, 0.7f, 1.0f}, "BrassClaws", "Claw", 11, nullptr},
 };
 
 constexpr std::array<const char*, 5> kParts = {"Helm", "Armor", "Pants", "Gloves", "Boots"};
@@ -107,6 +110,9 @@ std::string weapon_path(const ClassRow& c) {
     return fmt::format("items/weapons/{}/{}.oxmesh", c.stance == 7 ? "bows" : c.stance == 9 ? "staffs" : "swords", c.weapon);
 }
 
+// The starting weapons' steel glows cold blue and white.
+constexpr glm::vec3 kSteelGlow1{0.5f, 0.72f, 1.0f}, kSteelGlow2{0.92f, 0.96f, 1.0f};
+
 // The two wing kinds every class may wear.
 constexpr const char* kWings = "NoviceWings";
 constexpr const char* kCape = "TravelerCape";
@@ -146,6 +152,8 @@ OxCharacterCatalog make_catalog() {
         a.pants_mesh = armor_path(c, "Pants");
         a.gloves_mesh = armor_path(c, "Gloves");
         a.boots_mesh = armor_path(c, "Boots");
+        a.part_color1 = c.glow1;
+        a.part_color2 = c.glow2;
         cat.armor_sets.push_back(std::move(a));
 
         OxWeaponDef w;
@@ -156,6 +164,8 @@ OxCharacterCatalog make_catalog() {
         w.stance = c.stance;
         w.is_two_handed = c.stance == 7 || c.stance == 11;
         w.is_skinned_to_rig = false;
+        w.part_color1 = kSteelGlow1;
+        w.part_color2 = kSteelGlow2;
         // The bow is drawn in the left hand; the claws are one on each hand.
         if (c.stance == 7) {
             w.left_hand_mesh = weapon_path(c);
@@ -246,7 +256,7 @@ OxMesh weapon_mesh(const ClassRow& c) {
             b.tapered({0.0f, -0.42f, 0.0f}, {0.03f, 0.4f, 0.006f}, {0.6f, 1.0f}, 0);
             break;
     }
-    return finish_mesh(std::move(b), c.weapon, flat_material(c.weapon, fmt::format("items/weapons/{}.png", c.weapon)), nullptr);
+    return finish_mesh(std::move(b), c.weapon, plated_material(c.weapon, fmt::format("items/weapons/{}", c.weapon)), nullptr);
 }
 
 // Items the offline game and the tool shots put in shops, bags and slots, beyond what the classes
@@ -313,8 +323,8 @@ MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
             b.tapered({0.0f, -0.03f, 0.0f}, {0.06f, 0.03f, 0.06f}, {0.3f, 0.3f}, 0, turn_z(3.14159265f));
             break;
         case Shape3d::Wings:
-            b.tapered({0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 0, turn_z(0.3f));
-            b.tapered({-0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 0, turn_z(-0.3f));
+            b.wing_panel({0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, 0, true, turn_z(0.3f));
+            b.wing_panel({-0.2f, 0.05f, 0.0f}, {0.2f, 0.18f, 0.01f}, 0, false, turn_z(-0.3f));
             break;
         case Shape3d::Coin:  // a flat octagon: two thin squares a quarter turn apart
             b.box({0.0f, 0.0f, 0.0f}, {0.05f, 0.006f, 0.05f}, 0);
@@ -364,17 +374,17 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
     const OxRig rig = humanoid_rig();
     uint64_t state = seed ^ 0x17e5u;
     for (const ClassRow& c : kClasses) {
-        const std::string tex = fmt::format("items/armor_sets/{0}/{0}.png", armor_code(c));
-        out.push_back({tex, plate_png(seed, jitter(state, c.colour)), false});
+        const std::string stem = fmt::format("items/armor_sets/{0}/{0}", armor_code(c));
+        add_gear_textures(out, stem, seed, jitter(state, c.colour));
         const float slim = c.female ? 0.88f : 1.0f;
         for (const char* part : kParts) {
             const OxMesh mesh = finish_mesh(body_part(rig, part, 0.015f, slim), fmt::format("{}_{}", armor_code(c), part),
-                                            flat_material(armor_code(c), tex), &rig);
+                                            plated_material(armor_code(c), stem), &rig);
             if (auto st = add_mesh(out, armor_path(c, part), mesh); !st) return std::unexpected(st.error());
         }
         // A class with claws names the same mesh for both hands: write it once.
         if (auto st = add_mesh(out, weapon_path(c), weapon_mesh(c)); !st) return std::unexpected(st.error());
-        out.push_back({fmt::format("items/weapons/{}.png", c.weapon), plate_png(seed, jitter(state, {0.62f, 0.6f, 0.58f})), false});
+        add_gear_textures(out, fmt::format("items/weapons/{}", c.weapon), seed, jitter(state, {0.62f, 0.6f, 0.58f}));
     }
 
     // Wings: two feathered panels on a small rig of their own that beats them.
@@ -388,13 +398,13 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
     if (auto st = add_rig(out, "items/wings/NoviceWings/NoviceWings.oxrig", wing_rig); !st) return std::unexpected(st.error());
     MeshBuilder wb;
     const auto wrest = rest_positions(wing_rig);
-    wb.tapered(wrest[1] + glm::vec3(0.2f, 0.05f, 0), {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 1);
-    wb.tapered(wrest[2] + glm::vec3(-0.2f, 0.05f, 0), {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 2);
+    wb.wing_panel(wrest[1] + glm::vec3(0.2f, 0.05f, 0), {0.2f, 0.18f, 0.01f}, 1, true);
+    wb.wing_panel(wrest[2] + glm::vec3(-0.2f, 0.05f, 0), {0.2f, 0.18f, 0.01f}, 2, false);
     if (auto st = add_mesh(out, "items/wings/NoviceWings/NoviceWings.oxmesh",
-                           finish_mesh(std::move(wb), "NoviceWings", flat_material("NoviceWings", "items/wings/NoviceWings/NoviceWings.png"), &wing_rig));
+                           finish_mesh(std::move(wb), "NoviceWings", wing_material("NoviceWings", "items/wings/NoviceWings/NoviceWings.png"), &wing_rig));
         !st)
         return std::unexpected(st.error());
-    out.push_back({"items/wings/NoviceWings/NoviceWings.png", colour_png(seed, {0.9f, 0.88f, 0.8f}), false});
+    out.push_back({"items/wings/NoviceWings/NoviceWings.png", feather_png(seed, {0.9f, 0.86f, 0.76f}), false});
     out.push_back({"items/wings/TravelerCape/CapeCloth.png", colour_png(seed, jitter(state, {0.45f, 0.12f, 0.1f})), false});
 
     MeshBuilder book;
@@ -411,10 +421,16 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         const std::string name = stem.substr(stem.rfind('/') + 1);
         const std::string tex = stem + ".png";
         const bool worn = item.shape == Shape3d::Helm || item.shape == Shape3d::Armor;
-        const OxMesh mesh = finish_mesh(loose_item_shape(item.shape, rig), name, flat_material(name, tex), worn ? &rig : nullptr);
-        if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
         const bool plated = worn || item.shape == Shape3d::Shield || item.shape == Shape3d::Sword;
-        out.push_back({tex, plated ? plate_png(seed, jitter(state, item.colour)) : colour_png(seed, jitter(state, item.colour)), false});
+        const bool wing = item.shape == Shape3d::Wings;
+        const OxMaterialDesc material = plated ? plated_material(name, stem)
+                                        : wing ? wing_material(name, tex)
+                                               : flat_material(name, tex);
+        const OxMesh mesh = finish_mesh(loose_item_shape(item.shape, rig), name, material, worn ? &rig : nullptr);
+        if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
+        const glm::vec3 colour = jitter(state, item.colour);
+        if (plated) add_gear_textures(out, stem, seed, colour);
+        else out.push_back({tex, wing ? feather_png(seed, colour) : colour_png(seed, colour), false});
     }
     return out;
 }

@@ -88,6 +88,18 @@ OxAnimClip make_clip(const OxRig& rig, std::string name, float duration, bool lo
     return clip;
 }
 
+void MeshBuilder::wing_panel(glm::vec3 centre, glm::vec3 half, uint16_t bone, bool root_at_minus_x, const glm::mat3& turn) {
+    const size_t first = mesh.vertices.size();
+    tapered(centre, half, glm::vec2(1.0f), bone, turn);
+    // Both faces show the wing the same way round: u from the root to the tip, v down from the top.
+    const glm::mat3 back = glm::transpose(turn);
+    for (size_t i = first; i < mesh.vertices.size(); ++i) {
+        const glm::vec3 local = back * (mesh.vertices[i].pos - centre) / half;
+        const float along = root_at_minus_x ? local.x : -local.x;
+        mesh.vertices[i].uv = {(along + 1.0f) * 0.5f, (1.0f - local.y) * 0.5f};
+    }
+}
+
 void MeshBuilder::box(glm::vec3 centre, glm::vec3 half, uint16_t bone, const glm::mat3& turn) {
     tapered(centre, half, glm::vec2(1.0f), bone, turn);
 }
@@ -124,6 +136,15 @@ OxMaterialDesc flat_material(std::string name, std::string albedo, glm::vec4 bas
     m.base_color = base_color;
     m.smoothness = 0.2f;
     m.ao_strength = 1.0f;
+    return m;
+}
+
+OxMaterialDesc wing_material(std::string name, std::string albedo) {
+    OxMaterialDesc m = flat_material(std::move(name), std::move(albedo));
+    m.render_mode = OxRenderMode::AlphaCutout;
+    m.alpha_cutoff = 0.5f;
+    m.double_sided = true;
+    m.smoothness = 0.3f;
     return m;
 }
 
@@ -167,35 +188,164 @@ std::vector<uint8_t> colour_png(uint64_t seed, glm::vec3 c) {
     return flat_png(seed, 32, static_cast<uint8_t>(b.r), static_cast<uint8_t>(b.g), static_cast<uint8_t>(b.b));
 }
 
-std::vector<uint8_t> plate_png(uint64_t seed, glm::vec3 c) {
+namespace {
+
+// What a texel of a plate texture is: the seam between plates, the trim (bevel) round each plate,
+// a rivet on the trim, or the plate's face.
+enum class PlateTexel : uint8_t { Seam, Trim, Rivet, Face };
+constexpr int kPlateSize = 64;
+
+struct PlateLayout {
+    PlateTexel kind;
+    bool lit;      // a trim texel on the side the bevel light comes from (top left)
+    float height;  // 0 in the seams to 1 on the rivets
+};
+
+PlateLayout plate_layout(int x, int y) {
     // Every box face spans the whole texture: two plates split across the middle, each edged by a
-    // dark seam and a bevel lit from the top left, with a rivet in each corner and faint brushing.
-    constexpr int kSize = 64;
+    // dark seam and a trim bevelled towards the top left, with a rivet in each corner.
+    constexpr int kHalf = kPlateSize / 2;
+    const int py = y % kHalf;  // row inside its plate
+    const int from_edge = std::min({x, kPlateSize - 1 - x, py, kHalf - 1 - py});
+    for (int cx : {8, kPlateSize - 9})
+        for (int cy : {8, kHalf - 9}) {
+            const int dx = x - cx, dy = py - cy;
+            if (dx * dx + dy * dy <= 4) return {PlateTexel::Rivet, true, 1.0f};
+        }
+    if (from_edge < 2) return {PlateTexel::Seam, false, 0.0f};
+    if (from_edge < 5) {
+        const bool lit = (x < kPlateSize / 2 && x - 2 <= py) || py < 5;
+        return {PlateTexel::Trim, lit, 0.55f + 0.15f * static_cast<float>(from_edge - 2)};
+    }
+    return {PlateTexel::Face, false, 0.6f};
+}
+
+Rgba rgba_of(glm::vec3 v, float a = 1.0f) {
+    const glm::vec3 b = glm::clamp(v, glm::vec3(0.0f), glm::vec3(1.0f)) * 255.0f + 0.5f;
+    return {static_cast<uint8_t>(b.r), static_cast<uint8_t>(b.g), static_cast<uint8_t>(b.b),
+            static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f)};
+}
+
+// The trim's metal: the plate's colour pulled towards warm gold, always brighter than the plate.
+glm::vec3 trim_colour(glm::vec3 plate) {
+    const glm::vec3 gold(0.92f, 0.74f, 0.38f);
+    return glm::clamp(glm::mix(plate, gold, 0.62f) * 1.12f + 0.04f, glm::vec3(0.0f), glm::vec3(1.0f));
+}
+
+}  // namespace
+
+GearTextures gear_textures(uint64_t seed, glm::vec3 c) {
     const glm::vec3 base = glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));
-    std::vector<Rgba> px(static_cast<size_t>(kSize * kSize));
+    const glm::vec3 trim = trim_colour(base);
+    const size_t n = static_cast<size_t>(kPlateSize * kPlateSize);
+    std::vector<Rgba> albedo(n), mask(n), normal(n);
+    std::vector<float> height(n);
     uint64_t s = seed * 0x9E3779B97F4A7C15ull + 0x5eed;
-    std::array<float, kSize> brush{};
+    std::array<float, kPlateSize> brush{};
     for (float& b : brush) {
         s ^= s << 13, s ^= s >> 7, s ^= s << 17;
         b = 0.94f + 0.12f * static_cast<float>(s % 1000) / 1000.0f;
     }
-    constexpr int kHalf = kSize / 2;
+    for (int y = 0; y < kPlateSize; ++y) {
+        for (int x = 0; x < kPlateSize; ++x) {
+            const size_t i = static_cast<size_t>(y * kPlateSize + x);
+            const PlateLayout t = plate_layout(x, y);
+            const float k = brush[static_cast<size_t>(x)];
+            height[i] = t.height;
+            // Mask channels as the model shader reads them: r metallic, g ambient occlusion, b height,
+            // a smoothness. The faces sit in their trims' shade and the trims are bare polished metal,
+            // so the lighting and the upgrade glow gather on the trims and rivets.
+            switch (t.kind) {
+                case PlateTexel::Seam:
+                    albedo[i] = rgba_of(base * 0.28f);
+                    mask[i] = rgba_of({0.30f, 0.18f, t.height}, 0.20f);
+                    break;
+                case PlateTexel::Trim:
+                    albedo[i] = rgba_of(trim * (t.lit ? 1.18f : 0.86f));
+                    mask[i] = rgba_of({0.92f, 1.0f, t.height}, 0.72f);
+                    break;
+                case PlateTexel::Rivet:
+                    albedo[i] = rgba_of(trim * 1.3f + 0.1f);
+                    mask[i] = rgba_of({0.95f, 1.0f, t.height}, 0.82f);
+                    break;
+                case PlateTexel::Face:
+                    albedo[i] = rgba_of(base * k);
+                    mask[i] = rgba_of({0.55f, 0.26f, t.height}, 0.38f + 0.1f * (k - 0.94f) / 0.12f);
+                    break;
+            }
+        }
+    }
+    // Tangent-space normals from the height: x along u, y along v stored flipped, as the shader reads them.
+    constexpr float kSlope = 3.0f;
+    const auto h = [&](int x, int y) {
+        return height[static_cast<size_t>(std::clamp(y, 0, kPlateSize - 1) * kPlateSize + std::clamp(x, 0, kPlateSize - 1))];
+    };
+    for (int y = 0; y < kPlateSize; ++y)
+        for (int x = 0; x < kPlateSize; ++x) {
+            const float du = (h(x + 1, y) - h(x - 1, y)) * 0.5f * kSlope, dv = (h(x, y + 1) - h(x, y - 1)) * 0.5f * kSlope;
+            const glm::vec3 nt = glm::normalize(glm::vec3(-du, -dv, 1.0f));
+            normal[static_cast<size_t>(y * kPlateSize + x)] = rgba_of({0.5f + 0.5f * nt.x, 0.5f - 0.5f * nt.y, 0.5f + 0.5f * nt.z});
+        }
+    return {png_bytes(kPlateSize, kPlateSize, albedo), png_bytes(kPlateSize, kPlateSize, mask),
+            png_bytes(kPlateSize, kPlateSize, normal)};
+}
+
+std::vector<uint8_t> plate_png(uint64_t seed, glm::vec3 c) { return gear_textures(seed, c).albedo; }
+
+OxMaterialDesc plated_material(std::string name, const std::string& stem) {
+    OxMaterialDesc m = flat_material(std::move(name), stem + ".png");
+    m.mask_path = stem + "_M.png";
+    m.normal_path = stem + "_N.png";
+    m.bump_scale = 0.6f;
+    return m;
+}
+
+void add_gear_textures(std::vector<PackFile>& out, const std::string& stem, uint64_t seed, glm::vec3 c) {
+    GearTextures t = gear_textures(seed, c);
+    out.push_back({stem + ".png", std::move(t.albedo), false});
+    out.push_back({stem + "_M.png", std::move(t.mask), false});
+    out.push_back({stem + "_N.png", std::move(t.normal), false});
+}
+
+std::vector<uint8_t> feather_png(uint64_t seed, glm::vec3 c) {
+    // One wing seen flat, root at u = 0 and tip at u = 1, leading edge at the top: a band of small
+    // coverts along the top, long flight feathers below with dark edges and a pale shaft each, their
+    // rounded tips scalloping the trailing edge. Outside the wing the texel is transparent (cut out).
+    constexpr int kSize = 64;
+    constexpr int kFeathers = 7;
+    const glm::vec3 base = glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));
+    std::vector<Rgba> px(static_cast<size_t>(kSize * kSize));
+    uint64_t s = seed * 0xD1B54A32D192ED03ull + 0xfea7;
+    std::array<float, kFeathers> tone{};
+    for (float& t : tone) {
+        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+        t = 0.9f + 0.16f * static_cast<float>(s % 1000) / 1000.0f;
+    }
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const int py = y % kHalf;  // row inside its plate
-            const int from_edge = std::min({x, kSize - 1 - x, py, kHalf - 1 - py});
-            float k = brush[static_cast<size_t>(x)];
-            if (from_edge < 2) k = 0.28f;
-            else if (from_edge < 4) k *= (x < kSize / 2 && x - 2 <= py) || py < 4 ? 1.32f : 0.72f;
-            for (int cx : {8, kSize - 9})
-                for (int cy : {8, kHalf - 9}) {
-                    const int dx = x - cx, dy = py - cy;
-                    if (dx * dx + dy * dy <= 4) k = 1.75f;
-                }
-            const glm::vec3 v = glm::clamp(base * k + (k > 1.7f ? glm::vec3(0.12f) : glm::vec3(0.0f)), glm::vec3(0.0f),
-                                           glm::vec3(1.0f)) * 255.0f;
-            px[static_cast<size_t>(y * kSize + x)] = {static_cast<uint8_t>(v.r), static_cast<uint8_t>(v.g),
-                                                      static_cast<uint8_t>(v.b), 255};
+            const float u = (static_cast<float>(x) + 0.5f) / kSize, v = (static_cast<float>(y) + 0.5f) / kSize;
+            const float top = 0.04f + 0.16f * u * u;
+            const float fu = u * kFeathers;
+            const int feather = std::min(static_cast<int>(fu), kFeathers - 1);
+            const float f = fu - static_cast<float>(feather);  // 0 .. 1 across one feather
+            const float length = 0.96f - 0.5f * std::pow(u, 1.4f);
+            const float tip = length - 0.09f * (1.0f - std::sin(kPi * f));
+            if (v < top || v > tip) {
+                px[static_cast<size_t>(y * kSize + x)] = {0, 0, 0, 0};
+                continue;
+            }
+            const float coverts = top + 0.22f + 0.04f * std::sin(u * 40.0f);
+            glm::vec3 col;
+            if (v < coverts) {
+                const float scale = glm::fract(u * 14.0f + (static_cast<int>(v * 20.0f) % 2) * 0.5f);
+                col = base * (1.08f - 0.22f * std::pow(std::abs(scale - 0.5f) * 2.0f, 3.0f));
+            } else {
+                const float edge = std::pow(std::abs(f - 0.5f) * 2.0f, 6.0f);
+                const float shaft = std::abs(f - 0.5f) < 0.06f ? 0.14f : 0.0f;
+                const float toward_tip = (v - coverts) / std::max(tip - coverts, 0.05f);
+                col = base * tone[static_cast<size_t>(feather)] * (1.0f - 0.5f * edge - 0.22f * toward_tip) + shaft;
+            }
+            px[static_cast<size_t>(y * kSize + x)] = rgba_of(col);
         }
     }
     return png_bytes(kSize, kSize, px);

@@ -54,6 +54,9 @@ struct MeshBuilder {
     void box(glm::vec3 centre, glm::vec3 half, uint16_t bone, const glm::mat3& turn = glm::mat3(1.0f));
     // A tapered box: the top face is scaled by `top` (x, z) around the centre line.
     void tapered(glm::vec3 centre, glm::vec3 half, glm::vec2 top, uint16_t bone, const glm::mat3& turn = glm::mat3(1.0f));
+    // A thin box for one wing, its texture laid flat over both faces from the root to the tip.
+    void wing_panel(glm::vec3 centre, glm::vec3 half, uint16_t bone, bool root_at_minus_x,
+                    const glm::mat3& turn = glm::mat3(1.0f));
 };
 
 OxMaterialDesc flat_material(std::string name, std::string albedo, glm::vec4 base_color = glm::vec4(1.0f));
@@ -65,9 +68,24 @@ Status add_mesh(std::vector<PackFile>& out, std::string path, const OxMesh& mesh
 Status add_rig(std::vector<PackFile>& out, std::string path, const OxRig& rig);
 // A 32 x 32 texture of one colour (0 to 1 a channel).
 std::vector<uint8_t> colour_png(uint64_t seed, glm::vec3 c);
-// A 64 x 64 texture of armour plates in one colour: dark seams, lit bevels and rivets, so that
-// lighting and the gear's glow have relief to follow.
-std::vector<uint8_t> plate_png(uint64_t seed, glm::vec3 c);
+// The three 64 x 64 textures of armour plates in one colour, as real gear art gives the model shader:
+// albedo with dark seams and gold-tinted trims and rivets; the mask (r metallic, g ambient
+// occlusion, b height, a smoothness) that holds the lighting and the upgrade glow to the trims and
+// edges; and the tangent-space normals of the same relief.
+struct GearTextures {
+    std::vector<uint8_t> albedo, mask, normal;
+};
+GearTextures gear_textures(uint64_t seed, glm::vec3 c);
+std::vector<uint8_t> plate_png(uint64_t seed, glm::vec3 c);  // the albedo alone
+// A plated material over <stem>.png, <stem>_M.png (mask) and <stem>_N.png (normals), and the
+// writer of those three files.
+OxMaterialDesc plated_material(std::string name, const std::string& stem);
+void add_gear_textures(std::vector<PackFile>& out, const std::string& stem, uint64_t seed, glm::vec3 c);
+// A 64 x 64 cut-out texture of one wing (root at u = 0, leading edge at the top): coverts and
+// flight feathers in colour `c`, transparent outside the wing's outline.
+std::vector<uint8_t> feather_png(uint64_t seed, glm::vec3 c);
+// The material of a wing drawn with feather_png: cut out and seen from both sides.
+OxMaterialDesc wing_material(std::string name, std::string albedo);
 
 // The shared humanoid skeleton: bone 6 the head, 33 the right hand, 42 the left hand, 47 the back.
 inline constexpr uint16_t kHead = 6, kRightHand = 33, kLeftHand = 42, kBack = 47;

@@ -519,17 +519,74 @@ Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed) {
     return std::move(s.files);
 }
 
+namespace {
+
+// The class's hero from the chest up, right of centre, lit from the upper left with a rim light on
+// the right: a helm with a glowing visor slit, shoulder guards, a breastplate with a ridge, all
+// plate in the class's colour with gold trims. Each part is shaded as the round solid it stands for
+// (a sphere, a cylinder), so the picture reads as a figure and not as a cut-out.
+void armoured_bust(Canvas& art, vec3 tint) {
+    const float s = 540.0f, cx = s * 1.05f;
+    const vec3 light = glm::normalize(vec3(-0.55f, -0.6f, 0.6f));
+    const vec3 plate = glm::mix(tint * 0.62f, vec3(0.42f, 0.43f, 0.46f), 0.35f);
+    const vec3 gold(0.95f, 0.76f, 0.38f);
+    const auto shade = [&](vec3 albedo, vec3 n) {
+        const float diffuse = std::max(glm::dot(n, light), 0.0f);
+        const float spec = std::pow(std::max(glm::dot(glm::reflect(light, n), vec3(0, 0, -1)), 0.0f), 18.0f);
+        const float rim = std::pow(1.0f - std::max(n.z, 0.0f), 3.0f) * std::clamp(n.x * 2.0f, 0.0f, 1.0f);
+        return vec4(albedo * (0.16f + 0.9f * diffuse) + vec3(0.8f) * spec + glm::mix(tint, vec3(1.0f), 0.4f) * rim * 0.7f, 1.0f);
+    };
+    const auto sphere_n = [](vec2 p, vec2 c, float r) {
+        const vec2 q = glm::clamp((p - c) / r, vec2(-1.0f), vec2(1.0f));
+        return vec3(q, std::sqrt(std::max(1.0f - glm::dot(q, q), 0.0f)));
+    };
+    const auto cylinder_n = [](vec2 p, float centre, float half) {
+        const float x = std::clamp((p.x - centre) / half, -1.0f, 1.0f);
+        return glm::normalize(vec3(x, -0.25f, std::sqrt(std::max(1.0f - x * x, 0.0f))));
+    };
+    // Breastplate with a ridge down the middle and a gold gorget at its top.
+    const vec2 chest_c(cx, s * 0.92f), chest_half(s * 0.25f, s * 0.32f);
+    paint(art, [&](vec2 p) { return sd_box(p, chest_c, chest_half, s * 0.1f); }, [&](vec2 p) {
+        vec3 n = cylinder_n(p, cx, chest_half.x);
+        const float ridge = std::abs(p.x - cx) / (s * 0.012f);
+        if (ridge < 1.0f) n = glm::normalize(n + vec3((p.x < cx ? -0.6f : 0.6f) * (1.0f - ridge), 0.0f, 0.0f));
+        const bool gorget = p.y < chest_c.y - chest_half.y + s * 0.05f;
+        return shade(gorget ? gold : plate, n);
+    });
+    // Shoulder guards, each a dome rimmed with gold.
+    for (float side : {-1.0f, 1.0f}) {
+        const vec2 c(cx + side * s * 0.25f, s * 0.68f);
+        const float r = s * 0.115f;
+        paint(art, [&](vec2 p) { return sd_circle(p, c, r); }, [&](vec2 p) {
+            const bool trim = glm::length(p - c) > r * 0.84f;
+            return shade(trim ? gold : plate, sphere_n(p, c, r));
+        });
+    }
+    // The neck in shadow, then the helm: a dome with a crest ridge and a dark visor slit whose eyes glow.
+    paint(art, [&](vec2 p) { return sd_box(p, vec2(cx, s * 0.57f), vec2(s * 0.055f, s * 0.05f), s * 0.01f); },
+          vec4(plate * 0.22f, 1.0f));
+    const vec2 helm(cx, s * 0.43f);
+    const float hr = s * 0.105f;
+    paint(art, [&](vec2 p) { return sd_circle(p, helm, hr); }, [&](vec2 p) {
+        vec3 n = sphere_n(p, helm, hr);
+        const bool crest = std::abs(p.x - cx) < s * 0.01f && p.y < helm.y;
+        return shade(crest ? gold : plate, n);
+    });
+    paint(art, [&](vec2 p) { return sd_box(p, helm + vec2(0.0f, s * 0.01f), vec2(s * 0.07f, s * 0.011f), s * 0.006f); },
+          vec4(0.03f, 0.03f, 0.04f, 1.0f));
+    for (float side : {-1.0f, 1.0f})
+        paint(art, [&](vec2 p) { return sd_circle(p, helm + vec2(side * s * 0.032f, s * 0.01f), s * 0.008f); },
+              vec4(glm::mix(tint, vec3(1.0f), 0.55f), 1.0f));
+}
+
+}  // namespace
+
 std::vector<PackFile> make_class_art_files(uint64_t seed) {
     std::vector<PackFile> out;
     for (size_t i = 0; i < std::size(kClassWords); ++i) {
         const std::string path = fmt::format("ui/classes/ClassArt_{}.jpg", kClassWords[i]);
         Canvas art = landscape(960, 540, hash_text(path, seed), kClassTints[i]);
-        // The class's figure stands right of centre, against the light.
-        const float s = 540.0f;
-        paint(art, [&](vec2 p) {
-            return std::min(sd_circle(p, vec2(s * 1.05f, s * 0.42f), s * 0.09f),
-                            sd_box(p, vec2(s * 1.05f, s * 0.9f), vec2(s * 0.19f, s * 0.34f), s * 0.08f));
-        }, vec4(0.03f, 0.03f, 0.04f, 1.0f));
+        armoured_bust(art, kClassTints[i]);
         out.push_back({path, jpg_bytes(art.w, art.h, art.px, 85), true});
     }
     return out;

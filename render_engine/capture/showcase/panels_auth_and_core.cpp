@@ -10,6 +10,7 @@
 #include "render_engine/capture/tool_scripts.h"
 #include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/guild/guild_logo_upload.h"
+#include "shader_ui/panels/settings_rows_catalog.h"
 #include "shader_ui/panels/window_manager.h"
 #include "vfs_pack/pack_set.h"
 #include "world_sim/world_state.h"
@@ -24,6 +25,9 @@ constexpr uint8_t kCreateTargetSlot = 3;  // the first free slot after the three
 constexpr float kCreatePreviewClock = 1.8f;
 constexpr float kRibbonElapsed = 2.5f;
 constexpr uint8_t kSystemTimeOfDay = 3;
+// The settings categories the settings shots name (display, post effects, audio), by their index in
+// the window's category list; each shot opens its category's first page.
+constexpr size_t kDisplayCategory = 1, kPostFxCategory = 2, kAudioCategory = 3;
 
 struct Summary {
     const char* name;
@@ -190,8 +194,10 @@ Status stage_panels_core_shot(EngineState& engine, uint32_t index) {
         case 12:
             notice_elapsed(ui, 0.0f);
             auth.characters.clear();
-            place_hero_at_tile(world, 131.5f, 126.5f, 2.55f);
+            place_hero_at_tile(world, kPanelsHeroTile.x, kPanelsHeroTile.y, 2.55f);
             world.day_phase = kDayPhaseDay;
+            // Framed on the town square: the hero a little left of the docked windows, the vault
+            // keeper and the townsfolk beyond him, each name clear of the others.
             stage_camera(world.camera, {133.7f, hero.position.y + 0.9f, 127.6f}, 12.2f, 40.0f, -45.0f);
             auth.on_account_screens = false;
             set_window_slots(ui, WindowKind::Inventory, WindowKind::NpcShop);
@@ -220,7 +226,7 @@ Status stage_panels_core_shot(EngineState& engine, uint32_t index) {
             break;
         case 17:
             set_window_slots(ui, WindowKind::Settings, WindowKind::Inventory);
-            ui.settings_block.selected_section = 0;
+            ui.settings_block.selected_section = kSettingsCategoryFirstSection[kDisplayCategory];
             refresh_render_status_labels(engine, kPanelsFrameRate);
             break;
         case 18:
@@ -233,12 +239,12 @@ Status stage_panels_core_shot(EngineState& engine, uint32_t index) {
             break;
         case 19:
             set_window_slots(ui, WindowKind::Settings, WindowKind::Empty);
-            ui.settings_block.selected_section = 2;
+            ui.settings_block.selected_section = kSettingsCategoryFirstSection[kPostFxCategory];
             refresh_render_status_labels(engine, kPanelsFrameRate);
             break;
         case 20:
             set_window_slots(ui, WindowKind::Settings, WindowKind::Empty);
-            ui.settings_block.selected_section = 3;
+            ui.settings_block.selected_section = kSettingsCategoryFirstSection[kAudioCategory];
             ui.scroll.offset[static_cast<size_t>(ScrollRegion::SettingsFourthTab)] = 0;  // its range is 0 .. 31
             refresh_render_status_labels(engine, kPanelsFrameRate);
             break;

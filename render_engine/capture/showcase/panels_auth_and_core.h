@@ -36,6 +36,9 @@ inline constexpr std::string_view kPanelsLogoAsset = "ui/panels/icons/BadgeCrown
 inline constexpr std::string_view kPanelsLogoFileName = "DodiduzerCrownCrest.png";
 inline constexpr std::string_view kPanelsNoSummary = "The panels series has no character summary to enter the world with";
 inline constexpr float kPanelsFrameRate = 240.0f;
+// Where the in-world shots of the series stand the hero: the start cell, clear of the townsfolk, so
+// that no townsman's body and name overlap the hero's (the vault keeper stands a few steps off).
+inline constexpr glm::vec2 kPanelsHeroTile{134.0f, 128.0f};
 // The slot kind of an item that is not equippable.
 inline constexpr uint16_t kNotEquippable = 65535;
 // The four letters typed as the login and as the new character's name.
@@ -135,7 +138,8 @@ struct PanelsCapture {
 uint32_t warm_up_panels_world(WorldState& world);
 
 // The hero, world and camera staging before the first shot: dusk (only the phase), the knight in
-// black dragon gear at (131.5, 126.5), clock 14.2 s, the camera on it.
+// black dragon gear at (131.5, 126.5), clock 14.2 s, the camera on it; the in-world shots then stand
+// the hero at kPanelsHeroTile.
 void stage_panels_opening(EngineState& engine);
 // What core shot `index` (0 .. 21, in kPanelsCoreFiles order) writes on top of the shot before. Shot
 // 11 (index 10) enters the world with the first character summary: an empty list is an error.

@@ -2,6 +2,7 @@
 // states, the hover colours of a monster and an NPC, the wizard in Sphinx gear with upright
 // ammunition, the helper's range ring off and on, and the large tab map. The world is never ticked.
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "render_engine/capture/showcase/common/capture_prepare.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr glm::vec2 kNpcPoint{134.5f, 128.5f};
 constexpr float kSunkBody = 0.01f;
+constexpr float kNpcBodyHeight = 0.95f;  // the middle of a townsman's body above his feet
 constexpr uint16_t kElfSkills[] = {401, 402, 404, 405, 1001, 1002, 1003, 909, 910};
 constexpr int64_t kWishlistSearchFocus = 6;
 
@@ -99,6 +101,20 @@ void stage_monster_hover(EngineState& engine) {
     ui.helper_tab = 2;
     ui.text_inputs.helper_wishlist_search.clear();
     ui.focused_field = -1;
+}
+
+// Where the hovered entity's body is on the capture's screen, when it is in view.
+std::optional<glm::vec2> hovered_entity_on_screen(const WorldState& world) {
+    if (!world.entities.hover_entity) return std::nullopt;
+    for (const WorldEntity& e : world.entities.entities) {
+        if (e.id != *world.entities.hover_entity) continue;
+        const ScreenProjection p =
+            ws_camera_project(world.camera, e.position + glm::vec3(0.0f, kNpcBodyHeight, 0.0f),
+                              {static_cast<float>(kCaptureWidth), static_cast<float>(kCaptureHeight)});
+        if (p.visible) return p.point;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void stage_npc_hover(EngineState& engine) {
@@ -290,6 +306,10 @@ void stage_panels_helper_shot(EngineState& engine, uint32_t index) {
         default: return;
     }
     ui.cursor_pos = index < 6 ? glm::vec2{1500.0f, 500.0f} : glm::vec2{620.0f, 520.0f};
+    // The NPC hover shot points at the NPC it hovers: the frame picks its hover from the pointer, and
+    // a pointer beside the hero left the NPC untinted and drew the talk cursor out in the open.
+    if (index == 5)
+        if (const auto at = hovered_entity_on_screen(world)) ui.cursor_pos = *at;
 }
 
 Status capture_panels_helper_hover(EngineState& engine, const PanelsCapture& capture) {

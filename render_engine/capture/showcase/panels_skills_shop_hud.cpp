@@ -209,6 +209,8 @@ void stage_hotbar_cast(EngineState& engine) {
     stage_camera(world.camera, {180.6f, ground(world, 179.0f, 128.0f) + 1.05f, 128.0f}, 9.2f, 34.0f, -42.0f);
 }
 
+constexpr uint16_t kOrrindelSkill = 709;
+
 void stage_summon_picker(EngineState& engine) {
     WorldState& world = engine.world;
     HeroState& hero = world.hero;
@@ -216,7 +218,11 @@ void stage_summon_picker(EngineState& engine) {
     set_showcase_class(world, "Summoner", 3);
     hero_gear(hero, "RedWing", nullptr, "WingsOfDimension", 13, 2);
     place_hero_at_tile(world, 178.8f, 128.2f, 1.45f);
-    hero.skills.active_skill = 709;
+    // The picker lists the skills the hero knows: the class's own from the catalog and the summon
+    // her book grants. The offline book is empty, which left the picker its CLEAR cell alone.
+    for (uint16_t id : skills_catalog_class_skills(hero.skills.catalog, "Summoner", 3, kOrrindelSkill, 0))
+        append_known_skill(hero.skills, id);
+    hero.skills.active_skill = kOrrindelSkill;
     hero.skills.active_buffs = {{48.0f, 60.0f, 81}, {95.0f, 120.0f, 71}, {6.4f, 10.0f, 55}};
     ActiveSkillFx fx;
     fx.code_name = "Orrindel";
@@ -232,7 +238,7 @@ void stage_summon_picker(EngineState& engine) {
     fx.radius = 3.2f;
     fx.elapsed = 0.36f;
     fx.duration = 1.15f;
-    fx.skill_id = 709;
+    fx.skill_id = kOrrindelSkill;
     fx.count = 1;
     hero.skill_fx.push_back(std::move(fx));
     engine.ui.skill_picker_open = true;
@@ -255,7 +261,7 @@ void stage_shop_items(EngineState& engine) {
     hero.has_wings = 1;
     hero.gear_level = 15;
     hero.gear_tier = 1;
-    place_hero_at_tile(world, 132.0f, 127.0f, 2.5f);
+    place_hero_at_tile(world, kPanelsHeroTile.x, kPanelsHeroTile.y, 2.5f);
     player.level = 285;
     player.evolution_stage = 1;
     player.strength = 940;

@@ -51,6 +51,7 @@ constexpr uint32_t kQaOnlineWarmUpTicks = 30;
 constexpr uint64_t kQaOnlineWaitNs = 20'000'000;
 constexpr glm::vec2 kQaPackCentre{183.0f, 128.0f};
 constexpr float kQaPackReach = 6.0f;
+constexpr float kPotionCameraDistance = 12.5f, kPotionCameraPitch = 38.0f;
 
 void qa_print(const FrameCaptureHooks& hooks, const std::string& line) {
     if (hooks.write_stdout) {
@@ -208,13 +209,11 @@ Status run_shots(EngineState& e, const CaptureObjects& objects, const std::files
     tick(e);
     if (auto st = shot(e, objects, out_dir, 3, hooks); !st) return st;
 
-    // QA_04: the potion seller by the moat and the wounded pack.
+    // QA_04: the potion seller by the water and the wounded lich pack.
     stage_time_of_day(world, kDayPhaseDay, kDayPhaseDay);
     stop_walking(hero);
-    place_hero_at_tile(world, 179.5f, 128.5f, 1.52f);
     close_tab_map(e.minimap);
-    qa_wound_pack(entities);
-    stage_camera(camera, {182.8f, ground(e, 183.0f, 128.0f) + 0.65f, 128.2f}, 10.2f, 38.0f, -42.0f);
+    qa_stage_potion_seller(e, search_shore(e));
     tick(e);
     if (auto st = shot(e, objects, out_dir, 4, hooks); !st) return st;
 
@@ -322,14 +321,49 @@ void qa_stage_route(MinimapState& minimap, const HeroState& hero, int32_t tx, in
     minimap.marker.y = round_saturating<int32_t>(hero.path.back().y);
 }
 
-void qa_wound_pack(std::span<WorldEntity> entities) {
+void qa_wound_pack(std::span<WorldEntity> entities) { qa_wound_pack(entities, kQaPackCentre); }
+
+glm::vec2 qa_stage_potion_seller(EngineState& e, const ShoreChoice& shore) {
+    WorldState& world = e.world;
+    const float yaw = shore.yaw_deg * 0.017453292f;
+    place_hero_at_tile(world, shore.position.x, shore.position.y, std::atan2(-std::sin(yaw), -std::cos(yaw)) + 0.28f);
+    // Along the bank (right) and inland (the camera looks from the water towards the land).
+    const glm::vec3 f = look_dir_from_yaw_pitch_deg(kShoreCameraPitch, shore.yaw_deg);
+    const glm::vec2 inland = glm::normalize(glm::vec2(f.x, f.z) + glm::vec2(1e-6f, 0.0f));
+    const glm::vec2 along(inland.y, -inland.x);
+    const glm::vec2 hero(world.hero.position.x, world.hero.position.z);
+    const auto put = [&](WorldEntity& en, glm::vec2 at) { move_entity(en, {at.x, ground(e, at.x, at.y), at.y}); };
+    std::vector<WorldEntity>& entities = world.entities.entities;
+    if (auto vov = std::ranges::find_if(entities, [](const WorldEntity& en) {
+            return en.is_monster == 0 && en.display_name == kQaPotionSellerName;
+        });
+        vov != entities.end())
+        put(*vov, hero + along * 1.6f + inland * 0.3f);
+    const glm::vec2 pack = hero + along * 3.0f + inland * 1.8f;
+    constexpr glm::vec2 kPackPlaces[] = {{-0.9f, 0.0f}, {0.4f, 0.8f}, {1.1f, -0.6f}};
+    size_t placed = 0;
+    for (WorldEntity& en : entities) {
+        if (placed == std::size(kPackPlaces)) break;
+        if (en.is_monster == 0 || en.display_name != kQaLichName) continue;
+        put(en, pack + along * kPackPlaces[placed].x + inland * kPackPlaces[placed].y);
+        ++placed;
+    }
+    qa_wound_pack(entities, pack);
+    // The camera over the water, on the middle of the hero, the seller and the pack.
+    const glm::vec2 middle = (hero + (hero + along * 1.6f) + pack) / 3.0f;
+    stage_camera(world.camera, {middle.x, ground(e, middle.x, middle.y) + 1.0f, middle.y}, kPotionCameraDistance,
+                 kPotionCameraPitch, shore.yaw_deg);
+    e.ui.cursor_pos = kQaPointer;
+    return pack;
+}
+
+void qa_wound_pack(std::span<WorldEntity> entities, glm::vec2 centre) {
     constexpr std::array<std::pair<int64_t, float>, 2> wounds{{{70, 0.9f}, {47, 0.76f}}};
     size_t wounded = 0;
     for (WorldEntity& e : entities) {
         if (wounded == wounds.size()) return;
         if (e.is_monster == 0) continue;
-        if (!(std::abs(e.position.x - kQaPackCentre.x) < kQaPackReach &&
-              std::abs(e.position.z - kQaPackCentre.y) < kQaPackReach))
+        if (!(std::abs(e.position.x - centre.x) < kQaPackReach && std::abs(e.position.z - centre.y) < kQaPackReach))
             continue;
         e.hp = static_cast<int32_t>(wounds[wounded].first * e.max_hp / 100);
         e.hp_shown = wounds[wounded].second;

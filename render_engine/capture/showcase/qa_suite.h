@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/result.h"
 #include "render_engine/capture/frame_capture.h"
+#include "render_engine/capture/showcase/qa_shore_search.h"
 
 namespace zo {
 
@@ -33,6 +35,15 @@ void qa_stage_route(MinimapState& minimap, const HeroState& hero, int32_t tx, in
 // The pack around the potion seller: of the monsters less than 6 tiles from (183, 128) on both
 // axes, the first is left at 70 % life and the second at 47 %; any others keep theirs.
 void qa_wound_pack(std::span<WorldEntity> entities);
+void qa_wound_pack(std::span<WorldEntity> entities, glm::vec2 centre);
+
+// QA_04 on the sample town's map, where the potion seller stands inland and the liches far away:
+// the hero on the river shore `shore` faces the water as in QA_11, Potion Girl Vov beside him on
+// the bank and the first three liches just inland of them, the first two wounded as above. An
+// entity the world lacks is left out; the camera looks across the water at them. The pack's centre.
+glm::vec2 qa_stage_potion_seller(EngineState& e, const ShoreChoice& shore);
+inline constexpr std::string_view kQaPotionSellerName = "Potion Girl Vov";
+inline constexpr std::string_view kQaLichName = "Lich";
 
 // The whole script; its error is the first failing step's.
 Status capture_qa_with(EngineState& engine, const std::string& out_dir, const FrameCaptureHooks& hooks);

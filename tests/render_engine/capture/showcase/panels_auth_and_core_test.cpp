@@ -14,6 +14,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/character/character_stats_tab.h"
 #include "shader_ui/panels/hud/action_bar.h"
+#include "shader_ui/panels/settings_rows_catalog.h"
 #include "support/temp_dir.h"
 #include "world_sim/hero/skill_book.h"
 #include "world_sim/world_state.h"
@@ -243,6 +244,27 @@ TEST_F(PanelsStaging, WindowShotsFillTheSlotsInTableOrder) {
     EXPECT_FALSE(e.ui.custom_logo_active);
 }
 
+// Each settings shot opens the page of the category its name promises: the post-effects shot showed
+// the Window & Refresh page and the audio shot HDR & Calibration, by page numbers from before the
+// window had eight pages.
+TEST_F(PanelsStaging, SettingsShotsOpenThePagesTheirNamesPromise) {
+    core_until(16);
+    const std::pair<std::string_view, std::string_view> expected[] = {
+        {"10_Twin_Inventory_And_SettingsDisplay.png", "Display Settings"},
+        {"11_Twin_Character_And_SettingsQuality_SunShafts.png", "Performance & Quality"},
+        {"12_SettingsPostFx_GoldenDusk_SunShafts.png", "Post-FX & Atmosphere"},
+        {"13_SettingsSystem_AudioAndKeybindings.png", "Audio & Alerts"},
+    };
+    for (uint32_t i = 16; i < 20; ++i) {
+        SCOPED_TRACE(kPanelsCoreFiles[i]);
+        ASSERT_TRUE(stage_panels_core_shot(e, i));
+        EXPECT_EQ(kPanelsCoreFiles[i], expected[i - 16].first);
+        EXPECT_EQ(e.ui.right_window, WindowKind::Settings);
+        const SettingsSectionInfo& page = settings_section_info(e.ui.settings_block.selected_section);
+        EXPECT_EQ(kSettingsCategoryLabels[page.category], expected[i - 16].second) << page.name;
+    }
+}
+
 TEST_F(PanelsStaging, AMissingOrUndecodableCrestLeavesTheGuildShotsWithoutALogo) {
     test::TempDir dir;
     struct Case {
@@ -362,6 +384,38 @@ TEST_F(PanelsStaging, SkillAppendsTakeCatalogSkillsOnceAndAnEmptyBookLeavesTheQu
     EXPECT_EQ(skills.quickbar[1], 105);
     EXPECT_EQ(skills.quickbar[2], 0);
     EXPECT_EQ(skills.active_skill, 103);
+}
+
+// The summon shot opens the picker of the hero's learned skills: the Summoner's skills of the
+// catalog, not another class's, and the picker is not left with its CLEAR cell alone.
+TEST_F(PanelsStaging, TheSummonShotsPickerListsTheSummonersSkills) {
+    HeroSkillState& skills = e.world.hero.skills;
+    const std::pair<uint16_t, const char*> defs[] = {{709, "Summoner"}, {710, "Summoner"}, {311, "DarkWizard"}};
+    for (const auto& [id, cls] : defs) {
+        OxSkillDef def;
+        def.skillId = id;
+        def.allowedClasses[cls] = 1;
+        def.isItemSkill = id == 709;  // the summon of her book
+        skills.catalog.skills.push_back(def);
+    }
+    skills_catalog_build_indexes(skills.catalog);
+    stage_panels_skills_shot(e, 1);
+    EXPECT_TRUE(e.ui.skill_picker_open);
+    std::vector<uint16_t> known = skills.known_skills;
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(known, (std::vector<uint16_t>{709, 710}));
+}
+
+// The NPC hover shot's pointer rests on the NPC it hovers: the frame takes its hover from the
+// pointer, so a pointer elsewhere left the NPC untinted and the talk cursor in the open.
+TEST_F(PanelsStaging, TheNpcHoverShotPointsAtTheHoveredNpc) {
+    e.world.entities.entities = {panels_entity(7, 1, 140.0f, 131.0f), panels_entity(9, 0, 136.0f, 129.5f)};
+    helper_until(6);
+    ASSERT_EQ(e.world.entities.hover_entity, std::optional<int32_t>(9));
+    const ScreenProjection body =
+        ws_camera_project(e.world.camera, glm::vec3(136.0f, kPanelsGround + 0.95f, 129.5f), {1920.0f, 1080.0f});
+    ASSERT_TRUE(body.visible);
+    EXPECT_LT(glm::distance(e.ui.cursor_pos, body.point), 1.0f) << e.ui.cursor_pos.x << ", " << e.ui.cursor_pos.y;
 }
 
 TEST_F(PanelsStaging, FloatingTextsOfTheVaultShotAreExactlyEightAndGoneFromTheHudShot) {

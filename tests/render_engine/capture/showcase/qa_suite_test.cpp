@@ -116,6 +116,43 @@ TEST(QaWoundPack, TheFirstTwoMonstersStrictlyWithinSixTilesOnBothAxesAreWounded)
     EXPECT_EQ(list[5].hp_shown, 0.76f);
 }
 
+// The potion seller's shot stood the hero where another map has its moat: on the sample town's map
+// that was a road among spiders, with neither the seller nor a lich in view. It now brings them to
+// the shore it is given, the seller beside the hero and three liches just inland, two wounded.
+TEST(QaPotionSeller, TheSellerAndThreeLichesStandByTheHeroOnTheShore) {
+    auto engine = std::make_unique<EngineState>();
+    EngineState& e = *engine;
+    e.world.map.attributes.assign(256 * 256, 0);
+    e.world.map.heights.assign(256 * 256, 1.0f);
+    const auto named = [](WorldEntity en, const char* name) {
+        en.display_name = name;
+        return en;
+    };
+    e.world.entities.entities = {
+        named(qa_monster(20.0f, 20.0f, 400), "Spider"),    named(qa_monster(30.0f, 200.0f, 280), "Lich"),
+        named(qa_monster(31.0f, 201.0f, 280), "Lich"),     named(qa_monster(32.0f, 202.0f, 280), "Lich"),
+        named(qa_monster(33.0f, 203.0f, 280), "Lich"),     named(qa_monster(127.0f, 86.0f, 500, 0), "Potion Girl Vov"),
+    };
+    ShoreChoice shore;
+    shore.position = {148.0f, 155.0f};
+    shore.yaw_deg = -180.0f;
+    const glm::vec2 pack = qa_stage_potion_seller(e, shore);
+    const std::vector<WorldEntity>& list = e.world.entities.entities;
+    const glm::vec2 hero(e.world.hero.position.x, e.world.hero.position.z);
+    const auto at = [](const WorldEntity& en) { return glm::vec2(en.position.x, en.position.z); };
+    EXPECT_LT(glm::distance(hero, glm::vec2(148.0f, 155.0f)), 0.01f);
+    EXPECT_LT(glm::distance(at(list[5]), hero), 2.5f) << "the seller beside the hero";
+    for (size_t i : {1u, 2u, 3u}) EXPECT_LT(glm::distance(at(list[i]), hero), 6.5f) << "lich " << i;
+    EXPECT_GT(glm::distance(at(list[4]), hero), 100.0f) << "a fourth lich stays where it was";
+    EXPECT_EQ(at(list[0]), glm::vec2(20.0f, 20.0f));
+    EXPECT_LT(glm::distance(pack, hero), 6.5f);
+    EXPECT_EQ(list[1].hp, 196);
+    EXPECT_EQ(list[2].hp, 131);
+    EXPECT_EQ(list[3].hp, 280);
+    const ScreenProjection seen = ws_camera_project(e.world.camera, list[5].position, {1920.0f, 1080.0f});
+    EXPECT_TRUE(seen.visible);
+}
+
 struct QaSuiteLavapipe : gpu::test::VulkanFixture {
     test::ProgramDir dir{true};
 };
