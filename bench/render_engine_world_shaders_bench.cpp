@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/ratio_guard.h"
 #include "ox_formats/ox_mesh.h"
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
@@ -271,7 +272,10 @@ std::vector<gpu::BindGroup> material_groups(Bench& b, bool many) {
     return out;
 }
 
-// Times a frame of many records and one of a single record in turn; reports their ratio.
+// Times a frame of many records and one of a single record in turn; reports their ratio (guard
+// 1.5). The single record is bound once for all the draws: the software driver that specialises a
+// stage on the block values its branches read rebuilds that stage at every bind, so a frame that
+// bound its one record at every draw would pay the same and hide the fault.
 void run_records(benchmark::State& state, const std::function<double(bool)>& frame) {
     frame(true);  // the driver builds the pipelines at first use
     frame(false);
@@ -282,10 +286,11 @@ void run_records(benchmark::State& state, const std::function<double(bool)>& fra
         one_s += frame(false);
         state.ResumeTiming();
     }
-    state.counters["ratio"] = one_s > 0.0 ? many_s / one_s : 0.0;
+    bench::report_ratio_guard(state, "ratio", one_s > 0.0 ? many_s / one_s : 0.0, 1.5);
 }
 
-// `kRecords` small models across the view, each with a material of its own, or all with the first.
+// `kRecords` small models across the view, each with a material of its own, or all with the first
+// (bound once).
 void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
     Bench& b = bench();
     auto [pipeline, flat] = b.pipelines("main_model_opaque", false);
@@ -320,7 +325,7 @@ void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
             gpu::set_vertex_buffer(pass, 0, vb);
             gpu::set_vertex_buffer(pass, 1, ib);
             for (uint32_t i = 0; i < kRecords; ++i) {
-                gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+                if (varied || i == 0) gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
                 // The first instance picks the draw slot (the place), a storage record the driver
                 // does not specialise on: both frames draw the same places.
                 gpu::draw(pass, static_cast<uint32_t>(verts.size()), 1, 0, i);
@@ -330,7 +335,7 @@ void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
 }
 
 // `kRecords` item previews in a grid of cells, each with its material and its preview record (at
-// its own dynamic offset), or all with the first's.
+// its own dynamic offset), or all with the first's (bound once).
 void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
     Bench& b = bench();
     PipelineBuildContext ctx{b.device, &b.pls, {}, {}, 1, {}};
@@ -378,9 +383,11 @@ void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
         for (uint32_t i = 0; i < kRecords; ++i) {
             const float cell = static_cast<float>(kW) / 8.0f;
             gpu::set_viewport(pass, cell * static_cast<float>(i % 8), cell * static_cast<float>(i / 8), cell, cell, 0.0f, 1.0f);
-            const uint32_t offset[] = {static_cast<uint32_t>(kSlotBytes * (varied ? i : 0))};
-            gpu::set_bind_group(pass, 2, g2, offset);
-            gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+            if (varied || i == 0) {
+                const uint32_t offset[] = {static_cast<uint32_t>(kSlotBytes * (varied ? i : 0))};
+                gpu::set_bind_group(pass, 2, g2, offset);
+                gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+            }
             gpu::draw(pass, static_cast<uint32_t>(quad.size()));
         }
         gpu::end_render_pass(pass);
