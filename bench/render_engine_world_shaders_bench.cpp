@@ -26,6 +26,7 @@
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/many_records.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
@@ -238,23 +239,7 @@ Bench& bench() {
 
 constexpr uint32_t kRecords = 16;
 
-// Materials that differ in the values their switches read but take the same paths (an opaque
-// material, no flipbook, no plant sway, no class, cut-out and chrome values of their own), so the
-// frames of many records and of one do the same shading work.
-ModelMaterialUniforms varied_material(uint32_t i) {
-    const float f = static_cast<float>(i);
-    ModelMaterialUniforms m;
-    m.base_color = glm::vec4(1.0f);
-    m.flags[0] = 0;
-    m.flags[2] = i % 2;  // the chasm exemption, which only a chasm map reads
-    m.params0 = {0.1f + 0.02f * f, 0.2f, 0.5f, 0.005f * f};
-    m.params1 = {1.0f, 0.0005f * f, 0.0f, 0.0f};
-    m.uv_frames = glm::vec4(0.01f * f, 0.05f * f, 0.0f, 0.0f);
-    m.body_light_blend = {1.0f, 1.0f, 1.0f, 0.6f + 0.02f * f};
-    m.special_chrome_col = {0.2f, 0.3f, 0.4f, 0.01f * f};
-    m.extra_mat = {0.02f * f, 0.0f, 0.02f * f, 0.02f * f};
-    return m;
-}
+using test::varied_material;
 
 // Model material groups: one per record, or record 0 `kRecords` times.
 std::vector<gpu::BindGroup> material_groups(Bench& b, bool many) {
@@ -345,26 +330,10 @@ void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
     size_t slot = 0;
     while (kVfxUiPipelineLabels[slot] != "ui_item_3d_double") ++slot;
     auto pipeline = must(gpu::create_render_pipeline(b.device, vfx_ui_pipeline_descriptor(ctx, m, slot)));
-    // A unit quad facing the preview camera.
-    std::vector<OxMeshVertex> quad;
-    for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-        OxMeshVertex v;
-        v.pos = {x * 0.8f, y * 0.8f, 0.0f};
-        v.normal = {0.0f, 0.0f, -1.0f};
-        v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
-        v.uv = {x * 0.5f + 0.5f, 0.5f - y * 0.5f};
-        quad.push_back(v);
-    }
+    const std::vector<OxMeshVertex> quad = test::preview_quad();
     auto vb = b.buffer(bytes(quad), gpu::BufferUsageVertex);
-    constexpr uint64_t kSlotBytes = 256;
-    std::vector<uint8_t> records(kSlotBytes * kRecords);
-    for (uint32_t i = 0; i < kRecords; ++i) {
-        UiItem3dUniforms u;
-        u.item_params = {static_cast<float>(i % 16), static_cast<float>(i % 5), i % 2 ? 1.0f : 0.0f, 3.0f};
-        u.part_color1 = {0.8f, 0.6f, 0.2f, i % 4 == 3 ? 1.0f : 0.0f};
-        u.part_color2 = {0.2f, 0.4f, 0.9f, 0.0f};
-        std::memcpy(records.data() + kSlotBytes * i, &u, sizeof u);
-    }
+    constexpr uint64_t kSlotBytes = test::kPreviewRecordSlotBytes;
+    const std::vector<uint8_t> records = test::preview_records(kRecords);
     auto rb = b.buffer(records, gpu::BufferUsageUniform);
     auto g2 = must(gpu::create_bind_group(b.device, {"ui_item_draw_bg", b.bgls.ui_item_draw_bgl,
                                                       {gpu::bind_buffer(0, rb, 0, kUiItem3dUniformsSize)}}));

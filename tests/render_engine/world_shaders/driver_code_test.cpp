@@ -13,6 +13,7 @@
 #include "ox_formats/ox_mesh.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
 #include "render_engine/main_pass_fixture.h"
+#include "render_engine/many_records.h"
 #include "render_engine/pipelines/shader_interface.h"
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 
@@ -42,22 +43,6 @@ int executable_mappings() {
     return count;
 }
 
-// Materials whose values differ where the shaders' switches read them but that take the same paths
-// (opaque, no flipbook, no sway, no class): with one of them or with all, a frame shades alike.
-ModelMaterialUniforms material(uint32_t i) {
-    const float f = static_cast<float>(i);
-    ModelMaterialUniforms m;
-    m.base_color = glm::vec4(1.0f);
-    m.flags[2] = i % 2;  // the chasm exemption
-    m.params0 = {0.1f + 0.03f * f, 0.2f, 0.5f, 0.004f * f};
-    m.params1 = {1.0f, 0.0004f * f, 0.0f, 0.0f};
-    m.uv_frames = glm::vec4(0.01f * f, 0.04f * f, 0.0f, 0.0f);
-    m.body_light_blend = {1.0f, 1.0f, 1.0f, 0.5f + 0.04f * f};
-    m.special_chrome_col = {0.2f, 0.3f, 0.4f, 0.008f * f};
-    m.extra_mat = {0.03f * f, 0.0f, 0.01f * f, 0.02f * f};
-    return m;
-}
-
 struct DriverCode : MainPassFixture {
     gpu::TextureView white;
     std::vector<gpu::BindGroup> many;  // a material each
@@ -67,7 +52,7 @@ struct DriverCode : MainPassFixture {
         if (HasFatalFailure()) return;
         white = solid_view("albedo", {180, 160, 140, 255});
         for (uint32_t i = 0; i < kRecords; ++i) {
-            auto ub = buffer("model_mat_ub", bytes_of(material(i)), gpu::BufferUsageUniform);
+            auto ub = buffer("model_mat_ub", bytes_of(test::varied_material(i)), gpu::BufferUsageUniform);
             many.push_back(group("model_mat_bg", bgls.model_mat_bgl,
                                  {gpu::bind_view(0, white), gpu::bind_view(1, white), gpu::bind_view(2, white),
                                   gpu::bind_buffer(3, ub)}));
@@ -95,6 +80,13 @@ struct DriverCode : MainPassFixture {
         g.one = after_one - settled;
         g.many = executable_mappings() - after_one;
         return g;
+    }
+
+    void submit_and_wait(gpu::CommandEncoder enc) {
+        auto cb = gpu::finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
+        gpu::device_wait_idle(device);
     }
 };
 
@@ -156,10 +148,7 @@ TEST_F(DriverCode, ModelsWithARecordEachBuildNoMoreCodeThanWithOne) {
             auto pass = gpu::begin_render_pass(enc, {"shadow_pass", {}, d});
             record(pass);
             gpu::end_render_pass(pass);
-            auto cb = gpu::finish(std::move(enc));
-            ASSERT_TRUE(cb) << error_text(cb.error());
-            ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
-            gpu::device_wait_idle(device);
+            submit_and_wait(std::move(enc));
         });
         expect_no_more_code_with_many_records(g);
     }
@@ -176,28 +165,10 @@ TEST_F(DriverCode, ItemPreviewsWithARecordEachBuildNoMoreCodeThanWithOne) {
     } release{device, *module};
     auto f = daylight_frame(size);
     const gpu::BindGroup g0 = global_group(f);
-    // A unit quad facing the preview camera.
-    std::vector<OxMeshVertex> quad;
-    for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-        OxMeshVertex v;
-        v.pos = {x * 0.8f, y * 0.8f, 0.0f};
-        v.normal = {0.0f, 0.0f, -1.0f};
-        v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
-        v.uv = {x * 0.5f + 0.5f, 0.5f - y * 0.5f};
-        quad.push_back(v);
-    }
+    const std::vector<OxMeshVertex> quad = test::preview_quad();
     auto vb = buffer("ui_item_vb", bytes_of(quad), gpu::BufferUsageVertex);
-    // The preview records at their own dynamic offsets: upgrade levels, rarities, hover and the
-    // suppressed flag differ.
-    constexpr uint64_t kSlotBytes = 256;
-    std::vector<uint8_t> records(kSlotBytes * kRecords);
-    for (uint32_t i = 0; i < kRecords; ++i) {
-        UiItem3dUniforms u;
-        u.item_params = {static_cast<float>(i % 16), static_cast<float>(i % 5), i % 2 ? 1.0f : 0.0f, 3.0f};
-        u.part_color1 = {0.8f, 0.6f, 0.2f, i % 4 == 3 ? 1.0f : 0.0f};
-        u.part_color2 = {0.2f, 0.4f, 0.9f, 0.0f};
-        std::memcpy(records.data() + kSlotBytes * i, &u, sizeof u);
-    }
+    constexpr uint64_t kSlotBytes = test::kPreviewRecordSlotBytes;
+    const std::vector<uint8_t> records = test::preview_records(kRecords);
     auto rb = buffer("ui_item_draw_ub", records, gpu::BufferUsageUniform);
     const gpu::BindGroup g2 = group("ui_item_draw_bg", bgls.ui_item_draw_bgl, {gpu::bind_buffer(0, rb, 0, kUiItem3dUniformsSize)});
     const gpu::TextureFormat format{gpu::TextureFormatKind::Bgra8UnormSrgb};
@@ -239,10 +210,7 @@ TEST_F(DriverCode, ItemPreviewsWithARecordEachBuildNoMoreCodeThanWithOne) {
                 gpu::draw(pass, static_cast<uint32_t>(quad.size()));
             }
             gpu::end_render_pass(pass);
-            auto cb = gpu::finish(std::move(enc));
-            ASSERT_TRUE(cb) << error_text(cb.error());
-            ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
-            gpu::device_wait_idle(device);
+            submit_and_wait(std::move(enc));
         });
     expect_no_more_code_with_many_records(g);
 }
