@@ -21,10 +21,12 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/ratio_guard.h"
 #include "ox_formats/ox_mesh.h"
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/many_records.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
@@ -237,23 +239,7 @@ Bench& bench() {
 
 constexpr uint32_t kRecords = 16;
 
-// Materials that differ in the values their switches read but take the same paths (an opaque
-// material, no flipbook, no plant sway, no class, cut-out and chrome values of their own), so the
-// frames of many records and of one do the same shading work.
-ModelMaterialUniforms varied_material(uint32_t i) {
-    const float f = static_cast<float>(i);
-    ModelMaterialUniforms m;
-    m.base_color = glm::vec4(1.0f);
-    m.flags[0] = 0;
-    m.flags[2] = i % 2;  // the chasm exemption, which only a chasm map reads
-    m.params0 = {0.1f + 0.02f * f, 0.2f, 0.5f, 0.005f * f};
-    m.params1 = {1.0f, 0.0005f * f, 0.0f, 0.0f};
-    m.uv_frames = glm::vec4(0.01f * f, 0.05f * f, 0.0f, 0.0f);
-    m.body_light_blend = {1.0f, 1.0f, 1.0f, 0.6f + 0.02f * f};
-    m.special_chrome_col = {0.2f, 0.3f, 0.4f, 0.01f * f};
-    m.extra_mat = {0.02f * f, 0.0f, 0.02f * f, 0.02f * f};
-    return m;
-}
+using test::varied_material;
 
 // Model material groups: one per record, or record 0 `kRecords` times.
 std::vector<gpu::BindGroup> material_groups(Bench& b, bool many) {
@@ -271,7 +257,10 @@ std::vector<gpu::BindGroup> material_groups(Bench& b, bool many) {
     return out;
 }
 
-// Times a frame of many records and one of a single record in turn; reports their ratio.
+// Times a frame of many records and one of a single record in turn; reports their ratio (guard
+// 1.5). The single record is bound once for all the draws: the software driver that specialises a
+// stage on the block values its branches read rebuilds that stage at every bind, so a frame that
+// bound its one record at every draw would pay the same and hide the fault.
 void run_records(benchmark::State& state, const std::function<double(bool)>& frame) {
     frame(true);  // the driver builds the pipelines at first use
     frame(false);
@@ -282,10 +271,11 @@ void run_records(benchmark::State& state, const std::function<double(bool)>& fra
         one_s += frame(false);
         state.ResumeTiming();
     }
-    state.counters["ratio"] = one_s > 0.0 ? many_s / one_s : 0.0;
+    bench::report_ratio_guard(state, "ratio", one_s > 0.0 ? many_s / one_s : 0.0, 1.5);
 }
 
-// `kRecords` small models across the view, each with a material of its own, or all with the first.
+// `kRecords` small models across the view, each with a material of its own, or all with the first
+// (bound once).
 void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
     Bench& b = bench();
     auto [pipeline, flat] = b.pipelines("main_model_opaque", false);
@@ -320,7 +310,7 @@ void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
             gpu::set_vertex_buffer(pass, 0, vb);
             gpu::set_vertex_buffer(pass, 1, ib);
             for (uint32_t i = 0; i < kRecords; ++i) {
-                gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+                if (varied || i == 0) gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
                 // The first instance picks the draw slot (the place), a storage record the driver
                 // does not specialise on: both frames draw the same places.
                 gpu::draw(pass, static_cast<uint32_t>(verts.size()), 1, 0, i);
@@ -330,7 +320,7 @@ void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
 }
 
 // `kRecords` item previews in a grid of cells, each with its material and its preview record (at
-// its own dynamic offset), or all with the first's.
+// its own dynamic offset), or all with the first's (bound once).
 void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
     Bench& b = bench();
     PipelineBuildContext ctx{b.device, &b.pls, {}, {}, 1, {}};
@@ -340,26 +330,10 @@ void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
     size_t slot = 0;
     while (kVfxUiPipelineLabels[slot] != "ui_item_3d_double") ++slot;
     auto pipeline = must(gpu::create_render_pipeline(b.device, vfx_ui_pipeline_descriptor(ctx, m, slot)));
-    // A unit quad facing the preview camera.
-    std::vector<OxMeshVertex> quad;
-    for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-        OxMeshVertex v;
-        v.pos = {x * 0.8f, y * 0.8f, 0.0f};
-        v.normal = {0.0f, 0.0f, -1.0f};
-        v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
-        v.uv = {x * 0.5f + 0.5f, 0.5f - y * 0.5f};
-        quad.push_back(v);
-    }
+    const std::vector<OxMeshVertex> quad = test::preview_quad();
     auto vb = b.buffer(bytes(quad), gpu::BufferUsageVertex);
-    constexpr uint64_t kSlotBytes = 256;
-    std::vector<uint8_t> records(kSlotBytes * kRecords);
-    for (uint32_t i = 0; i < kRecords; ++i) {
-        UiItem3dUniforms u;
-        u.item_params = {static_cast<float>(i % 16), static_cast<float>(i % 5), i % 2 ? 1.0f : 0.0f, 3.0f};
-        u.part_color1 = {0.8f, 0.6f, 0.2f, i % 4 == 3 ? 1.0f : 0.0f};
-        u.part_color2 = {0.2f, 0.4f, 0.9f, 0.0f};
-        std::memcpy(records.data() + kSlotBytes * i, &u, sizeof u);
-    }
+    constexpr uint64_t kSlotBytes = test::kPreviewRecordSlotBytes;
+    const std::vector<uint8_t> records = test::preview_records(kRecords);
     auto rb = b.buffer(records, gpu::BufferUsageUniform);
     auto g2 = must(gpu::create_bind_group(b.device, {"ui_item_draw_bg", b.bgls.ui_item_draw_bgl,
                                                       {gpu::bind_buffer(0, rb, 0, kUiItem3dUniformsSize)}}));
@@ -378,9 +352,11 @@ void BM_ItemPreviewRecordsManyAgainstOne(benchmark::State& state) {
         for (uint32_t i = 0; i < kRecords; ++i) {
             const float cell = static_cast<float>(kW) / 8.0f;
             gpu::set_viewport(pass, cell * static_cast<float>(i % 8), cell * static_cast<float>(i / 8), cell, cell, 0.0f, 1.0f);
-            const uint32_t offset[] = {static_cast<uint32_t>(kSlotBytes * (varied ? i : 0))};
-            gpu::set_bind_group(pass, 2, g2, offset);
-            gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+            if (varied || i == 0) {
+                const uint32_t offset[] = {static_cast<uint32_t>(kSlotBytes * (varied ? i : 0))};
+                gpu::set_bind_group(pass, 2, g2, offset);
+                gpu::set_bind_group(pass, 1, (varied ? many : one)[i]);
+            }
             gpu::draw(pass, static_cast<uint32_t>(quad.size()));
         }
         gpu::end_render_pass(pass);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/gpu/gpu_internal.h"
+#include "platform/gpu/null_work_time.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZO_POOL_POISONS 1
@@ -314,6 +315,9 @@ void clear_null_backend_record(const Device& d) {
 void keep_null_backend_record(const Device& d, bool keep) { d.impl->null_keeps_record.store(keep); }
 
 void null_backend_hold_work(const Device& d, bool held) { d.impl->null_work_held.store(held); }
+std::chrono::nanoseconds null_backend_work_time(const Device& d) {
+    return std::chrono::nanoseconds(d.impl->null_work_ns.load(std::memory_order_relaxed));
+}
 
 uint64_t queue_submission_serial(const Queue& q) {
     auto& d = *q.impl;

@@ -255,6 +255,7 @@ struct DeviceImpl {
     std::atomic<uint64_t> null_submissions{0};
     std::atomic<bool> null_work_held{false};
     std::atomic<bool> null_keeps_record{true};
+    std::atomic<int64_t> null_work_ns{0};  // steady-clock time spent in the null device's queue work
     uint64_t null_ticks = 0;  // the last timestamp a null submission wrote (device lock held)
 
     // Storage of ended encoders and of released command lists, handed to the next ones so that a

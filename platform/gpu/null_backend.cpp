@@ -16,6 +16,16 @@ namespace {
 
 bool keeps_record(const DeviceImpl& d) { return d.null_keeps_record.load(std::memory_order_relaxed); }
 
+// Adds the time of the enclosing queue operation to the device's work time.
+struct WorkClock {
+    DeviceImpl& d;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    ~WorkClock() {
+        d.null_work_ns.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count(),
+                                 std::memory_order_relaxed);
+    }
+};
+
 void note(DeviceImpl& d, std::string line) {
     std::lock_guard lock(d.log_mutex);
     d.log.push_back(std::move(line));
@@ -267,6 +277,7 @@ void null_destroy_query_set(DeviceImpl&, QuerySetRecord&) {}
 // ---- queue -------------------------------------------------------------------------------------
 
 Status null_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+    const WorkClock clock{d};
     {
         std::lock_guard lock(d.mutex);
         std::memcpy(b.bytes.data() + offset, data.data(), data.size());
@@ -291,6 +302,7 @@ void record_clears(DeviceImpl& d, const std::vector<TextureClear>& clears) {
 
 Status null_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
                           const TexelCopyBufferLayout& layout, Extent3d size) {
+    const WorkClock clock{d};
     std::vector<TextureClear> clears;
     {
         std::lock_guard lock(d.mutex);
@@ -431,6 +443,7 @@ void write_timestamp(DeviceImpl& d, QuerySet set, uint32_t index) {
 }
 
 Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
+    const WorkClock clock{d};
     d.null_submissions.fetch_add(1);
     for (const auto* list : lists) {
         const bool keep = keeps_record(d);
@@ -475,6 +488,7 @@ Status null_read_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, uint64_
 }
 
 Status null_write_mapped(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+    const WorkClock clock{d};
     std::lock_guard lock(d.mutex);
     std::memcpy(b.bytes.data() + offset, data.data(), data.size());
     return {};

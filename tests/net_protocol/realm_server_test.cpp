@@ -344,6 +344,46 @@ TEST(RealmServer, RefusesWhatASessionMayNotAskYetAndCountsIt) {
     EXPECT_EQ(realm->violations.load(), 3);
 }
 
+TEST(RealmServer, AMovingRealmStepsEveryLivingMonsterAndBackOnlyInTheWorld) {
+    auto realm = test::start_realm_server();
+    realm->move_period_ms = 10;
+    NetClient net = net_client_connect(realm->address());
+    net_send_auth_login(net, "player1", "secret1");
+    ASSERT_FALSE(receive_until(net, "AUTH_RESULT").empty());
+    std::this_thread::sleep_for(60ms);  // signed in, not in the world: nothing moves yet
+    EXPECT_EQ(realm->moves_sent.load(), 0u);
+    net_send_char_enter_game(net, 0);
+    receive_until(net, "CHAT_MESSAGE");
+
+    std::vector<ServerPacket> ticks;
+    const auto deadline = Clock::now() + 5s;
+    while (ticks.size() < 2 && Clock::now() < deadline) {
+        for (ServerPacket& p : net_drain_incoming(net))
+            if (p.packet_type == "ENTITY_MOVES") ticks.push_back(std::move(p));
+        std::this_thread::sleep_for(5ms);
+    }
+    ticks.resize(std::min<size_t>(ticks.size(), 2));
+    ASSERT_EQ(ticks.size(), 2u);
+    // The two spiders, not the blacksmith: a cell along their row at one tick, back to where they
+    // stand at the next (the wait for the chat line may have taken the first tick).
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(ticks[t].map_id, realm->script.hero.map_id);
+        ASSERT_EQ(ticks[t].entity_moves.size(), 2u);
+        const int32_t along = ticks[t].entity_moves[0].dest_x - realm->script.spawns[0].tile_x;
+        EXPECT_TRUE(along == 0 || along == 1) << along;
+        if (t == 1) EXPECT_NE(ticks[1].entity_moves[0].dest_x, ticks[0].entity_moves[0].dest_x);
+        for (size_t i = 0; i < 2; ++i) {
+            const EntitySpawn& spider = realm->script.spawns[i];
+            const EntityMove& m = ticks[t].entity_moves[i];
+            EXPECT_EQ(m.entity_id, spider.entity_id);
+            EXPECT_EQ(m.dest_x, spider.tile_x + along);
+            EXPECT_EQ(m.dest_y, spider.tile_y);
+        }
+    }
+    EXPECT_EQ(realm->violations.load(), 0);
+}
+
 // Brings the loopback device of the calling thread's network namespace up or down.
 bool set_loopback_up(bool up) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);

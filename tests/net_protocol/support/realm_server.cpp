@@ -28,6 +28,8 @@ struct SessionState {
     std::vector<EntitySpawn> spawns;
     std::optional<GroundLoot> loot;
     std::chrono::steady_clock::time_point last_viewport{};
+    std::chrono::steady_clock::time_point next_move{};
+    int32_t move_step = 0;  // 0 at the spawn cells, 1 a cell along
     std::vector<uint8_t> pending;  // bytes read ahead of the next whole frame
 };
 
@@ -149,6 +151,19 @@ EntitySpawn* find_monster(SessionState& s, int32_t id) {
     auto it = std::find_if(s.spawns.begin(), s.spawns.end(),
                            [&](const EntitySpawn& e) { return e.entity_id == id && entity_spawn_is_monster(e); });
     return it == s.spawns.end() ? nullptr : &*it;
+}
+
+// The realm's tick: every living monster one cell along its row from its spawn cell, or back.
+ServerPacket monster_moves(SessionState& s) {
+    ServerPacket p = on_hero_map("ENTITY_MOVES", s);
+    s.move_step = 1 - s.move_step;
+    for (const EntitySpawn& e : s.spawns) {
+        if (e.life <= 0 || !entity_spawn_is_monster(e)) continue;
+        const int32_t x = e.tile_x + s.move_step;
+        p.entity_moves.push_back(EntityMove{e.entity_id, x, e.tile_y, x, e.tile_y, s.move_step ? 2 : 6, "Walk",
+                                            e.move_speed_ms > 0 ? e.move_speed_ms : 400});
+    }
+    return p;
 }
 
 // The hero taken to the script's warp place: the sync that moves it, then the view there.
@@ -297,7 +312,8 @@ std::optional<Result<ReceivedRequest>> take_request(ServerSession& session, std:
 }
 
 void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
-    (void)tcp_set_recv_timeout(session.socket, kReadWait);
+    auto read_wait = std::chrono::milliseconds(kReadWait);
+    (void)tcp_set_recv_timeout(session.socket, read_wait);
     std::vector<uint8_t> chunk(65536);
     while (!realm.stop) {
         if (realm.faults.drop_session.exchange(false) || realm.faults.down) return;
@@ -311,6 +327,25 @@ void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
         if (s.in_world && realm.warp_now.exchange(false) &&
             !send_all(realm, session, warp_records(realm.script, s, "the realm's call")))
             return;
+
+        const int period_ms = realm.move_period_ms.load();
+        if (s.in_world && period_ms > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= s.next_move) {
+                s.next_move = std::max(s.next_move + std::chrono::milliseconds(period_ms), now);
+                if (!realm.faults.silent) {
+                    if (!send(realm, session, monster_moves(s))) return;
+                    ++realm.moves_sent;
+                }
+            }
+        }
+        // A moving realm reads no longer than its tick, so the tick keeps its pace.
+        const auto wait = period_ms > 0 ? std::min<std::chrono::milliseconds>(kReadWait, std::chrono::milliseconds(period_ms))
+                                        : kReadWait;
+        if (wait != read_wait) {
+            read_wait = wait;
+            (void)tcp_set_recv_timeout(session.socket, read_wait);
+        }
 
         auto n = tcp_read_some(session.socket, chunk);
         if (!n) {

@@ -77,6 +77,11 @@ struct RealmServer {
     std::atomic<int> ended{0};     // keyed connections that have ended
     std::atomic<int> violations{0};  // requests refused for coming before their session's sign-in
     std::atomic<bool> warp_now{false};  // warp the hero in the world on the next turn, unasked
+    // While the session is in the world, every this many milliseconds (0: never) the realm moves
+    // each living monster in view one cell along its row and back, all in one ENTITY_MOVES record,
+    // as a realm's tick reports what moved.
+    std::atomic<int> move_period_ms{0};
+    std::atomic<uint64_t> moves_sent{0};  // ENTITY_MOVES records sent by that tick
     std::mutex mutex;
     std::vector<RealmRequest> log;
     // Bytes for the current connection, made with its keys on the next turn of the loop, in order.
