@@ -19,6 +19,7 @@
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "render_engine/assets/boot_sequence.h"
+#include "render_engine/engine/engine_state.h"
 #include "support/settings_host_in.h"
 #include "vfs_pack/pack_set.h"
 
