@@ -5,6 +5,7 @@
 #include <random>
 
 #include "render_engine/app/client_app/world_picking.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 namespace {

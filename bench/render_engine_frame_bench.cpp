@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/boot_sequence.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "support/settings_host_in.h"

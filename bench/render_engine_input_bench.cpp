@@ -6,6 +6,7 @@
 
 #include "render_engine/app/client_app/key_events.h"
 #include "render_engine/app/settings/hotkeys.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 namespace {

@@ -29,6 +29,7 @@
 #include "platform/file_io.h"
 #include "platform/gpu/null_work_time.h"
 #include "render_engine/assets/boot_sequence.h"
+#include "render_engine/engine/engine_state.h"
 #include "support/allocation_counter.h"
 #include "support/settings_host_in.h"
 #include "vfs_pack/pack_set.h"

@@ -60,6 +60,7 @@
 #include "platform/environment.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/boot_video.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"

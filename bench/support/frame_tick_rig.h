@@ -10,6 +10,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/frame_tick.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo::bench {
 

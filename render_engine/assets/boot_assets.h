@@ -26,7 +26,7 @@
 #include "render_engine/assets/mesh_streaming.h"
 #include "render_engine/assets/mesh_textures.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
-#include "render_engine/engine/engine_gpu_globals.h"
+#include "render_engine/engine/boot_texture_views.h"
 #include "shader_ui/ui_state.h"
 #include "vfs_pack/pack_set.h"
 #include "world_sim/offline_data.h"

@@ -19,6 +19,7 @@
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/assets/packs_dir.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/gpu_adapter.h"

@@ -11,12 +11,14 @@
 #include "platform/result.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/app/settings/settings_record.h"
+#include "render_engine/app/settings/settings_store.h"
 #include "render_engine/assets/boot_progress.h"
-#include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
 
+struct EngineState;   // engine_state.h
 struct RealmConnect;  // boot_thread.h
 
 struct BootSequenceInputs {

@@ -11,9 +11,14 @@
 #include "platform/message_box.h"
 #include "platform/thread.h"
 #include "render_engine/assets/packs_dir.h"
+#include "render_engine/engine/engine_state.h"
 #include "vfs_pack/path_quote.h"
 
 namespace zo {
+
+std::function<Result<std::unique_ptr<EngineState>>(BootSequenceInputs)> boot_sequence_service() {
+    return zo::run_boot_sequence;
+}
 
 BootServices default_boot_services() {
     BootServices s;

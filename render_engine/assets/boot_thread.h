@@ -17,11 +17,12 @@
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_sequence.h"
-#include "render_engine/engine/engine_state.h"
 #include "net_protocol/net_client.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 inline constexpr std::string_view kBootThreadName = "zo-engine-boot";
 inline constexpr std::string_view kRealmConnectThreadName = "zo-net-connect";
@@ -60,12 +61,16 @@ struct BootThreadInputs {
     uint32_t surface_height = 0;
 };
 
+// `zo::run_boot_sequence` as the service below holds it; made in boot_thread.cpp, where EngineState
+// is complete (wrapping a call that returns the state needs the state's destructor).
+std::function<Result<std::unique_ptr<EngineState>>(BootSequenceInputs)> boot_sequence_service();
+
 // The services the boot thread calls; tests replace them.
 struct BootServices {
     std::function<UpdateOutcome(const std::string&, BootProgress&)> run_auto_updater = zo::run_auto_updater;
     std::function<Result<std::filesystem::path>()> locate_packs_dir;
     std::function<Result<PackSet>(const std::filesystem::path&)> open_pack_set;
-    std::function<Result<std::unique_ptr<EngineState>>(BootSequenceInputs)> run_boot_sequence = zo::run_boot_sequence;
+    std::function<Result<std::unique_ptr<EngineState>>(BootSequenceInputs)> run_boot_sequence = boot_sequence_service();
     std::function<void(std::string_view title, std::string_view text)> show_error_box;
     std::function<Result<ThreadHandle>(std::string, size_t, std::function<void()>)> spawn_thread;
 };

@@ -2,6 +2,7 @@
 
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/assets/packs_dir.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "vfs_pack/pack_set.h"
 

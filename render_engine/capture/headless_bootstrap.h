@@ -9,9 +9,10 @@
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "render_engine/app/settings/settings_store.h"
-#include "render_engine/engine/engine_state.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 enum class HeadlessColorFormat : uint8_t { Rgba8UnormSrgb, Rgba8Unorm };
 

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "platform/result.h"
-#include "render_engine/engine/engine_state.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 Status bake_web_icons(EngineState& engine, const std::string& out_dir);
 Status capture_gear_shaders(EngineState& engine, const std::string& out_dir);

@@ -1,6 +1,6 @@
 // The engine's global GPU objects: samplers, shadow maps, the per-view uniform buffers and bind
 // groups, the model, skin-palette, effect and UI buffers, created once at boot at their largest
-// size. The texture views the boot asset load provides sit beside them.
+// size. They read the texture views the boot asset load provides (boot_texture_views.h).
 #pragma once
 
 #include <array>
@@ -8,29 +8,11 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
+#include "render_engine/engine/boot_texture_views.h"
 
 namespace zo {
 
 struct BindGroupLayouts;
-
-// Views of loaded textures that the global bind groups and the render targets read. Filled by the
-// boot asset load; the fallback view serves every input a pass leaves unused.
-struct BootTextureViews {
-    gpu::TextureView chrome_gold;
-    gpu::TextureView chrome_cyan;
-    gpu::TextureView shiny;
-    gpu::TextureView nebula_cosmos;
-    gpu::TextureView water_caustics;
-    gpu::TextureView water_foam;
-    gpu::TextureView water_normal;
-    gpu::TextureView fire_strip;
-    gpu::TextureView smoke_puff;
-    gpu::TextureView ember_spark;
-    gpu::TextureView fire_packed;
-    gpu::TextureView aurvek_fx;
-    gpu::TextureView ui_atlas;
-    gpu::TextureView fallback;
-};
 
 inline constexpr uint64_t kModelDrawSlotsBytes = 4'194'304;   // 16,384 slots of 256 bytes
 inline constexpr uint64_t kModelInstanceBytes = 524'288;

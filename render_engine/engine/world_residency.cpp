@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/result.h"
-#include "render_engine/engine/engine_state.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 // Makes the world's own resources when the world is on screen and releases them on the account
 // screens; nothing is done while they already follow the screen. `packs` is the set the engine

@@ -8,6 +8,7 @@
 #include "platform/numeric.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/engine_pipelines.h"

@@ -7,9 +7,11 @@
 
 #include "platform/clock.h"
 #include "platform/gpu/texture_format.h"
-#include "render_engine/engine/engine_state.h"
+#include "world_sim/world_state.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 inline constexpr std::string_view kSaveStatusFailed = "SAVE FAILED (DISK I/O)";
 

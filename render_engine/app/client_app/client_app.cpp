@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/process_start.h"
 #include "platform/stop_request.h"
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/guild/guild_logo_upload.h"
 #include "render_engine/app/settings/settings_store.h"
 

@@ -24,11 +24,12 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/boot_thread.h"
-#include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "zo_audio/audio_driver.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 inline constexpr std::string_view kWindowTitle = "VardoZo";
 inline constexpr std::string_view kFirstFrameLabel = "BootSplash_Frame0";

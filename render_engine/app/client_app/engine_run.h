@@ -20,10 +20,11 @@
 #include "render_engine/app/client_app/client_app.h"
 #include "render_engine/app/client_app/window_loop.h"
 #include "render_engine/capture/headless_bootstrap.h"
-#include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/zo_helper/catalog/moves_catalog.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 inline constexpr std::string_view kServerOption = "--server";
 inline constexpr std::string_view kRunUpdaterOnlyOption = "--run-auto-updater-only";

@@ -17,6 +17,7 @@
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/world_picking.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/gpu_memory_report.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/render_targets.h"

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/thread.h"
 #include "render_engine/app/client_app/display_mode.h"
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/guild/guild_logo_upload.h"
 #include "shader_ui/panels/input_and_scroll/mouse_drag.h"
 

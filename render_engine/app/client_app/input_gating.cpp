@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_input.h"
 #include "world_sim/map_change.h"
 

@@ -1,11 +1,12 @@
 // Whether a click, a key or the cursor belongs to the UI or may act on the world. Pure tests.
 #pragma once
 
-#include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 // The minimap panel in the top-right corner, 16 pixels from the right and top edges.
 inline constexpr float kMinimapBoxWidth = 320.0f;

@@ -14,6 +14,7 @@
 #include "render_engine/app/client_app/message_log.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/map_names.h"
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/auth_keys.h"
 #include "shader_ui/panels/chat/chat_input.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
 
 namespace zo {

@@ -11,6 +11,7 @@
 #include "render_engine/app/client_app/display_mode.h"
 #include "render_engine/app/client_app/surface_config.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 

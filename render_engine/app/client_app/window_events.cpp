@@ -22,6 +22,7 @@
 #include "render_engine/app/client_app/input_gating.h"
 #include "render_engine/app/client_app/key_events.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/panels/guild/guild_logo_upload.h"

@@ -11,6 +11,7 @@
 #include "platform/numeric.h"
 #include "render_engine/app/client_app/input_common.h"
 #include "render_engine/app/client_app/input_gating.h"
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_input.h"
 #include "world_sim/map_change.h"
 

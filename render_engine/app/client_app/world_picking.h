@@ -12,13 +12,14 @@
 
 #include "net_protocol/net_client.h"
 #include "render_engine/app/settings/hotkeys.h"
-#include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/camera.h"
 #include "world_sim/ray_picks.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
+
+struct EngineState;  // engine_state.h
 
 inline constexpr std::string_view kDropNeedsInventoryNotice =
     "Move the item into your Inventory first before dropping it on the ground.";

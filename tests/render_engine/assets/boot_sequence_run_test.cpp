@@ -19,6 +19,7 @@
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/world_residency.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "render_engine/engine/engine_state.h"
 #include "support/temp_dir.h"
 
 namespace zo {

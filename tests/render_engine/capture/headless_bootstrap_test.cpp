@@ -16,6 +16,7 @@
 #include "render_engine/capture/frame_capture.h"
 #include "render_engine/capture/headless_bootstrap.h"
 #include "render_engine/capture/headless_test_support.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "support/settings_host_in.h"

@@ -11,6 +11,7 @@
 
 #include "render_engine/app/settings/settings_fixture.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/input_and_scroll/mouse_drag.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"

@@ -18,6 +18,7 @@
 #include "render_engine/app/client_app/window_events.h"
 #include "platform/log.h"
 #include "render_engine/app/client_app/window_loop.h"
+#include "render_engine/engine/engine_state.h"
 #include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 

@@ -11,6 +11,7 @@
 #include "client_app_test_support.h"
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/engine_run.h"
+#include "render_engine/engine/engine_state.h"
 #include "support/temp_dir.h"
 
 namespace zo {

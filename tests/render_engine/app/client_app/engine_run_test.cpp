@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "client_app_test_support.h"
+#include "render_engine/engine/engine_state.h"
 #include "support/non_regular.h"
 #include "support/settings_host_in.h"
 #include "support/temp_dir.h"

@@ -25,6 +25,7 @@
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "world_sim/camera.h"
 #include "world_sim/hero/movement.h"

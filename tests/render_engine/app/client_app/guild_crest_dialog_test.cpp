@@ -11,6 +11,7 @@
 
 #include "platform/file_io.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
+#include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/guild/guild_logo_upload.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,5 @@
 #include "render_engine/app/client_app/input_gating.h"
+#include "render_engine/engine/engine_state.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "render_engine/app/client_app/key_events.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/assets/boot_progress.h"
+#include "render_engine/engine/engine_state.h"
 #include "world_sim/hero/skill_book.h"
 
 namespace zo {

@@ -11,6 +11,7 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_test_support.h"
+#include "render_engine/engine/engine_state.h"
 #include "support/temp_dir.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/assets/boot_progress.h"

@@ -1,4 +1,5 @@
 #include "render_engine/app/client_app/world_picking.h"
+#include "render_engine/engine/engine_state.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

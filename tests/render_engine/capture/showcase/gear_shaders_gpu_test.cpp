@@ -8,6 +8,7 @@
 #include "render_engine/capture/headless_bootstrap.h"
 #include "render_engine/capture/headless_test_support.h"
 #include "render_engine/capture/showcase/gear_shaders.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 namespace {

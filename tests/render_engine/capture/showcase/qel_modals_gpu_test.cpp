@@ -12,6 +12,7 @@
 #include "render_engine/capture/headless_test_support.h"
 #include "render_engine/capture/showcase/qel_modals.h"
 #include "render_engine/capture/tool_scripts.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 namespace {

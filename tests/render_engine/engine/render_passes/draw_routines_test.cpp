@@ -1,5 +1,6 @@
 // The shared draw routines, recorded with the engine's own pipelines and bind groups on the null
 // back end and checked in its command log.
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/draw_routines.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,6 @@
 // Whole frames recorded on the null back end with the engine the boot builds: which passes run, in
 // which order, into which targets, and what they draw; the overlay and the item previews.
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 
 #include <gmock/gmock.h>

@@ -7,6 +7,7 @@
 #include "render_engine/capture/headless_test_support.h"
 #include "render_engine/capture/showcase/common/capture_prepare.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
+#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_render_support.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 
