@@ -1060,6 +1060,59 @@ TEST_F(RootTest, DockedCharacterWindowSpendsFromTheStatMirror) {
     EXPECT_EQ(ui.hero_stats.points, 4u);
 }
 
+// At every size the settings offer (and a 1366 x 768 laptop screen), every control of every docked
+// window, alone or beside the inventory, lies on the screen, and none is lost against 1920 x 1080.
+// A window's controls are the regions its frame has that the same frame without it lacks.
+TEST_F(RootTest, DockedWindowControlsStayOnTheScreenAtEveryOfferedSize) {
+    const struct {
+        const char* name;
+        WindowKind right, left;
+    } windows[] = {
+        {"inventory", WindowKind::Inventory, WindowKind::Empty},
+        {"character", WindowKind::Character, WindowKind::Empty},
+        {"quests", WindowKind::Quests, WindowKind::Empty},
+        {"guild", WindowKind::Guild, WindowKind::Empty},
+        {"jewel bank", WindowKind::JewelBank, WindowKind::Empty},
+        {"helper", WindowKind::Helper, WindowKind::Empty},
+        {"shop", WindowKind::Inventory, WindowKind::NpcShop},
+        {"vault", WindowKind::Inventory, WindowKind::AccountVault},
+        {"chaos machine", WindowKind::Inventory, WindowKind::ChaosMachine},
+    };
+    const glm::vec2 sizes[] = {{1920, 1080}, {1280, 720}, {1366, 768}, {1600, 900}, {2560, 1440}, {3440, 1440}};
+    const auto same = [](const ClickRegion& a, const ClickRegion& b) {
+        return a.action.kind == b.action.kind && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    ui.cursor_pos = {0.0f, 0.0f};
+    for (const auto& win : windows) {
+        size_t controls_at_1080 = 0;
+        for (const glm::vec2 size : sizes) {
+            SCOPED_TRACE(testing::Message() << win.name << " at " << size.x << " x " << size.y);
+            ui.left_window = ui.right_window = WindowKind::Empty;
+            quads.clear();
+            draw_ui_frame(ui, quads, size.x, size.y, *world);
+            const std::vector<ClickRegion> without = ui.click_regions;
+            ui.right_window = win.right;
+            ui.left_window = win.left;
+            quads.clear();
+            draw_ui_frame(ui, quads, size.x, size.y, *world);
+            size_t controls = 0;
+            for (const ClickRegion& r : ui.click_regions) {
+                if (std::any_of(without.begin(), without.end(), [&](const ClickRegion& o) { return same(o, r); })) {
+                    continue;
+                }
+                ++controls;
+                EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= size.x && r.y + r.h <= size.y)
+                    << "action " << static_cast<int>(r.action.kind) << " at (" << r.x << ", " << r.y << ") " << r.w
+                    << " x " << r.h;
+            }
+            if (size.y == 1080.0f) controls_at_1080 = controls;
+            EXPECT_GT(controls, 3u);
+            EXPECT_EQ(controls, controls_at_1080) << "controls lost against 1920 x 1080";
+        }
+    }
+    ui.left_window = ui.right_window = WindowKind::Empty;
+}
+
 // The docked guild window is drawn by the frame; its second tab is reached through its own tab.
 TEST_F(RootTest, DockedGuildWindowSwitchesToTheCharterTab) {
     ui.right_window = WindowKind::Guild;
