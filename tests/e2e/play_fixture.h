@@ -143,9 +143,9 @@ inline constexpr int kMinimapHeroX = 1104, kMinimapHeroY = 139;
 inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
 // The middle of that line, where the zone's name ("VARNETH") shows on entering the world.
 inline constexpr Box kZoneNoticeTitle{560, 116, 720, 144};
-// On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
-// 310 wide; its last row lies at y 668..687.
-inline constexpr Box kChatLastRow{16, 668, 326, 688};
+// On 1280x720 with the frame closed: the chat's log box ends at y 614 from x 16, 310 wide, above
+// the action bar's console; its last row lies at y 590..609.
+inline constexpr Box kChatLastRow{16, 590, 326, 610};
 // The action bar's "LV. 10 · 33.33%" line under its centre.
 inline constexpr Box kHudExpLine{590, 684, 690, 700};
 // The minimap and the quest list under it at the top right, the battle pass bar at the top.

@@ -16,7 +16,9 @@
 #include "shader_ui/panels/abyss_ui/rift_draft.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/panels/chat/chat_panel.h"
 #include "shader_ui/panels/chat/chat_view.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
@@ -1111,6 +1113,41 @@ TEST_F(RootTest, DockedWindowControlsStayOnTheScreenAtEveryOfferedSize) {
         }
     }
     ui.left_window = ui.right_window = WindowKind::Empty;
+}
+
+// The chat, closed or with its input open, as few or as many lines as it shows, never covers a
+// control of the action bar at the sizes the settings offer.
+TEST_F(RootTest, ChatStaysClearOfTheActionBarControls) {
+    const glm::vec2 sizes[] = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
+    for (const glm::vec2 size : sizes) {
+        for (const bool input : {false, true}) {
+            for (const uint64_t lines : {uint64_t{1}, uint64_t{60}}) {
+                SCOPED_TRACE(testing::Message() << size.x << " x " << size.y << (input ? " input open " : " ")
+                                                << lines << " lines");
+                ui.chat_view.input_open = input;
+                ui.chat_view.visible_lines = lines;
+                const ChatGeometry g = chat_geometry(ui, size.x, size.y, false);
+                const UiRect chat{16.0f, g.top, std::max(g.panel_w, g.x0 + g.width - 16.0f), g.base - g.top};
+                std::vector<ClickRegion> bar;
+                std::vector<UiRect> blockers;
+                quads.clear();
+                hud_action_bar(ui, quads, bar, blockers, size.x, size.y, *world, {-1.0f, -1.0f});
+                size_t controls = 0;
+                for (const ClickRegion& r : bar) {
+                    if (r.action.kind == UiActionKind::NoAction) continue;
+                    ++controls;
+                    const bool overlap = r.x < chat.x + chat.w && chat.x < r.x + r.w && r.y < chat.y + chat.h &&
+                                         chat.y < r.y + r.h;
+                    EXPECT_FALSE(overlap) << "action " << static_cast<int>(r.action.kind) << " at (" << r.x << ", "
+                                          << r.y << ") under the chat's (" << chat.x << ", " << chat.y << ") "
+                                          << chat.w << " x " << chat.h;
+                }
+                EXPECT_GT(controls, 4u);
+                EXPECT_GE(g.top, 0.0f);
+            }
+        }
+    }
+    ui.chat_view.input_open = false;
 }
 
 // The docked guild window is drawn by the frame; its second tab is reached through its own tab.
