@@ -153,6 +153,15 @@ void scale_docked_draw(Frame& f, const DockedWindowPlace& p, const DockedDrawMar
         ClickRegion& c = f.regions[i];
         const UiRect r = rect({c.x, c.y, c.w, c.h});
         c.x = r.x, c.y = r.y, c.w = r.w, c.h = r.h;
+        // A scrollbar's track is followed by the pointer on the screen.
+        if (auto* v = std::get_if<UiArgScrollbarV>(&c.action.args)) {
+            v->track_top = p.y + (v->track_top - p.y) * p.scale;
+            v->track_height *= p.scale;
+        } else if (auto* h = std::get_if<UiArgScrollbarH>(&c.action.args)) {
+            h->track_left = p.x + (h->track_left - p.x) * p.scale;
+            h->track_width *= p.scale;
+            h->thumb_width *= p.scale;
+        }
     }
     for (size_t i = m.blockers; i < f.blockers.size(); ++i) f.blockers[i] = rect(f.blockers[i]);
     for (size_t i = m.clips; i < ui.clip_entries.size(); ++i) {

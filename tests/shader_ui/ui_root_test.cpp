@@ -1106,6 +1106,11 @@ TEST_F(RootTest, DockedWindowControlsStayOnTheScreenAtEveryOfferedSize) {
                 EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= size.x && r.y + r.h <= size.y)
                     << "action " << static_cast<int>(r.action.kind) << " at (" << r.x << ", " << r.y << ") " << r.w
                     << " x " << r.h;
+                // A scrollbar's drag follows the pointer along the track as drawn.
+                if (const auto* v = std::get_if<UiArgScrollbarV>(&r.action.args)) {
+                    EXPECT_NEAR(v->track_top, r.y, 1.0f);
+                    EXPECT_NEAR(v->track_top + v->track_height, r.y + r.h, 1.0f);
+                }
             }
             if (size.y == 1080.0f) controls_at_1080 = controls;
             EXPECT_GT(controls, 3u);
