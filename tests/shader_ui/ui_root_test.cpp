@@ -1120,6 +1120,39 @@ TEST_F(RootTest, DockedWindowControlsStayOnTheScreenAtEveryOfferedSize) {
     ui.left_window = ui.right_window = WindowKind::Empty;
 }
 
+// A held bag item let go over a bag cell of the inventory as drawn lands in that cell, at the full
+// size and where the window is drawn scaled.
+TEST_F(RootTest, HeldItemDropsOnTheBagCellUnderThePointerAtEverySize) {
+    ItemRecord item;
+    item.uid = "potion";
+    item.location = kItemBag;
+    item.slot = 0;
+    item.width = item.height = 1;
+    world->inventory = {item};
+    world->bag_pages_unlocked = 1;
+    for (const glm::vec2 size : {glm::vec2{1920, 1080}, glm::vec2{1280, 720}, glm::vec2{1366, 768}}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        ui.right_window = WindowKind::Inventory;
+        ui.left_window = WindowKind::Empty;
+        ui.bag_page = 0;
+        ui.actions.last_bag_cell.reset();
+        quads.clear();
+        draw_ui_frame(ui, quads, size.x, size.y, *world);
+        const auto cell = std::find_if(ui.click_regions.begin(), ui.click_regions.end(), [](const ClickRegion& r) {
+            const auto* a = std::get_if<UiArgU64>(&r.action.args);
+            return r.action.kind == UiActionKind::BagDrop && a && a->value == 19;
+        });
+        ASSERT_NE(cell, ui.click_regions.end());
+        ui.held_item = HeldItem{world->inventory[0], 0.0f, 0.0f, world->inventory[0].slot, HeldItemSource::InventoryBag};
+        ui_on_left_click(ui, cell->x + cell->w * 0.5f, cell->y + cell->h * 0.5f, size.x, *world);
+        EXPECT_EQ(ui.actions.last_bag_cell, 19u);
+        EXPECT_FALSE(ui.held_item);
+        world->inventory[0].slot = 0;
+    }
+    ui.right_window = WindowKind::Empty;
+    world->inventory.clear();
+}
+
 // The chat, closed or with its input open, as few or as many lines as it shows, never covers a
 // control of the action bar at the sizes the settings offer.
 TEST_F(RootTest, ChatStaysClearOfTheActionBarControls) {
