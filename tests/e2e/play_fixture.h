@@ -146,7 +146,8 @@ inline constexpr Box kZoneNoticeTitle{560, 116, 720, 144};
 // On 1280x720 with the frame closed: the chat's log box ends at y 614 from x 16, 310 wide, above
 // the action bar's console; its last row lies at y 590..609.
 inline constexpr Box kChatLastRow{16, 590, 326, 610};
-// The top of that 13-row log box: a click below it, left of x 326, lands on the chat.
+// The top of that 13-row log box, whose resize grip spans the 12 px from 10 above it: a click
+// below y 348, left of x 326, lands on the chat, drawn or not.
 inline constexpr int kChatLogTop = 358;
 // The action bar's "LV. 10 · 33.33%" line under its centre.
 inline constexpr Box kHudExpLine{590, 684, 690, 700};
