@@ -38,7 +38,8 @@ bool ui_captures_point(const UiState& ui, float x, float y, float width) {
         if (inside(x, y, r.x, r.y, r.w, r.h)) return true;
     }
     for (const auto& w : ui_window_slots_layout(ui, width)) {
-        if (inside(x, y, w.x, w.y, kDockedWindowWidth, kDockedWindowHeight)) return true;
+        const glm::vec2 local = ui_docked_local(w, {x, y});
+        if (inside(local.x, local.y, w.x, w.y, kDockedWindowWidth, kDockedWindowHeight)) return true;
     }
     return false;
 }

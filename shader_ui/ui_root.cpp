@@ -122,6 +122,68 @@ void draw_full_screen(Frame& f, bool estate, bool premium, float w, float h) {
     if (ui.game_menu_open) f.call("ui_main_menu_bar", ui_main_menu_bar, w, h);
 }
 
+// Where a docked window's drawing began in each list the window writes to.
+struct DockedDrawMark {
+    size_t quads, regions, blockers, top_layer, clips, icons, previews;
+};
+
+DockedDrawMark docked_draw_mark(const Frame& f) {
+    const UiState& ui = f.ui;
+    return {f.quads.size(),           f.regions.size(),          f.blockers.size(),
+            ui.top_layer_quads.size(), ui.clip_entries.size(),    ui.item_icon_queue.size(),
+            ui.item_preview_requests.size()};
+}
+
+// A window drawn in its own 320 x 800 layout is brought to the size it has on this screen: every
+// quad, click region, blocker, clip, tooltip and 3D item it gave scales about its corner.
+void scale_docked_draw(Frame& f, const DockedWindowPlace& p, const DockedDrawMark& m) {
+    if (p.scale == 1.0f) return;
+    const auto rect = [&](UiRect r) { return ui_docked_screen_rect(p, r); };
+    const auto quads = [&](std::vector<UiQuad>& list, size_t from) {
+        for (size_t i = from; i < list.size(); ++i) {
+            glm::vec4& q = list[i].rect;
+            const UiRect r = rect({q.x, q.y, q.z, q.w});
+            q = {r.x, r.y, r.w, r.h};
+        }
+    };
+    UiState& ui = f.ui;
+    quads(f.quads, m.quads);
+    quads(ui.top_layer_quads, m.top_layer);
+    for (size_t i = m.regions; i < f.regions.size(); ++i) {
+        ClickRegion& c = f.regions[i];
+        const UiRect r = rect({c.x, c.y, c.w, c.h});
+        c.x = r.x, c.y = r.y, c.w = r.w, c.h = r.h;
+        // A scrollbar's track is followed by the pointer on the screen.
+        if (auto* v = std::get_if<UiArgScrollbarV>(&c.action.args)) {
+            v->track_top = p.y + (v->track_top - p.y) * p.scale;
+            v->track_height *= p.scale;
+        } else if (auto* h = std::get_if<UiArgScrollbarH>(&c.action.args)) {
+            h->track_left = p.x + (h->track_left - p.x) * p.scale;
+            h->track_width *= p.scale;
+            h->thumb_width *= p.scale;
+        }
+    }
+    for (size_t i = m.blockers; i < f.blockers.size(); ++i) f.blockers[i] = rect(f.blockers[i]);
+    for (size_t i = m.clips; i < ui.clip_entries.size(); ++i) {
+        UiClipEntry& c = ui.clip_entries[i];
+        const UiRect r = rect({c.x, c.y, c.w, c.h});
+        c.x = r.x, c.y = r.y, c.w = r.w, c.h = r.h;
+    }
+    for (size_t i = m.icons; i < ui.item_icon_queue.size(); ++i) {
+        ItemIcon3d& c = ui.item_icon_queue[i];
+        const UiRect r = rect({c.x, c.y, c.w, c.h});
+        c.x = r.x, c.y = r.y, c.w = r.w, c.h = r.h;
+    }
+    for (size_t i = m.previews; i < ui.item_preview_requests.size(); ++i) {
+        ui.item_preview_requests[i].rect = rect(ui.item_preview_requests[i].rect);
+    }
+    if (p.kind == WindowKind::Helper) {
+        for (UiRect* r : {&ui.helper_window_rect, &ui.helper_picker_rect, &ui.helper_search_rect}) {
+            if (r->w > 0.0f) *r = rect(*r);
+        }
+    }
+}
+
 void draw_docked_windows(Frame& f, float w) {
     UiState& ui = f.ui;
     const auto layout = ui_window_slots_layout(ui, w);
@@ -139,6 +201,9 @@ void draw_docked_windows(Frame& f, float w) {
     f.note("guild_logo_animate");
     guild_logo_animate(ui, f.world.world_clock);
     for (const DockedWindowPlace& p : layout) {
+        const DockedDrawMark mark = docked_draw_mark(f);
+        const glm::vec2 screen_cursor = f.cursor;
+        f.cursor = ui_docked_local(p, screen_cursor);
         switch (p.kind) {
         case WindowKind::Inventory: f.call("ui_panel_inventory", ui_panel_inventory, p.x, p.y); break;
         case WindowKind::Character: f.call("ui_panel_character", ui_panel_character, p.x, p.y); break;
@@ -155,6 +220,8 @@ void draw_docked_windows(Frame& f, float w) {
         case WindowKind::Helper: f.call("ui_panel_helper", ui_panel_helper, p.x, p.y); break;
         default: break;
         }
+        f.cursor = screen_cursor;
+        scale_docked_draw(f, p, mark);
     }
     f.call("ui_panel_jewel_drop_hint", ui_panel_jewel_drop_hint, w, 0.0f);
 }

@@ -203,24 +203,41 @@ void ui_close_window(UiState& ui, uint8_t k) {
     if (num(ui.right_window) == k) shift_left_to_right(ui);
 }
 
+glm::vec2 ui_docked_local(const DockedWindowPlace& p, glm::vec2 screen) {
+    if (p.scale == 1.0f) return screen;
+    return {p.x + (screen.x - p.x) / p.scale, p.y + (screen.y - p.y) / p.scale};
+}
+
+UiRect ui_docked_screen_rect(const DockedWindowPlace& p, UiRect local) {
+    if (p.scale == 1.0f) return local;
+    return {p.x + (local.x - p.x) * p.scale, p.y + (local.y - p.y) * p.scale, local.w * p.scale, local.h * p.scale};
+}
+
 DockedWindowLayout ui_window_slots_layout(const UiState& ui, float screen_width) {
     DockedWindowLayout out;
     if (ui.auth.on_account_screens) return out;
-    // fmax rather than std::max: a NaN width falls back to the margin.
-    const float a = std::round(std::fmax(screen_width - kDockedWindowWidth - 16.0f, 8.0f));
-    const float b = std::round(std::fmax(a - kDockedWindowWidth - 10.0f, 8.0f));
-    float y = 16.0f;
+    // Below 812 px the window starts at the top and shrinks to keep the 12 px it has above the
+    // screen's bottom edge at 812; no smaller than half size on a screen too low to play on.
     const float h = ui.screen_size.y;
-    if (h > 100.0f) y = std::round(std::fmin(std::fmax(h - kDockedWindowHeight - 12.0f, 0.0f), 16.0f));
+    float y = 16.0f;
+    float scale = 1.0f;
+    if (h > 100.0f) {
+        y = std::round(std::fmin(std::fmax(h - kDockedWindowHeight - 12.0f, 0.0f), 16.0f));
+        if (h < kDockedWindowHeight + 12.0f) scale = std::fmax((h - 12.0f) / kDockedWindowHeight, 0.5f);
+    }
+    const float w = kDockedWindowWidth * scale;
+    // fmax rather than std::max: a NaN width falls back to the margin.
+    const float a = std::round(std::fmax(screen_width - w - 16.0f, 8.0f));
+    const float b = std::round(std::fmax(a - w - 10.0f, 8.0f));
     const bool left = ui.left_window != kEmpty;
     const bool right = ui.right_window != kEmpty;
     if (left && right) {
-        out.push_back({b, ui.left_window, y});
-        out.push_back({a, ui.right_window, y});
+        out.push_back({b, ui.left_window, y, scale});
+        out.push_back({a, ui.right_window, y, scale});
     } else if (left) {
-        out.push_back({a, ui.left_window, y});
+        out.push_back({a, ui.left_window, y, scale});
     } else if (right) {
-        out.push_back({a, ui.right_window, y});
+        out.push_back({a, ui.right_window, y, scale});
     }
     return out;
 }

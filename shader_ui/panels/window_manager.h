@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -22,11 +24,18 @@ inline constexpr std::string_view kTradeCancel = "CANCEL";
 // The focus kind of the settings search box.
 inline constexpr int64_t kFocusSettingsSearch = 38;
 
+// A docked window is laid out at 320 x 800 from (x, y); on a screen too low for that it is drawn
+// scaled about (x, y) by `scale`, so that all of it, its bottom rows too, stays on the screen.
 struct DockedWindowPlace {
     float x = 0.0f;
     WindowKind kind = WindowKind::Empty;
     float y = 0.0f;
+    float scale = 1.0f;
 };
+// The point of the window's own layout under a screen point, and the screen rectangle of a
+// rectangle of that layout.
+glm::vec2 ui_docked_local(const DockedWindowPlace& p, glm::vec2 screen);
+UiRect ui_docked_screen_rect(const DockedWindowPlace& p, UiRect local);
 
 void ui_toggle_window(UiState& ui, uint8_t kind);
 void ui_close_window(UiState& ui, uint8_t kind);

@@ -26,7 +26,8 @@ struct PanelKey {
     int share_divisor;
 };
 
-// The character window docks 320 px wide, 16 px from the right; the friends and mail window is a
+// The character window docks 16 px from the right, its 320 x 800 drawn at 0.885 to fit the 720 px
+// screen with 12 to spare (283 x 708); the friends and mail window is a
 // 756 x 576 centred window; the game panel a 620 x 524 one; the estate page fills the screen
 // within an 18-px margin; the guild and quests windows dock where the character window does; the
 // battle pass and party matching windows are centred like friends and mail; the world content
@@ -34,26 +35,26 @@ struct PanelKey {
 // (200, 54); the helper window docks where the character window does; the hall of fame is a
 // 980 x 650 centred window, the emote configurator a 980 x 564 one.
 constexpr PanelKey kPanelKeys[] = {
-    {"character_window", "c", {944, 0, 1264, 720}, 3},
+    {"character_window", "c", {981, 0, 1264, 708}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
     {"game_panel", "x", {330, 98, 950, 622}, 6},
     {"estate_page", "u", {18, 18, 1262, 642}, 6},
-    {"guild_window", "g", {944, 0, 1264, 720}, 6},
-    {"quests_window", "l", {944, 0, 1264, 720}, 6},
+    {"guild_window", "g", {981, 0, 1264, 708}, 6},
+    {"quests_window", "l", {981, 0, 1264, 708}, 6},
     {"battle_pass_window", "b", {262, 70, 1018, 650}, 6},
     {"party_matching_window", "p", {262, 72, 1018, 648}, 6},
     {"world_content_modal", "n", {20, 84, 471, 420}, 6},
     {"refinery_window", "v", {200, 54, 1080, 666}, 6},
-    {"helper_window", "h", {944, 0, 1264, 720}, 6},
+    {"helper_window", "h", {981, 0, 1264, 708}, 6},
     {"hall_of_fame_window", "o", {150, 35, 1130, 685}, 6},
     {"emote_configurator", "F1", {150, 78, 1130, 642}, 6},
-    {"inventory_window", "i", {944, 0, 1264, 720}, 6},
+    {"inventory_window", "i", {981, 0, 1264, 708}, 6},
 };
 
 // The item market, 756 x 576, opens beside the inventory it docks: with one docked slot used its
 // usable width is 960 on 1280, so it lies at (192, 66). Offline it lists the demo listings.
 constexpr Box kMarketWindow{192, 66, 948, 642};
-constexpr Box kDockedWindow{944, 0, 1264, 720};
+constexpr Box kDockedWindow{981, 0, 1264, 708};
 
 // A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's
 // GOBLIN CREW tab, whose expeditions summary lies where the facility detail panel was; the world
@@ -70,9 +71,12 @@ constexpr PanelClick kPanelClicks[] = {
     {"rift_page", "n", 796, 568, {20, 232, 233, 317}, 6},
 };
 
-// With two docked windows the second slot's window lies 330 px left of the first: the vault opened
+// With two docked windows the second slot's window lies 10 px left of the first: the vault opened
 // at its keeper takes it, beside the inventory.
-constexpr Box kSecondDockedWindow{614, 0, 934, 720};
+constexpr Box kSecondDockedWindow{688, 0, 971, 708};
+// The inventory's footer buttons, 42 px high from y 742 of its layout: JEWELS, the second, opens
+// the jewel bank in the second slot.
+constexpr Box kInventoryJewelsButton{1050, 660, 1090, 690};
 // The vault keeper of the sample town stands a few steps left of the hero's start; the camera at
 // entry shows his body here, left of the docked windows.
 constexpr int kVaultKeeperBodyX = 382, kVaultKeeperBodyY = 328;
@@ -286,6 +290,42 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
             kReactBound);
         std::printf("[play] vault_closed_by_k: %zu pixels of its area changed, %zu of the inventory's\n", vault, docked);
         ASSERT_TRUE(closed) << vault << " and " << docked << " pixels changed";
+        before = *closed;
+    }
+
+    // The inventory's bottom row is on the screen and answers: JEWELS opens the jewel bank beside
+    // the inventory; Escape closes the bank, then the inventory.
+    {
+        const auto covers = [](Box b) {
+            return static_cast<size_t>(b.x1 - b.x0) * static_cast<size_t>(b.y1 - b.y0) / 3;
+        };
+        key("i");
+        const auto inventory = wait_for_screen(
+            "footer_step_inventory",
+            [&](const Rgb8Image& s) { return pixels_changed(before, s, kDockedWindow) >= covers(kDockedWindow); },
+            kReactBound);
+        ASSERT_TRUE(inventory);
+        click(kInventoryJewelsButton);
+        size_t bank = 0;
+        const auto opened = wait_for_screen(
+            "jewel_bank_by_footer",
+            [&](const Rgb8Image& s) {
+                bank = pixels_changed(*inventory, s, kSecondDockedWindow);
+                return bank >= covers(kSecondDockedWindow);
+            },
+            kReactBound);
+        std::printf("[play] jewel_bank_by_footer: %zu pixels of its area changed\n", bank);
+        ASSERT_TRUE(opened) << bank << " pixels changed";
+        key("Escape");
+        key("Escape");
+        const auto closed = wait_for_screen(
+            "footer_step_closed",
+            [&](const Rgb8Image& s) {
+                return pixels_changed(*opened, s, kSecondDockedWindow) >= covers(kSecondDockedWindow) &&
+                       pixels_changed(*opened, s, kDockedWindow) >= covers(kDockedWindow);
+            },
+            kReactBound);
+        ASSERT_TRUE(closed);
         before = *closed;
     }
 

@@ -178,7 +178,10 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
             return smith.pixels >= 100 && smith.box.x1 - smith.box.x0 >= 120 && hero_plate_on(s).has_value();
         },
         kReactBound));
-    click(smith.box.cx(), smith.box.y1 + 50);
+    // Left of x 326 the body is clicked above the chat's log box and its grip, which take the
+    // clicks over them.
+    click(smith.box.cx(), smith.box.cx() < kChatLastRow.x1 ? std::min(smith.box.y1 + 50, kChatLogTop - 14)
+                                                           : smith.box.y1 + 50);
     const auto shop = wait_for_screen(
         "blacksmith_shop",
         [](const Rgb8Image& s) {

@@ -143,9 +143,12 @@ inline constexpr int kMinimapHeroX = 1104, kMinimapHeroY = 139;
 inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
 // The middle of that line, where the zone's name ("VARNETH") shows on entering the world.
 inline constexpr Box kZoneNoticeTitle{560, 116, 720, 144};
-// On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
-// 310 wide; its last row lies at y 668..687.
-inline constexpr Box kChatLastRow{16, 668, 326, 688};
+// On 1280x720 with the frame closed: the chat's log box ends at y 614 from x 16, 310 wide, above
+// the action bar's console; its last row lies at y 590..609.
+inline constexpr Box kChatLastRow{16, 590, 326, 610};
+// The top of that 13-row log box, whose resize grip spans the 12 px from 10 above it: a click
+// below y 348, left of x 326, lands on the chat, drawn or not.
+inline constexpr int kChatLogTop = 358;
 // The action bar's "LV. 10 · 33.33%" line under its centre.
 inline constexpr Box kHudExpLine{590, 684, 690, 700};
 // The minimap and the quest list under it at the top right, the battle pass bar at the top.
@@ -500,14 +503,15 @@ namespace at720 {
 // shows in this box.
 inline constexpr MapCell kByTheBlacksmith{119, 144};
 inline constexpr Box kBlacksmithPlateArea{250, 280, 580, 340};
-// His shop docks in the second slot (x 614, y 0, 320 wide) beside the inventory it opens with, its
-// cross at the title bar's right end. Its stock grid has 36 px cells from (630, 128), eight a row;
-// the offline stock puts the large healing potion in row 4, column 2 and the mana potion beside
-// it, and leaves row 7 empty.
-inline constexpr Box kShopCloseCross{903, 6, 923, 26};
-inline constexpr Box kShopHealingPotionCell{703, 273, 737, 307};
-inline constexpr Box kShopManaPotionCell{739, 273, 773, 307};
-inline constexpr Box kShopEmptyCell{631, 381, 665, 415};
+// His shop docks in the second slot beside the inventory it opens with: on a screen 720 px high a
+// docked window is drawn at 0.885 of its 320 x 800 layout (to fit 708 px), the shop from x 688,
+// y 0, its cross at the title bar's right end. Its stock grid has 36 px cells (31.9 on the
+// screen) from (16, 128) of the window's layout, eight a row; the offline stock puts the large
+// healing potion in row 4, column 2 and the mana potion beside it, and leaves row 7 empty.
+inline constexpr Box kShopCloseCross{944, 5, 961, 23};
+inline constexpr Box kShopHealingPotionCell{767, 242, 797, 272};
+inline constexpr Box kShopManaPotionCell{799, 242, 829, 272};
+inline constexpr Box kShopEmptyCell{703, 337, 733, 367};
 }  // namespace at720
 
 // How many different colours `box` holds: an empty cell is one flat fill, an item's picture many.

@@ -16,7 +16,9 @@
 #include "shader_ui/panels/abyss_ui/rift_draft.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/panels/chat/chat_panel.h"
 #include "shader_ui/panels/chat/chat_view.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
@@ -1058,6 +1060,132 @@ TEST_F(RootTest, DockedCharacterWindowSpendsFromTheStatMirror) {
     dispatch_ui_action(ui, plus->action, plus->x + 1.0f, plus->y + 1.0f, *world);
     EXPECT_EQ(ui.hero_stats.stats[2], 11u);
     EXPECT_EQ(ui.hero_stats.points, 4u);
+}
+
+// At every size the settings offer (and a 1366 x 768 laptop screen), every control of every docked
+// window, alone or beside the inventory, lies on the screen, and none is lost against 1920 x 1080.
+// A window's controls are the regions its frame has that the same frame without it lacks.
+TEST_F(RootTest, DockedWindowControlsStayOnTheScreenAtEveryOfferedSize) {
+    const struct {
+        const char* name;
+        WindowKind right, left;
+    } windows[] = {
+        {"inventory", WindowKind::Inventory, WindowKind::Empty},
+        {"character", WindowKind::Character, WindowKind::Empty},
+        {"quests", WindowKind::Quests, WindowKind::Empty},
+        {"guild", WindowKind::Guild, WindowKind::Empty},
+        {"jewel bank", WindowKind::JewelBank, WindowKind::Empty},
+        {"helper", WindowKind::Helper, WindowKind::Empty},
+        {"shop", WindowKind::Inventory, WindowKind::NpcShop},
+        {"vault", WindowKind::Inventory, WindowKind::AccountVault},
+        {"chaos machine", WindowKind::Inventory, WindowKind::ChaosMachine},
+    };
+    const glm::vec2 sizes[] = {{1920, 1080}, {1280, 720}, {1366, 768}, {1600, 900}, {2560, 1440}, {3440, 1440}};
+    const auto same = [](const ClickRegion& a, const ClickRegion& b) {
+        return a.action.kind == b.action.kind && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    ui.cursor_pos = {0.0f, 0.0f};
+    for (const auto& win : windows) {
+        size_t controls_at_1080 = 0;
+        for (const glm::vec2 size : sizes) {
+            SCOPED_TRACE(testing::Message() << win.name << " at " << size.x << " x " << size.y);
+            ui.left_window = ui.right_window = WindowKind::Empty;
+            quads.clear();
+            draw_ui_frame(ui, quads, size.x, size.y, *world);
+            const std::vector<ClickRegion> without = ui.click_regions;
+            ui.right_window = win.right;
+            ui.left_window = win.left;
+            quads.clear();
+            draw_ui_frame(ui, quads, size.x, size.y, *world);
+            size_t controls = 0;
+            for (const ClickRegion& r : ui.click_regions) {
+                if (std::any_of(without.begin(), without.end(), [&](const ClickRegion& o) { return same(o, r); })) {
+                    continue;
+                }
+                ++controls;
+                EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= size.x && r.y + r.h <= size.y)
+                    << "action " << static_cast<int>(r.action.kind) << " at (" << r.x << ", " << r.y << ") " << r.w
+                    << " x " << r.h;
+                // A scrollbar's drag follows the pointer along the track as drawn.
+                if (const auto* v = std::get_if<UiArgScrollbarV>(&r.action.args)) {
+                    EXPECT_NEAR(v->track_top, r.y, 1.0f);
+                    EXPECT_NEAR(v->track_top + v->track_height, r.y + r.h, 1.0f);
+                }
+            }
+            if (size.y == 1080.0f) controls_at_1080 = controls;
+            EXPECT_GT(controls, 3u);
+            EXPECT_EQ(controls, controls_at_1080) << "controls lost against 1920 x 1080";
+        }
+    }
+    ui.left_window = ui.right_window = WindowKind::Empty;
+}
+
+// A held bag item let go over a bag cell of the inventory as drawn lands in that cell, at the full
+// size and where the window is drawn scaled.
+TEST_F(RootTest, HeldItemDropsOnTheBagCellUnderThePointerAtEverySize) {
+    ItemRecord item;
+    item.uid = "potion";
+    item.location = kItemBag;
+    item.slot = 0;
+    item.width = item.height = 1;
+    world->inventory = {item};
+    world->bag_pages_unlocked = 1;
+    for (const glm::vec2 size : {glm::vec2{1920, 1080}, glm::vec2{1280, 720}, glm::vec2{1366, 768}}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        ui.right_window = WindowKind::Inventory;
+        ui.left_window = WindowKind::Empty;
+        ui.bag_page = 0;
+        ui.actions.last_bag_cell.reset();
+        quads.clear();
+        draw_ui_frame(ui, quads, size.x, size.y, *world);
+        const auto cell = std::find_if(ui.click_regions.begin(), ui.click_regions.end(), [](const ClickRegion& r) {
+            const auto* a = std::get_if<UiArgU64>(&r.action.args);
+            return r.action.kind == UiActionKind::BagDrop && a && a->value == 19;
+        });
+        ASSERT_NE(cell, ui.click_regions.end());
+        ui.held_item = HeldItem{world->inventory[0], 0.0f, 0.0f, world->inventory[0].slot, HeldItemSource::InventoryBag};
+        ui_on_left_click(ui, cell->x + cell->w * 0.5f, cell->y + cell->h * 0.5f, size.x, *world);
+        EXPECT_EQ(ui.actions.last_bag_cell, 19u);
+        EXPECT_FALSE(ui.held_item);
+        world->inventory[0].slot = 0;
+    }
+    ui.right_window = WindowKind::Empty;
+    world->inventory.clear();
+}
+
+// The chat, closed or with its input open, as few or as many lines as it shows, never covers a
+// control of the action bar at the sizes the settings offer.
+TEST_F(RootTest, ChatStaysClearOfTheActionBarControls) {
+    const glm::vec2 sizes[] = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
+    for (const glm::vec2 size : sizes) {
+        for (const bool input : {false, true}) {
+            for (const uint64_t lines : {uint64_t{1}, uint64_t{60}}) {
+                SCOPED_TRACE(testing::Message() << size.x << " x " << size.y << (input ? " input open " : " ")
+                                                << lines << " lines");
+                ui.chat_view.input_open = input;
+                ui.chat_view.visible_lines = lines;
+                const ChatGeometry g = chat_geometry(ui, size.x, size.y, false);
+                const UiRect chat{16.0f, g.top, std::max(g.panel_w, g.x0 + g.width - 16.0f), g.base - g.top};
+                std::vector<ClickRegion> bar;
+                std::vector<UiRect> blockers;
+                quads.clear();
+                hud_action_bar(ui, quads, bar, blockers, size.x, size.y, *world, {-1.0f, -1.0f});
+                size_t controls = 0;
+                for (const ClickRegion& r : bar) {
+                    if (r.action.kind == UiActionKind::NoAction) continue;
+                    ++controls;
+                    const bool overlap = r.x < chat.x + chat.w && chat.x < r.x + r.w && r.y < chat.y + chat.h &&
+                                         chat.y < r.y + r.h;
+                    EXPECT_FALSE(overlap) << "action " << static_cast<int>(r.action.kind) << " at (" << r.x << ", "
+                                          << r.y << ") under the chat's (" << chat.x << ", " << chat.y << ") "
+                                          << chat.w << " x " << chat.h;
+                }
+                EXPECT_GT(controls, 4u);
+                EXPECT_GE(g.top, 0.0f);
+            }
+        }
+    }
+    ui.chat_view.input_open = false;
 }
 
 // The docked guild window is drawn by the frame; its second tab is reached through its own tab.

@@ -10,6 +10,7 @@
 #include "shader_ui/atlas/utf8_codepoints.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/class_map_names.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/inventory/item_slots.h"
 #include "shader_ui/panels/inventory/item_tooltip.h"
@@ -314,15 +315,21 @@ ChatGeometry chat_geometry(const UiState& ui, float sw, float sh, bool banner_sh
     g.frame_shown = f;
     const float a = nearest((sw - 1068.0f) * 0.5f);
     g.panel_w = a > 340.0f ? std::clamp(a - 44.0f, 276.0f, 416.0f) : std::clamp(sw - 32.0f, 240.0f, 340.0f);
+    g.base = nearest(sh - 28.0f);
+    // Where the chat's column reaches over the action bar's console (screens narrower than about
+    // 1800 px), it stands above the console, so that no control of the bar lies under it.
+    if (sh > 120.0f) {
+        const HudBarGeometry bar = hud_bar_geometry(sw, sh, ui.hud_master_strip ? 2 : 0);
+        if (16.0f + g.panel_w > bar.bar_x + 8.0f) g.base = std::min(g.base, nearest(bar.bar_y + 75.0f) - 6.0f);
+    }
     if (!(sh > 120.0f)) {
         g.lines_fit = kChatLinesMax;
     } else {
-        const float room = std::max(nearest(sh - 28.0f) - (f ? 54.0f : 0.0f) - 6.0f - (f ? 12.0f : 9.0f), 247.0f);
+        const float room = std::max(g.base - (f ? 54.0f : 0.0f) - 6.0f - (f ? 12.0f : 9.0f), 247.0f);
         g.lines_fit = std::clamp<uint64_t>(static_cast<uint64_t>(std::floor(room / kChatRowHeight)), kChatLinesMin,
                                            kChatLinesMax);
     }
     g.shown_lines = chat.visible_lines < kChatLinesMin ? kChatLinesMin : std::min(chat.visible_lines, g.lines_fit);
-    g.base = nearest(sh - 28.0f);
     g.bottom = banner_shown ? g.base - kBannerLift : g.base;
     g.x0 = f ? 46.0f : 16.0f;
     g.width = std::max(g.panel_w - 30.0f, 210.0f);

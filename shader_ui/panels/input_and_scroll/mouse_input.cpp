@@ -135,11 +135,14 @@ bool is_applicable_jewel(const ItemRecord& item) {
 
 // Step 4 of the left press: a held item over an open docked window decides the action. Returns
 // true when the press was consumed outright; `action` is set when a window gave one.
-bool held_item_over_window(UiState& ui, float x, float y, float screen_width, WorldState& world,
+bool held_item_over_window(UiState& ui, float screen_x, float screen_y, float screen_width, WorldState& world,
                            std::optional<UiAction>& action) {
     const HeldItem held = *ui.held_item;
     const bool from_bag = held.source == HeldItemSource::InventoryBag;
     for (const auto& w : ui_window_slots_layout(ui, screen_width)) {
+        // The cells below are the window's own layout, whatever size it is drawn at.
+        const glm::vec2 local = ui_docked_local(w, {screen_x, screen_y});
+        const float x = local.x, y = local.y;
         switch (w.kind) {
         case WindowKind::NpcShop:
             if (!inside(x, y, w.x, w.y, kDockedWindowWidth, kDockedWindowHeight)) continue;
@@ -594,7 +597,8 @@ bool ui_on_mouse_wheel(UiState& ui, float x, float y, float screen_width, float 
         return scroll(r, max_of(r));
     }
     for (const auto& w : ui_window_slots_layout(ui, screen_width)) {
-        if (!inside(x, y, w.x, w.y, kDockedWindowWidth, kDockedWindowHeight)) continue;
+        const glm::vec2 local = ui_docked_local(w, {x, y});
+        if (!inside(local.x, local.y, w.x, w.y, kDockedWindowWidth, kDockedWindowHeight)) continue;
         switch (w.kind) {
         case WindowKind::Character:
             if (ui.character_page == 2) return scroll(ScrollRegion::CharacterThirdPage, max_of(ScrollRegion::CharacterThirdPage));

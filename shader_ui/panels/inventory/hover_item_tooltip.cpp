@@ -85,9 +85,10 @@ std::optional<Hovered> find_hovered_in_shop(UiState& ui, const WorldState& world
     return std::nullopt;
 }
 
-std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float screen_w, glm::vec2 cursor,
+std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float screen_w, glm::vec2 screen_cursor,
                                     const std::optional<int32_t>& jewel, std::optional<ItemRecord>& scratch) {
     for (const DockedWindowPlace& w : ui_window_slots_layout(ui, screen_w)) {
+        const glm::vec2 cursor = ui_docked_local(w, screen_cursor);
         if (!ui_point_in({w.x, w.y, 320.0f, 800.0f}, cursor)) continue;
         if (w.kind == WindowKind::Inventory) {
             for (const PaperDollSlot& s : paperdoll_layout(world)) {

@@ -63,7 +63,8 @@ TEST_F(ChatPanel, GeometryOfTheScreenSizes) {
     const Case cases[] = {
         {1920, 1080, true, 60, 382, 352, 51, 51},
         {1920, 1080, false, 5, 382, 352, 54, 13},
-        {1280, 720, false, 13, 340, 310, 35, 13},
+        // On 1280 the chat stands above the action bar's console (from y 620): 31 rows fit.
+        {1280, 720, false, 13, 340, 310, 31, 13},
         {1000, 100, false, 200, 340, 310, 140, 140},
     };
     for (const Case& c : cases) {
