@@ -145,7 +145,8 @@ uint32_t skeleton_worker_count(std::optional<uint32_t> hardware_threads, size_t 
 
 Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queue& queue,
                                       const EnginePipelines& pipelines, std::shared_ptr<const PackSet> packs,
-                                      bool eager_all_meshes, BootProgress* progress) {
+                                      bool eager_all_meshes, BootProgress* progress,
+                                      const std::optional<OfflineDataSources>& offline_data) {
     LoadedAssets assets;
     assets.packs = packs;
     if (!packs) return make_error("No asset packs are mounted");
@@ -179,7 +180,7 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
     if (!map) return forward_error(std::move(map.error()));
     map_file->bytes = {};
     assets.boot_map = *map;
-    assets.offline_spawns = load_offline_server_data();
+    assets.offline_spawns = offline_data ? load_offline_server_data(*offline_data) : load_offline_server_data();
 
     report(progress, 1, 600, "Decoding 3D world geometry...");
     std::vector<std::string> eager;

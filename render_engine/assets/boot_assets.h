@@ -96,10 +96,12 @@ struct EnginePipelines;
 // Reads the boot assets from `packs`. A missing or broken hero catalog, skeleton or starting map,
 // a failed mesh batch or atlas fails the boot; missing textures, sprites and icons do not.
 // `eager_all_meshes` loads every mesh now (the tool modes) instead of the starting map's and the
-// effects'; `progress` is none in the tool modes.
+// effects'; `progress` is none in the tool modes. The offline population is looked for in
+// `offline_data`, or beside the program and from the current folder when none is given.
 Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queue& queue,
                                       const EnginePipelines& pipelines, std::shared_ptr<const PackSet> packs,
-                                      bool eager_all_meshes, BootProgress* progress);
+                                      bool eager_all_meshes, BootProgress* progress,
+                                      const std::optional<OfflineDataSources>& offline_data = std::nullopt);
 
 // Thread count of the skeleton loaders: from 3 x the hardware threads (3 when unknown), a quarter
 // up to 6, 2 below 8; at most one per rig.

@@ -141,7 +141,8 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     } else {
         low_detail_mode = e.render_config.graphics_backend == 3 || e.render_config.world_lod_quality == 0 || low_end;
     }
-    auto assets = load_boot_assets(e.device, e.queue, e.pipelines, packs, in.tool_run, in.tool_run ? nullptr : progress);
+    auto assets = load_boot_assets(e.device, e.queue, e.pipelines, packs, in.tool_run, in.tool_run ? nullptr : progress,
+                                   in.offline_data);
     if (!assets) return give_up(std::move(assets.error()));
     e.assets = std::move(*assets);
     // The engine state keeps the UI state beside the assets, where every panel reaches it.

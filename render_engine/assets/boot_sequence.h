@@ -15,6 +15,7 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "vfs_pack/pack_set.h"
+#include "world_sim/offline_data.h"
 
 namespace zo {
 
@@ -35,6 +36,9 @@ struct BootSequenceInputs {
     bool tool_run = false;
     BootProgress* progress = nullptr;  // none in the tool modes
     std::optional<SettingsHost> settings_host;  // none: the user's own settings folder
+    // Where the offline population is looked for; none: beside the program and from the current
+    // folder. Tests give a folder of their own, so their world does not depend on where they run.
+    std::optional<OfflineDataSources> offline_data;
     // The client's: the world, skill and atmosphere sets are left building in the background
     // (the engine's pipelines hold them until joined), so the account screens come up sooner.
     // Tools and captures get every set built before the sequence returns.

@@ -1271,7 +1271,7 @@ TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels)
 // input wells and buttons drawn over it; over the window's states (empty fields, typed text, a
 // focused field, hover, an error line, the register form, the password shown) that gives the bytes
 // the body drawn whole with the frosted stage gives, with the scene blur behind it holding a drawn
-// frame.
+// frame; two of the states are the reviewed pictures of the window.
 TEST_F(FrameRenderLavapipe, TheLoginWindowsSplitBodyDrawsTheWholeFrostedBodysPixels) {
     TempDir dir;
     constexpr uint32_t kWidth = 640, kHeight = 540;
@@ -1310,16 +1310,19 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowsSplitBodyDrawsTheWholeFrostedBodysPix
         glm::vec2 cursor;
         const char* status;
         bool error, register_mode, show_password;
+        const char* golden;  // the reviewed picture of this state, if it has one
     };
     // The window: x 122..518; sign-in fields at y 214 and 279 (of 89), the button at 367.
     const State states[] = {
-        {"empty", "", "", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false},
-        {"typed", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false},
-        {"login focused", "warden", "", 18, {-100.0f, -100.0f}, "", false, false, false},
-        {"field hovered", "", "pw", 19, {300.0f, 295.0f}, "", false, false, true},
-        {"button hovered", "warden", "hunter22", -1, {300.0f, 385.0f}, "Signing in...", false, false, false},
-        {"error", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Wrong login or password.", true, false, false},
-        {"register", "new_warden", "abcd", 21, {300.0f, 250.0f}, "Choose a login.", true, true, false},
+        {"empty", "", "", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false,
+         "render_engine/engine/render_passes/goldens/login_window_empty_640x540.png"},
+        {"typed", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false, nullptr},
+        {"login focused", "warden", "", 18, {-100.0f, -100.0f}, "", false, false, false, nullptr},
+        {"field hovered", "", "pw", 19, {300.0f, 295.0f}, "", false, false, true, nullptr},
+        {"button hovered", "warden", "hunter22", -1, {300.0f, 385.0f}, "Signing in...", false, false, false, nullptr},
+        {"error", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Wrong login or password.", true, false, false, nullptr},
+        {"register", "new_warden", "abcd", 21, {300.0f, 250.0f}, "Choose a login.", true, true, false,
+         "render_engine/engine/render_passes/goldens/login_window_register_640x540.png"},
     };
     for (const State& s : states) {
         SCOPED_TRACE(s.name);
@@ -1356,6 +1359,13 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowsSplitBodyDrawsTheWholeFrostedBodysPix
         }
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(drawn, size_t{396} * 300);  // the window was drawn
+        if (s.golden) {
+            Rgba8Image image{kWidth, kHeight, split};
+            if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+                for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
+            // Redrawn when the UI shader's frosted stage or the login window's layout changes.
+            EXPECT_TRUE(matches_golden(image, s.golden, 2));
+        }
     }
     looks.frosted_window = now;
     looks.frosted_interior = interior;

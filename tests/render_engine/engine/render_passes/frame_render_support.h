@@ -44,6 +44,9 @@ inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device,
     in.height = height;
     in.server_address = "not an address";
     in.settings_host = test::settings_host_in(dir);
+    // No offline population: run from the build's tests folder, ../SERVER/data would bring the
+    // build's own and change the world the frames draw.
+    in.offline_data = OfflineDataSources{std::nullopt, dir / "run"};
     auto e = run_boot_sequence(std::move(in));
     EXPECT_TRUE(e) << (e ? "" : error_text(e.error()));
     if (!e) return nullptr;
