@@ -86,7 +86,7 @@ gpu::Features main_device_features(gpu::Features adapter, bool cpu_adapter) {
     // Timestamp queries cost nothing until a pass writes one: the GPU pass timing needs them. A
     // software rasteriser decodes a BC block again at every texel it fetches (in the world, 5 to 10
     // times the frame's other work), so there textures go up uncompressed, at four times the memory.
-    const gpu::Features bc = cpu_adapter ? 0 : gpu::FeatureTextureCompressionBc;
+    const gpu::Features bc = cpu_adapter ? gpu::Features{0} : gpu::Features{gpu::FeatureTextureCompressionBc};
     return adapter & (bc | gpu::FeatureTextureAdapterSpecificFormatFeatures | gpu::FeaturePipelineCache |
                       gpu::FeatureTimestampQuery);
 }

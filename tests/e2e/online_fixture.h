@@ -102,8 +102,9 @@ struct ClientOnline : ClientPlay {
         std::set<int> signed_in;
         for (const test::RealmRequest& r : test::realm_log(*realm)) {
             if (r.packet.action == kActionAuthLogin) signed_in.insert(r.session);
-            if (!signed_in.contains(r.session) && r.packet.action != kActionAuthLogin)
+            if (!signed_in.contains(r.session) && r.packet.action != kActionAuthLogin) {
                 EXPECT_EQ(r.packet.action, kActionQueryWorldStatus) << "before the sign-in of session " << r.session;
+            }
         }
         EXPECT_EQ(realm->violations.load(), 0) << server_log();
     }

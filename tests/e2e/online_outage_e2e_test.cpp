@@ -195,9 +195,11 @@ TEST_F(ClientOnlineOutage, ALogOutWhileTheRealmIsDownStaysLoggedOutWhenItReturns
         "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000 && !hud_drawn(s); },
         kReactBound));
     std::this_thread::sleep_for(5s * kTimeScale);
-    for (const auto& r : test::realm_log(*realm))
-        if (r.session > sessions)
+    for (const auto& r : test::realm_log(*realm)) {
+        if (r.session > sessions) {
             EXPECT_EQ(r.packet.action, kActionQueryWorldStatus) << "after the log out, session " << r.session;
+        }
+    }
     const auto shot = capture();
     ASSERT_TRUE(shot);
     save("logged_out_after_return", *shot);

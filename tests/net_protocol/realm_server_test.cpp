@@ -372,7 +372,9 @@ TEST(RealmServer, AMovingRealmStepsEveryLivingMonsterAndBackOnlyInTheWorld) {
         ASSERT_EQ(ticks[t].entity_moves.size(), 2u);
         const int32_t along = ticks[t].entity_moves[0].dest_x - realm->script.spawns[0].tile_x;
         EXPECT_TRUE(along == 0 || along == 1) << along;
-        if (t == 1) EXPECT_NE(ticks[1].entity_moves[0].dest_x, ticks[0].entity_moves[0].dest_x);
+        if (t == 1) {
+            EXPECT_NE(ticks[1].entity_moves[0].dest_x, ticks[0].entity_moves[0].dest_x);
+        }
         for (size_t i = 0; i < 2; ++i) {
             const EntitySpawn& spider = realm->script.spawns[i];
             const EntityMove& m = ticks[t].entity_moves[i];

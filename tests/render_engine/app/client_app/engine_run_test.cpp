@@ -438,7 +438,9 @@ TEST(RunGame, ASettingsChangeLeftPendingIsSavedAsTheRunEnds) {
         ASSERT_TRUE(run_game("x", loop));
         const auto saved = load_client_settings(host);
         EXPECT_EQ(saved.has_value(), pending);
-        if (saved) EXPECT_EQ(saved->contrast_pct, 90);
+        if (saved) {
+            EXPECT_EQ(saved->contrast_pct, 90);
+        }
     }
 }
 

@@ -794,7 +794,9 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
         EXPECT_TRUE(fixture_frame_draws_with(e, v)) << "the frames drew with the variant";
-        if (lit) EXPECT_FALSE(fixture_frame_draws_with(e, e.pipelines.terrain_quiet_variants)) << "the light is seen";
+        if (lit) {
+            EXPECT_FALSE(fixture_frame_draws_with(e, e.pipelines.terrain_quiet_variants)) << "the light is seen";
+        }
         gpu::device_wait_idle(device);
         release_terrain_variants(device, e.pipelines.terrain_quiet_variants);
         release_terrain_variants(device, e.pipelines.terrain_lit_variants);
