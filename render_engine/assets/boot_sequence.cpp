@@ -162,7 +162,8 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     e.gpu.assets = e.assets.views;
     const uint16_t anisotropy = std::min<uint16_t>(std::max<uint16_t>(e.render_config.anisotropy, 1), 16);
     if (auto st = create_engine_gpu_globals(e.device, e.queue, e.pipelines.bind_group_layouts, anisotropy,
-                                            boot_shadow_map_size(e.render_config, in.tool_run, low_end), e.gpu);
+                                            boot_shadow_map_size(e.render_config, in.tool_run, low_end), e.gpu,
+                                            !in.world_resources_at_entry);
         !st)
         return give_up(std::move(st.error()));
     const BindGroupLayouts& layouts = e.pipelines.bind_group_layouts;
@@ -189,7 +190,9 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
                                          e.render_config);
     if (!targets) return give_up(std::move(targets.error()));
     e.render_targets = std::move(*targets);
-    if (auto st = create_wardrobe_post_bind_group(e.device, layouts, e.gpu); !st) return give_up(std::move(st.error()));
+    if (!in.world_resources_at_entry)
+        if (auto st = create_wardrobe_post_bind_group(e.device, layouts, e.gpu); !st)
+            return give_up(std::move(st.error()));
     UpscalerProbe probe;
     probe.adapter_name = in.adapter_name;
     probe.gpu_vendor = static_cast<uint32_t>(e.render_config.gpu_vendor);

@@ -44,9 +44,9 @@ struct BootSequenceInputs {
     // Tools and captures get every set built before the sequence returns.
     bool world_pipelines_in_background = false;
     WorldPipelineGate world_pipelines_gate;  // tests: holds that build
-    // The client's: what only the world draws with (the skill effect textures) is left to the
-    // world's entry (follow_world_residency), so the account screens do not hold it. Tools and
-    // captures get it at boot.
+    // The client's: what only the world draws with (the skill effect textures, the wardrobe
+    // studio's targets) is left to the world's entry (follow_world_residency), so the account
+    // screens do not hold it. Tools and captures get it at boot.
     bool world_resources_at_entry = false;
 };
 

@@ -56,6 +56,16 @@ struct Maker {
     }
 };
 
+void make_wardrobe_studio_targets(Maker& m, EngineGpuGlobals& g) {
+    using gpu::TextureFormat;
+    const auto R = gpu::TextureUsageRenderAttachment;
+    const auto T = gpu::TextureUsageTextureBinding;
+    g.wardrobe_studio_hdr_tex = m.texture("wardrobe_studio_hdr_tex", kWardrobeStudioSize, TextureFormat::Rgba16Float, T | R);
+    g.wardrobe_studio_hdr = m.view(g.wardrobe_studio_hdr_tex);
+    g.wardrobe_studio_depth_tex = m.texture("wardrobe_studio_depth_tex", kWardrobeStudioSize, TextureFormat::Depth32Float, R);
+    g.wardrobe_studio_depth = m.view(g.wardrobe_studio_depth_tex);
+}
+
 gpu::SamplerDescriptor aniso_sampler_desc(uint16_t level) {
     gpu::SamplerDescriptor d;
     d.label = "sampler_aniso";
@@ -121,7 +131,8 @@ Status create_global_bind_group_set(const gpu::Device& device, const BindGroupLa
 }
 
 Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& queue, const BindGroupLayouts& layouts,
-                                 uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& g) {
+                                 uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& g,
+                                 bool wardrobe_studio) {
     using gpu::TextureFormat;
     Maker m{device, std::nullopt};
     const auto R = gpu::TextureUsageRenderAttachment;
@@ -153,10 +164,7 @@ Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& qu
     if (auto st = m.status(); !st) return st;
     if (auto st = create_global_bind_group_set(device, layouts, level, g); !st) return st;
 
-    g.wardrobe_studio_hdr_tex = m.texture("wardrobe_studio_hdr_tex", kWardrobeStudioSize, TextureFormat::Rgba16Float, T | R);
-    g.wardrobe_studio_hdr = m.view(g.wardrobe_studio_hdr_tex);
-    g.wardrobe_studio_depth_tex = m.texture("wardrobe_studio_depth_tex", kWardrobeStudioSize, TextureFormat::Depth32Float, R);
-    g.wardrobe_studio_depth = m.view(g.wardrobe_studio_depth_tex);
+    if (wardrobe_studio) make_wardrobe_studio_targets(m, g);
     const auto S = gpu::BufferUsageStorage;
     const auto V = gpu::BufferUsageVertex;
     g.model_draw_slots_ssbo = m.buffer("model_draw_slots_ssbo", kModelDrawSlotsBytes, S);
@@ -223,6 +231,22 @@ Status create_wardrobe_post_bind_group(const gpu::Device& device, const BindGrou
                                   gpu::bind_view(7, fb), gpu::bind_view(8, g.dummy_shadow_1x1),
                                   gpu::bind_view(9, fb)});
     return m.status();
+}
+
+Status create_wardrobe_studio(const gpu::Device& device, const BindGroupLayouts& layouts, EngineGpuGlobals& g) {
+    Maker m{device, std::nullopt};
+    make_wardrobe_studio_targets(m, g);
+    Status st = m.status();
+    if (st) st = create_wardrobe_post_bind_group(device, layouts, g);
+    if (!st) release_wardrobe_studio(device, g);
+    return st;
+}
+
+void release_wardrobe_studio(const gpu::Device& device, EngineGpuGlobals& g) {
+    if (!device) return;
+    drop(device, g.wardrobe_post_bg);
+    for (auto* v : {&g.wardrobe_studio_hdr, &g.wardrobe_studio_depth}) drop(device, *v);
+    for (auto* t : {&g.wardrobe_studio_hdr_tex, &g.wardrobe_studio_depth_tex}) drop(device, *t);
 }
 
 void release_engine_gpu_globals(const gpu::Device& device, EngineGpuGlobals& g) {

@@ -84,8 +84,10 @@ struct EngineGpuGlobals {
 // bind groups, wardrobe-studio textures, model and skin-palette buffers (palettes start as 192
 // identity bones), their bind groups, effect instance buffers, `vfx_tex_bg`, UI buffers,
 // `ui_item_draw_bg`, `post_ubuf` and the terrain light slots with their bind group. `globals.assets` must be filled first.
+// Without `wardrobe_studio` the studio's textures are left to create_wardrobe_studio.
 Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& queue, const BindGroupLayouts& layouts,
-                                 uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& globals);
+                                 uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& globals,
+                                 bool wardrobe_studio = true);
 // A new anisotropic sampler and the four global bind groups; the old ones are released only once
 // the new set is whole (on failure nothing changes).
 Status create_global_bind_group_set(const gpu::Device& device, const BindGroupLayouts& layouts, uint16_t level,
@@ -93,6 +95,11 @@ Status create_global_bind_group_set(const gpu::Device& device, const BindGroupLa
 // The wardrobe studio's post bind group (after the render targets at boot).
 Status create_wardrobe_post_bind_group(const gpu::Device& device, const BindGroupLayouts& layouts,
                                        EngineGpuGlobals& globals);
+// The wardrobe studio's textures and post bind group, which only the world's wardrobe and shop
+// previews draw with: made when the world is entered, released when the account screens return
+// (on failure nothing is left made).
+Status create_wardrobe_studio(const gpu::Device& device, const BindGroupLayouts& layouts, EngineGpuGlobals& globals);
+void release_wardrobe_studio(const gpu::Device& device, EngineGpuGlobals& globals);
 // Releases every object above (not the asset views, which their loader owns).
 void release_engine_gpu_globals(const gpu::Device& device, EngineGpuGlobals& globals);
 

@@ -1,6 +1,7 @@
 #include "render_engine/engine/world_residency.h"
 
 #include <chrono>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -9,27 +10,55 @@
 
 namespace zo {
 
-Status follow_world_residency(EngineState& engine, const PackSet* packs) {
-    // Without the skill layout there are no skill pipelines either: nothing would draw the array.
-    if (!engine.device || !engine.pipelines.bind_group_layouts.skill_tex_bgl) return {};
-    VfxBatch& batch = engine.vfx_batch;
-    const bool in_world = !engine.ui.auth.on_account_screens;
-    const bool made = static_cast<bool>(batch.skill_textures.texture);
+namespace {
+
+int64_t ms_since(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+}
+
+// Makes or releases one resource so that it is there exactly in the world. Queued frames may still
+// sample what is released: the GPU layer waits for them before it goes.
+template <typename Make, typename Release>
+Status follow(bool in_world, bool made, std::string_view what, Make make, Release release) {
     if (in_world == made) return {};
     if (!in_world) {
-        // Queued frames may still sample the array: the GPU layer waits for them before it goes.
-        vfx_batch_release_skill_textures(engine.device, batch);
-        log_line("Render", "skill effect textures released with the world");
+        release();
+        log_line("Render", fmt::format("{} released with the world", what));
         return {};
     }
     const auto started = std::chrono::steady_clock::now();
-    if (auto st = vfx_batch_make_skill_textures(engine.device, engine.queue, packs,
-                                                engine.pipelines.bind_group_layouts.skill_tex_bgl, batch);
-        !st)
-        return std::unexpected(error_with_context("Entering the world", std::move(st.error())));
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    log_line("Render", fmt::format("skill effect textures made for the world in {} ms", ms));
+    if (auto st = make(); !st) return std::unexpected(error_with_context("Entering the world", std::move(st.error())));
+    log_line("Render", fmt::format("{} made for the world in {} ms", what, ms_since(started)));
+    return {};
+}
+
+}  // namespace
+
+Status follow_world_residency(EngineState& engine, const PackSet* packs) {
+    if (!engine.device) return {};
+    const bool in_world = !engine.ui.auth.on_account_screens;
+    const BindGroupLayouts& layouts = engine.pipelines.bind_group_layouts;
+    // Without the skill layout there are no skill pipelines either: nothing would draw the array.
+    if (layouts.skill_tex_bgl) {
+        VfxBatch& batch = engine.vfx_batch;
+        if (auto st = follow(
+                in_world, static_cast<bool>(batch.skill_textures.texture), "skill effect textures",
+                [&] { return vfx_batch_make_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch); },
+                [&] { vfx_batch_release_skill_textures(engine.device, batch); });
+            !st)
+            return st;
+    }
+    // The wardrobe and the shop's preview draw their hero into the studio; the account screens
+    // have neither.
+    if (layouts.post_bgl) {
+        EngineGpuGlobals& g = engine.gpu;
+        if (auto st = follow(
+                in_world, static_cast<bool>(g.wardrobe_studio_hdr_tex), "wardrobe studio targets",
+                [&] { return create_wardrobe_studio(engine.device, layouts, g); },
+                [&] { release_wardrobe_studio(engine.device, g); });
+            !st)
+            return st;
+    }
     return {};
 }
 

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "asset_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
@@ -473,11 +476,22 @@ TEST_F(BootSequenceRun, VariantsASettingsChangeBuiltDuringTheBackgroundBuildOutl
     }
 }
 
-// How many times the device was asked for the skill effect array so far.
-size_t skill_array_creations(const gpu::Device& device) {
+// How many times the device was asked for a texture so far.
+size_t texture_creations(const gpu::Device& device, std::string_view label) {
     size_t n = 0;
-    for (const auto& line : gpu::null_backend_log(device)) n += line == "create_texture elf_buffs_bespoke_tex_array";
+    for (const auto& line : gpu::null_backend_log(device)) n += line == fmt::format("create_texture {}", label);
     return n;
+}
+
+size_t skill_array_creations(const gpu::Device& device) {
+    return texture_creations(device, "elf_buffs_bespoke_tex_array");
+}
+
+// What only the world draws with, beside the skill array: the wardrobe and shop previews' studio.
+constexpr std::string_view kWorldOnlyTargets[] = {"wardrobe_studio_hdr_tex", "wardrobe_studio_depth_tex"};
+
+void expect_world_only_target_creations(const gpu::Device& device, size_t n) {
+    for (const std::string_view label : kWorldOnlyTargets) EXPECT_EQ(texture_creations(device, label), n) << label;
 }
 
 TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
@@ -492,10 +506,16 @@ TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
         ASSERT_TRUE(engine) << error_text(engine.error());
         EngineState& e = **engine;
         EXPECT_EQ(skill_array_creations(gpu.device), at_entry ? 0u : 1u);
-        if (!at_entry) continue;
+        expect_world_only_target_creations(gpu.device, at_entry ? 0u : 1u);
+        if (!at_entry) {
+            EXPECT_TRUE(e.gpu.wardrobe_post_bg);
+            continue;
+        }
         e.ui.auth.on_account_screens = true;
         ASSERT_TRUE(follow_world_residency(e, packs.get()));
         EXPECT_EQ(skill_array_creations(gpu.device), 0u) << "the account screens hold no world textures";
+        expect_world_only_target_creations(gpu.device, 0u);
+        EXPECT_FALSE(e.gpu.wardrobe_post_bg);
         const size_t on_account_screens = gpu::live_object_count(gpu.device);
         // Entered, left and entered again: made each time the world comes up, and only then.
         for (int entry = 1; entry <= 2; ++entry) {
@@ -504,10 +524,13 @@ TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
             EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry));
+            expect_world_only_target_creations(gpu.device, static_cast<size_t>(entry));
             EXPECT_TRUE(e.vfx_batch.skill_textures.bind_group);
+            EXPECT_TRUE(e.gpu.wardrobe_studio_hdr && e.gpu.wardrobe_studio_depth && e.gpu.wardrobe_post_bg);
             e.ui.auth.on_account_screens = true;
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
             EXPECT_FALSE(e.vfx_batch.skill_textures.texture);
+            EXPECT_FALSE(e.gpu.wardrobe_studio_hdr_tex || e.gpu.wardrobe_studio_depth_tex || e.gpu.wardrobe_post_bg);
             EXPECT_EQ(gpu::live_object_count(gpu.device), on_account_screens);
         }
     }
