@@ -37,12 +37,6 @@ inline constexpr std::string_view kPlaySettings =
 
 // ---- reading the screen ------------------------------------------------------------------------
 
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
-    int cx() const { return (x0 + x1) / 2; }
-    int cy() const { return (y0 + y1) / 2; }
-};
-
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
