@@ -1,7 +1,9 @@
 // Reading a line of drawn text off a screenshot: the expected string is drawn on the CPU with the
-// UI's own glyphs (the engine's text atlas and pen rules), the captured strip is binarised, and the
-// two ink masks are slid over each other. A line counts as read when the whole run agrees and every
-// glyph agrees on its own, so one wrong digit or letter in a line of twenty fails it.
+// UI's own glyphs (the engine's text atlas and pen rules), then slid over the captured strip to the
+// place where its coverage and the strip's brightness correlate best. A line counts as read when
+// the whole run correlates and so does every glyph on its own, so one wrong digit or letter in a
+// line of twenty fails it. The background under a run is taken to be even, as a chat row or the
+// action bar is; text is lighter than it.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,7 @@ ExpectedText render_expected_text(std::string_view text, TextLook look);
 
 struct TextReading {
     bool read = false;
-    double line_agreement = 0;   // intersection over union of the ink, the whole run
+    double line_agreement = 0;   // correlation of coverage and brightness over the run and its margins
     double worst_glyph = 0;      // the same over the worst glyph's columns
     size_t worst_glyph_index = 0;
     int x = 0, y = 0;            // where the run's mask lies on the screen
@@ -51,9 +53,9 @@ struct TextReading {
 inline constexpr double kLineAgreement = 0.9;
 inline constexpr double kGlyphAgreement = 0.9;
 
-// Looks for the string anywhere in `area` of the shot (text lighter than its background). Blank
-// columns `clear` px wide either side of the run must be blank on the screen too, so a line that
-// goes on ("250 Zenith") does not read as its start.
+// Looks for the string anywhere in `area` of the shot. Blank columns `clear` px wide either side of
+// the run must be blank on the screen too, so a line that goes on ("250 Zenith") does not read as
+// its start.
 TextReading read_text(const Rgb8Image& shot, Box area, const ExpectedText& expected, int clear = 4);
 TextReading read_text(const Rgb8Image& shot, Box area, std::string_view text, TextLook look, int clear = 4);
 
