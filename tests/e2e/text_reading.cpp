@@ -1,7 +1,10 @@
 #include "e2e/text_reading.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #include <fmt/format.h>
