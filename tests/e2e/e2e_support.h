@@ -76,6 +76,13 @@ struct Rgb8Image {
     std::vector<uint8_t> pixels;  // RGB, rows top to bottom
 };
 
+// A screen rectangle.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+    int cx() const { return (x0 + x1) / 2; }
+    int cy() const { return (y0 + y1) / 2; }
+};
+
 // The whole screen as X holds it: what a user sees.
 Result<Rgb8Image> capture_screen(VirtualScreen& screen);
 Status write_png(const std::filesystem::path& path, const Rgb8Image& image);

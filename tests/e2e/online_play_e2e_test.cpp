@@ -40,18 +40,16 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
         });
     EXPECT_TRUE(plates) << server_log();
 
-    // The other player's line arrives in the chat's last row.
+    // The other player's line arrives in the chat's last row, with its sender.
     {
-        const auto before = capture();
-        ASSERT_TRUE(before);
         ChatMessageRecord line = script.chat;
         line.message = "Anyone for the hill giant?";
         ServerPacket chat;
         chat.packet_type = "CHAT_MESSAGE";
         chat.chat_message = line;
         test::realm_send(*realm, chat);
-        EXPECT_TRUE(wait_for_screen(
-            "chat_line", [&](const Rgb8Image& s) { return pixels_changed(*before, s, kChatLastRow) >= 40; }, kReactBound));
+        EXPECT_TRUE(wait_for_text("chat_line", kChatLastRow, fmt::format("{}: {}", line.sender, line.message), kChatText,
+                                  kReactBound));
     }
 
     // A click on open ground: the hero walks, and the realm hears of it.
@@ -80,6 +78,11 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
         "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
     ASSERT_TRUE(seen) << server_log();
     const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
+    // The HUD's level line before the kill: "LV. 10 · 33.33%".
+    for (const std::string_view part : {"LV. 10", "33.33%"}) {
+        const TextReading r = read_text(*seen, kHudExpLine, part, kHudLevelText, 2);
+        EXPECT_TRUE(r.read) << "\"" << part << "\" " << r.describe();
+    }
     const Box bar = first_plate(*seen, monster_plate);
     // The spider's body stands some 60 to 120 px under its life bar.
     const int body_x = bar.cx(), body_y = bar.y1 + 80;
@@ -92,31 +95,32 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
     EXPECT_TRUE(attack->packet.target_id == 5001 || attack->packet.target_id == 5002) << attack->packet.target_id;
 
     // The blow kills (255 against 40 life): the struck spider's plate goes, and the realm's
-    // experience moves the HUD's level line (33.33% to 37.33% of the level).
+    // experience moves the HUD's level line (33.33% to 37.33% of the level) and says so in the chat.
+    const ExpectedText gained_share = render_expected_text("37.33%", kHudLevelText);
     auto dead = wait_for_screen(
         "spider_dead",
         [&](const Rgb8Image& s) {
-            return world_blob(s, monster_plate).pixels < seen_plates && pixels_changed(*seen, s, kHudExpLine) >= 10;
+            return world_blob(s, monster_plate).pixels < seen_plates && read_text(s, kHudExpLine, gained_share, 2).read;
         },
         kReactBound,
         [&](const Rgb8Image& s) {
-            return fmt::format("{} monster plate pixels ({} before), {} pixels of the level line changed",
-                               world_blob(s, monster_plate).pixels, seen_plates, pixels_changed(*seen, s, kHudExpLine));
+            return fmt::format("{} monster plate pixels ({} before), the level line's \"37.33%\" {}",
+                               world_blob(s, monster_plate).pixels, seen_plates,
+                               read_text(s, kHudExpLine, gained_share, 2).describe());
         });
     EXPECT_TRUE(dead) << server_log();
+    EXPECT_TRUE(wait_for_text("experience_line", kChatLastRow,
+                              fmt::format("Obtained +{} Experience", script.kill_experience), kChatText, kReactBound));
 
     // Space: the hero walks to the drop and picks it up; the realm takes it off the ground, puts its
     // zen in the purse, and its "Picked up 250 Zen" line comes into the chat's last row.
     {
-        const auto before = capture();
-        ASSERT_TRUE(before);
         key("space");
         const auto pickup = wait_request(kActionLootPickup, kReactBound);
         ASSERT_TRUE(pickup);
         EXPECT_EQ(pickup->packet.loot_id, script.loot_id);
-        EXPECT_TRUE(wait_for_screen(
-            "loot_picked_up", [&](const Rgb8Image& s) { return pixels_changed(*before, s, kChatLastRow) >= 40; },
-            kReactBound));
+        EXPECT_TRUE(wait_for_text("loot_picked_up", kChatLastRow, fmt::format("Picked up {} Zen", script.loot_zen),
+                                  kChatText, kReactBound));
         // The hero stands again before the warp, so the reports name one place at a time.
         ASSERT_TRUE(wait_standing()) << server_log();
     }

@@ -29,6 +29,7 @@
 #include <fmt/format.h>
 
 #include "e2e/client_fixture.h"
+#include "e2e/text_reading.h"
 
 namespace zo::e2e {
 
@@ -36,12 +37,6 @@ inline constexpr std::string_view kPlaySettings =
     "{\"vsync_mode\": 0, \"time_of_day_override\": 2, \"invasion_banner_alert\": false}";
 
 // ---- reading the screen ------------------------------------------------------------------------
-
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
-    int cx() const { return (x0 + x1) / 2; }
-    int cy() const { return (y0 + y1) / 2; }
-};
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -704,6 +699,30 @@ struct ClientPlay : ClientEndToEnd {
             return std::nullopt;
         }
         return std::move(*last);
+    }
+
+    // Waits until `text` reads in `area` (a line drawn in `look`). On a miss the area as captured and
+    // the expected mask go beside the step's picture, as <step>_crop.png and <step>_expected.png.
+    std::optional<Rgb8Image> wait_for_text(const std::string& name, Box area, std::string_view text, TextLook look,
+                                           Clock::duration timeout, int clear = 4) {
+        const ExpectedText expected = render_expected_text(text, look);
+        TextReading last;
+        auto shot = wait_for_screen(
+            name,
+            [&](const Rgb8Image& s) {
+                last = read_text(s, area, expected, clear);
+                return last.read;
+            },
+            timeout, [&](const Rgb8Image&) { return fmt::format("\"{}\" {}", text, last.describe()); });
+        if (!shot) {
+            if (auto now = capture()) {
+                const auto stem = fmt::format("{:02d}_{}", step_number, name);
+                EXPECT_TRUE(save_text_miss(shots, stem, *now, area, expected)) << stem;
+            }
+        } else {
+            std::printf("[play] \"%s\" %s\n", std::string(text).c_str(), last.describe().c_str());
+        }
+        return shot;
     }
 
     // The character stage left of the list, with at least `lit` pixels of the shown character's lit
