@@ -1057,6 +1057,71 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     }
 }
 
+// Under the TAB map a CPU adapter's frame blurs the world for the map alone: the blur reads the
+// internal colour and no resolve pass runs, with the mastering at the internal size or not; glass
+// on screen reads the resolve's output, which then runs again, over the whole screen.
+TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) {
+    RenderConfig& c = engine->render_config;
+    test::cpu_tier_post_chain(c);
+    c.cpu_mastering_at_internal_size = true;
+    c.scale_idx = 0;
+    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
+    refresh_post_variants(*engine);
+    ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
+    const uint32_t fx = post_variant_effects(c);
+    const uint32_t folded = fx & ~kPostFxSeparateUpscale;
+    const auto post_passes = [](const std::vector<std::string>& passes) {
+        std::vector<std::string> out;
+        for (const std::string& p : passes)
+            if (p.starts_with("Pass4C") || p.starts_with("Pass4D") || p.starts_with("Pass4E") || p.starts_with("Pass4F"))
+                out.push_back(p);
+        return out;
+    };
+    const auto set_lines = [&](const std::string& label) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of(label))
+            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
+        return out;
+    };
+    engine->minimap.tab_open = true;
+    engine->minimap.tab_fade = 1.0f;
+    frame();
+    struct Case {
+        const char* name;
+        bool internal_size;
+        std::vector<std::string> passes;
+        std::string mastering;
+    };
+    const Case cases[] = {
+        {"the mastering at the internal size", true,
+         {"Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"},
+         fmt::format("set_pipeline post_final_mastering_fx{:x}", fx | kPostFxMapBlur)},
+        {"the mastering at the output size", false, {"Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering"},
+         fmt::format("set_pipeline post_final_mastering_fx{:x}_half", folded | kPostFxMapBlur)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.cpu_mastering_at_internal_size = k.internal_size;
+        EXPECT_EQ(post_passes(frame()), k.passes);
+        EXPECT_THAT(set_lines("Pass4D_UiBackdropBlur"),
+                    ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", folded),
+                                "set_bind_group 0 post_backdrop_direct_bg"));
+        EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
+                    ElementsAre(k.mastering, "set_bind_group 0 post_final_upscale_bg"));
+    }
+    c.cpu_mastering_at_internal_size = true;
+    ui_with({shader_quad(1)}, 0);
+    EXPECT_EQ(post_passes(frame()), (std::vector<std::string>{"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur",
+                                                              "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"}))
+        << "glass on screen";
+    EXPECT_THAT(set_lines("Pass4D_UiBackdropBlur"),
+                ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", fx),
+                            ::testing::StartsWith("set_bind_group 0 post_backdrop_ping")));
+    // The mastering reads the blur at every pixel under the map, not only where the glass is.
+    for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur"})
+        EXPECT_THAT(lines_of(pass), Not(Contains(::testing::StartsWith("set_scissor_rect ")))) << pass;
+}
+
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
     engine->render_config.shadow_quality = 2;
     EXPECT_THAT(frame(), Contains("Pass1_SunShadow4096"));
