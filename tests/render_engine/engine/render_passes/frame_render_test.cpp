@@ -174,6 +174,22 @@ struct FrameRender : ::testing::Test {
         }
         return out;
     }
+    // The CPU tier with its mastering at the internal size, at render scale 0.5 on 320 x 180.
+    void cpu_tier_mastering_at_internal_size() {
+        RenderConfig& c = engine->render_config;
+        test::cpu_tier_post_chain(c);
+        c.cpu_mastering_at_internal_size = true;
+        c.scale_idx = 0;
+        replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
+        refresh_post_variants(*engine);
+    }
+    // The pipelines and first bind groups a pass sets.
+    std::vector<std::string> set_lines(const std::string& label) const {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of(label))
+            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
+        return out;
+    }
     bool drew(const std::string& label) const {
         const auto lines = lines_of(label);
         return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("draw"); });
@@ -990,22 +1006,12 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
 // key off, on a frame only the full pipelines draw, or on a GPU, the mastering runs at the output size.
 TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     RenderConfig& c = engine->render_config;
-    test::cpu_tier_post_chain(c);
-    c.cpu_mastering_at_internal_size = true;
-    c.scale_idx = 0;
-    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
-    refresh_post_variants(*engine);
+    cpu_tier_mastering_at_internal_size();
     ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
     const auto size_of = [&](const std::string& label) {
         for (const std::string& l : log)
             if (l.starts_with("begin_render_pass " + label + " ")) return l.substr(l.rfind(' ') + 1);
         return std::string("not drawn");
-    };
-    const auto set_lines = [&](const std::string& label) {
-        std::vector<std::string> out;
-        for (const std::string& l : lines_of(label))
-            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
-        return out;
     };
     const uint32_t fx = post_variant_effects(c);
     const auto at_internal_size = [&] {
@@ -1062,11 +1068,7 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
 // on screen reads the resolve's output, which then runs again, over the whole screen.
 TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) {
     RenderConfig& c = engine->render_config;
-    test::cpu_tier_post_chain(c);
-    c.cpu_mastering_at_internal_size = true;
-    c.scale_idx = 0;
-    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
-    refresh_post_variants(*engine);
+    cpu_tier_mastering_at_internal_size();
     ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
     const uint32_t fx = post_variant_effects(c);
     const uint32_t folded = fx & ~kPostFxSeparateUpscale;
@@ -1075,12 +1077,6 @@ TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) 
         for (const std::string& p : passes)
             if (p.starts_with("Pass4C") || p.starts_with("Pass4D") || p.starts_with("Pass4E") || p.starts_with("Pass4F"))
                 out.push_back(p);
-        return out;
-    };
-    const auto set_lines = [&](const std::string& label) {
-        std::vector<std::string> out;
-        for (const std::string& l : lines_of(label))
-            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
         return out;
     };
     engine->minimap.tab_open = true;
