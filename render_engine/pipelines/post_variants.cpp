@@ -108,7 +108,7 @@ struct PostMember {
     bool map_blur = false;  // the mastering for the frames under the TAB map
 };
 using PV = PostVariantPipelines;
-constexpr std::array<PostMember, 9> kPostMembers = {{
+constexpr std::array<PostMember, 10> kPostMembers = {{
     {&PV::tsr_resolve, 14, false, PostMemberKind::Always},
     {&PV::ui_backdrop_blur, 15, false, PostMemberKind::Always},
     {&PV::final_mastering, 19, false, PostMemberKind::Always},
@@ -118,6 +118,7 @@ constexpr std::array<PostMember, 9> kPostMembers = {{
     {&PV::final_mastering_map_blur, 19, false, PostMemberKind::Always, true},
     {&PV::final_mastering_upscaling_map_blur, 19, true, PostMemberKind::Upscaling, true},
     {&PV::final_mastering_half_scale_map_blur, 19, true, PostMemberKind::HalfScale, true},
+    {&PV::ui_backdrop_blur_upscaling, 15, true, PostMemberKind::Upscaling},
 }};
 
 }  // namespace

@@ -88,6 +88,9 @@ struct PostVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline final_mastering_map_blur;
     gpu::RenderPipeline final_mastering_upscaling_map_blur;
     gpu::RenderPipeline final_mastering_half_scale_map_blur;
+    // The UI backdrop blur of the internal colour, for the frames whose only blur is the TAB map's:
+    // with the upscaling mastering they then have no resolve pass. Built with that mastering.
+    gpu::RenderPipeline ui_backdrop_blur_upscaling;
 };
 
 template <>
@@ -102,7 +105,8 @@ struct VariantFamily<PostVariantPipelines> {
                                             &P::final_mastering_half_scale,
                                             &P::final_mastering_map_blur,
                                             &P::final_mastering_upscaling_map_blur,
-                                            &P::final_mastering_half_scale_map_blur};
+                                            &P::final_mastering_half_scale_map_blur,
+                                            &P::ui_backdrop_blur_upscaling};
     static constexpr size_t kRequired = 3;
 };
 

@@ -267,12 +267,19 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     // then one bilinear tap a pixel to the output.
     const bool internal_mastering = upscaling && cpu_tier_mastering_at_internal_size(c) && t.mastered_internal_sized;
     const GlassRegions whole;
-    const GlassRegions& regions = upscaling ? plan.glass_regions : whole;
-    const bool history = (!upscaling || plan.ui_backdrop_blur) &&
+    // Under the TAB map the mastering reads the backdrop blur at every pixel: it runs everywhere.
+    const GlassRegions& regions = upscaling && !plan.post_map_blur ? plan.glass_regions : whole;
+    // With no glass on screen the backdrop blur is the TAB map's alone, and only the mastering
+    // reads it: it blurs the internal colour, and the frame still has no resolve pass.
+    const bool map_blur_only =
+        upscaling && plan.ui_backdrop_blur && plan.glass_regions.count == 0 && v.ui_backdrop_blur_upscaling;
+    const bool history = (!upscaling || (plan.ui_backdrop_blur && !map_blur_only)) &&
                          temporal_resolve(e, encoder, plan, parity, regions).history_written;
     if (plan.ui_backdrop_blur)
         fullscreen_pass_in(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
-                           variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
+                           map_blur_only ? v.ui_backdrop_blur_upscaling
+                           : variant     ? v.ui_backdrop_blur
+                                         : p.post_backdrop_blur,
                            !history ? t.post_backdrop_direct_bg
                            : parity == 0 ? t.post_backdrop_ping0_bg
                                          : t.post_backdrop_ping1_bg,

@@ -3,9 +3,9 @@
 #ifndef ZO_POST_MASTERING_GLSL
 #define ZO_POST_MASTERING_GLSL
 
-// Nine taps: the centre 0.20, the diagonals at one step 0.125, the axis taps at 1.85 steps 0.075.
-vec3 nine_tap_blur(texture2D t, vec2 uv, float step_texels) {
-    vec2 s = step_texels / SIZE_OF(t);
+// Nine taps: the centre 0.20, the diagonals at one step `s` (in UV) 0.125, the axis taps at 1.85
+// steps 0.075.
+vec3 nine_tap_blur_uv(texture2D t, vec2 uv, vec2 s) {
     vec3 c = TAP(t, uv).rgb * 0.20;
     c += (TAP(t, uv + s * vec2(-1, -1)).rgb + TAP(t, uv + s * vec2(1, -1)).rgb + TAP(t, uv + s * vec2(-1, 1)).rgb +
           TAP(t, uv + s * vec2(1, 1)).rgb) * 0.125;
@@ -15,8 +15,13 @@ vec3 nine_tap_blur(texture2D t, vec2 uv, float step_texels) {
     return c;
 }
 
+// The same with the step in texels of the texture read.
+vec3 nine_tap_blur(texture2D t, vec2 uv, float step_texels) { return nine_tap_blur_uv(t, uv, step_texels / SIZE_OF(t)); }
+
 vec4 ui_backdrop_blur(vec2 uv) {
-    vec3 blurred = nine_tap_blur(t_in0, uv, 2.35);
+    // Without the resolve's output (a CPU adapter's frame blurring the world for the TAB map alone)
+    // the internal colour is read instead, the steps still the output's pixels the resolve's are.
+    vec3 blurred = has_fx(kFxSeparateUpscale) ? nine_tap_blur(t_in0, uv, 2.35) : nine_tap_blur_uv(t_in0, uv, 2.35 / out_size());
     vec3 bloom = bloom_strength() > 0.001 ? TAP(t_in1, uv).rgb * bloom_strength() : vec3(0.0);
     if (sky_map()) return vec4(clamp(sky_map_colour(view_ray(uv)) + blurred, 0.0, 1.0), 1.0);
     return vec4(apply_tonemap(compose_linear_hdr(blurred, bloom, 0.0)), 1.0);

@@ -301,16 +301,20 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
 // passes draw at render scales below, at and above the output: bit for bit, but for a rare pixel
 // one level off. The fold cuts its colour to what the resolve's half-float target holds, and a
 // value within an ulp of a half step lands on either side of it as the rasteriser's code for the
-// one shader or the other rounds; a cut left out, or a wrong one, moves hundreds of pixels.
+// one shader or the other rounds; a cut left out, or a wrong one, moves hundreds of pixels. Under
+// the TAB map the mastering reads the backdrop blur at every pixel, glass on screen or not.
 TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     struct Case {
         const char* name;
         size_t scale_idx;
         void (*configure)(RenderConfig&);
         bool glass = false;
+        bool tab_map = false;  // open: the world blurs behind it
     };
     const Case cases[] = {
         {"the CPU tier at scale 0.5", 0, [](RenderConfig&) {}},
+        {"the TAB map open at scale 0.5", 0, [](RenderConfig&) {}, false, true},
+        {"the TAB map open at scale 0.85, bloom, glass", 3, [](RenderConfig& c) { c.bloom_strength = 0.24f; }, true, true},
         {"the CPU tier at scale 0.5, two glass panels and a glass tooltip", 0, [](RenderConfig&) {}, true},
         {"the CPU tier's ACES curve at scale 0.5, glass", 0,
          [](RenderConfig& c) {
@@ -372,6 +376,8 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
                 tip.rect = {60, 4, 20, 10};
                 q.push_back(tip);
             };
+        e.minimap.tab_open = c.tab_map;
+        e.minimap.tab_fade = c.tab_map ? 1.0f : 0.0f;
         replace_render_targets(e, create_render_targets(e, kW, kH));
         refresh_post_variants(e);
         ASSERT_TRUE(post_mastering_can_upscale(rc));
@@ -387,8 +393,10 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         // Where the fold's code and the two passes' round their last bits alike (lavapipe), a cut
         // left out shows as hundreds of pixels a level off. Vulkan promises two pipelines no
         // identical bits: on another driver (SwiftShader) the right cut leaves hundreds too, and
-        // the look within a level is what holds.
-        if (rounding_is_shared) {
+        // the look within a level is what holds. So it is under the TAB map without glass, where
+        // the blur reads the internal colour instead of the resolve's output: it blurs the same
+        // scene, one filtering less.
+        if (rounding_is_shared && !(c.tab_map && !c.glass)) {
             size_t differing = 0;
             for (size_t i = 0; i < folded.size(); i += 4)
                 differing += std::memcmp(&folded[i], &two_pass[i], 4) != 0;

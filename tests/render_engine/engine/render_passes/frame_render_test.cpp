@@ -174,6 +174,22 @@ struct FrameRender : ::testing::Test {
         }
         return out;
     }
+    // The CPU tier with its mastering at the internal size, at render scale 0.5 on 320 x 180.
+    void cpu_tier_mastering_at_internal_size() {
+        RenderConfig& c = engine->render_config;
+        test::cpu_tier_post_chain(c);
+        c.cpu_mastering_at_internal_size = true;
+        c.scale_idx = 0;
+        replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
+        refresh_post_variants(*engine);
+    }
+    // The pipelines and first bind groups a pass sets.
+    std::vector<std::string> set_lines(const std::string& label) const {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of(label))
+            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
+        return out;
+    }
     bool drew(const std::string& label) const {
         const auto lines = lines_of(label);
         return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("draw"); });
@@ -990,22 +1006,12 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
 // key off, on a frame only the full pipelines draw, or on a GPU, the mastering runs at the output size.
 TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     RenderConfig& c = engine->render_config;
-    test::cpu_tier_post_chain(c);
-    c.cpu_mastering_at_internal_size = true;
-    c.scale_idx = 0;
-    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
-    refresh_post_variants(*engine);
+    cpu_tier_mastering_at_internal_size();
     ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
     const auto size_of = [&](const std::string& label) {
         for (const std::string& l : log)
             if (l.starts_with("begin_render_pass " + label + " ")) return l.substr(l.rfind(' ') + 1);
         return std::string("not drawn");
-    };
-    const auto set_lines = [&](const std::string& label) {
-        std::vector<std::string> out;
-        for (const std::string& l : lines_of(label))
-            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
-        return out;
     };
     const uint32_t fx = post_variant_effects(c);
     const auto at_internal_size = [&] {
@@ -1055,6 +1061,61 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
         SCOPED_TRACE("a GPU");
         at_output_size();
     }
+}
+
+// Under the TAB map a CPU adapter's frame blurs the world for the map alone: the blur reads the
+// internal colour and no resolve pass runs, with the mastering at the internal size or not; glass
+// on screen reads the resolve's output, which then runs again, over the whole screen.
+TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) {
+    RenderConfig& c = engine->render_config;
+    cpu_tier_mastering_at_internal_size();
+    ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
+    const uint32_t fx = post_variant_effects(c);
+    const uint32_t folded = fx & ~kPostFxSeparateUpscale;
+    const auto post_passes = [](const std::vector<std::string>& passes) {
+        std::vector<std::string> out;
+        for (const std::string& p : passes)
+            if (p.starts_with("Pass4C") || p.starts_with("Pass4D") || p.starts_with("Pass4E") || p.starts_with("Pass4F"))
+                out.push_back(p);
+        return out;
+    };
+    engine->minimap.tab_open = true;
+    engine->minimap.tab_fade = 1.0f;
+    frame();
+    struct Case {
+        const char* name;
+        bool internal_size;
+        std::vector<std::string> passes;
+        std::string mastering;
+    };
+    const Case cases[] = {
+        {"the mastering at the internal size", true,
+         {"Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"},
+         fmt::format("set_pipeline post_final_mastering_fx{:x}", fx | kPostFxMapBlur)},
+        {"the mastering at the output size", false, {"Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering"},
+         fmt::format("set_pipeline post_final_mastering_fx{:x}_half", folded | kPostFxMapBlur)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.cpu_mastering_at_internal_size = k.internal_size;
+        EXPECT_EQ(post_passes(frame()), k.passes);
+        EXPECT_THAT(set_lines("Pass4D_UiBackdropBlur"),
+                    ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", folded),
+                                "set_bind_group 0 post_backdrop_direct_bg"));
+        EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
+                    ElementsAre(k.mastering, "set_bind_group 0 post_final_upscale_bg"));
+    }
+    c.cpu_mastering_at_internal_size = true;
+    ui_with({shader_quad(1)}, 0);
+    EXPECT_EQ(post_passes(frame()), (std::vector<std::string>{"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur",
+                                                              "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"}))
+        << "glass on screen";
+    EXPECT_THAT(set_lines("Pass4D_UiBackdropBlur"),
+                ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", fx),
+                            ::testing::StartsWith("set_bind_group 0 post_backdrop_ping")));
+    // The mastering reads the blur at every pixel under the map, not only where the glass is.
+    for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur"})
+        EXPECT_THAT(lines_of(pass), Not(Contains(::testing::StartsWith("set_scissor_rect ")))) << pass;
 }
 
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
