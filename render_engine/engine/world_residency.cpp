@@ -49,8 +49,8 @@ Status follow_world_residency(EngineState& engine, const PackSet* packs) {
             return st;
     }
     // The wardrobe and the shop's preview draw their hero into the studio; the account screens
-    // have neither.
-    if (layouts.post_bgl) {
+    // have neither. Its bind group reads the post chain's buffer: without one nothing reads it.
+    if (layouts.post_bgl && engine.gpu.post_ubuf) {
         EngineGpuGlobals& g = engine.gpu;
         if (auto st = follow(
                 in_world, static_cast<bool>(g.wardrobe_studio_hdr_tex), "wardrobe studio targets",
