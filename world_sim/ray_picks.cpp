@@ -16,6 +16,10 @@ constexpr float kBodyRadiusSq = 0.6084f;
 
 }  // namespace
 
+EntityPickSphere ws_entity_pick_sphere(const WorldEntity& e) {
+    return {e.position + glm::vec3(0.0f, 0.95f * e.scale, 0.0f), std::max(1.45f * e.pick_radius, 0.62f)};
+}
+
 EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity> entities, glm::vec2 hero, const Ray& ray) {
     EntityRayHit best;
     float best_t = 0.0f;
@@ -24,8 +28,7 @@ EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity> entities, glm::v
         const float gx = e.position.x - hero.x;
         const float gz = e.position.z - hero.y;
         if (!(gx * gx + gz * gz <= kEntityViewRangeSq)) continue;
-        const glm::vec3 centre = e.position + glm::vec3(0.0f, 0.95f * e.scale, 0.0f);
-        const float radius = std::max(1.45f * e.pick_radius, 0.62f);
+        const auto [centre, radius] = ws_entity_pick_sphere(e);
         const glm::vec3 o = ray.origin - centre;
         const float b = ray.direction.x * o.x + ray.direction.y * o.y + ray.direction.z * o.z;
         const float c = o.x * o.x + o.y * o.y + o.z * o.z - radius * radius;

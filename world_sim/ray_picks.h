@@ -16,6 +16,14 @@ struct EntityRayHit {
     int32_t id = 0;
 };
 
+// The sphere a monster or NPC is clicked by: centred 0.95 x its scale above its feet, its radius
+// 1.45 x its pick radius and never under 0.62. The stand-in of a creature without a model fills it.
+struct EntityPickSphere {
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+EntityPickSphere ws_entity_pick_sphere(const WorldEntity& entity);
+
 // A monster or NPC within 15.5 tiles of the hero hit by the ray.
 EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity> entities, glm::vec2 hero, const Ray& ray);
 // The other player within 15.5 tiles of the hero whose body the ray meets first; the earlier in the

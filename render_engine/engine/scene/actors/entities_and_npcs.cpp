@@ -5,10 +5,12 @@
 #include <numbers>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "ox_formats/pose.h"
 #include "render_engine/assets/mesh_registry.h"
+#include "render_engine/assets/stand_in_marker.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/pose_palette.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
@@ -16,6 +18,7 @@
 #include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "vfs_pack/asset_path.h"
 #include "world_sim/entities/visuals.h"
+#include "world_sim/ray_picks.h"
 #include "zo_vfx/maps/aurvek_monster_body.h"
 
 namespace zo {
@@ -307,6 +310,18 @@ MonsterPoseResult mn_pose(EngineState& e, const WorldEntity& en, const OxRig* ri
     return r;
 }
 
+// A creature the packs have no model for is drawn as the stand-in crystal filling its pick sphere,
+// so that the player sees what to click; it sinks with the body it stands for.
+void mn_draw_stand_in(EngineState& e, const WorldEntity& en, float sink, const MonsterLook& look) {
+    const EntityPickSphere pick = ws_entity_pick_sphere(en);
+    const glm::vec3 at = pick.centre - glm::vec3(0.0f, sink, 0.0f);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) || !std::isfinite(pick.radius)) return;
+    if (!ensure_stand_in_marker(e.assets, e.device, e.queue, e.pipelines)) return;
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(pick.radius));
+    push_mesh_instance(e, kStandInMarkerPath, model, false, 0, look.glow, look.glow_level, 0.0f, false, 0.25f, true,
+                       look.part1, look.part2, kMonsterAncient, false);
+}
+
 void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, float t, uint8_t no_cull,
                     const std::array<glm::vec4, 6>& planes, bool cache_allowed) {
     const glm::vec3 pos = en.position;
@@ -395,12 +410,14 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
     e.actor_instance_seq = 0;
 
     const NpcDrawContext ctx{en, rig, pr.pose, model, lift.bob, look, t, cam_x, cam_z};
+    const size_t records_before = e.frame_setup.scene.records.size();
     if (mesh) {
         push_mesh_instance(e, mesh_path, model, pr.skinned, pr.slot, look.glow, look.glow_level, 0.0f, false, 0.25f,
                            true, look.part1, look.part2, kMonsterAncient, false);
     } else if (has_set) {
         npc_draw_armor_set(e, ctx);
     }
+    if (!mesh && e.frame_setup.scene.records.size() == records_before) mn_draw_stand_in(e, en, sink, look);
     npc_draw_hand_items(e, ctx);
     npc_draw_wings(e, ctx);
 

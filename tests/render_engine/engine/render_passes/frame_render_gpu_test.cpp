@@ -42,6 +42,7 @@ using test::add_fixture_meshes;
 using test::add_grass_cell;
 using test::boot_frame_engine;
 using test::matches_golden;
+using test::pin_noon;
 
 // Whole frames: drivers place edges with other sub-pixel precision (SwiftShader 4 bits, lavapipe 8),
 // so a few pixels along the models' outlines change; a changed look moves far more of them.
@@ -49,19 +50,6 @@ constexpr test::GoldenTolerance kEdgesTolerance{2, 0.005, 32};
 // Frames with effects: besides the edges, the effects' sparks sit at hashed places, which another
 // driver's sine moves to other pixels.
 constexpr test::GoldenTolerance kEffectsFrameTolerance{2, 0.005, 255};
-
-// Noon of one fixed day, on the engine's clock and the world's: the lighting follows the local
-// time, and the HUD's countdowns the wall clock, so a frame is the same picture in every run.
-void pin_noon(EngineState& e) {
-    for (Clock* c : {&e.clock, &e.world.clock}) {
-        c->local_time = [] {
-            LocalTime t;
-            t.hour = 12;
-            return t;
-        };
-        c->unix_ms = [] { return int64_t{1'798'545'600'000}; };  // 2026-12-29 12:00 UTC
-    }
-}
 
 // A 160 x 96 frame engine on the fixture map with its meshes, at noon.
 std::unique_ptr<EngineState> noon_fixture_engine(const gpu::Device& device, const gpu::Queue& queue,

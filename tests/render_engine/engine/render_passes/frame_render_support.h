@@ -98,6 +98,19 @@ inline void cpu_tier_post_chain(RenderConfig& rc) {
     rc.chromatic_aberration = false;
 }
 
+// Noon of one fixed day, on the engine's clock and the world's: the lighting follows the local
+// time, and the HUD's countdowns the wall clock, so a frame is the same picture in every run.
+inline void pin_noon(EngineState& e) {
+    for (Clock* c : {&e.clock, &e.world.clock}) {
+        c->local_time = [] {
+            LocalTime t;
+            t.hour = 12;
+            return t;
+        };
+        c->unix_ms = [] { return int64_t{1'798'545'600'000}; };  // 2026-12-29 12:00 UTC
+    }
+}
+
 inline FrameRewindPoint frame_rewind_point(const EngineState& e) {
     return {e.world.world_clock, e.aurvek_fx, e.particle_pools, e.move_target, e.bastion_tower_yaw, e.initial_view_projection,
             e.initial_eye, e.camera_forward, e.frame_index, e.frame_parity, e.frame_dt, e.drs_countdown,

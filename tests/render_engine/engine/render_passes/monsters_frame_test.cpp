@@ -8,6 +8,9 @@
 #include "frame_render_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/assets/stand_in_marker.h"
+#include "world_sim/camera.h"
+#include "world_sim/ray_picks.h"
 
 namespace zo {
 namespace {
@@ -86,6 +89,80 @@ TEST(MonstersFrame, AFrameDrawsTheMonstersAndNpcsNearTheHeroAndDrainsTheirAttack
     }
     for (const char* vb : {"set_vertex_buffer 0 vb_goblin", "set_vertex_buffer 0 vb_smith"})
         EXPECT_THAT(main_lines, ::testing::Contains(::testing::StartsWith(vb)));
+}
+
+struct MonstersFrameLavapipe : gpu::test::VulkanFixture {
+    test::TempDir temp;
+};
+
+// A monster whose model the packs lack is seen where it stands: against the same frame without it,
+// the pixels round its projected pick sphere (the stand-in and its shadow) change, and nothing far
+// from it does.
+TEST_F(MonstersFrameLavapipe, AMonsterWithoutAModelIsSeenWhereItStands) {
+    constexpr uint32_t kW = 160, kH = 96;
+    std::unique_ptr<EngineState> engine = test::boot_frame_engine(device, queue, temp.path, kW, kH);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.ui.minimap_hidden = true;
+    e.render_config.motion_blur_strength = 0.0f;
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kW, kH, e.surface_format,
+                                                                 gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    const gpu::TextureView surface = *gpu::create_texture_view(device, *tex);
+    const auto frame = [&] {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, surface, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb);
+        if (!cb) return std::vector<uint8_t>{};
+        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+
+    const glm::vec3 at = e.world.camera.target;
+    e.world.hero.position = at + glm::vec3(0.0f, 0.0f, 6.0f);
+    // The creatures the boot placed would move between the two frames: only the one added here.
+    e.world.entities.entities.clear();
+    test::pin_noon(e);
+    // The same frame twice from one starting point, without and with the creature.
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> empty = frame();
+    test::rewind_frames(e, start);
+    WorldEntity en;
+    en.id = 900;
+    en.code_name = en.display_name = "Wraith";
+    en.is_monster = 1;
+    en.hp = en.max_hp = 10;
+    en.position = en.move_from = en.move_to = at;
+    e.world.entities.entities.push_back(en);
+    const std::vector<uint8_t> shown = frame();
+    ASSERT_EQ(empty.size(), static_cast<size_t>(kW) * kH * 4);
+    ASSERT_EQ(shown.size(), empty.size());
+    ASSERT_TRUE(find_gpu_mesh(e.assets, kStandInMarkerPath)) << "drawn as the stand-in, uploaded like any mesh";
+
+    const EntityPickSphere pick = ws_entity_pick_sphere(en);
+    const glm::vec4 clip = ws_camera_view_projection(e.world.camera) * glm::vec4(pick.centre, 1.0f);
+    ASSERT_GT(clip.w, 0.0f);
+    const int cx = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kW);
+    const int cy = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kH);
+    size_t near = 0, far = 0;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            const size_t p = (static_cast<size_t>(y) * kW + x) * 4;
+            // The lighting's noise and the exposure move by a step or two: what the eye sees moves more.
+            int d = 0;
+            for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int{empty[p + c]} - int{shown[p + c]}));
+            if (d < 16) continue;
+            const int dx = static_cast<int>(x) - cx, dy = static_cast<int>(y) - cy;
+            (dx * dx + dy * dy <= 24 * 24 ? near : far) += 1;
+        }
+    EXPECT_GE(near, 20u) << "the stand-in covers pixels round (" << cx << ", " << cy << ")";
+    EXPECT_LE(far, near / 4) << "and little else changes";
+    gpu::device_wait_idle(device);
+    release_engine_state_gpu(e);
+    engine.reset();
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/log.h"
+#include "render_engine/assets/stand_in_marker.h"
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "render_engine/assets/mesh_streaming.h"
 #include "scene_harness.h"
 #include "tests/support/allocation_counter.h"
+#include "world_sim/ray_picks.h"
 #include "zo_vfx/maps/world_fx.h"
 
 namespace zo {
@@ -533,6 +536,76 @@ TEST(MonstersAndNpcs, ASteadyFrameWithPosedMonstersAndAWingedNpcAllocatesNothing
     for (int i = 0; i < 3; ++i) frame();
     ASSERT_TRUE(s.slot_of(wings)) << "the wings are drawn";
     ASSERT_TRUE(s.e->keyed_particle_pools.contains(static_cast<uint32_t>(angel.id)));
+    test::g_allocations = 0;
+    test::t_count_allocations = true;
+    for (int i = 0; i < 5; ++i) frame();
+    test::t_count_allocations = false;
+    EXPECT_EQ(test::g_allocations, 0u);
+}
+
+// A monster and an NPC the packs have no model for: each logs one line naming its model once and
+// is drawn as the stand-in crystal inside its pick sphere, hover tint and all; a creature with a
+// model gets none, and steady frames of stand-ins allocate nothing.
+TEST(MonstersAndNpcs, ACreatureWithoutAModelIsDrawnAsAStandInInsideItsPickSphere) {
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) { log.emplace_back(line); });
+    MonsterScene s;
+    s.monster("Goblin");
+    const auto modelless = [&](std::string name, bool is_monster, glm::vec3 at, float scale) -> WorldEntity& {
+        WorldEntity en;
+        en.id = static_cast<int32_t>(s.e->world.entities.entities.size() + 1);
+        en.is_monster = is_monster ? 1 : 0;
+        en.type_id = is_monster ? 0 : 5;
+        en.code_name = en.display_name = std::move(name);
+        en.position = en.move_from = en.move_to = at;
+        en.scale = scale;
+        en.hp = en.max_hp = 10;
+        s.e->world.entities.entities.push_back(std::move(en));
+        return s.e->world.entities.entities.back();
+    };
+    WorldEntity& wraith = modelless("Wraith", true, {3.0f, 0.5f, 1.0f}, 2.0f);
+    wraith.pick_radius = 0.6f;
+    const WorldEntity& hermit = modelless("Hermit", false, {-2.0f, 0.0f, 1.0f}, 1.0f);
+    s.e->world.entities.hover_entity = wraith.id;
+    const auto frame = [&] {
+        s.run();
+        s.e->world.world_clock += 1.0f / 60.0f;
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    set_log_sink({});
+
+    const uint32_t stand_in = s.mesh_id(kStandInMarkerPath);
+    ASSERT_NE(stand_in, UINT32_MAX) << "the stand-in is registered on first use";
+    std::vector<const ModelDrawSlot*> drawn;
+    for (const MeshDrawRecord& r : s.e->frame_setup.scene.records)
+        if (r.mesh_index == stand_in) drawn.push_back(&s.e->frame_lists.model_draw_slots.at(r.draw_slot));
+    ASSERT_EQ(drawn.size(), 2u) << "one each for the wraith and the hermit, none for the goblin";
+    ASSERT_TRUE(s.body_of("Goblin"));
+
+    const OxMesh unit = stand_in_marker_mesh();
+    const std::pair<const WorldEntity*, float> expected[] = {{&wraith, 1.0f}, {&hermit, 0.0f}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& [en, hover] = expected[i];
+        SCOPED_TRACE(en->code_name);
+        const EntityPickSphere pick = ws_entity_pick_sphere(*en);
+        const glm::mat4& m = drawn[i]->model_mat;
+        float top = -1e9f;
+        for (const OxMeshVertex& v : unit.vertices) {
+            const glm::vec3 p = glm::vec3(m * glm::vec4(v.pos, 1.0f));
+            EXPECT_LE(glm::length(p - pick.centre), pick.radius + 1e-4f) << "every point of it can be clicked";
+            top = std::max(top, p.y);
+        }
+        EXPECT_NEAR(top, pick.centre.y + pick.radius, 1e-4f) << "it is as tall as the pick sphere";
+        EXPECT_EQ(drawn[i]->ancient_color.w, hover);
+    }
+
+    std::vector<std::string> named;
+    for (const std::string& line : log)
+        if (line.find("no model for") != std::string::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 2u) << "one line per missing model over three frames";
+    EXPECT_THAT(named, ::testing::Contains(::testing::HasSubstr("Wraith")));
+    EXPECT_THAT(named, ::testing::Contains(::testing::HasSubstr("Hermit")));
+
     test::g_allocations = 0;
     test::t_count_allocations = true;
     for (int i = 0; i < 5; ++i) frame();
