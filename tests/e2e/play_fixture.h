@@ -593,22 +593,6 @@ struct ClientPlay : ClientEndToEnd {
         ASSERT_TRUE(moved && down && up) << "xdotool failed";
     }
 
-    // A quick click with the pointer already there: it is placed and a frame or two drawn with it,
-    // then, the client held, pressed and released without moving, so the client takes the press and
-    // the release in one frame with no motion just before them.
-    void quick_click_in_place(Box b) {
-        ASSERT_TRUE(client);
-        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(b.cx()), std::to_string(b.cy())}));
-        std::this_thread::sleep_for(300ms);
-        ASSERT_EQ(::kill(client->pid, SIGSTOP), 0);
-        const bool down = xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(50ms);
-        const bool up = xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(250ms);
-        ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
-        ASSERT_TRUE(down && up) << "xdotool failed";
-    }
-
     // Holds the client still: the screen keeps the frame it shows, and what the mouse does
     // meanwhile waits for the client. A frame handed to the X server just before the stop has
     // reached the screen after the short wait.
@@ -781,7 +765,7 @@ struct ClientPlay : ClientEndToEnd {
                              kReactBound))
             return false;
         if (quick_account_clicks) {
-            quick_click_in_place(kSignIn);
+            quick_click_between_frames(kSignIn);
         } else {
             click(kSignIn);
         }
