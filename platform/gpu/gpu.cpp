@@ -388,6 +388,11 @@ MemoryUsage device_memory_usage(const Device& device) {
     return u;
 }
 
+void trim_device_memory(const Device& device) {
+    auto& d = *device.impl;
+    if (d.ops->trim_memory) d.ops->trim_memory(d);
+}
+
 std::vector<MemoryItem> largest_memory_items(const Device& device, size_t count) {
     auto& d = *device.impl;
     std::vector<MemoryItem> items;

@@ -343,6 +343,9 @@ struct BackendOps {
     void (*memory_usage)(DeviceImpl&, MemoryUsage&) = nullptr;
     // Bytes of a pipeline cache's data (device lock held).
     uint64_t (*pipeline_cache_size)(DeviceImpl&, const PipelineCacheRecord&) = nullptr;
+    // Gives back what the back end keeps for reuse: spare staging chunks and empty device blocks
+    // (called without the device lock).
+    void (*trim_memory)(DeviceImpl&) = nullptr;
 };
 
 extern const BackendOps vulkan_backend_ops;

@@ -140,6 +140,18 @@ void memory_free(MemoryAllocator& a, const SubAllocation& s) {
     a.blocks.erase(it);
 }
 
+void memory_release_spare(MemoryAllocator& a) {
+    std::lock_guard lock(a.mutex);
+    for (auto it = a.blocks.begin(); it != a.blocks.end();) {
+        if (it->second->live == 0) {
+            a.source.release(it->second->group, it->second->native);
+            it = a.blocks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 MemoryAllocatorStats memory_allocator_stats(MemoryAllocator& a) {
     std::lock_guard lock(a.mutex);
     MemoryAllocatorStats s;

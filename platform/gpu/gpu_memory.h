@@ -81,6 +81,8 @@ struct MemoryAllocator {
 Result<SubAllocation> memory_allocate(MemoryAllocator& allocator, uint32_t group, uint64_t size, uint64_t alignment);
 // Gives the range back at once; callers defer this until the GPU is done with the range.
 void memory_free(MemoryAllocator& allocator, const SubAllocation& allocation);
+// Gives every empty shared block back to the source, the spares kept for reuse included.
+void memory_release_spare(MemoryAllocator& a);
 MemoryAllocatorStats memory_allocator_stats(MemoryAllocator& allocator);
 // Releases every block (the allocator's owner is going away).
 void memory_release_all(MemoryAllocator& allocator);

@@ -35,6 +35,9 @@ struct MemoryUsage {
     uint64_t of(MemoryKind kind) const { return bytes[static_cast<size_t>(kind)]; }
 };
 MemoryUsage device_memory_usage(const Device& device);
+// Gives back the memory the layer keeps only for reuse (its spare staging chunks and empty device
+// blocks), at moments when nothing is loading: on a software device it is the process's memory.
+void trim_device_memory(const Device& device);
 std::string_view memory_kind_name(MemoryKind kind);
 
 // One texture or buffer as the usage counts it.

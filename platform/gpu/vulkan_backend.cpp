@@ -1336,6 +1336,16 @@ void vk_memory_usage(DeviceImpl& d, MemoryUsage& u) {
     for (auto& s : vd.in_flight) add(s.chunks);
 }
 
+void vk_trim_memory(DeviceImpl& d) {
+    auto& vd = vk_device(d);
+    {
+        std::lock_guard lock(vd.queue_mutex);
+        for (auto& c : vd.free_chunks) destroy_chunk(vd, c);
+        vd.free_chunks.clear();
+    }
+    memory_release_spare(vd.allocator);
+}
+
 // ---- resources -------------------------------------------------------------------------------
 
 Status vk_create_buffer(DeviceImpl& d, BufferRecord& r) {
@@ -2991,6 +3001,7 @@ const BackendOps vulkan_backend_ops = {
     vk_wait_serial,
     vk_memory_usage,
     vk_cache_size,
+    vk_trim_memory,
 };
 
 }  // namespace zo::gpu

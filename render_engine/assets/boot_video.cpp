@@ -224,7 +224,8 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
     auto shared = std::make_shared<BgVideoShared>();
     shared->width = std::max(width, kMinVideoSide);
     shared->height = std::max(height, kMinVideoSide);
-    shared->published = alloc_video_frame(shared->width, shared->height);
+    // The published frame comes with the first frame the decoder converts: a clip that waits
+    // paused (a class's one-shot clip, the world map's) holds no frame until it plays.
     shared->loop_playback = loop;
     if (start_paused) {
         shared->last_pump_ms = 0;
@@ -639,8 +640,10 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
         return;
     }
     VideoSource& source = **opened;
-    VideoFrame frame = alloc_video_frame(width, height);
-    const size_t frame_bytes = frame.levels[0].size();
+    // Made when the first sample is converted (a paused clip may never play); the first swap
+    // hands the decoder the consumer's empty frame, made in its turn at the next conversion.
+    VideoFrame frame;
+    const size_t frame_bytes = size_t{width} * height * 4;
     // The first frame after the start or a rewind is published whether or not the consumer took
     // the one before.
     bool publish_next = true;
@@ -651,6 +654,7 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
     // is passed over: the next one is tried.
     auto publish_sample = [&] {
         shared->frames_converted.fetch_add(1);
+        if (frame.levels[0].size() != frame_bytes) frame = alloc_video_frame(width, height);
         if (!convert_video_sample_into(source, frame.levels[0])) {
             const auto sample = convert_video_sample(source);
             if (!sample) return false;
@@ -660,7 +664,9 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
         }
         build_video_mips(width, height, frame);
         std::lock_guard lock(shared->frame_mutex);
-        if (shared->published.levels[0].size() != frame_bytes || shared->width != width || shared->height != height)
+        const size_t published_bytes = shared->published.levels[0].size();
+        if ((published_bytes != 0 && published_bytes != frame_bytes) || shared->width != width ||
+            shared->height != height)
             return false;
         std::swap(shared->published.levels, frame.levels);
         shared->frame_counter.fetch_add(1);

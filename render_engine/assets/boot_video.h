@@ -70,7 +70,7 @@ struct BgVideoShared {
     std::atomic<uint64_t> frames_converted{0};  // samples the decoder converted, failures included
     std::atomic<uint64_t> last_pump_ms{0};   // wall clock of the consumer's latest pump
     std::mutex frame_mutex;                  // guards `published`; held only to swap or upload
-    VideoFrame published;
+    VideoFrame published;  // empty until the decoder publishes its first frame
     uint32_t width = kMinVideoSide;
     uint32_t height = kMinVideoSide;
     std::mutex wait_mutex;  // the wait lock: guards `wake_pending`

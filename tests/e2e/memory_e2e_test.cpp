@@ -154,6 +154,11 @@ TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
         soak.push_back(read_memory(pid, fmt::format("world, {} min", minute)));
     }
     print_gpu_memory_lines(log());
+    // The heap is given back once, when the build is joined, not on each frame it runs.
+    const std::string whole = log();
+    size_t trims = 0;
+    for (size_t at = whole.find("heap trimmed"); at != std::string::npos; at = whole.find("heap trimmed", at + 1)) ++trims;
+    EXPECT_EQ(trims, 1u);
 
     std::printf("[memory] resident MiB: login %.1f, world first frame %.1f", login.rss, first.rss);
     for (const auto& r : soak) std::printf(", %s %.1f", r.when.c_str(), r.rss);

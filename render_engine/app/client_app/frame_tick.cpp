@@ -219,6 +219,8 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
     engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
     if (!app.world_memory_logged && !engine.ui.auth.on_account_screens) {
         app.world_memory_logged = true;
+        // What the account screens freed and the world's loading left spare goes back first.
+        gpu::trim_device_memory(engine.device);
         log_gpu_memory(engine.device, "at the world's first frame");
     }
     if (app.splash_fade <= kVisibleAlpha) return;
@@ -324,12 +326,17 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
             report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
             return;
         }
-        // The compiler's state for the world's sets was freed in the build threads' arenas.
-        const uint64_t before = process_memory().resident;
-        return_free_heap_memory();
-        const uint64_t after = process_memory().resident;
-        log_line("ClientApp", fmt::format("heap trimmed after the world's pipeline build: resident {:.1f} -> {:.1f} MiB",
-                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20)));
+        // The compiler's state for the world's sets was freed in the build threads' arenas: given
+        // back once, in the frame that joined the build (not on every frame it is still running).
+        if (!world_pipelines_pending(pipelines)) {
+            const uint64_t before = process_memory().resident;
+            gpu::trim_device_memory(engine.device);
+            return_free_heap_memory();
+            const uint64_t after = process_memory().resident;
+            log_line("ClientApp",
+                     fmt::format("heap trimmed after the world's pipeline build: resident {:.1f} -> {:.1f} MiB",
+                                 static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20)));
+        }
     }
     if (auto st = follow_world_residency(engine, app.packs.get()); !st) {
         end_run_with_error(app, loop, std::move(st.error()));

@@ -93,6 +93,25 @@ TEST(GpuMemory, GroupsLargeRequestsAndEmptyBlocks) {
     EXPECT_EQ(f.released, f.allocated);
 }
 
+// The spare block kept for the next frame goes back when the layer is trimmed; blocks holding a
+// live range stay.
+TEST(GpuMemory, ReleasingSparesGivesBackEveryEmptySharedBlockAndNoLiveOne) {
+    FakeBlocks f(4096);
+    auto kept = f.take(100, 16, 0), spare = f.take(100, 16, 1);
+    memory_free(f.allocator, spare);
+    EXPECT_EQ(f.released, 0);  // the group's one spare
+    memory_release_spare(f.allocator);
+    EXPECT_EQ(f.released, 1);
+    EXPECT_EQ(memory_allocator_stats(f.allocator).blocks, 1u);
+    auto again = f.take(100, 16, 1);  // a new block for the group
+    EXPECT_EQ(f.allocated, 3);
+    EXPECT_NE(again.memory, kept.memory);
+    memory_free(f.allocator, again);
+    memory_free(f.allocator, kept);
+    memory_release_all(f.allocator);
+    EXPECT_EQ(f.released, f.allocated);
+}
+
 TEST(GpuMemory, AnExhaustedSourceIsAnErrorValue) {
     FakeBlocks f(4096);
     f.fail_after = 1;

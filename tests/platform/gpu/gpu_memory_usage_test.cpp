@@ -187,5 +187,35 @@ TEST_F(GpuMemoryUsage, StagingOfALargeUploadIsGivenBackOnceItIsDone) {
     release(device, tex);
 }
 
+// A burst of small writes leaves a spare staging chunk and, once its texture goes, empty blocks:
+// the trim gives them back, and the device still takes writes afterwards.
+TEST_F(GpuMemoryUsage, TrimmingGivesBackSpareStagingAndEmptyBlocks) {
+    trim_device_memory(device);
+    const MemoryUsage start = device_memory_usage(device);
+    TextureDescriptor desc = texture_2d("burst", 256, 256, TextureFormat::Rgba8Unorm,
+                                        TextureUsageTextureBinding | TextureUsageCopyDst);
+    auto tex = *create_texture(device, desc);
+    const std::vector<uint8_t> row(256 * 4 * 16, 0x33);
+    for (uint32_t y = 0; y < 256; y += 16)
+        ASSERT_TRUE(queue_write_texture(queue, {tex, 0, {0, y, 0}}, row, {0, 1024, 16}, {256, 16, 1}));
+    auto enc = create_command_encoder(device, "flush");
+    ASSERT_TRUE(queue_submit(queue, *finish(std::move(enc))));
+    release(device, tex);
+    device_wait_idle(device);
+    const MemoryUsage kept = device_memory_usage(device);
+    EXPECT_GT(kept.of(MemoryKind::Staging), start.of(MemoryKind::Staging)) << "a spare chunk is kept for reuse";
+    trim_device_memory(device);
+    const MemoryUsage trimmed = device_memory_usage(device);
+    EXPECT_EQ(trimmed.of(MemoryKind::Staging), start.of(MemoryKind::Staging));
+    EXPECT_EQ(trimmed.device_blocks, start.device_blocks);
+    // Still usable: a write after the trim takes new staging.
+    auto again = *create_texture(device, desc);
+    ASSERT_TRUE(queue_write_texture(queue, {again}, std::vector<uint8_t>(256 * 256 * 4, 1), {0, 1024, 256}, {256, 256, 1}));
+    auto enc2 = create_command_encoder(device, "flush again");
+    ASSERT_TRUE(queue_submit(queue, *finish(std::move(enc2))));
+    device_wait_idle(device);
+    release(device, again);
+}
+
 }  // namespace
 }  // namespace zo::gpu::test

@@ -199,13 +199,28 @@ TEST(BackgroundVideoDecoder, ADamagedClipGivesNoFrameAndTheHandleStaysUsable) {
     }
 }
 
-TEST(BackgroundVideoDecoder, FramesAreAtLeast64ASide) {
+// A paused clip holds no frame (a class's one-shot clip may never play); once it plays, its
+// frames are at least 64 a side.
+TEST(BackgroundVideoDecoder, FramesAreAtLeast64ASideAndMadeOnlyOnceTheClipPlays) {
     auto video = start_bg_video(test::test_clip(), 1, 1, true, true);
     ASSERT_TRUE(video);
     EXPECT_EQ(video->shared->width, 64u);
     EXPECT_EQ(video->shared->height, 64u);
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard lock(video->shared->frame_mutex);
+        EXPECT_TRUE(video->shared->published.levels[0].empty());
+    }
+    EXPECT_EQ(conversions(*video), 0u);
+    rewind_bg_video(*video);
+    ASSERT_TRUE(wait_until([&] {
+        keep_alive(*video);
+        return counter(*video) >= 2;
+    }, 5000ms));
     std::lock_guard lock(video->shared->frame_mutex);
-    EXPECT_EQ(video->shared->published.levels[0].size(), 64u * 64 * 4);
+    for (uint32_t l = 0; l < kVideoFrameLevels; ++l)
+        EXPECT_EQ(video->shared->published.levels[l].size(), size_t{video_level_side(64, l)} * video_level_side(64, l) * 4)
+            << l;
 }
 
 TEST(BackgroundVideoDecoder, AConsumerThatTakesNoFrameCostsNoConversionBeyondTheFirst) {
