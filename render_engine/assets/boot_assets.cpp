@@ -257,6 +257,7 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
     if (!atlas) return forward_error(std::move(atlas.error()));
     assets.ui_atlas_texture = atlas->texture;
     assets.ui_atlas_view = atlas->view;
+    assets.ui_atlas_rows = atlas->rows;
     assets.owned_textures.push_back(atlas->texture);
     assets.owned_views.push_back(atlas->view);
     report(progress, 3, 975, "Finalizing game world...");

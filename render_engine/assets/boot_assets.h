@@ -65,6 +65,7 @@ struct LoadedAssets {
     gpu::TextureView fire_noise_view;
     gpu::Texture ui_atlas_texture;
     gpu::TextureView ui_atlas_view;
+    uint32_t ui_atlas_rows = 0;  // the texture's height: the atlas's rows in use, grown on demand
 
     // Meshes, rigs and material textures.
     MeshRegistry mesh_registry;

@@ -331,11 +331,12 @@ Result<UiState> load_boot_ui(const PackSet& packs, BootProgress* progress) {
 
 Result<UiAtlasTexture> create_ui_atlas_texture(const gpu::Device& device, const gpu::Queue& queue, TextAtlas& atlas,
                                                gpu::TextureUsages extra_usage) {
-    gpu::TextureDescriptor desc = ui_atlas_texture_descriptor();
-    desc.usage |= extra_usage;
+    // Copied from when it grows.
+    gpu::TextureDescriptor desc = ui_atlas_texture_descriptor(ui_atlas_texture_rows(atlas));
+    desc.usage |= extra_usage | gpu::TextureUsageCopySrc;
     auto texture = gpu::create_texture(device, desc);
     if (!texture) return forward_error(std::move(texture.error()));
-    UiAtlasTexture out{*texture, {}};
+    UiAtlasTexture out{*texture, {}, desc.size.height};
     // Only the blocks written so far hold anything: the rest stay as the texture's zeroing leaves
     // them. The CPU store's pages go back once their texels are on the GPU.
     if (auto st = upload_ui_atlas_dirty_rows(atlas, queue, out.texture); !st) {
@@ -349,6 +350,35 @@ Result<UiAtlasTexture> create_ui_atlas_texture(const gpu::Device& device, const 
     }
     out.view = *view;
     return out;
+}
+
+Result<std::optional<UiAtlasTexture>> grow_ui_atlas_texture(const gpu::Device& device, const gpu::Queue& queue,
+                                                            const TextAtlas& atlas, const UiAtlasTexture& current) {
+    const uint32_t rows = ui_atlas_texture_rows(atlas);
+    if (rows <= current.rows) return std::optional<UiAtlasTexture>{};
+    gpu::TextureDescriptor desc = gpu::texture_descriptor(device, current.texture);
+    desc.size.height = rows;
+    auto texture = gpu::create_texture(device, desc);
+    if (!texture) return forward_error(std::move(texture.error()));
+    // Submitted now: the old texture's pending writes go out first, and the rows written next
+    // (into the new texture) after the copy.
+    auto encoder = gpu::create_command_encoder(device, "ui_atlas_grow");
+    gpu::TexelCopyTextureInfo from, to;
+    from.texture = current.texture;
+    to.texture = *texture;
+    gpu::copy_texture_to_texture(encoder, from, to, {kAtlasWidth, current.rows, 1});
+    auto commands = gpu::finish(std::move(encoder));
+    Status copied = commands ? gpu::queue_submit(queue, std::move(*commands)) : Status(std::unexpected(commands.error()));
+    if (!copied) {
+        gpu::release(device, *texture);
+        return std::unexpected(error_with_context("Growing the UI atlas texture", std::move(copied.error())));
+    }
+    auto view = gpu::create_texture_view(device, *texture);
+    if (!view) {
+        gpu::release(device, *texture);
+        return forward_error(std::move(view.error()));
+    }
+    return std::optional<UiAtlasTexture>{UiAtlasTexture{*texture, *view, rows}};
 }
 
 }  // namespace zo

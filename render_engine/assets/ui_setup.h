@@ -62,14 +62,21 @@ void load_atlas_skill_icons(TextAtlas& atlas, const PackSet& packs, BootProgress
 // cursors, crest, sprites and icons. Fails only when no atlas can be built.
 Result<UiState> load_boot_ui(const PackSet& packs, BootProgress* progress);
 
-// The GPU copy of the atlas: the rows in use are written, the rest left zero; the atlas has no
-// dirty rows afterwards.
+// The GPU copy of the atlas, as tall as the rows in use need (`ui_atlas_texture_rows`): the rows
+// in use are written, the rest left zero; the atlas has no dirty rows afterwards.
 // `extra_usage` lets a test read it back.
 struct UiAtlasTexture {
     gpu::Texture texture;
     gpu::TextureView view;
+    uint32_t rows = 0;
 };
 Result<UiAtlasTexture> create_ui_atlas_texture(const gpu::Device& device, const gpu::Queue& queue, TextAtlas& atlas,
                                                gpu::TextureUsages extra_usage = 0);
+// A taller copy when the atlas has reached rows past `current`: a texture of the rows it needs,
+// with `current`'s texels copied in on the GPU (the CPU store no longer holds them) before any
+// later write. None when `current` is tall enough. The caller releases `current` once it has
+// moved its bindings to the new view.
+Result<std::optional<UiAtlasTexture>> grow_ui_atlas_texture(const gpu::Device& device, const gpu::Queue& queue,
+                                                            const TextAtlas& atlas, const UiAtlasTexture& current);
 
 }  // namespace zo

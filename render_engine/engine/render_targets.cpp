@@ -7,7 +7,9 @@
 #include "platform/fault.h"
 #include "platform/numeric.h"
 #include "render_engine/app/client_app/render_config.h"
+#include "platform/log.h"
 #include "render_engine/assets/ui_backdrops.h"
+#include "render_engine/assets/ui_setup.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 
@@ -313,6 +315,47 @@ RenderTargets create_render_targets(const EngineState& engine, uint32_t output_w
 void replace_render_targets(EngineState& engine, RenderTargets targets) {
     release_render_targets(engine.render_targets);
     engine.render_targets = std::move(targets);
+}
+
+Status fit_ui_atlas_texture(EngineState& engine) {
+    LoadedAssets& a = engine.assets;
+    if (!engine.device || !a.ui_atlas_texture) return {};
+    const UiAtlasTexture current{a.ui_atlas_texture, a.ui_atlas_view, a.ui_atlas_rows};
+    auto grown = grow_ui_atlas_texture(engine.device, engine.queue, engine.ui.text_atlas, current);
+    if (!grown) return forward_error(std::move(grown.error()));
+    if (!*grown) return {};
+    const UiAtlasTexture& next = **grown;
+    RenderTargets& t = engine.render_targets;
+    if (t.ui_bg) {
+        // The set's own UI bind group, on the new view.
+        const EngineGpuGlobals& g = engine.gpu;
+        const RenderTargetInputs inputs{g.sampler_linear_clamp, g.sun_shadow_map,       g.post_ubuf,
+                                        g.ui_uniform_buf,       g.assets.water_caustics, g.assets.water_foam,
+                                        g.assets.water_normal,  g.assets.fallback,       next.view};
+        auto table = render_target_bind_group_table(t, engine.pipelines.bind_group_layouts, inputs);
+        auto ui = std::find_if(table.begin(), table.end(), [](const auto& d) { return d.label == "ui_bg"; });
+        auto bg = ui == table.end() ? Result<gpu::BindGroup>(make_error("no UI bind group"))
+                                    : gpu::create_bind_group(engine.device, std::move(*ui));
+        if (!bg) {
+            gpu::release(engine.device, next.view);
+            gpu::release(engine.device, next.texture);
+            return forward_error(std::move(bg.error()));
+        }
+        std::replace(t.owned_bind_groups.begin(), t.owned_bind_groups.end(), t.ui_bg, *bg);
+        gpu::release(engine.device, t.ui_bg);
+        t.ui_bg = *bg;
+    }
+    std::replace(a.owned_textures.begin(), a.owned_textures.end(), current.texture, next.texture);
+    std::replace(a.owned_views.begin(), a.owned_views.end(), current.view, next.view);
+    a.ui_atlas_texture = next.texture;
+    a.ui_atlas_view = next.view;
+    a.ui_atlas_rows = next.rows;
+    a.views.ui_atlas = next.view;
+    engine.gpu.assets.ui_atlas = next.view;
+    gpu::release(engine.device, current.view);
+    gpu::release(engine.device, current.texture);
+    log_line("Render", fmt::format("UI atlas texture grown from {} to {} rows", current.rows, next.rows));
+    return {};
 }
 
 uint16_t fold_anisotropy(uint16_t requested) {

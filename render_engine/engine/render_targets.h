@@ -155,6 +155,11 @@ RenderTargets create_render_targets(const EngineState& engine, uint32_t output_w
 // Replaces the engine's set, releasing the old one.
 void replace_render_targets(EngineState& engine, RenderTargets targets);
 
+// Makes the UI atlas texture taller once the atlas has reached rows past it (called before its
+// rows are uploaded): the engine's handles and the UI bind group move to the new texture, and the
+// old one is released (the GPU layer keeps it until queued frames are done with it).
+Status fit_ui_atlas_texture(EngineState& engine);
+
 // The anisotropy level of a request: 1, 2, 4, 8 or 16.
 uint16_t fold_anisotropy(uint16_t requested);
 

@@ -108,7 +108,7 @@ struct UiItem3dUniforms {
 static_assert(sizeof(UiItem3dUniforms) == kUiItem3dUniformsSize);
 
 struct UiUniforms {
-    glm::vec4 screen_time{0.0f};  // viewport width and height in pixels, time in seconds, unused
+    glm::vec4 screen_time{0.0f};  // viewport width and height in pixels, time in seconds, 8192 / atlas rows
 };
 static_assert(sizeof(UiUniforms) == kUiUniformsSize);
 

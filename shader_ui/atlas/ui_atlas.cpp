@@ -492,13 +492,24 @@ void ui_atlas_make_item_slot_nebula(TextAtlas& atlas) {
     (void)ui_atlas_insert_image(atlas, kItemSlotNebulaKey, image);
 }
 
-gpu::TextureDescriptor ui_atlas_texture_descriptor() {
+gpu::TextureDescriptor ui_atlas_texture_descriptor(uint32_t rows) {
     gpu::TextureDescriptor desc;
     desc.label = std::string(kAtlasTextureLabel);
-    desc.size = {kAtlasWidth, kAtlasHeight, 1};
+    desc.size = {kAtlasWidth, std::clamp(rows, 1u, kAtlasHeight), 1};
     desc.format = gpu::TextureFormat::Rgba8Unorm;
     desc.usage = gpu::TextureUsageCopyDst | gpu::TextureUsageTextureBinding;
     return desc;
+}
+
+uint32_t ui_atlas_texture_rows(const TextAtlas& atlas) {
+    const uint32_t reached = *std::max_element(atlas.skyline.begin(), atlas.skyline.end());
+    uint32_t rows = kAtlasMinTextureRows;
+    while (rows < reached && rows < kAtlasHeight) rows *= 2;
+    return std::min(rows, kAtlasHeight);
+}
+
+float ui_atlas_row_scale(uint32_t rows) {
+    return rows == 0 ? 1.0f : static_cast<float>(kAtlasHeight) / static_cast<float>(std::min(rows, kAtlasHeight));
 }
 
 Status upload_ui_atlas_dirty_rows(TextAtlas& atlas, const gpu::Queue& queue, gpu::Texture texture) {

@@ -60,8 +60,16 @@ std::optional<AtlasRegion> ui_atlas_replace_image(TextAtlas& atlas, std::string_
 // The 256 x 256 tileable nebula texture behind item slots, inserted as "ui:item_slot_nebula".
 void ui_atlas_make_item_slot_nebula(TextAtlas& atlas);
 
-// The GPU copy: 4096 x 8192 Rgba8Unorm, copy destination and sampled, one mip.
-gpu::TextureDescriptor ui_atlas_texture_descriptor();
+// The GPU copy: 4096 x `rows` Rgba8Unorm (the whole 8192 by default), copy destination and
+// sampled, one mip. Regions keep their edges normalised by 8192 rows: a shorter texture holds the
+// atlas's first rows, and its sampling scales v by 8192 / rows.
+gpu::TextureDescriptor ui_atlas_texture_descriptor(uint32_t rows = kAtlasHeight);
+// The rows the GPU copy needs: the least power of two from 1024 that holds every row the packer
+// has reached (at most 8192). The atlas is mostly empty at first; its texture grows with it.
+inline constexpr uint32_t kAtlasMinTextureRows = 1024;
+uint32_t ui_atlas_texture_rows(const TextAtlas& atlas);
+// What a texture of `rows` rows multiplies v by (1 for none, the whole atlas).
+float ui_atlas_row_scale(uint32_t rows);
 // Writes each block written since the last upload to the atlas texture (one write a block), then
 // gives the CPU store's pages under the dirty rows back to the system: nothing reads them again,
 // and a later write starts from zeroed pages. An idle atlas writes nothing. A failed write keeps

@@ -130,8 +130,9 @@ TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
     ASSERT_TRUE(wait_for_screen("memory_login_form",
                                 [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
                                 kReactBound));
-    // The world's pipelines build behind the login form and save the pipeline cache as they end.
-    const bool built = wait_until([&] { return log_has("[PipelineCache]"); }, 30min);
+    // The world's pipelines build behind the login form; the pipeline cache is saved after their
+    // first sets, long before the variants end, so the reading waits for the build's own line.
+    const bool built = wait_until([&] { return log_has("World pipelines built in the background"); }, 30min);
     EXPECT_TRUE(built) << "the world's pipeline build never ended\n" << log();
     const Reading login = read_memory(pid, "login form, pipeline build ended");
 

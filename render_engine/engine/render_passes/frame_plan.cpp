@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/render_passes/pass_common.h"
 #include "platform/log.h"
 #include "render_engine/hud/minimap/minimap_route.h"
@@ -388,7 +389,10 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
         plan.ui_b = r.b;
         plan.ui_c = r.c;
     }
-    const UiUniforms ui_uniform{{in.surface_width, in.surface_height, clock, 0.0f}};
+    // Glyphs and images added while drawing may have taken rows past the atlas texture's.
+    keep_first_error(plan.uploads, fit_ui_atlas_texture(engine));
+    const UiUniforms ui_uniform{
+        {in.surface_width, in.surface_height, clock, ui_atlas_row_scale(engine.assets.ui_atlas_rows)}};
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.ui_uniform_buf, bytes_of(ui_uniform)));
     keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_inst_buf,
                                                       std::span<const UiQuad>(quads).first(plan.ui_c)));

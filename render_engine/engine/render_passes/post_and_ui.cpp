@@ -12,6 +12,7 @@
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/assets/map_loading.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
@@ -634,12 +635,13 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
         }
     }
     if (software_cursor && services.cursor) services.cursor(engine, quads);
+    if (auto st = fit_ui_atlas_texture(engine); !st) log_line("Render", error_text(st.error()));
     if (engine.assets.ui_atlas_texture)
         if (auto st = upload_ui_atlas_dirty_rows(engine.ui.text_atlas, engine.queue, engine.assets.ui_atlas_texture); !st)
             log_line("Render", error_text(st.error()));
     if (quads.empty() || size.w == 0 || size.h == 0 || !target_view) return;
     const float uniforms[4] = {static_cast<float>(size.w), static_cast<float>(size.h),
-                               finite_or(engine.world.world_clock, 0.0f), 0.0f};
+                               finite_or(engine.world.world_clock, 0.0f), ui_atlas_row_scale(engine.assets.ui_atlas_rows)};
     const size_t n = std::min(quads.size(), kMaxUiQuads);
     const Status u = write_buffer_clamped(engine.device, engine.queue, engine.gpu.ui_uniform_buf,
                                           {reinterpret_cast<const uint8_t*>(uniforms), sizeof uniforms});

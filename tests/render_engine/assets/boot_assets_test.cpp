@@ -3,6 +3,9 @@
 // crest, sprite table) on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 
 #include "asset_test_support.h"
@@ -122,7 +125,9 @@ TEST_F(BootAssetsRun, FillsTheRecordFromSmallPacks) {
     const auto atlas_desc = gpu::texture_descriptor(gpu.device, a.ui_atlas_texture);
     EXPECT_EQ(atlas_desc.label, "Lumaskin_UiAtlas_4096x8192");
     EXPECT_EQ(atlas_desc.size.width, 4096u);
-    EXPECT_EQ(atlas_desc.size.height, 8192u);
+    // As tall as the rows in use need, not the whole atlas.
+    EXPECT_EQ(atlas_desc.size.height, a.ui_atlas_rows);
+    EXPECT_EQ(a.ui_atlas_rows, ui_atlas_texture_rows(a.ui.text_atlas));
     EXPECT_EQ(a.views.ui_atlas, a.ui_atlas_view);
     EXPECT_FALSE(a.ui.text_atlas.dirty_rows.dirty);  // the rows in use written at boot
 
@@ -346,13 +351,62 @@ TEST_F(BootAssetsLavapipe, AFullLoadIsValidAndTheAtlasTextureHoldsTheImageTheCpu
     ASSERT_TRUE(copy) << error_text(copy.error());
     auto data = gpu::read_texture(device, queue, copy->texture);
     ASSERT_TRUE(data) << error_text(data.error());
-    ASSERT_EQ(data->bytes.size(), kAtlasBytes);
-    EXPECT_TRUE(data->bytes == image);
+    // The texture holds the atlas's first rows; every row past them is empty.
+    const size_t held = size_t{copy->rows} * kAtlasRowBytes;
+    ASSERT_EQ(data->bytes.size(), held);
+    EXPECT_TRUE(std::equal(data->bytes.begin(), data->bytes.end(), image.begin()));
+    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(held), image.end(), [](uint8_t b) { return b == 0; }));
     gpu::device_wait_idle(device);
     gpu::release(device, copy->view);
     gpu::release(device, copy->texture);
     release_loaded_assets(device, *assets);
     release_engine_pipelines(pipelines);
+}
+
+// An atlas that reaches past its texture's rows gets a taller texture: the texels already on the
+// GPU are copied across (the CPU store gave them back), and the new rows are written after them.
+TEST_F(BootAssetsLavapipe, TheAtlasTextureGrowsKeepingWhatItHeld) {
+    if (HasFatalFailure()) return;
+    TextAtlas atlas = ui_atlas_blank();
+    RgbaImage small{8, 8, std::vector<uint8_t>(8 * 8 * 4, 0)};
+    for (size_t i = 0; i < small.pixels.size(); i += 4) small.pixels[i] = 200, small.pixels[i + 3] = 255;
+    const auto first = ui_atlas_insert_image(atlas, "ui:first", small);
+    ASSERT_TRUE(first);
+    auto texture = create_ui_atlas_texture(device, queue, atlas);
+    ASSERT_TRUE(texture) << error_text(texture.error());
+    EXPECT_EQ(texture->rows, kAtlasMinTextureRows);
+    auto same = grow_ui_atlas_texture(device, queue, atlas, *texture);
+    ASSERT_TRUE(same) << error_text(same.error());
+    EXPECT_FALSE(*same) << "tall enough: nothing made";
+
+    RgbaImage tall{4, 1500, std::vector<uint8_t>(size_t{4} * 1500 * 4, 0)};
+    for (size_t i = 0; i < tall.pixels.size(); i += 4) tall.pixels[i + 1] = 90, tall.pixels[i + 3] = 255;
+    const auto second = ui_atlas_insert_image(atlas, "ui:tall", tall);
+    ASSERT_TRUE(second);
+    auto grown = grow_ui_atlas_texture(device, queue, atlas, *texture);
+    ASSERT_TRUE(grown) << error_text(grown.error());
+    ASSERT_TRUE(*grown);
+    EXPECT_EQ((*grown)->rows, 2048u);
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, (*grown)->texture));
+    gpu::release(device, texture->view);
+    gpu::release(device, texture->texture);
+
+    auto data = gpu::read_texture(device, queue, (*grown)->texture);
+    ASSERT_TRUE(data) << error_text(data.error());
+    ASSERT_EQ(data->bytes.size(), size_t{2048} * kAtlasRowBytes);
+    const auto texel = [&](const AtlasRegion& r, uint32_t dx, uint32_t dy) {
+        const size_t x = static_cast<size_t>(std::lround(r.u0 * kAtlasWidth)) + dx;
+        const size_t y = static_cast<size_t>(std::lround(r.v0 * kAtlasHeight)) + dy;
+        const uint8_t* p = &data->bytes[y * kAtlasRowBytes + x * 4];
+        return std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(texel(*first, 3, 3), (std::array<uint8_t, 4>{200, 0, 0, 255})) << "copied from the first texture";
+    EXPECT_EQ(texel(*second, 1, 0), (std::array<uint8_t, 4>{0, 90, 0, 255}));
+    EXPECT_EQ(texel(*second, 1, 1499), (std::array<uint8_t, 4>{0, 90, 0, 255})) << "past the first texture's rows";
+    EXPECT_EQ(texel(*first, 0, 0)[3], 255u);
+    gpu::device_wait_idle(device);
+    gpu::release(device, (*grown)->view);
+    gpu::release(device, (*grown)->texture);
 }
 
 }  // namespace

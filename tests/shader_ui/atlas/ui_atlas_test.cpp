@@ -298,6 +298,27 @@ TEST(UiAtlas, InsertStoresRegionAndWidensDirtyRows) {
     EXPECT_EQ(atlas.dirty_rows.end, 36u);
 }
 
+// The texture holds the rows the packer has reached, in powers of two from 1024, and its
+// sampling scales v by what the texture lacks of the atlas's 8192 rows.
+TEST(UiAtlas, TheTextureRowsFollowTheRowsInUse) {
+    struct Case {
+        uint32_t skyline_top;
+        uint32_t rows;
+    };
+    for (const Case c : {Case{8, 1024}, Case{1024, 1024}, Case{1025, 2048}, Case{3000, 4096}, Case{8192, 8192}}) {
+        TextAtlas atlas = ui_atlas_blank();
+        atlas.skyline[700] = c.skyline_top;
+        EXPECT_EQ(ui_atlas_texture_rows(atlas), c.rows) << c.skyline_top;
+        EXPECT_EQ(ui_atlas_texture_descriptor(c.rows).size.height, c.rows);
+        EXPECT_EQ(ui_atlas_row_scale(c.rows) * static_cast<float>(c.rows), 8192.0f);
+    }
+    TextAtlas atlas = ui_atlas_blank();
+    ASSERT_TRUE(ui_atlas_insert_image(atlas, "ui:tall", solid(4, 1100, {1, 2, 3, 255})));
+    EXPECT_EQ(ui_atlas_texture_rows(atlas), 2048u) << "an insert past the first rows asks for more";
+    EXPECT_EQ(ui_atlas_row_scale(0), 1.0f) << "no rows known: the whole atlas";
+    EXPECT_EQ(ui_atlas_texture_descriptor().size.height, 8192u);
+}
+
 TEST(UiAtlas, ShortOrEmptyBuffersAreRefused) {
     TextAtlas atlas = ui_atlas_blank();
     RgbaImage short_image = solid(8, 8, {1, 1, 1, 255});

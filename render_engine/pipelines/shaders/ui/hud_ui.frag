@@ -27,6 +27,10 @@ layout(constant_id = 3) const uint kHudBackdrop = 1u;
 // The backdrop the frosted surfaces see while it is not read: black, then white.
 vec3 g_unread_backdrop = vec3(0.0);
 
+// The atlas texture holds only the atlas's first rows (those in use): atlas coordinates are
+// normalised by the whole atlas's 8192 rows, so v is scaled to the texture, by a power of two.
+vec2 atlas_at(vec2 uv) { return vec2(uv.x, uv.y * max(ui.screen_time.w, 1.0)); }
+
 #include "hud_ui_looks.glsl"
 
 // Whether quads may ask for the defocused atlas (nine more reads a pixel, paid by every pixel on a
@@ -83,7 +87,7 @@ bool look_reads_backdrop(int id) {
 void main() {
     // The atlas and the blurred scene are read once, in uniform control flow.
     vec4 atlas = vec4(0.0);
-    if (!kHudSkipsAtlas) atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
+    if (!kHudSkipsAtlas) atlas = texture(sampler2D(atlas_tex, ui_sampler), atlas_at(v_uv));
     vec3 scene = vec3(0.0);
     if (kHudBackdrop != 0u) scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
     if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);

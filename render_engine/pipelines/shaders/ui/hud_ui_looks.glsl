@@ -46,15 +46,15 @@ float four_point_star(vec2 p, float len, float thick) {
 
 vec4 defocused_atlas(vec2 uv) {
     const float d = 1.5 / 2048.0, a = 2.7 / 2048.0;
-    vec4 s = textureLod(sampler2D(atlas_tex, ui_sampler), uv, 0.0) * 0.20;
-    s += (textureLod(sampler2D(atlas_tex, ui_sampler), uv + vec2(-d, -d), 0.0) +
-          textureLod(sampler2D(atlas_tex, ui_sampler), uv + vec2(d, -d), 0.0) +
-          textureLod(sampler2D(atlas_tex, ui_sampler), uv + vec2(-d, d), 0.0) +
-          textureLod(sampler2D(atlas_tex, ui_sampler), uv + vec2(d, d), 0.0)) * 0.125;
-    s += (textureLod(sampler2D(atlas_tex, ui_sampler), uv + vec2(a, 0), 0.0) +
-          textureLod(sampler2D(atlas_tex, ui_sampler), uv - vec2(a, 0), 0.0) +
-          textureLod(sampler2D(atlas_tex, ui_sampler), uv + vec2(0, a), 0.0) +
-          textureLod(sampler2D(atlas_tex, ui_sampler), uv - vec2(0, a), 0.0)) * 0.075;
+    vec4 s = textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv), 0.0) * 0.20;
+    s += (textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv + vec2(-d, -d)), 0.0) +
+          textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv + vec2(d, -d)), 0.0) +
+          textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv + vec2(-d, d)), 0.0) +
+          textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv + vec2(d, d)), 0.0)) * 0.125;
+    s += (textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv + vec2(a, 0)), 0.0) +
+          textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv - vec2(a, 0)), 0.0) +
+          textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv + vec2(0, a)), 0.0) +
+          textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(uv - vec2(0, a)), 0.0)) * 0.075;
     return s;
 }
 
@@ -377,8 +377,8 @@ vec4 look_text(vec4 atlas) {
             float slice = floor(v_local_uv.y * 5.0);
             float kick = (hash21(vec2(slice, floor(t * 18.0))) - 0.5) * burst;
             float shift = (1.1 + 1.9 * burst + 1.4 * abs(kick)) / 4096.0;
-            float l = textureLod(sampler2D(atlas_tex, ui_sampler), v_uv + vec2(kick * 0.002 - shift, 0.0), 0.0).r;
-            float r = textureLod(sampler2D(atlas_tex, ui_sampler), v_uv + vec2(kick * 0.002 + shift, 0.0), 0.0).r;
+            float l = textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(v_uv + vec2(kick * 0.002 - shift, 0.0)), 0.0).r;
+            float r = textureLod(sampler2D(atlas_tex, ui_sampler), atlas_at(v_uv + vec2(kick * 0.002 + shift, 0.0)), 0.0).r;
             vec3 left = fx == 21 ? vec3(0.08, 0.96, 1.00) : vec3(0.72, 0.14, 1.00);
             vec3 right = fx == 21 ? vec3(1.00, 0.14, 0.62) : vec3(1.00, 0.10, 0.24);
             float split = max(pow(l, 1.8), pow(r, 1.8)) * (1.0 - pow(red, 1.8));
