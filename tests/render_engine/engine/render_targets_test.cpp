@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "render_engine/app/client_app/render_config.h"
+#include "render_engine/assets/ui_setup.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
+#include "shader_ui/atlas/ui_atlas.h"
 
 namespace zo {
 namespace {
@@ -218,6 +220,53 @@ TEST_F(TargetsOnNull, BuildsEveryTargetAtItsSizeAndReleasesThemAll) {
     EXPECT_EQ(tex["main_depth_msaa"].sample_count, 4u);
     EXPECT_NE(tex["tsr_history_b"].usage & gpu::TextureUsageStorageBinding, 0u);
     release_render_targets(t);
+}
+
+// The atlas texture grows when the packer reaches past its rows: every handle the engine keeps
+// (the loaded assets', their owned lists, the views the targets are made from, the UI bind group)
+// moves to the new texture, and the old texture, view and bind group are released.
+TEST_F(TargetsOnNull, AGrownAtlasTextureTakesEveryHandleAndReleasesTheOldOnes) {
+    const gpu::Queue queue{gpu.device.impl};
+    engine.queue = queue;
+    engine.ui.text_atlas = ui_atlas_blank();
+    auto made = create_ui_atlas_texture(gpu.device, queue, engine.ui.text_atlas);
+    ASSERT_TRUE(made) << error_text(made.error());
+    LoadedAssets& a = engine.assets;
+    gpu::release(gpu.device, engine.gpu.assets.ui_atlas);  // the fixture's stand-in
+    a.ui_atlas_texture = made->texture;
+    a.ui_atlas_view = made->view;
+    a.ui_atlas_rows = made->rows;
+    a.owned_textures.push_back(made->texture);
+    a.owned_views.push_back(made->view);
+    a.views.ui_atlas = made->view;
+    engine.gpu.assets.ui_atlas = made->view;
+    engine.render_targets = create_render_targets(engine, 1280, 720);
+    const gpu::BindGroup old_bg = engine.render_targets.ui_bg;
+    ASSERT_TRUE(old_bg);
+
+    const size_t live = gpu::live_object_count(gpu.device);
+    ASSERT_TRUE(fit_ui_atlas_texture(engine));
+    EXPECT_EQ(a.ui_atlas_texture, made->texture) << "tall enough: nothing changes";
+    EXPECT_EQ(gpu::live_object_count(gpu.device), live);
+
+    RgbaImage tall{4, 1500, std::vector<uint8_t>(size_t{4} * 1500 * 4, 255)};
+    ASSERT_TRUE(ui_atlas_insert_image(engine.ui.text_atlas, "ui:tall", tall));
+    ASSERT_TRUE(fit_ui_atlas_texture(engine));
+    EXPECT_EQ(a.ui_atlas_rows, 2048u);
+    EXPECT_NE(a.ui_atlas_texture, made->texture);
+    EXPECT_EQ(gpu::texture_descriptor(gpu.device, a.ui_atlas_texture).size.height, 2048u);
+    EXPECT_EQ(a.views.ui_atlas, a.ui_atlas_view);
+    EXPECT_EQ(engine.gpu.assets.ui_atlas, a.ui_atlas_view);
+    EXPECT_EQ(std::count(a.owned_textures.begin(), a.owned_textures.end(), a.ui_atlas_texture), 1);
+    EXPECT_EQ(std::count(a.owned_textures.begin(), a.owned_textures.end(), made->texture), 0);
+    EXPECT_EQ(std::count(a.owned_views.begin(), a.owned_views.end(), a.ui_atlas_view), 1);
+    const RenderTargets& t = engine.render_targets;
+    EXPECT_NE(t.ui_bg, old_bg);
+    EXPECT_EQ(std::count(t.owned_bind_groups.begin(), t.owned_bind_groups.end(), t.ui_bg), 1);
+    EXPECT_EQ(std::count(t.owned_bind_groups.begin(), t.owned_bind_groups.end(), old_bg), 0);
+    gpu::device_wait_idle(gpu.device);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "a texture, a view and a bind group for as many";
+    release_render_targets(engine.render_targets);
 }
 
 // Every temporal pair reads opposite histories, so the frame alternates by choosing a group.
