@@ -32,7 +32,9 @@
 // the login and character screens without it 2x, the loading screen 1.5x (all with the CPU tier,
 // the client's configuration on such a device). The offline world has no rate to reach on this
 // device: its ratio is a guard, the README's recorded figure, and a run more than 10% above it is
-// a regression to fix or explain (kOfflineWorldGuard below holds the recorded ratio).
+// a regression to fix or explain (kOfflineWorldGuard below holds the recorded ratio). With the TAB
+// map open (tab:1) the world's frame is also drawn in pairs, the map closed then open, and the
+// median pair's ratio is the counter x_tab_closed, guarded at kTabMapGuard for the CPU tier.
 // The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
 // of its own before the first device is made.
 #include <benchmark/benchmark.h>
@@ -260,8 +262,11 @@ struct RunMeasures {
 // more than 10% above it misses.
 constexpr double kOfflineWorldGuard = 8.9;
 constexpr double kGuardMargin = 1.10;
-// The world frame with the TAB map open, at most this many times the frame with it closed.
+// The world frame with the TAB map open, at most this many times the frame with it closed: the
+// median of kTabMapPairs pairs of frames drawn in turn, one closed and one open, so that a load
+// that comes and goes on a shared machine weighs on both sides alike.
 constexpr double kTabMapGuard = 1.5;
+constexpr int kTabMapPairs = 15;
 
 void print_floor_ratios();
 constexpr std::string_view kGuardedWorldMeasure = "offline world, CPU tier";
@@ -628,18 +633,32 @@ void screen_frames(benchmark::State& state, Screen screen) {
                           : video                         ? 3.0
                                                           : 2.0;
     report_floor_ratio(state, measure, wall_ms_per_frame(phases), target);
-    if (screen == Screen::World) {
-        // The same tier's frame with the map closed ran just before: the open map's cost as a ratio.
-        static std::map<int64_t, double> closed_ms;
-        const double ms = wall_ms_per_frame(phases);
-        if (!tab) {
-            closed_ms[state.range(0)] = ms;
-        } else if (const auto closed = closed_ms.find(state.range(0)); closed != closed_ms.end() && closed->second > 0.0) {
-            const double ratio = ms / closed->second;
-            if (own_looks) bench::report_ratio_guard(state, "x_tab_closed", ratio, kTabMapGuard);
-            else state.counters["x_tab_closed"] = ratio;
-            std::printf("%s: %.1f ms a frame, %.2fx the frame with the map closed\n", measure.c_str(), ms, ratio);
+    if (tab) {
+        // The open map's cost: pairs of frames, the map closed then open, each pair's ratio.
+        const auto map_open = [&](bool open) {
+            e.minimap.tab_open = open;
+            e.minimap.tab_fade = open ? 1.0f : 0.0f;
+        };
+        std::vector<double> ratios;
+        double closed_ms = 0.0, open_ms = 0.0;
+        for (int i = 0; i < kTabMapPairs; ++i) {
+            FramePhases closed, open;
+            map_open(false);
+            one_frame(lp.ctx.device, lp.ctx.queue, frame, &closed);
+            map_open(true);
+            one_frame(lp.ctx.device, lp.ctx.queue, frame, &open);
+            closed_ms += wall_ms_per_frame(closed);
+            open_ms += wall_ms_per_frame(open);
+            ratios.push_back(wall_ms_per_frame(open) / std::max(wall_ms_per_frame(closed), 1e-3));
         }
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = ratios[ratios.size() / 2];
+        if (own_looks) bench::report_ratio_guard(state, "x_tab_closed", ratio, kTabMapGuard);
+        else state.counters["x_tab_closed"] = ratio;
+        std::printf("%s: %.1f ms a frame against %.1f ms with the map closed, frame by frame in turn (%d pairs): "
+                    "median %.2fx, %.2f-%.2fx\n",
+                    measure.c_str(), open_ms / kTabMapPairs, closed_ms / kTabMapPairs, kTabMapPairs, ratio,
+                    ratios.front(), ratios.back());
     }
     print_pass_table(measure, {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }

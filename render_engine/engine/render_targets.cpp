@@ -134,9 +134,12 @@ std::vector<gpu::BindGroupDescriptor> render_target_bind_group_table(const Rende
     // The direct path reads history only when nothing was upscaled (render size = history size).
     const bool native = t.internal_width == t.history_width && t.internal_height == t.history_height;
     post("post_final_direct_bg", final_inputs(hdr1, native ? hist_a : gpu::TextureView{}));
+    // Only a CPU adapter's set draws with it; under the TAB map its masterings read the map
+    // dimming's prepared taps.
     post("post_final_upscale_bg",
-         {{hdr1, t.bloom_up_mip0_final, gbuf1, t.ui_kawase_backdrop_half, t.refraction_scene_1x.view}});
+         {{hdr1, t.bloom_up_mip0_final, gbuf1, t.map_dimming_quarter, t.refraction_scene_1x.view}});
     post("post_mastered_blit_bg", {{t.mastered_internal}});
+    post("post_map_dimming_bg", {{t.map_backdrop_quarter}});
     out.push_back({"ui_bg", L.ui_bgl,
                    {gpu::bind_buffer(0, inputs.ui_uniform_buf), gpu::bind_view(1, inputs.ui_atlas),
                     gpu::bind_view(2, t.ui_kawase_backdrop_half), gpu::bind_sampler(3, inputs.sampler_linear_clamp)}});
@@ -241,6 +244,11 @@ Result<RenderTargets> create_render_targets(const gpu::Device& device, const Bin
     t.mastered_internal_sized = config.cpu_adapter;
     t.mastered_internal = b.target("mastered_internal", config.cpu_adapter ? W : 4, config.cpu_adapter ? H : 4,
                                    ui_composite_format, R | T);
+    const uint32_t quarter_w = config.cpu_adapter ? std::max(s.half_output_width / 2, 1u) : 4;
+    const uint32_t quarter_h = config.cpu_adapter ? std::max(s.half_output_height / 2, 1u) : 4;
+    t.map_backdrop_quarter =
+        b.target("map_backdrop_quarter", quarter_w, quarter_h, TextureFormat::Rgba8UnormSrgb, R | T);
+    t.map_dimming_quarter = b.target("map_dimming_quarter", quarter_w, quarter_h, TextureFormat::Rgba8UnormSrgb, R | T);
 
     const size_t first_groups = 20;  // up to post_composite_blit_bg: the motion-blur targets come next
     for (auto& desc : render_target_bind_group_table(t, layouts, inputs)) {
@@ -262,7 +270,7 @@ Result<RenderTargets> create_render_targets(const gpu::Device& device, const Bin
             &t.post_tsr_ping1_bg, &t.post_backdrop_ping0_bg, &t.post_backdrop_ping1_bg, &t.post_backdrop_direct_bg,
             &t.post_composite_blit_bg, &t.post_mb_tile_max_h_bg, &t.post_mb_tile_max_v_bg,
             &t.post_mb_neighbor_max_bg, &t.post_final_ping0_bg, &t.post_final_ping1_bg, &t.post_final_direct_bg,
-            &t.post_final_upscale_bg, &t.post_mastered_blit_bg, &t.ui_bg};
+            &t.post_final_upscale_bg, &t.post_mastered_blit_bg, &t.post_map_dimming_bg, &t.ui_bg};
         static_assert(std::size(slots) == kRenderTargetBindGroupCount);
         for (size_t i = 0; i < kRenderTargetBindGroupCount; ++i) *slots[i] = t.owned_bind_groups[i];
     }

@@ -46,7 +46,7 @@ struct RenderTargetTexture {
     gpu::TextureView view;
 };
 
-inline constexpr size_t kRenderTargetBindGroupCount = 29;
+inline constexpr size_t kRenderTargetBindGroupCount = 30;
 
 // What the set reads from the engine's global objects and loaded assets.
 struct RenderTargetInputs {
@@ -87,6 +87,11 @@ struct RenderTargets {
     // 4 x 4 on other adapters, which never draw into it.
     gpu::TextureView mastered_internal;
     bool mastered_internal_sized = false;  // it is at the internal size
+    // Under the TAB map, for a CPU adapter's mastering that upscales: the backdrop blur at a
+    // quarter of the output's size, and the map dimming's taps of it, which the mastering reads
+    // with one tap (4 x 4 on other adapters, which never draw into them).
+    gpu::TextureView map_backdrop_quarter;
+    gpu::TextureView map_dimming_quarter;
     gpu::TextureView ui_item_depth_1x;
     gpu::TextureView mb_tile_max_h;
     gpu::TextureView mb_tile_max_v;
@@ -115,6 +120,7 @@ struct RenderTargets {
     gpu::BindGroup post_final_direct_bg;
     gpu::BindGroup post_final_upscale_bg;  // the mastering that upscales: the resolve's inputs at 0, 2 and 4
     gpu::BindGroup post_mastered_blit_bg;  // the internal-size mastering's result, for its upscale
+    gpu::BindGroup post_map_dimming_bg;    // the quarter-size backdrop, for the map dimming's taps
     gpu::BindGroup ui_bg;
 
     // Present only with 2 or more MSAA samples.

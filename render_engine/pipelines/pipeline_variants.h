@@ -62,7 +62,7 @@ bool variant_set_draws(const Set& set, uint32_t frame_effects, uint32_t sample_c
 }
 
 // A set seen through its header and its members, for the code that handles every family alike.
-inline constexpr size_t kMaxVariantMembers = 10;
+inline constexpr size_t kMaxVariantMembers = 12;
 struct VariantSetView {
     VariantSetHeader* header = nullptr;
     std::array<gpu::RenderPipeline*, kMaxVariantMembers> members{};

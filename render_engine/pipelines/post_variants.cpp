@@ -106,9 +106,10 @@ struct PostMember {
     bool upscales;          // reads the internal colour, not the resolve's output
     PostMemberKind kind;
     bool map_blur = false;  // the mastering for the frames under the TAB map
+    bool prepared = false;  // with the map dimming's taps drawn small beforehand
 };
 using PV = PostVariantPipelines;
-constexpr std::array<PostMember, 10> kPostMembers = {{
+constexpr std::array<PostMember, 12> kPostMembers = {{
     {&PV::tsr_resolve, 14, false, PostMemberKind::Always},
     {&PV::ui_backdrop_blur, 15, false, PostMemberKind::Always},
     {&PV::final_mastering, 19, false, PostMemberKind::Always},
@@ -116,9 +117,11 @@ constexpr std::array<PostMember, 10> kPostMembers = {{
     {&PV::tsr_resolve_half_scale, 14, false, PostMemberKind::HalfScale},
     {&PV::final_mastering_half_scale, 19, true, PostMemberKind::HalfScale},
     {&PV::final_mastering_map_blur, 19, false, PostMemberKind::Always, true},
-    {&PV::final_mastering_upscaling_map_blur, 19, true, PostMemberKind::Upscaling, true},
-    {&PV::final_mastering_half_scale_map_blur, 19, true, PostMemberKind::HalfScale, true},
+    {&PV::final_mastering_upscaling_map_blur, 19, true, PostMemberKind::Upscaling, true, true},
+    {&PV::final_mastering_half_scale_map_blur, 19, true, PostMemberKind::HalfScale, true, true},
     {&PV::ui_backdrop_blur_upscaling, 15, true, PostMemberKind::Upscaling},
+    {&PV::map_dimming_blur, 15, true, PostMemberKind::Upscaling, false, true},
+    {&PV::final_mastering_internal_map_blur, 19, false, PostMemberKind::Upscaling, true, true},
 }};
 
 }  // namespace
@@ -137,7 +140,8 @@ VariantSetBuild post_variant_build(const PipelineBuildContext& ctx, const Engine
         const bool wanted = m.kind == PostMemberKind::Always ||
                             (upscaling && (m.kind == PostMemberKind::Upscaling || half_scale_module));
         if (!wanted) continue;
-        const uint32_t effects = (m.upscales ? fx & ~kPostFxSeparateUpscale : fx) | (m.map_blur ? kPostFxMapBlur : 0u);
+        const uint32_t effects = (m.upscales ? fx & ~kPostFxSeparateUpscale : fx) | (m.map_blur ? kPostFxMapBlur : 0u) |
+                                 (m.prepared ? kPostFxMapBlurPrepared : 0u);
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, m.slot);
         desc.label += fmt::format("_fx{:x}", effects);
         desc.fragment->constants = {{kPostEffectsConstantId, effects}};

@@ -55,6 +55,10 @@ inline constexpr uint32_t kPostFxGammaCurve = 1u << 26;
 // light or reflections, which also read the mask and the albedo estimate made from that scene).
 inline constexpr uint32_t kPostFxDirectionalUpscale = 1u << 27;
 inline constexpr uint32_t kPostFxBounceSceneRead = 1u << 28;
+// Under the TAB map, in the set's members for a CPU adapter's frames that upscale in the mastering:
+// the map dimming's taps are drawn once at a quarter of the output's size (the backdrop-blur entry
+// over the quarter-size backdrop), and the masterings read that image with one tap.
+inline constexpr uint32_t kPostFxMapBlurPrepared = 1u << 29;
 inline constexpr uint32_t kPostFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kPostEffectsConstantId = 0;
 
@@ -91,6 +95,11 @@ struct PostVariantPipelines : VariantSetHeader {
     // The UI backdrop blur of the internal colour, for the frames whose only blur is the TAB map's:
     // with the upscaling mastering they then have no resolve pass. Built with that mastering.
     gpu::RenderPipeline ui_backdrop_blur_upscaling;
+    // With the upscaling mastering, for its frames under the TAB map: the map dimming's taps over
+    // the quarter-size backdrop, and the internal-size mastering that reads them with one tap (the
+    // upscaling map-blur masterings above read them so too; post_final_upscale_bg binds them).
+    gpu::RenderPipeline map_dimming_blur;
+    gpu::RenderPipeline final_mastering_internal_map_blur;
 };
 
 template <>
@@ -106,7 +115,9 @@ struct VariantFamily<PostVariantPipelines> {
                                             &P::final_mastering_map_blur,
                                             &P::final_mastering_upscaling_map_blur,
                                             &P::final_mastering_half_scale_map_blur,
-                                            &P::ui_backdrop_blur_upscaling};
+                                            &P::ui_backdrop_blur_upscaling,
+                                            &P::map_dimming_blur,
+                                            &P::final_mastering_internal_map_blur};
     static constexpr size_t kRequired = 3;
 };
 

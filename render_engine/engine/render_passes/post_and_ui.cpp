@@ -263,7 +263,12 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     // The frame then has no resolve pass, or, with glass on screen, the resolve and the backdrop
     // blur run only where the glass reads them; nothing else reads either.
     const bool upscaling = variant && v.final_mastering_upscaling && t.history_width == t.output_width &&
-                           t.history_height == t.output_height;
+                           t.history_height == t.output_height &&
+                           (!plan.post_map_blur || (v.map_dimming_blur && v.final_mastering_internal_map_blur &&
+                                                    v.ui_backdrop_blur_upscaling));
+    // Under the TAB map such a mastering reads the map dimming's taps prepared small: the backdrop
+    // blur of the internal colour and those taps, each at a quarter of the output's size.
+    const bool map_prepared = upscaling && plan.post_map_blur;
     // The CPU tier's mastering at the internal size: a quarter of the pixels at render scale 0.5,
     // then one bilinear tap a pixel to the output.
     const bool internal_mastering = upscaling && cpu_tier_mastering_at_internal_size(c) && t.mastered_internal_sized;
@@ -271,20 +276,23 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     // Under the TAB map the mastering reads the backdrop blur at every pixel: it runs everywhere.
     const GlassRegions& regions = upscaling && !plan.post_map_blur ? plan.glass_regions : whole;
     // With no glass on screen the backdrop blur is the TAB map's alone, and only the mastering
-    // reads it: it blurs the internal colour, and the frame still has no resolve pass.
-    const bool map_blur_only =
-        upscaling && plan.ui_backdrop_blur && plan.glass_regions.count == 0 && v.ui_backdrop_blur_upscaling;
+    // reads it: the half-size one is not drawn, and the frame still has no resolve pass.
+    const bool map_blur_only = map_prepared && plan.glass_regions.count == 0;
     const bool history = (!upscaling || (plan.ui_backdrop_blur && !map_blur_only)) &&
                          temporal_resolve(e, encoder, plan, parity, regions).history_written;
-    if (plan.ui_backdrop_blur)
+    if (plan.ui_backdrop_blur && !map_blur_only)
         fullscreen_pass_in(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
-                           map_blur_only ? v.ui_backdrop_blur_upscaling
-                           : variant     ? v.ui_backdrop_blur
-                                         : p.post_backdrop_blur,
+                           variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
                            !history ? t.post_backdrop_direct_bg
                            : parity == 0 ? t.post_backdrop_ping0_bg
                                          : t.post_backdrop_ping1_bg,
                            regions, 1, {std::max(t.output_width / 2, 1u), std::max(t.output_height / 2, 1u)});
+    if (map_prepared) {
+        fullscreen_pass(e, encoder, "Pass4D_MapBackdropBlur", t.map_backdrop_quarter, v.ui_backdrop_blur_upscaling,
+                        t.post_backdrop_direct_bg);
+        fullscreen_pass(e, encoder, "Pass4D_MapDimmingBlur", t.map_dimming_quarter, v.map_dimming_blur,
+                        t.post_map_dimming_bg);
+    }
     const gpu::TextureView final_target = composite ? t.ui_scene_composite_srgb : target_view;
     if (finite_or(c.motion_blur_strength, 0.0f) > kPostEffectEpsilon && !plan.history_reset) {
         fullscreen_pass(e, encoder, "Pass4D_MbTileMaxH", t.mb_tile_max_h, p.post_mb_tile_max_h, t.post_mb_tile_max_h_bg);
@@ -304,7 +312,8 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
                                                        : t.post_final_ping1_bg;
     if (internal_mastering) {
         // The internal colour read at its own texels: the mastering that reads a separate image.
-        mastering_pass(e, encoder, t.mastered_internal, variant_mastering, t.post_final_upscale_bg);
+        mastering_pass(e, encoder, t.mastered_internal, map_prepared ? v.final_mastering_internal_map_blur : variant_mastering,
+                       t.post_final_upscale_bg);
         if (final_target) {
             gpu::RenderPass pass =
                 begin_post_pass(e, encoder, "Pass4F_MasteredUpscale", final_target, mastering_load(e));

@@ -168,7 +168,7 @@ TEST_F(TargetsOnNull, BuildsEveryTargetAtItsSizeAndReleasesThemAll) {
     const size_t live = gpu::live_object_count(gpu.device);
     RenderTargets t = create_render_targets(engine, 1920, 1080);
     auto tex = textures_of(t);
-    EXPECT_EQ(tex.size(), 27u) << "30 targets less the three multisampled colour targets";
+    EXPECT_EQ(tex.size(), 29u) << "32 targets less the three multisampled colour targets";
     EXPECT_FALSE(t.hdr_msaa || t.gbuf_msaa || t.vel_mat_msaa);
     EXPECT_EQ(tex.count("hdr_msaa"), 0u);
     EXPECT_EQ(tex["main_depth_msaa"].sample_count, 1u);
@@ -208,6 +208,12 @@ TEST_F(TargetsOnNull, BuildsEveryTargetAtItsSizeAndReleasesThemAll) {
     RenderTargets cpu = create_render_targets(engine, 1920, 1080);
     EXPECT_EQ(textures_of(cpu)["mastered_internal"].size.width, 1632u);
     EXPECT_EQ(textures_of(cpu)["mastered_internal"].size.height, 918u);
+    // The TAB map's blurs at a quarter of the output's size.
+    for (const char* quarter : {"map_backdrop_quarter", "map_dimming_quarter"}) {
+        EXPECT_EQ(textures_of(cpu)[quarter].size.width, 480u) << quarter;
+        EXPECT_EQ(textures_of(cpu)[quarter].size.height, 270u) << quarter;
+        EXPECT_EQ(tex[quarter].size.width, 4u) << "a GPU adapter never draws into " << quarter;
+    }
     release_render_targets(cpu);
     EXPECT_EQ(t.output_width, 1920u) << "the sizes outlive the objects";
 
@@ -309,6 +315,9 @@ TEST_F(TargetsOnNull, GoldenBindGroupTable) {
         {"post_final_upscale_bg", 1, t.bloom_up_mip0_final},
         {"post_final_upscale_bg", 2, t.gbuf_resolved_1x.view},
         {"post_final_upscale_bg", 4, t.refraction_scene_1x.view},
+        // Under the TAB map its masterings read the map dimming's taps, drawn from the quarter backdrop.
+        {"post_final_upscale_bg", 3, t.map_dimming_quarter},
+        {"post_map_dimming_bg", 0, t.map_backdrop_quarter},
         {"post_bloom_up2_bg", 0, t.bloom_down_mip[3]},
         {"post_bloom_up2_bg", 1, t.bloom_down_mip[2]},
         {"post_mb_neighbor_max_bg", 0, t.mb_tile_max_v},

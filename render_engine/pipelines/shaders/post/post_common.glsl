@@ -71,6 +71,9 @@ const uint kFxStage = 1u << 17;
 const uint kFxSkyMap = 1u << 18;
 const uint kFxDroplets = 1u << 19;
 const uint kFxMapBlur = 1u << 20;
+// Under the TAB map: the map dimming's blur is drawn once, small, and the mastering reads it with
+// one tap (post_mastering.glsl, map_blur_prepared).
+const uint kFxMapBlurPrepared = 1u << 29;
 bool has_fx(uint bit) { return (kPostEffects & bit) != 0u; }
 
 // A switch read back through a table, as data: the software driver specialises a stage on the

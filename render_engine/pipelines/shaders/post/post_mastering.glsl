@@ -18,7 +18,41 @@ vec3 nine_tap_blur_uv(texture2D t, vec2 uv, vec2 s) {
 // The same with the step in texels of the texture read.
 vec3 nine_tap_blur(texture2D t, vec2 uv, float step_texels) { return nine_tap_blur_uv(t, uv, step_texels / SIZE_OF(t)); }
 
+// The TAB map's dimming blurs the world twice: the backdrop blur, then taps of it in the mastering
+// (nine in standard output, three in HDR10; `texel` is one texel of the half-size backdrop). A
+// set's own pipelines for a CPU adapter take those taps once at a quarter of the output's size (a
+// pass of their backdrop-blur entry over the quarter-size backdrop), and their mastering reads
+// the result with one bilinear tap: the image is smooth, and under the map the world is dimmed to
+// a twentieth. The full pipelines (every bit set) take the taps themselves.
+bool map_blur_prepared() { return kPostEffects != 0xFFFFFFFFu && has_fx(kFxMapBlurPrepared); }
+
+vec3 map_dimming_taps(texture2D t, vec2 uv, vec2 texel, bool hdr10) {
+    if (hdr10) {
+        vec2 bt = 3.8 * texel;
+        return TAP(t, uv).rgb * 0.5 + (TAP(t, uv - bt).rgb + TAP(t, uv + bt).rgb) * 0.25;
+    }
+    vec3 blurred = vec3(0.0);
+    vec2 bt = 3.6 * texel;
+    blurred += TAP(t, uv).rgb * 0.25;
+    blurred += (TAP(t, uv + bt * vec2(-1, -1)).rgb + TAP(t, uv + bt * vec2(1, -1)).rgb +
+                TAP(t, uv + bt * vec2(-1, 1)).rgb + TAP(t, uv + bt * vec2(1, 1)).rgb) * 0.125;
+    vec2 a = bt * 1.8;
+    blurred += (TAP(t, uv + vec2(a.x, 0)).rgb + TAP(t, uv - vec2(a.x, 0)).rgb + TAP(t, uv + vec2(0, a.y)).rgb +
+                TAP(t, uv - vec2(0, a.y)).rgb) * 0.0625;
+    return blurred;
+}
+
+// The mastering's map-dimming image at `uv`: its own taps of the half-size backdrop, or the one of
+// the quarter-size image prepared from them.
+vec3 map_dimming_blurred(vec2 uv, bool hdr10) {
+    if (map_blur_prepared()) return TAP(t_in3, uv).rgb;
+    return map_dimming_taps(t_in3, uv, 1.0 / SIZE_OF(t_in3), hdr10);
+}
+
 vec4 ui_backdrop_blur(vec2 uv) {
+    // The map dimming's taps, prepared for the mastering: t_in0 is the quarter-size backdrop, and
+    // the steps stay the half-size backdrop's texels.
+    if (map_blur_prepared()) return vec4(map_dimming_taps(t_in0, uv, 1.0 / max(floor(out_size() * 0.5), vec2(1.0)), hdr10_output()), 1.0);
     // Without the resolve's output (a CPU adapter's frame blurring the world for the TAB map alone)
     // the internal colour is read instead, the steps still the output's pixels the resolve's are.
     vec3 blurred = has_fx(kFxSeparateUpscale) ? nine_tap_blur(t_in0, uv, 2.35) : nine_tap_blur_uv(t_in0, uv, 2.35 / out_size());
@@ -442,8 +476,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
                           hdr10_shoulder(compose_linear_hdr(e, bloom, aerial), peak), sharp);
         colour = mix(colour, vec3(0.42, 0.74, 0.90) * colour, 0.65 * drops.z) + vec3(0.58, 0.92, 1.08) * drops.w * 2.2 / peak;
         if (blur_b > 0.002) {
-            vec2 bt = 3.8 / SIZE_OF(t_in3);
-            vec3 blurred = TAP(t_in3, uv_in).rgb * 0.5 + (TAP(t_in3, uv_in - bt).rgb + TAP(t_in3, uv_in + bt).rgb) * 0.25;
+            vec3 blurred = map_dimming_blurred(uv_in, true);
             colour = mix(colour, blurred, 0.96 * blur_b) * mix(1.0, 0.055, dim_t);
             colour = mix(colour, luma(colour) * vec3(1.0, 0.985, 0.965), 0.90 * dim_t) +
                      vec3(0.0115, 0.0110, 0.0104) * blur_b * blur_b;
@@ -464,15 +497,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
     colour = display_calibration(colour) * vignette;
     colour = mix(colour, vec3(0.38, 0.68, 0.86) * colour, 0.68 * drops.z) + vec3(0.62, 0.94, 1.00) * drops.w * 0.56;
     if (blur_b > 0.002) {
-        vec3 blurred = vec3(0.0);
-        vec2 bt = 3.6 / SIZE_OF(t_in3);
-        blurred += TAP(t_in3, uv_in).rgb * 0.25;
-        blurred += (TAP(t_in3, uv_in + bt * vec2(-1, -1)).rgb + TAP(t_in3, uv_in + bt * vec2(1, -1)).rgb +
-                    TAP(t_in3, uv_in + bt * vec2(-1, 1)).rgb + TAP(t_in3, uv_in + bt * vec2(1, 1)).rgb) * 0.125;
-        vec2 a = bt * 1.8;
-        blurred += (TAP(t_in3, uv_in + vec2(a.x, 0)).rgb + TAP(t_in3, uv_in - vec2(a.x, 0)).rgb +
-                    TAP(t_in3, uv_in + vec2(0, a.y)).rgb + TAP(t_in3, uv_in - vec2(0, a.y)).rgb) * 0.0625;
-        blurred = display_calibration(blurred) * vignette;
+        vec3 blurred = display_calibration(map_dimming_blurred(uv_in, false)) * vignette;
         colour = mix(colour, blurred, 0.96 * blur_b) * mix(1.0, 0.055, dim_t);
         colour = mix(colour, luma(colour) * vec3(1.0, 0.985, 0.965), 0.90 * dim_t) +
                  vec3(0.0115, 0.0110, 0.0104) * blur_b * blur_b;

@@ -290,7 +290,8 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
 // one level off. The fold cuts its colour to what the resolve's half-float target holds, and a
 // value within an ulp of a half step lands on either side of it as the rasteriser's code for the
 // one shader or the other rounds; a cut left out, or a wrong one, moves hundreds of pixels. Under
-// the TAB map the mastering reads the backdrop blur at every pixel, glass on screen or not.
+// the TAB map the mastering reads the map's blur at every pixel, glass on screen or not: within a
+// level of the two passes' picture.
 TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     struct Case {
         const char* name;
@@ -381,10 +382,11 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         // Where the fold's code and the two passes' round their last bits alike (lavapipe), a cut
         // left out shows as hundreds of pixels a level off. Vulkan promises two pipelines no
         // identical bits: on another driver (SwiftShader) the right cut leaves hundreds too, and
-        // the look within a level is what holds. So it is under the TAB map without glass, where
-        // the blur reads the internal colour instead of the resolve's output: it blurs the same
-        // scene, one filtering less.
-        if (rounding_is_shared && !(c.tab_map && !c.glass)) {
+        // the look within a level is what holds. So it is under the TAB map, where the blur reads
+        // the internal colour instead of the resolve's output (the same scene, one filtering less)
+        // and the mastering reads the map dimming's taps drawn at a quarter of the output's size
+        // with one bilinear tap (the same smooth image, dimmed to a twentieth).
+        if (rounding_is_shared && !c.tab_map) {
             size_t differing = 0;
             for (size_t i = 0; i < folded.size(); i += 4)
                 differing += std::memcmp(&folded[i], &two_pass[i], 4) != 0;
@@ -585,6 +587,41 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
         }
         EXPECT_TRUE(matches_golden(image, c.golden, kEdgesTolerance));
     }
+    release_engine_state_gpu(e);
+}
+
+// The world under the open TAB map as a CPU adapter draws it with its tier's looks (the client's
+// configuration there), at render scale 0.5 on 320 x 180: blurred, dimmed to a twentieth and
+// nearly grey. The picture is reviewed; the map layer itself has its own tests.
+TEST_F(FrameRenderLavapipe, TheWorldUnderTheTabMapMatchesItsGolden) {
+    constexpr uint32_t kW = 320, kH = 180;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, kW, kH);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.ui.minimap_hidden = true;
+    add_fixture_meshes(e);
+    pin_noon(e);
+    RenderConfig& rc = e.render_config;
+    test::cpu_tier_post_chain(rc);
+    rc.bloom_strength = 0.0f;
+    rc.scale_idx = 0;
+    rc.tonemap_mode = 1;
+    rc.tonemap_agx = false;
+    rc.cpu_bilinear_upscale = rc.cpu_bounce_without_scene_read = rc.cpu_glass_without_blur = true;
+    rc.cpu_mastering_at_internal_size = true;
+    replace_render_targets(e, create_render_targets(e, kW, kH));
+    refresh_post_variants(e);
+    e.minimap.tab_open = true;
+    e.minimap.tab_fade = 1.0f;
+    auto [tex, view] = test_surface(device, e.surface_format, kW, kH);
+    ASSERT_TRUE(tex && view);
+    std::vector<uint8_t> bytes = two_frames(device, queue, e, *view, *tex);
+    ASSERT_EQ(bytes.size(), size_t{kW} * kH * 4);
+    if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+        for (size_t p = 0; p + 3 < bytes.size(); p += 4) std::swap(bytes[p], bytes[p + 2]);
+    EXPECT_TRUE(matches_golden(Rgba8Image{kW, kH, std::move(bytes)},
+                               "render_engine/engine/render_passes/goldens/world_under_tab_map_320x180.png",
+                               kEdgesTolerance));
     release_engine_state_gpu(e);
 }
 

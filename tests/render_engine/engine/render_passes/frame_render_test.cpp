@@ -1064,20 +1064,38 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
 }
 
 // Under the TAB map a CPU adapter's frame blurs the world for the map alone: the blur reads the
-// internal colour and no resolve pass runs, with the mastering at the internal size or not; glass
-// on screen reads the resolve's output, which then runs again, over the whole screen.
+// internal colour and no resolve pass runs, with the mastering at the internal size or not. The
+// map dimming's taps are drawn once at a quarter of the output's size, and the mastering reads
+// them with one tap; the half-size backdrop, which only glass reads, is not drawn. Glass on screen
+// reads the resolve's output, which then runs again, over the whole screen.
 TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) {
     RenderConfig& c = engine->render_config;
     cpu_tier_mastering_at_internal_size();
     ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
     const uint32_t fx = post_variant_effects(c);
     const uint32_t folded = fx & ~kPostFxSeparateUpscale;
+    const uint32_t prepared = kPostFxMapBlur | kPostFxMapBlurPrepared;
     const auto post_passes = [](const std::vector<std::string>& passes) {
         std::vector<std::string> out;
         for (const std::string& p : passes)
             if (p.starts_with("Pass4C") || p.starts_with("Pass4D") || p.starts_with("Pass4E") || p.starts_with("Pass4F"))
                 out.push_back(p);
         return out;
+    };
+    const auto size_of = [&](const std::string& label) {
+        for (const std::string& l : log)
+            if (l.starts_with("begin_render_pass " + label + " ")) return l.substr(l.rfind(' ') + 1);
+        return std::string("not drawn");
+    };
+    const auto map_blurs_at_a_quarter = [&] {
+        EXPECT_THAT(set_lines("Pass4D_MapBackdropBlur"),
+                    ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", folded),
+                                "set_bind_group 0 post_backdrop_direct_bg"));
+        EXPECT_THAT(set_lines("Pass4D_MapDimmingBlur"),
+                    ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", folded | kPostFxMapBlurPrepared),
+                                "set_bind_group 0 post_map_dimming_bg"));
+        EXPECT_EQ(size_of("Pass4D_MapBackdropBlur"), "80x45");
+        EXPECT_EQ(size_of("Pass4D_MapDimmingBlur"), "80x45");
     };
     engine->minimap.tab_open = true;
     engine->minimap.tab_fade = 1.0f;
@@ -1090,29 +1108,34 @@ TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) 
     };
     const Case cases[] = {
         {"the mastering at the internal size", true,
-         {"Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"},
-         fmt::format("set_pipeline post_final_mastering_fx{:x}", fx | kPostFxMapBlur)},
-        {"the mastering at the output size", false, {"Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering"},
-         fmt::format("set_pipeline post_final_mastering_fx{:x}_half", folded | kPostFxMapBlur)},
+         {"Pass4D_MapBackdropBlur", "Pass4D_MapDimmingBlur", "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"},
+         fmt::format("set_pipeline post_final_mastering_fx{:x}", fx | prepared)},
+        {"the mastering at the output size",
+         false,
+         {"Pass4D_MapBackdropBlur", "Pass4D_MapDimmingBlur", "Pass4E_FinalCinemaMastering"},
+         fmt::format("set_pipeline post_final_mastering_fx{:x}_half", folded | prepared)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         c.cpu_mastering_at_internal_size = k.internal_size;
         EXPECT_EQ(post_passes(frame()), k.passes);
-        EXPECT_THAT(set_lines("Pass4D_UiBackdropBlur"),
-                    ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", folded),
-                                "set_bind_group 0 post_backdrop_direct_bg"));
+        map_blurs_at_a_quarter();
         EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
                     ElementsAre(k.mastering, "set_bind_group 0 post_final_upscale_bg"));
     }
     c.cpu_mastering_at_internal_size = true;
     ui_with({shader_quad(1)}, 0);
-    EXPECT_EQ(post_passes(frame()), (std::vector<std::string>{"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur",
-                                                              "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"}))
+    EXPECT_EQ(post_passes(frame()),
+              (std::vector<std::string>{"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur", "Pass4D_MapBackdropBlur",
+                                        "Pass4D_MapDimmingBlur", "Pass4E_FinalCinemaMastering", "Pass4F_MasteredUpscale"}))
         << "glass on screen";
     EXPECT_THAT(set_lines("Pass4D_UiBackdropBlur"),
                 ElementsAre(fmt::format("set_pipeline post_backdrop_blur_fx{:x}", fx),
                             ::testing::StartsWith("set_bind_group 0 post_backdrop_ping")));
+    map_blurs_at_a_quarter();
+    EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
+                ElementsAre(fmt::format("set_pipeline post_final_mastering_fx{:x}", fx | prepared),
+                            "set_bind_group 0 post_final_upscale_bg"));
     // The mastering reads the blur at every pixel under the map, not only where the glass is.
     for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur"})
         EXPECT_THAT(lines_of(pass), Not(Contains(::testing::StartsWith("set_scissor_rect ")))) << pass;
