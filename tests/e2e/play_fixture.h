@@ -551,17 +551,32 @@ struct ClientPlay : ClientEndToEnd {
         launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
     }
 
-    // Runs xdotool on this X server; true when it ended with status 0.
+    // Runs xdotool on this X server; true when it ended with status 0, else says what it did. The
+    // checked client's busiest stretches (the world's pipelines building on two loaded cores) can
+    // starve the X server and xdotool with it, so the wait scales with the build.
     bool xdotool(std::vector<std::string> args) {
         SpawnOptions o;
         o.argv = {"/usr/bin/xdotool"};
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.env_set = {{"DISPLAY", screen->display_name}};
         auto child = spawn_process(o);
-        if (!child) return false;
-        const auto deadline = Clock::now() + 20s;
+        std::string command = "xdotool";
+        for (const auto& a : args) command += " " + a;
+        if (!child) {
+            std::printf("[play] %s did not start: %s\n", command.c_str(), error_text(child.error()).c_str());
+            return false;
+        }
+        const auto started = Clock::now();
+        const auto deadline = started + 20s * kTimeScale;
         while (!poll_exit(*child) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-        return child->wait_status && shell_status(*child->wait_status) == 0;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        if (!child->wait_status) {
+            std::printf("[play] %s still running after %.1f s\n", command.c_str(), seconds);
+            return false;
+        }
+        const int status = shell_status(*child->wait_status);
+        if (status != 0) std::printf("[play] %s ended with status %d after %.1f s\n", command.c_str(), status, seconds);
+        return status == 0;
     }
 
     // The pointer goes there first: the client reads the button's place from the motion before it.
