@@ -520,7 +520,8 @@ inline constexpr auto kWorldBound = 60s * kTimeScale;
 struct ClientPlay : ClientEndToEnd {
     std::filesystem::path shots;
     int step_number = 0;
-    // SIGN IN and CREATE CHARACTER get quick clicks between two frames instead of plain clicks.
+    // SIGN IN gets a quick click where the pointer rests, CREATE CHARACTER one between two frames,
+    // instead of plain clicks.
     bool quick_account_clicks = false;
 
     void SetUp() override {
