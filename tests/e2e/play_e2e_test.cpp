@@ -2,10 +2,11 @@
 // the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and
 // close the settings window and the world map, walk by a click and by auto-navigation, walk to the
 // blacksmith by the minimap, open and close his shop, go to the spiders east of the town by the
-// minimap and strike one down, and quit through the game menu. SIGN IN and CREATE CHARACTER get
-// quick clicks that reach the client between two frames; the spider is clicked with the client
-// held still on the picture it was found in. Each step is read back from the screen; the pictures
-// go to test_tmp/e2e_shots/play/.
+// minimap and strike two of them, and quit through the game menu. SIGN IN gets a quick click where
+// the pointer already rests, CREATE CHARACTER one that reaches the client with its move between
+// two frames; the spiders are clicked with the client held still on the picture they were found in,
+// and each click is counted by the attack orders the client logs. Each step is read back from the
+// screen; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,16 +235,20 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen("to_the_spiders", banner_up, kReactBound));
     ASSERT_TRUE(wait_for_screen(
         "at_the_spiders", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound));
-    // A click on a spider's body, under its bar: the hero strikes it, and its full bar by the
-    // hero's damage figure is gone (a kill) or shorter. The client is held still while a spider is found
-    // on the screen and clicked: a press picks against the frame the screen shows, so the click
-    // meets the spider where the picture has it. A spider standing still since a picture taken a
-    // frame or more before is clicked first, in case the hold came as a frame was being shown.
+    // Two clicks on spiders' bodies, under their bars: each orders one attack on the spider, and the
+    // hero walks up and strikes it. The client logs each order, strike and hit, so every click is
+    // counted from the client's side: a click lost, or taken twice, while frames are slow is the
+    // fault looked for, so a click gets no second try. The client is held still while a spider is
+    // found on the screen and clicked: a press picks against the frame the screen shows, so the click
+    // meets the spider where the picture has it, and the press comes in a long frame. A spider
+    // standing still since a picture taken a frame or more before is clicked first, in case the hold
+    // came as a frame was being shown. Holds that find no body to click walk the hero nearer.
+    constexpr std::string_view kOrdered = "[Hero] attack ordered on monster ";
     const auto hero_distance = [](const Box& b) { return std::hypot(b.cx() - kScreenCentreX, b.y1 + 90 - 370); };
     const auto segment_started = Clock::now();
-    bool struck = false;
-    int holds = 0, clicks = 0;
-    while (!struck && holds < 6 && clicks < 3) {
+    const size_t orders_at_start = log_lines(kOrdered).size();
+    int holds = 0, clicks = 0, hits = 0;
+    while (clicks < 2 && holds < 8) {
         ++holds;
         auto earlier = capture();
         ASSERT_TRUE(earlier) << error_text(earlier.error());
@@ -259,10 +264,10 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         save("spider_held", *held);
         // The spider nearest the hero whose body shows under its bar, one standing still first.
         std::vector<Box> candidates = before;
+        const auto stands = [&](const Box& x) {
+            return std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == x.x0 && y.y0 == x.y0; });
+        };
         std::sort(candidates.begin(), candidates.end(), [&](const Box& a, const Box& b) {
-            const auto stands = [&](const Box& x) {
-                return std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == x.x0 && y.y0 == x.y0; });
-            };
             if (stands(a) != stands(b)) return stands(a);
             return hero_distance(a) < hero_distance(b);
         });
@@ -270,7 +275,7 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         bool clicked_standing = false;
         for (const Box& bar : candidates) {
             if (!one_full_bar(bar) || !(body = spider_body_under(*held, bar))) continue;
-            clicked_standing = std::any_of(standing.begin(), standing.end(), [&](const Box& y) { return y.x0 == bar.x0 && y.y0 == bar.y0; });
+            clicked_standing = stands(bar);
             break;
         }
         if (!body) {
@@ -296,37 +301,47 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
             std::this_thread::sleep_for(2s * kTimeScale);
             continue;
         }
+        const size_t orders_before = log_lines(kOrdered).size();
+        const size_t hero_lines_before = log_lines("[Hero] ").size();
         click_while_held(body->first, body->second);
         ++clicks;
-        // The first picture with a damage figure shows the blow: the spider's full bar by the
-        // figure is gone (the spider died at once: it has 50 life) or shorter.
-        std::vector<Box> after, figures;
-        const bool figure_seen = wait_until(
+        // The click's order, then a hit on the ordered spider: the hero walks up to it first.
+        std::string id;
+        const bool ordered = wait_until(
             [&] {
-                auto s = capture();
-                if (!s) return false;
-                after = monster_bars(*s);
-                figures = damage_figures_near_hero(after);
-                if (figures.empty()) return false;
-                save("spider_struck", *s);
+                const auto orders = log_lines(kOrdered);
+                if (orders.size() <= orders_before) return false;
+                const std::string& line = orders[orders_before];
+                id = line.substr(line.find(kOrdered) + kOrdered.size());
                 return true;
             },
-            10s * kTimeScale);
-        // Two spiders close together: the killed one's bar is gone while the other's still stands by
-        // the figure, so the held picture's full bars there are counted too.
-        struck = std::any_of(figures.begin(), figures.end(), [&](const Box& f) {
-            return !full_bar_by(after, f) || full_bars_by(after, f) < full_bars_by(before, f);
-        });
-        std::printf("[play] after the click on (%d, %d), a spider %s: damage figures%s; bars:%s; %s\n", body->first,
-                    body->second, clicked_standing ? "standing still" : "that moved", describe_bars(figures).c_str(),
-                    describe_bars(after).c_str(),
-                    struck         ? "a full bar by a figure gone"
-                    : figure_seen  ? "a full bar by each figure (no blow)"
-                                   : "no figure (no blow)");
+            kReactBound);
+        const std::string hit_line = "[Hero] hit on monster " + id + ":";
+        const auto hit_since_click = [&] {
+            const auto lines = log_lines("[Hero] ");
+            return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(hero_lines_before, lines.size())),
+                               lines.end(), [&](const std::string& l) { return l.find(hit_line) != std::string::npos; });
+        };
+        const bool hit = ordered && wait_until(hit_since_click, kWorldBound);
+        if (hit) {
+            ++hits;
+            if (auto s = capture()) save("spider_struck", *s);
+        }
+        const size_t orders = log_lines(kOrdered).size() - orders_before;
+        std::printf("[play] click %d on (%d, %d), a spider %s: %zu attack orders%s; %s\n", clicks, body->first,
+                    body->second, clicked_standing ? "standing still" : "that moved", orders,
+                    ordered ? (" on monster " + id).c_str() : "", hit ? "the hero hit it" : "no hit");
+        ASSERT_TRUE(ordered) << "click " << clicks << " on a spider's body ordered no attack: the click was lost\n"
+                             << log();
+        EXPECT_EQ(orders, 1u) << "click " << clicks << " on a spider's body gave " << orders << " attack orders\n"
+                              << log();
+        EXPECT_TRUE(hit) << "the hero never hit monster " << id << ", ordered by click " << clicks << "\n" << log();
     }
-    std::printf("[play] the blow took %d holds, %d clicks, %.1f s\n", holds, clicks,
+    std::printf("[play] %d clicks on spiders in %d holds gave %zu attack orders and %d hits, %.1f s\n", clicks, holds,
+                log_lines(kOrdered).size() - orders_at_start, hits,
                 std::chrono::duration<double>(Clock::now() - segment_started).count());
-    EXPECT_TRUE(struck) << "no blow of the hero's on a spider in " << clicks << " clicks\n" << log();
+    ASSERT_GE(clicks, 1) << "no spider's body to click in " << holds << " holds\n" << log();
+    EXPECT_EQ(log_lines(kOrdered).size() - orders_at_start, static_cast<size_t>(clicks)) << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

@@ -267,24 +267,6 @@ inline std::vector<Box> standing_bars(const std::vector<Box>& earlier, const std
             out.push_back(b);
     return out;
 }
-// The hero's orange damage figures beside monsters near the hero: lower than a bar's fill.
-inline std::vector<Box> damage_figures_near_hero(const std::vector<Box>& bars) {
-    std::vector<Box> out;
-    for (const Box& b : bars)
-        if (b.y1 - b.y0 < kBarFillHeight && b.x1 - b.x0 >= 10 && b.x1 - b.x0 <= 60 &&
-            std::abs(b.cx() - at720::kScreenCentreX) < 200 && std::abs(b.cy() - 360) < 160)
-            out.push_back(b);
-    return out;
-}
-// A full bar beside `figure`, where the bar of the monster it rose from stands while that lives:
-// the figure starts at the monster's head, by its bar, and rises from there.
-inline long full_bars_by(const std::vector<Box>& bars, const Box& figure) {
-    return std::count_if(bars.begin(), bars.end(), [&](const Box& b) {
-        return b.y1 - b.y0 >= kBarFillHeight && b.x1 - b.x0 >= kFullBarFill && std::abs(b.cx() - figure.cx()) <= 45 &&
-               b.cy() - figure.cy() >= -50 && b.cy() - figure.cy() <= 70;
-    });
-}
-inline bool full_bar_by(const std::vector<Box>& bars, const Box& figure) { return full_bars_by(bars, figure) > 0; }
 // A spider's dark violet body, against the green grass and the brown road.
 inline bool spider_body(Rgb p) { return p.b >= p.g + 12 && p.b >= p.r + 5 && p.b <= 120; }
 // The middle of the spider's body under `bar`: its plate stands at a fixed height over it, some 80
@@ -516,6 +498,17 @@ inline size_t distinct_colours(const Rgb8Image& image, Box box) {
     return seen.size();
 }
 
+// The mean of `box`'s channels, 0-255.
+inline double mean_brightness(const Rgb8Image& image, Box box) {
+    double sum = 0.0;
+    size_t n = 0;
+    for_each_pixel(image, box, [&](int, int, Rgb p) {
+        sum += (p.r + p.g + p.b) / 3.0;
+        ++n;
+    });
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
 // ---- playing -----------------------------------------------------------------------------------
 
 // Bounds the product must meet, scaled for a sanitizer build; a world frame on the software GPU
@@ -527,7 +520,8 @@ inline constexpr auto kWorldBound = 60s * kTimeScale;
 struct ClientPlay : ClientEndToEnd {
     std::filesystem::path shots;
     int step_number = 0;
-    // SIGN IN and CREATE CHARACTER get quick clicks between two frames instead of plain clicks.
+    // SIGN IN gets a quick click where the pointer rests, CREATE CHARACTER one between two frames,
+    // instead of plain clicks.
     bool quick_account_clicks = false;
 
     void SetUp() override {
@@ -558,17 +552,32 @@ struct ClientPlay : ClientEndToEnd {
         launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
     }
 
-    // Runs xdotool on this X server; true when it ended with status 0.
+    // Runs xdotool on this X server; true when it ended with status 0, else says what it did. The
+    // checked client's busiest stretches (the world's pipelines building on two loaded cores) can
+    // starve the X server and xdotool with it, so the wait scales with the build.
     bool xdotool(std::vector<std::string> args) {
         SpawnOptions o;
         o.argv = {"/usr/bin/xdotool"};
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.env_set = {{"DISPLAY", screen->display_name}};
         auto child = spawn_process(o);
-        if (!child) return false;
-        const auto deadline = Clock::now() + 20s;
+        std::string command = "xdotool";
+        for (const auto& a : args) command += " " + a;
+        if (!child) {
+            std::printf("[play] %s did not start: %s\n", command.c_str(), error_text(child.error()).c_str());
+            return false;
+        }
+        const auto started = Clock::now();
+        const auto deadline = started + 20s * kTimeScale;
         while (!poll_exit(*child) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-        return child->wait_status && shell_status(*child->wait_status) == 0;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        if (!child->wait_status) {
+            std::printf("[play] %s still running after %.1f s\n", command.c_str(), seconds);
+            return false;
+        }
+        const int status = shell_status(*child->wait_status);
+        if (status != 0) std::printf("[play] %s ended with status %d after %.1f s\n", command.c_str(), status, seconds);
+        return status == 0;
     }
 
     // The pointer goes there first: the client reads the button's place from the motion before it.
@@ -591,6 +600,35 @@ struct ClientPlay : ClientEndToEnd {
         std::this_thread::sleep_for(250ms);
         ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
         ASSERT_TRUE(moved && down && up) << "xdotool failed";
+    }
+
+    // A quick click where the pointer already is, as a player clicks a button the pointer rests on:
+    // the pointer is placed and left there until the screen shows the button lit by it (the client
+    // has taken the motion and drawn frames since), then, the client held, pressed and released
+    // without a move, so the press and the release reach the client in one frame with no motion in
+    // it. `lit` tells the button lit by the pointer from the picture `before` shows it in.
+    void quick_click_in_place(Box b, const std::function<bool(const Rgb8Image& before, const Rgb8Image& now)>& lit) {
+        ASSERT_TRUE(client);
+        auto before = capture();
+        ASSERT_TRUE(before) << error_text(before.error());
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(b.cx()), std::to_string(b.cy())}));
+        ASSERT_TRUE(wait_for_screen("pointer_on_button", [&](const Rgb8Image& s) { return lit(*before, s); }, kReactBound));
+        ASSERT_EQ(::kill(client->pid, SIGSTOP), 0);
+        const bool down = xdotool({"mousedown", "1"});
+        std::this_thread::sleep_for(50ms);
+        const bool up = xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(250ms);
+        ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
+        ASSERT_TRUE(down && up) << "xdotool failed";
+    }
+
+    // The lines of the client's log that hold `text`, in order.
+    std::vector<std::string> log_lines(std::string_view text) const {
+        std::vector<std::string> out;
+        std::istringstream lines(log());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(text) != std::string::npos) out.push_back(line);
+        return out;
     }
 
     // Holds the client still: the screen keeps the frame it shows, and what the mouse does
@@ -765,7 +803,12 @@ struct ClientPlay : ClientEndToEnd {
                              kReactBound))
             return false;
         if (quick_account_clicks) {
-            quick_click_between_frames(kSignIn);
+            // The button's face brightens under the pointer.
+            quick_click_in_place(kSignIn, [](const Rgb8Image& before, const Rgb8Image& now) {
+                const double was = mean_brightness(before, kSignIn), is = mean_brightness(now, kSignIn);
+                std::printf("[play] SIGN IN's mean brightness %.2f, %.2f before the pointer came\n", is, was);
+                return is > was * 1.02;
+            });
         } else {
             click(kSignIn);
         }

@@ -6,7 +6,10 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/numeric.h"
 #include "world_sim/hero/pathfinding.h"
 #include "world_sim/name_tables.h"
@@ -224,6 +227,7 @@ void ws_hero_target_entity(HeroState& hero, int32_t entity_id, std::span<const W
         hero.pending_talk = {};
         hero.pending_attack = {1, entity_id};
         set_move_target(hero, e.position);
+        log_line("Hero", fmt::format("attack ordered on monster {}", entity_id));
         return;
     }
 

@@ -10,8 +10,11 @@
 #include <optional>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "platform/log.h"
 #include "world_sim/entities/combat.h"
 #include "world_sim/entities/summons.h"
 #include "world_sim/hero/animation.h"
@@ -338,13 +341,25 @@ void strike(WorldState& world, int32_t i, glm::vec3 t, EntitySim& entities, NetC
     const int32_t damage = ws_hero_basic_damage(hero.level);
     hero.combat_target = {1, i};
     hero.combat_time = 15.0f;
+    // One line a blow and one a hit: a fight can be followed in the log, click by click.
+    log_line("Hero", fmt::format("strike at {} {}", i < 1 ? "player" : "monster", i));
     if (online(net)) {
         ws_hero_send_state(hero, net);
         // The server must not trust this figure: it recomputes the hit itself.
         net_send_basic_attack(net, cast_cell(hero.position.x), cast_cell(hero.position.z), direction_octant(hero.yaw), i,
                               damage, kAttackName);
     } else if (ws_plays_offline(net)) {
+        const auto alive = [&] {
+            const auto e = std::find_if(entities.entities.begin(), entities.entities.end(),
+                                        [&](const WorldEntity& x) { return x.id == i && entity_is_alive(x); });
+            return e == entities.entities.end() ? std::optional<int32_t>() : std::optional<int32_t>(e->hp);
+        };
+        const std::optional<int32_t> before = alive();
         ws_entity_apply_damage(entities, i, damage, false);
+        if (before) {
+            const std::optional<int32_t> left = alive();
+            log_line("Hero", fmt::format("hit on monster {}: {} damage, {} life left", i, damage, left.value_or(0)));
+        }
     }
     hero.lean_velocity.y -= 2.2f;
 }

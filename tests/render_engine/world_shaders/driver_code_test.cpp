@@ -90,7 +90,10 @@ struct DriverCode : MainPassFixture {
     }
 };
 
-void expect_no_more_code_with_many_records(const DriverCode::Growth& g) {
+void expect_no_more_code_with_many_records(const DriverCode::Growth& g, std::string_view what) {
+    std::printf("[driver code] %.*s: %d executable mappings at first use; three frames with one record %d more, "
+                "with %u records %d more\n",
+                static_cast<int>(what.size()), what.data(), g.first_use, g.one, kRecords, g.many);
     if (g.first_use <= 0) GTEST_SKIP() << "this driver maps no code at a pipeline's first use: nothing to count";
     EXPECT_LE(g.many, g.one) << "three frames with " << kRecords << " records mapped " << g.many
                              << " new pieces of driver code, three with one record " << g.one
@@ -150,7 +153,7 @@ TEST_F(DriverCode, ModelsWithARecordEachBuildNoMoreCodeThanWithOne) {
             gpu::end_render_pass(pass);
             submit_and_wait(std::move(enc));
         });
-        expect_no_more_code_with_many_records(g);
+        expect_no_more_code_with_many_records(g, label);
     }
 }
 
@@ -212,7 +215,7 @@ TEST_F(DriverCode, ItemPreviewsWithARecordEachBuildNoMoreCodeThanWithOne) {
             gpu::end_render_pass(pass);
             submit_and_wait(std::move(enc));
         });
-    expect_no_more_code_with_many_records(g);
+    expect_no_more_code_with_many_records(g, "ui_item_3d_double");
 }
 
 }  // namespace
