@@ -149,6 +149,10 @@ inline constexpr Box kHudExpLine{590, 684, 690, 700};
 // The minimap and the quest list under it at the top right, the battle pass bar at the top.
 inline constexpr int kQuestPanelBottom = 470;
 inline constexpr int kBattlePassBottom = 70;
+// A docked window (a 320x800 layout) is drawn at (720 - 12) / 800 of its size from y 0; alone, the
+// Inventory stands at x 981, its zen figure right-aligned at x 1241 on the row centred at y 548.
+inline constexpr float kDockedScale = (720.0f - 12.0f) / 800.0f;
+inline constexpr Box kInventoryZenFigure{1100, 532, 1262, 566};
 }  // namespace at720
 
 struct HudReading {
@@ -694,7 +698,8 @@ struct ClientPlay : ClientEndToEnd {
         auto shot = wait_for_screen(
             name,
             [&](const Rgb8Image& s) {
-                last = read_text(s, area, expected, clear);
+                // A scaled look is read at each phase of its origin.
+                last = look.scale == 1.0f ? read_text(s, area, expected, clear) : read_text(s, area, text, look, clear);
                 return last.read;
             },
             timeout, [&](const Rgb8Image&) { return fmt::format("\"{}\" {}", text, last.describe()); });
