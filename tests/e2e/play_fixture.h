@@ -142,7 +142,8 @@ inline constexpr Box kZoneNoticeTitle{560, 116, 720, 144};
 // the action bar's console; its last row lies at y 590..609.
 inline constexpr Box kChatLastRow{16, 590, 326, 610};
 // The top of that 13-row log box, whose resize grip spans the 12 px from 10 above it: a click
-// below y 348, left of x 326, lands on the chat, drawn or not.
+// below y 348, left of x 326, may land on the chat, drawn or not (the box is lower, with fewer
+// rows, while the top-left column reaches further down).
 inline constexpr int kChatLogTop = 358;
 // The action bar's "LV. 10 · 33.33%" line under its centre.
 inline constexpr Box kHudExpLine{590, 684, 690, 700};
