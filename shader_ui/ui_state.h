@@ -293,6 +293,9 @@ struct UiState {
     // The top-left column's event list, rebuilt whole every frame; kept here only so its strings
     // keep their storage from one frame to the next.
     std::vector<EventTrackerEntry> hud_event_rows;
+    // Where the top-left column (its cards, trackers and pets) ended this frame, its gap below
+    // included; 0 while it is not drawn. The chat, drawn later in the frame, stays under it.
+    float hud_column_bottom = 0.0f;
     // The world content modal's rows, their split and the selected invasion's force groups,
     // rebuilt each frame over the last frame's storage.
     std::vector<EventTrackerEntry> world_content_rows;

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "e2e/online_fixture.h"
+#include "shader_ui/panels/text_formatters.h"
 
 namespace zo::e2e {
 namespace {
@@ -112,17 +113,57 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
     EXPECT_TRUE(wait_for_text("experience_line", kChatLastRow,
                               fmt::format("Obtained +{} Experience", script.kill_experience), kChatText, kReactBound));
 
-    // Space: the hero walks to the drop and picks it up; the realm takes it off the ground, puts its
-    // zen in the purse, and its "Picked up 250 Zen" line comes into the chat's last row.
+    // Alt turns the loot names on: the drop lies labelled "250 Zen" where the spider fell, by the
+    // hero that walked up to strike it, so near the screen's middle. A
+    // click on the label picks it up (the hero walks there first when it stands too far); the realm
+    // takes it off the ground, puts its zen in the purse, and its "Picked up 250 Zen" line comes
+    // into the chat's last row.
     {
-        key("space");
+        const std::string label = fmt::format("{} Zen", ui_format_thousands_signed(int32_t(script.loot_zen)));
+        const Box near_drop{kScreenCentreX - 320, 180, kScreenCentreX + 320, 520};
+        key("Alt_L");
+        const auto labelled = wait_for_text("loot_label", near_drop, label, kLootLabelText, kReactBound);
+        ASSERT_TRUE(labelled) << server_log();
+        const TextReading at = read_text(*labelled, near_drop, label, kLootLabelText);
+        ASSERT_TRUE(at.read) << at.describe();
+        EXPECT_FALSE(read_text(*labelled, near_drop, "260 Zen", kLootLabelText).read) << "another amount";
+        const ExpectedText drawn = render_expected_text(label, kLootLabelText);
+        hover_then_click(at.x + drawn.mask.width / 2, at.y + drawn.mask.height / 2);
         const auto pickup = wait_request(kActionLootPickup, kReactBound);
         ASSERT_TRUE(pickup);
         EXPECT_EQ(pickup->packet.loot_id, script.loot_id);
         EXPECT_TRUE(wait_for_text("loot_picked_up", kChatLastRow, fmt::format("Picked up {} Zen", script.loot_zen),
                                   kChatText, kReactBound));
+        // The drop is gone from the ground, and its label with it.
+        EXPECT_TRUE(wait_for_screen(
+            "loot_label_gone", [&](const Rgb8Image& s) { return !read_text(s, near_drop, label, kLootLabelText).read; },
+            kReactBound));
+        key("Alt_L");
         // The hero stands again before the warp, so the reports name one place at a time.
         ASSERT_TRUE(wait_standing()) << server_log();
+    }
+
+    // The Inventory's purse holds the hero's 5,000 zen and the 250 picked up. At 720 px the docked
+    // window is drawn at 0.885 of its size, and its figure is read as drawn at that scale: 5,250,
+    // and not 5,260 on the same picture.
+    {
+        const int64_t purse = script.hero.zen + script.loot_zen;
+        const std::string figure = ui_format_thousands_signed(int32_t(purse));
+        key("i");
+        const auto bag = wait_for_text("inventory_zen", kInventoryZenFigure, figure, inventory_zen_text(kDockedScale),
+                                       kReactBound, 3);
+        ASSERT_TRUE(bag) << server_log();
+        const std::string wrong = ui_format_thousands_signed(int32_t(purse + 10));
+        const TextReading miss = read_text(*bag, kInventoryZenFigure, wrong, inventory_zen_text(kDockedScale), 3);
+        EXPECT_FALSE(miss.read) << "\"" << wrong << "\" " << miss.describe();
+        std::printf("[online] the purse reads \"%s\": %s; \"%s\": %s\n", figure.c_str(),
+                    read_text(*bag, kInventoryZenFigure, figure, inventory_zen_text(kDockedScale), 3).describe().c_str(),
+                    wrong.c_str(), miss.describe().c_str());
+        key("i");
+        EXPECT_TRUE(wait_for_screen(
+            "inventory_closed",
+            [&](const Rgb8Image& s) { return !read_text(s, kInventoryZenFigure, figure, inventory_zen_text(kDockedScale), 3).read; },
+            kReactBound));
     }
 
     // The realm warps the hero to map 2: the client loads that map, drops the spiders of the first,

@@ -142,13 +142,18 @@ inline constexpr Box kZoneNoticeTitle{560, 116, 720, 144};
 // the action bar's console; its last row lies at y 590..609.
 inline constexpr Box kChatLastRow{16, 590, 326, 610};
 // The top of that 13-row log box, whose resize grip spans the 12 px from 10 above it: a click
-// below y 348, left of x 326, lands on the chat, drawn or not.
+// below y 348, left of x 326, may land on the chat, drawn or not (the box is lower, with fewer
+// rows, while the top-left column reaches further down).
 inline constexpr int kChatLogTop = 358;
 // The action bar's "LV. 10 · 33.33%" line under its centre.
 inline constexpr Box kHudExpLine{590, 684, 690, 700};
 // The minimap and the quest list under it at the top right, the battle pass bar at the top.
 inline constexpr int kQuestPanelBottom = 470;
 inline constexpr int kBattlePassBottom = 70;
+// A docked window (a 320x800 layout) is drawn at (720 - 12) / 800 of its size from y 0; alone, the
+// Inventory stands at x 981, its zen figure right-aligned at x 1241 on the row centred at y 548.
+inline constexpr float kDockedScale = (720.0f - 12.0f) / 800.0f;
+inline constexpr Box kInventoryZenFigure{1100, 532, 1262, 566};
 }  // namespace at720
 
 struct HudReading {
@@ -732,7 +737,8 @@ struct ClientPlay : ClientEndToEnd {
         auto shot = wait_for_screen(
             name,
             [&](const Rgb8Image& s) {
-                last = read_text(s, area, expected, clear);
+                // A scaled look is read at each phase of its origin.
+                last = look.scale == 1.0f ? read_text(s, area, expected, clear) : read_text(s, area, text, look, clear);
                 return last.read;
             },
             timeout, [&](const Rgb8Image&) { return fmt::format("\"{}\" {}", text, last.describe()); });

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -41,7 +42,7 @@ struct Quad {
 
 }  // namespace
 
-ExpectedText render_expected_text(std::string_view text, TextLook look) {
+ExpectedText render_expected_text(std::string_view text, TextLook look, float phase_x, float phase_y) {
     TextAtlas& atlas = reading_atlas();
     ExpectedText out;
     out.text = std::string(text);
@@ -62,35 +63,54 @@ ExpectedText render_expected_text(std::string_view text, TextLook look) {
         previous = cp;
         first = false;
     });
-    // The glyphs' fill, trimmed to where it covers anything; ink where it covers half a pixel.
-    const auto fill = [&](const Quad& q, int i, int j) {
-        return atlas.pixels.data()[(size_t(q.ty) + j) * kAtlasRowBytes + (size_t(q.tx) + i) * 4];
+    // The glyphs' fill; nothing outside a glyph's block (the atlas keeps blank texels between them).
+    const auto fill = [&](const Quad& q, int i, int j) -> float {
+        if (i < 0 || j < 0 || i >= q.w || j >= q.h) return 0.0f;
+        return atlas.pixels.data()[(size_t(q.ty) + j) * kAtlasRowBytes + (size_t(q.tx) + i) * 4] / 255.0f;
     };
+    // Each quad as the rasteriser covers it on the screen (pixel centres inside its scaled rectangle)
+    // and the sampler reads it (bilinear, texel centres at half steps); at scale 1 and phase 0 that
+    // is the block itself, texel for pixel.
+    const float s = look.scale > 0.0f ? look.scale : 1.0f;
+    struct Sample {
+        int x = 0, y = 0;
+        float c = 0.0f;
+        size_t quad = 0;
+    };
+    std::vector<Sample> samples;
+    for (size_t k = 0; k < quads.size(); ++k) {
+        const Quad& q = quads[k];
+        const float qx = phase_x + float(q.x) * s, qy = phase_y + float(q.y) * s;
+        const int px0 = int(std::ceil(qx - 0.5f)), px1 = int(std::ceil(qx + float(q.w) * s - 0.5f));
+        const int py0 = int(std::ceil(qy - 0.5f)), py1 = int(std::ceil(qy + float(q.h) * s - 0.5f));
+        for (int py = py0; py < py1; ++py)
+            for (int px = px0; px < px1; ++px) {
+                const float u = (float(px) + 0.5f - qx) / s - 0.5f, v = (float(py) + 0.5f - qy) / s - 0.5f;
+                const int i = int(std::floor(u)), j = int(std::floor(v));
+                const float fu = u - float(i), fv = v - float(j);
+                const float c = (fill(q, i, j) * (1 - fu) + fill(q, i + 1, j) * fu) * (1 - fv) +
+                                (fill(q, i, j + 1) * (1 - fu) + fill(q, i + 1, j + 1) * fu) * fv;
+                if (c > 0.0f) samples.push_back({px, py, c, k});
+            }
+    }
     int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-    for (const Quad& q : quads)
-        for (int j = 0; j < q.h; ++j)
-            for (int i = 0; i < q.w; ++i)
-                if (fill(q, i, j) > 0) {
-                    x0 = std::min(x0, q.x + i), x1 = std::max(x1, q.x + i + 1);
-                    y0 = std::min(y0, q.y + j), y1 = std::max(y1, q.y + j + 1);
-                }
+    for (const Sample& p : samples) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x + 1);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y + 1);
+    }
     if (x0 >= x1) return out;
     out.mask = {x1 - x0, y1 - y0, std::vector<uint8_t>(size_t(x1 - x0) * (y1 - y0))};
     out.coverage.assign(out.mask.ink.size(), 0.0f);
-    for (const Quad& q : quads) {
-        int first_column = INT32_MAX, last_column = INT32_MIN;
-        for (int j = 0; j < q.h; ++j)
-            for (int i = 0; i < q.w; ++i) {
-                const uint8_t f = fill(q, i, j);
-                if (f == 0) continue;
-                const size_t at = size_t(q.y + j - y0) * out.mask.width + (q.x + i - x0);
-                out.coverage[at] = std::max(out.coverage[at], f / 255.0f);
-                out.mask.ink[at] |= f >= 128;
-                first_column = std::min(first_column, q.x + i - x0);
-                last_column = std::max(last_column, q.x + i - x0 + 1);
-            }
-        if (first_column < last_column) out.glyph_columns.emplace_back(first_column, last_column);
+    std::vector<std::pair<int, int>> columns(quads.size(), {INT32_MAX, INT32_MIN});
+    for (const Sample& p : samples) {
+        const size_t at = size_t(p.y - y0) * out.mask.width + (p.x - x0);
+        out.coverage[at] = std::max(out.coverage[at], p.c);
+        out.mask.ink[at] |= p.c >= 0.5f;
+        columns[p.quad].first = std::min(columns[p.quad].first, p.x - x0);
+        columns[p.quad].second = std::max(columns[p.quad].second, p.x - x0 + 1);
     }
+    for (const auto& c : columns)
+        if (c.first < c.second) out.glyph_columns.push_back(c);
     return out;
 }
 
@@ -117,6 +137,13 @@ TextReading read_text(const Rgb8Image& shot, Box area, const ExpectedText& expec
     std::vector<float> lum(size_t(sw) * sh);
     for (int y = 0; y < sh; ++y)
         for (int x = 0; x < sw; ++x) lum[size_t(y) * sw + x] = float(luminance(shot, strip.x0 + x, strip.y0 + y));
+    // The UI's glyph halo darkens a fringe around the ink; ink is lighter than the background, so
+    // whatever is darker than the strip's usual level (its median: most of a strip is background)
+    // is taken as background.
+    std::vector<float> sorted = lum;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const float background = sorted[sorted.size() / 2];
+    for (float& l : lum) l = std::max(l, background);
     // How well the drawn coverage and the strip's brightness go together over columns [c0, c1) of
     // the run placed at (x, y): their correlation, 1 for a strip that is the run in any two
     // colours with lighter ink, 0 or less for a blank strip or other text. Columns of the margins
@@ -155,7 +182,19 @@ TextReading read_text(const Rgb8Image& shot, Box area, const ExpectedText& expec
 }
 
 TextReading read_text(const Rgb8Image& shot, Box area, std::string_view text, TextLook look, int clear) {
-    return read_text(shot, area, render_expected_text(text, look), clear);
+    if (look.scale == 1.0f) return read_text(shot, area, render_expected_text(text, look), clear);
+    // Where the run's origin falls inside a pixel changes which texels each pixel blends; the
+    // phase that agrees best is the one the window drew.
+    const auto weakest = [](const TextReading& r) { return std::min(r.line_agreement, r.worst_glyph); };
+    std::optional<TextReading> best;
+    for (int i = 0; i < kScaledPhases; ++i)
+        for (int j = 0; j < kScaledPhases; ++j) {
+            const TextReading r = read_text(
+                shot, area,
+                render_expected_text(text, look, float(i) / kScaledPhases, float(j) / kScaledPhases), clear);
+            if (!best || weakest(r) > weakest(*best)) best = r;
+        }
+    return *best;
 }
 
 Rgb8Image crop(const Rgb8Image& shot, Box area) {

@@ -16,13 +16,19 @@
 
 namespace zo::e2e {
 
-// Glyph styles and sizes as the UI draws them (style slots of the text atlas).
+// Glyph styles and sizes as the UI draws them (style slots of the text atlas). A docked window on a
+// screen lower than its layout is drawn at `scale`: its glyph quads shrink about the window's corner
+// and the GPU samples the atlas bilinearly over them, so its text is read as drawn that way.
 struct TextLook {
     uint8_t style = 0;  // 0 regular, 1 semibold
     float size = 12.0f;
+    float scale = 1.0f;
 };
 inline constexpr TextLook kChatText{0, 12.0f};  // a chat row
 inline constexpr TextLook kHudLevelText{1, 10.0f};  // the action bar's level line
+inline constexpr TextLook kLootLabelText{1, 12.2f};  // a ground loot's label
+// The Inventory's zen figure, in a docked window of the given scale.
+inline constexpr TextLook inventory_zen_text(float scale) { return {1, 10.8f, scale}; }
 
 struct InkMask {
     int width = 0, height = 0;
@@ -38,7 +44,10 @@ struct ExpectedText {
     std::vector<float> coverage;  // 0..1, the mask's size
     std::vector<std::pair<int, int>> glyph_columns;  // [first, last) of each inked glyph
 };
-ExpectedText render_expected_text(std::string_view text, TextLook look);
+// With a scale other than 1, `phase` (each 0..1) is where the run's origin falls inside its first
+// screen pixel, which the window's place decides: one rendering reads only a run drawn at that
+// phase; read_text with the look tries them all.
+ExpectedText render_expected_text(std::string_view text, TextLook look, float phase_x = 0.0f, float phase_y = 0.0f);
 
 struct TextReading {
     bool read = false;
@@ -57,7 +66,9 @@ inline constexpr double kGlyphAgreement = 0.9;
 // the run must be blank on the screen too, so a line that goes on ("250 Zenith") does not read as
 // its start.
 TextReading read_text(const Rgb8Image& shot, Box area, const ExpectedText& expected, int clear = 4);
+// A scaled look is tried at each of kScaledPhases x kScaledPhases origins; the best reading counts.
 TextReading read_text(const Rgb8Image& shot, Box area, std::string_view text, TextLook look, int clear = 4);
+inline constexpr int kScaledPhases = 8;
 
 // For a reading that failed: `<stem>_crop.png` (the area as captured) and `<stem>_expected.png`
 // (the expected mask, white ink on black) in `folder`.

@@ -1,6 +1,6 @@
 // The text reader the end-to-end cases read chat and HUD lines with: strips captured from the
-// client (the chat's last row and the action bar's level line at 1280x720) and strips drawn here
-// from the same glyphs over a noisy background.
+// client (the chat's last row, the action bar's level line, a loot label and the scaled Inventory's
+// zen figure at 1280x720) and strips drawn here from the same glyphs over a noisy background.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,6 +55,18 @@ TEST(TextReading, ReadsCapturedLinesAndRejectsNearMisses) {
         {"hud_level_line_after.png", "37.33%", kHudLevelText, 2, true},
         {"hud_level_line_after.png", "33.33%", kHudLevelText, 2, false},
         {"hud_level_line_after.png", "37.38%", kHudLevelText, 2, false},
+        // A ground loot's label over the world.
+        {"loot_label_250_zen.png", "250 Zen", kLootLabelText, 4, true},
+        {"loot_label_250_zen.png", "260 Zen", kLootLabelText, 4, false},
+        {"loot_label_250_zen.png", "250 Zer", kLootLabelText, 4, false},
+        {"loot_label_250_zen.png", "2,500 Zen", kLootLabelText, 4, false},
+        // The Inventory's zen figure, its window drawn at (720 - 12) / 800 of its size.
+        {"inventory_zen_5250.png", "5,250", inventory_zen_text(0.885f), 3, true},
+        {"inventory_zen_5250.png", "5,260", inventory_zen_text(0.885f), 3, false},
+        {"inventory_zen_5250.png", "5,350", inventory_zen_text(0.885f), 3, false},
+        {"inventory_zen_5250.png", "6,250", inventory_zen_text(0.885f), 3, false},
+        {"inventory_zen_5250.png", "5,25", inventory_zen_text(0.885f), 3, false},
+        {"inventory_zen_5250.png", "5,250", inventory_zen_text(1.0f), 3, false},  // as if drawn unscaled
     };
     for (const Case& c : cases) {
         const Rgb8Image strip = load_fixture(c.fixture);

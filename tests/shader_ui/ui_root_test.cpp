@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -1186,6 +1187,54 @@ TEST_F(RootTest, ChatStaysClearOfTheActionBarControls) {
         }
     }
     ui.chat_view.input_open = false;
+}
+
+// The closed chat, tall as the player may make it, and the top-left column's trackers (the world
+// bosses, the invasions when one is live, the pets) lie apart at the sizes the settings offer, at
+// every hour of the built-in event schedule; the chat keeps at least its newest row, and at
+// 1920x1080 its default of 13 rows stands where it always stood.
+TEST_F(RootTest, ChatStaysUnderTheTopLeftColumnsTrackers) {
+    const glm::vec2 sizes[] = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}};
+    const int64_t start_ms = time.unix_ms_now;
+    const uint64_t lines_before = ui.chat_view.visible_lines;
+    ui.panel_trace = nullptr;
+    for (const uint64_t lines : {uint64_t{13}, uint64_t{40}}) {
+        ui.chat_view.visible_lines = lines;
+        for (const glm::vec2 size : sizes) {
+            size_t trackers_seen = 0;
+            for (int64_t minutes = 0; minutes < 24 * 60; minutes += 20) {
+                time.unix_ms_now = start_ms + minutes * 60'000;
+                quads.clear();
+                draw_ui_frame(ui, quads, size.x, size.y, *world);
+                const auto [cx, cy, cw, ch] = ui.chat_view.log_rect;
+                const UiRect chat{cx, cy, cw, ch};
+                SCOPED_TRACE(testing::Message() << size.x << " x " << size.y << ", " << lines << " lines, minute "
+                                                << minutes << ": the chat at y " << chat.y << ", " << chat.h << " high");
+                ASSERT_GT(chat.h, 0.0f);
+                EXPECT_GE(chat.h, kChatRowHeight);
+                for (const ClickRegion& r : ui.click_regions) {
+                    const UiActionKind k = r.action.kind;
+                    if (k != UiActionKind::HudToggleSectionA && k != UiActionKind::HudToggleSectionB &&
+                        k != UiActionKind::InvasionOpen && k != UiActionKind::HudTogglePetsPanel)
+                        continue;
+                    ++trackers_seen;
+                    const bool overlap = r.x < chat.x + chat.w && chat.x < r.x + r.w && r.y < chat.y + chat.h &&
+                                         chat.y < r.y + r.h;
+                    EXPECT_FALSE(overlap) << "action " << static_cast<int>(k) << " at (" << r.x << ", " << r.y
+                                          << ") " << r.w << " x " << r.h << " under the chat";
+                }
+                if (size == glm::vec2(1920, 1080) && lines == 13) {
+                    const float column = std::exchange(ui.hud_column_bottom, 0.0f);
+                    EXPECT_EQ(chat.y, chat_geometry(ui, size.x, size.y, false).top) << "the column at " << column;
+                    ui.hud_column_bottom = column;
+                }
+            }
+            EXPECT_GT(trackers_seen, 0u) << size.x << " x " << size.y;
+        }
+    }
+    time.unix_ms_now = start_ms;
+    ui.chat_view.visible_lines = lines_before;
+    ui.panel_trace = &trace;
 }
 
 // The docked guild window is drawn by the frame; its second tab is reached through its own tab.

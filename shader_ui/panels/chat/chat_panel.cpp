@@ -331,12 +331,22 @@ ChatGeometry chat_geometry(const UiState& ui, float sw, float sh, bool banner_sh
     }
     g.shown_lines = chat.visible_lines < kChatLinesMin ? kChatLinesMin : std::min(chat.visible_lines, g.lines_fit);
     g.bottom = banner_shown ? g.base - kBannerLift : g.base;
+    const float fade = std::isfinite(chat.fade) ? std::clamp(chat.fade, 0.0f, 1.0f) : 0.0f;
+    const float lift = f ? 54.0f : nearest(fade * 54.0f);
+    const float pad = (f ? 7.0f : 4.0f) + 5.0f;
+    // On a low screen the closed chat, standing above the console, would reach up over the top-left
+    // column's lower cards: it then shows fewer rows (the newest ones), so that both are seen. The
+    // frame (input open or pinned) keeps its height and is drawn over the column while it is up.
+    if (!f && ui.hud_column_bottom > 0.0f && sh > 120.0f) {
+        const float room = g.bottom - lift - ui.hud_column_bottom - pad;
+        const uint64_t fit = room > 0.0f ? static_cast<uint64_t>(std::floor(room / kChatRowHeight)) : 0;
+        g.shown_lines = std::min(g.shown_lines, std::max(fit, kChatLinesUnderColumn));
+    }
     g.x0 = f ? 46.0f : 16.0f;
     g.width = std::max(g.panel_w - 30.0f, 210.0f);
-    const float content = static_cast<float>(g.shown_lines) * kChatRowHeight + (f ? 7.0f : 4.0f) + 5.0f;
+    const float content = static_cast<float>(g.shown_lines) * kChatRowHeight + pad;
     g.height = f ? std::max(content, 258.0f) : content;
-    const float fade = std::isfinite(chat.fade) ? std::clamp(chat.fade, 0.0f, 1.0f) : 0.0f;
-    g.top = (f ? g.bottom - 54.0f : g.bottom - nearest(fade * 54.0f)) - g.height;
+    g.top = g.bottom - lift - g.height;
     return g;
 }
 

@@ -21,6 +21,9 @@ struct WorldState;
 struct TextAtlas;
 
 inline constexpr float kChatRowHeight = 19.0f;
+// The fewest rows the closed chat keeps when it gives way to the top-left column: the newest line
+// always shows; collapsing the column's cards gives the chat its rows back.
+inline constexpr uint64_t kChatLinesUnderColumn = 1;
 inline constexpr float kChatTextSize = 12.0f;
 inline constexpr std::string_view kChatTooltipTitle = "[ LINKED CHAT ITEM ]";
 inline constexpr std::string_view kChatFooterOn = "Press [Enter] to chat  \u2022  [F5] Channel Tints: ON";

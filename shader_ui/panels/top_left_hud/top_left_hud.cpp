@@ -74,6 +74,7 @@ void hud_draw_tooltip_card(UiState& ui, const HudTooltipCard& card, float screen
 void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                     std::vector<UiRect>& blockers, float screen_w, float /*screen_h*/, WorldState& world_ref,
                     glm::vec2 pointer) {
+    ui.hud_column_bottom = 0.0f;
     if (ui.auth.on_account_screens) return;
     const WorldState& world = world_ref;  // the column only reads the world
     HudTooltipCard& tooltip = ui.hud_tooltip;
@@ -125,6 +126,7 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     // 5. Trackers, pets and the party frames.
     if (!events.empty()) hud_event_trackers(ui, quads, regions, blockers, y, events, live, world, pointer, tooltip);
     hud_pets_panel(ui, quads, regions, blockers, y, world, pointer, tooltip);
+    ui.hud_column_bottom = y;
     const glm::vec2 party = hud_party_frames_origin(screen_w, y);
     ui_panel_party_frames(ui, quads, regions, blockers, party.x, party.y, world_ref, pointer);
 
