@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,6 +90,10 @@ struct ClientEndToEnd : ::testing::Test {
             o.env_set.emplace_back("ZO_GPU_VALIDATION", "1");
             o.env_set.emplace_back("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT");
         }
+        // A run asked to test on another driver names it apart, so that a caller's own driver
+        // choice still never leaks in by accident.
+        if (const char* icd = std::getenv("ZO_E2E_VK_ICD_FILENAMES"); icd && *icd)
+            o.env_set.emplace_back("VK_ICD_FILENAMES", icd);
         for (auto& e : env) o.env_set.push_back(std::move(e));
         // The single-client lock goes under this test's HOME, and nothing of the caller's realm,
         // update server, pack key, driver choice or validation leaks in.

@@ -349,6 +349,12 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     EXPECT_TRUE(boxes_shown().empty()) << log();
     EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport);
     expect_no_validation_message();
+    // A run on another driver must have been played on it, not on the machine's default one.
+    if (const char* adapter = std::getenv("ZO_E2E_ADAPTER"); adapter && *adapter) {
+        const auto lines = log_lines("[GPU] adapter ");
+        ASSERT_FALSE(lines.empty()) << log();
+        EXPECT_NE(lines.front().find(adapter), std::string::npos) << "played on: " << lines.front();
+    }
 }
 
 }  // namespace
