@@ -732,5 +732,63 @@ TEST(HeroMovement, BadInputLeavesTheHeroInPlace) {
     }
 }
 
+TEST(HeroMovement, TileWalksAcrossATownArriveWhateverNpcsStandOnTheWay) {
+    // A walled town of safe cells with houses and townsfolk standing about, some on the routes: every
+    // tile walk, from anywhere and from right beside a townsman, ends on its cell at both frame rates.
+    // A townsman's body only pushes a hero who walks without a route, so none may hold a walk up.
+    struct Rect {
+        int x0, z0, x1, z1;
+        bool holds(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+    };
+    const Rect town{112, 106, 156, 150};
+    const Rect gate{132, 150, 136, 150};
+    const Rect houses[] = {{114, 108, 117, 111}, {150, 114, 153, 117}, {114, 132, 117, 135}, {148, 136, 151, 139}};
+    const glm::ivec2 folk[] = {{116, 141}, {123, 135}, {118, 113}, {131, 148}, {147, 145}, {146, 110},
+                               {130, 127}, {127, 129}, {130, 130}, {130, 133}, {130, 134}, {127, 146}};
+    uint32_t seed = 777;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % n);
+    };
+    int walks = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        CastWorld w;
+        for (int z = town.z0; z <= town.z1; ++z)
+            for (int x = town.x0; x <= town.x1; ++x) {
+                bool blocked = (x == town.x0 || x == town.x1 || z == town.z0 || z == town.z1) && !gate.holds(x, z);
+                for (const Rect& h : houses) blocked = blocked || h.holds(x, z);
+                test::set_cell_attribute(w.world.map, x, z, blocked ? 0x09 : 0x01);
+            }
+        for (const glm::ivec2 f : folk) {
+            WorldEntity npc;
+            npc.id = static_cast<int32_t>(w.world.entities.entities.size()) + 50;
+            npc.hp = 1;
+            npc.position = {f.x + 0.5f, 0.0f, f.y + 0.5f};
+            w.world.entities.entities.push_back(npc);
+        }
+        HeroState& h = w.hero();
+        const glm::vec2 beside = glm::vec2(folk[trial % 12]) + 0.5f;
+        const float a = next(6283) / 1000.0f, r = 0.5f + next(1900) / 1000.0f;
+        h.position = trial % 2 == 0 ? glm::vec3(beside.x + std::cos(a) * r, 0.0f, beside.y + std::sin(a) * r)
+                                    : glm::vec3(113.0f + next(43000) / 1000.0f, 0.0f, 107.0f + next(43000) / 1000.0f);
+        const auto tx = static_cast<uint8_t>(113 + next(43)), tz = static_cast<uint8_t>(107 + next(43));
+        if (!ws_cell_open(w.world.map, cast_cell(h.position.x), cast_cell(h.position.z)) ||
+            !ws_hero_walk_to_tile(h, w.world.map, tx, tz) || h.path.empty())
+            continue;
+        ++walks;
+        SCOPED_TRACE(::testing::Message() << "walk " << trial << " from " << h.position.x << ", " << h.position.z
+                                          << " to " << int{tx} << ", " << int{tz});
+        const float dt = trial % 4 < 2 ? 0.05f : 1.0f / 60.0f;
+        int frames = 0;
+        // 60 tiles at 3 a second is 20 s of walking; twice that is a stall.
+        while (h.walking_to_tile != 0 && frames++ < static_cast<int>(40.0f / dt)) tick(w, dt);
+        ASSERT_EQ(h.walking_to_tile, 0) << "still walking at " << h.position.x << ", " << h.position.z;
+        EXPECT_TRUE(h.path.empty());
+        EXPECT_EQ(cast_cell(h.position.x), h.target_tile_x);
+        EXPECT_EQ(cast_cell(h.position.z), h.target_tile_z);
+    }
+    EXPECT_GT(walks, 300);
+}
+
 }  // namespace
 }  // namespace zo
