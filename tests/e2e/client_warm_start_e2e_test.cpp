@@ -1,7 +1,9 @@
 // A second start keeps what the first left: the client reaches the account screens twice, and the
 // second run's log says which pipeline cache it loaded. How much faster it is belongs to the
 // machine and is measured in bench/render_engine_screens_bench.cpp. Either start draws the login
-// form whole within a few of the software device's slow frames.
+// form whole within a few of the software device's slow frames. The two starts end as a player
+// quits at the login form, by Escape and by EXIT GAME: the process ends within a second of the input,
+// with status 0 and a complete log, as a signal ends it.
 #include <cstdio>
 #include <optional>
 #include <regex>
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/client_fixture.h"
+#include "e2e/quit_checks.h"
 
 namespace zo::e2e {
 namespace {
@@ -44,10 +46,13 @@ std::optional<Reveal> login_reveal(const std::string& log) {
     return Reveal{std::stoi(m[1]), std::stoi(m[2])};
 }
 
-struct ClientWarmStart : ClientEndToEnd {
-    // One start up to the account screens and the end of the world's pipeline build, then a window
-    // close.
-    std::string start_to_account_screens() {
+// The account screens' EXIT GAME on a 1280x720 screen: 148x36 at (W - 172, H - 60).
+constexpr Box kLoginExit{1108, 660, 1256, 696};
+
+struct ClientWarmStart : ClientPlay {
+    // One start up to the account screens and the end of the world's pipeline build, then a quit at
+    // the login form: by Escape, or (`exit_button`) by its EXIT GAME.
+    std::string start_to_account_screens(bool exit_button) {
         // The driver's shader cache under this test's HOME, whatever the caller's environment says.
         launch({{"MESA_SHADER_CACHE_DIR", (home / ".cache").string()}, {"MESA_SHADER_CACHE_DISABLE", "false"}});
         EXPECT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale))
@@ -57,23 +62,30 @@ struct ClientWarmStart : ClientEndToEnd {
             << "the login form was never drawn whole\n"
             << log();
         // The world's pipelines build behind the account screens and write the cache as they end; a
-        // close before that stops the process without them, and the cache keeps what it had.
+        // quit before that stops the process without them, and the cache keeps what it had (a quit
+        // during that build is the stop cases' business).
         EXPECT_TRUE(wait_until([&] { return log_has("[PipelineCache]"); }, 240s * kTimeScale))
             << "the world's pipeline build never ended\n"
             << log();
-        if (auto window = game_window()) request_window_close(*screen, *window);
-        const auto status = wait_exit(10s * kTimeScale);
-        EXPECT_TRUE(status) << log();
-        if (status) {
-            EXPECT_EQ(*status, 0) << log();
+        EXPECT_TRUE(wait_for_screen(
+            "login_form", [](const Rgb8Image& s) { return count_pixels(s, at720::kSignIn, gold) >= 11000; },
+            kReactBound));
+        if (exit_button) {
+            EXPECT_TRUE(xdotool({"mousemove", "--sync", std::to_string(kLoginExit.cx()), std::to_string(kLoginExit.cy())}));
+            EXPECT_TRUE(xdotool({"click", "1"}));
+        } else {
+            focus_game_window();
+            EXPECT_TRUE(xdotool({"key", "Escape"}));
         }
+        expect_quick_clean_quit(*this, Clock::now(), exit_button ? "ExitButtonOnTheLoginForm" : "EscapeOnTheLoginForm");
         return log();
     }
 };
 
 TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
-    stage();
-    const std::string first = start_to_account_screens();
+    // Offline, as scripts/run stages it: without a realm the login form lies under its notice.
+    stage_offline();
+    const std::string first = start_to_account_screens(false);
     const auto first_lines = cache_lines(first);
     ASSERT_EQ(first_lines.size(), 1u) << "one cache line a start\n" << first;
     EXPECT_EQ(first_lines[0].loaded, "nothing loaded") << first;
@@ -85,7 +97,7 @@ TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
     // under the user's cache folder.
     EXPECT_FALSE(std::filesystem::is_empty(home / ".cache" / "mesa_shader_cache"));
 
-    const std::string second = start_to_account_screens();
+    const std::string second = start_to_account_screens(true);
     const auto second_lines = cache_lines(second);
     ASSERT_EQ(second_lines.size(), 1u) << second;
     EXPECT_EQ(second_lines[0].path, blob.string());
@@ -107,7 +119,8 @@ TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
     }
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());
-    expect_user_files_untouched();
+    EXPECT_EQ(read_text_file(run_dir / "settings.json"), kPlaySettings);
+    EXPECT_FALSE(std::filesystem::exists(home / ".vardozo" / "settings.json"));
 }
 
 }  // namespace

@@ -4,15 +4,16 @@
 // Z is released. The account vault: I opens the inventory, a click on the town's vault keeper walks
 // the hero to him and opens the vault beside it, and K closes the vault (with the inventory it came
 // with). Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the line appears
-// at the bottom of the log box (echoed locally while offline). The client then quits cleanly. One
-// session walks through all of it; the pictures go to test_tmp/e2e_shots/play/.
+// at the bottom of the log box (echoed locally while offline). The client then quits by the game
+// menu's EXIT GAME, ending within a second of the click as a signal ends it. One session walks
+// through all of it; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "e2e/play_fixture.h"
+#include "e2e/quit_checks.h"
 
 namespace zo::e2e {
 namespace {
@@ -345,10 +346,11 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     std::printf("[play] the chat's last row: %zu white pixels before, %zu after\n", white_before,
                 count_pixels(*sent, at720::kChatLastRow, chat_white));
 
-    const auto status = quit_through_game_menu();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0) << log();
-    expect_no_validation_message();
+    key("Escape");
+    ASSERT_TRUE(wait_for_screen(
+        "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));
+    click(at720::kMenuExit);
+    expect_quick_clean_quit(*this, Clock::now(), "ExitGameInTheWorldMenu");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // back as floats.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -142,19 +143,45 @@ struct MainPassFixture : gpu::test::VulkanFixture {
     std::vector<gpu::TextureView> views;
     std::vector<gpu::BindGroup> groups;
 
+    // What the cases of a suite that keeps one device share besides it: the layouts, the shader
+    // modules and the pipelines built so far (a CPU device compiles a world pipeline for seconds, and
+    // each case would build its suite's few pipelines again). Each case's own resources still go.
+    struct SharedPass {
+        gpu::test::SharedDevice device;
+        BindGroupLayouts bgls{};
+        PipelineLayouts pls{};
+        std::vector<EngineShaderModule> modules;
+        std::vector<std::pair<std::string, gpu::RenderPipeline>> pipeline_cache;
+    };
+    SharedPass* shared_pass = nullptr;  // set by such a suite's fixture before SetUp
+
     void SetUp() override {
+        const bool reuse = shared_pass && shared_pass->device.device;
+        if (shared_pass) shared = &shared_pass->device;
         VulkanFixture::SetUp();
         if (HasFatalFailure()) return;
-        auto b = create_bind_group_layouts(device);
-        ASSERT_TRUE(b) << error_text(b.error());
-        bgls = *b;
-        auto p = create_pipeline_layouts(device, bgls);
-        ASSERT_TRUE(p) << error_text(p.error());
-        pls = *p;
-        for (size_t slot : {kShTerrainPbr, kShModelPbrExcellent, kShGrass3d, kShWaterRiver, kShWaterFrozenRiver}) {
-            auto m = create_engine_shader_module(device, slot);
-            ASSERT_TRUE(m) << error_text(m.error());
-            modules.push_back(std::move(*m));
+        if (reuse) {
+            bgls = shared_pass->bgls;
+            pls = shared_pass->pls;
+            modules = shared_pass->modules;
+            pipeline_cache = shared_pass->pipeline_cache;
+        } else {
+            auto b = create_bind_group_layouts(device);
+            ASSERT_TRUE(b) << error_text(b.error());
+            bgls = *b;
+            auto p = create_pipeline_layouts(device, bgls);
+            ASSERT_TRUE(p) << error_text(p.error());
+            pls = *p;
+            for (size_t slot : {kShTerrainPbr, kShModelPbrExcellent, kShGrass3d, kShWaterRiver, kShWaterFrozenRiver}) {
+                auto m = create_engine_shader_module(device, slot);
+                ASSERT_TRUE(m) << error_text(m.error());
+                modules.push_back(std::move(*m));
+            }
+            if (shared_pass) {
+                shared_pass->bgls = bgls;
+                shared_pass->pls = pls;
+                shared_pass->modules = modules;
+            }
         }
         world = {&modules[0], &modules[1], &modules[2], &modules[3], &modules[4]};
         gpu::SamplerDescriptor s;
@@ -187,7 +214,13 @@ struct MainPassFixture : gpu::test::VulkanFixture {
             for (auto v : views) gpu::release(device, v);
             for (auto t : textures) gpu::release(device, t);
             for (auto bf : buffers) gpu::release(device, bf);
-            for (auto pl : pipelines) gpu::release(device, pl);
+            // A shared device keeps the cached pipelines for the suite's next cases.
+            if (shared_pass) shared_pass->pipeline_cache = pipeline_cache;
+            for (auto pl : pipelines) {
+                const bool kept = shared_pass && std::any_of(pipeline_cache.begin(), pipeline_cache.end(),
+                                                             [&](const auto& c) { return c.second == pl; });
+                if (!kept) gpu::release(device, pl);
+            }
             release_targets();
             for (auto smp : {aniso, clamp_sampler, shadow_sampler})
                 if (smp) gpu::release(device, smp);
@@ -196,9 +229,11 @@ struct MainPassFixture : gpu::test::VulkanFixture {
             if (shadow_view) gpu::release(device, shadow_view);
             if (shadow_map) gpu::release(device, shadow_map);
             if (frame_ub) gpu::release(device, frame_ub);
-            for (auto& m : modules) release_engine_shader_module(device, m);
-            if (pls.terrain_pl) release_pipeline_layouts(device, pls);
-            if (bgls.global_bgl) release_bind_group_layouts(device, bgls);
+            if (!shared_pass) {
+                for (auto& m : modules) release_engine_shader_module(device, m);
+                if (pls.terrain_pl) release_pipeline_layouts(device, pls);
+                if (bgls.global_bgl) release_bind_group_layouts(device, bgls);
+            }
         }
         VulkanFixture::TearDown();
     }
@@ -395,6 +430,17 @@ struct MainPassFixture : gpu::test::VulkanFixture {
             EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
         }
         return gpu::test::read_rgba_f32(device, queue, hdr);
+    }
+};
+
+// A main-pass suite whose cases share one device and the pipelines built on it.
+template <typename Suite>
+struct SharedMainPassFixture : MainPassFixture {
+    static inline SharedPass suite_pass;
+    static void TearDownTestSuite() { suite_pass = {}; }
+    void SetUp() override {
+        shared_pass = &suite_pass;
+        MainPassFixture::SetUp();
     }
 };
 

@@ -35,6 +35,17 @@ inline Instance null_test_instance(const NullAdapterDesc& fake) {
     return *create_instance(desc);
 }
 
+// An instance and device that every case of one suite shares, for suites whose cases would each
+// compile the same slow pipelines again on a new device (seconds a pipeline on a CPU device). The
+// fixture points `shared` at the suite's one before SetUp; the first case fills it, and the suite's
+// TearDownTestSuite empties it.
+struct SharedDevice {
+    Instance instance;
+    Adapter adapter;
+    Device device;
+    Queue queue;
+};
+
 // A Vulkan instance with the validation layer and its synchronisation checks on; any validation
 // message fails the test. Every GPU test uses this fixture.
 struct VulkanFixture : ::testing::Test {
@@ -43,8 +54,18 @@ struct VulkanFixture : ::testing::Test {
     Device device;
     Queue queue;
     bool validation = true;  // off only where the layer's own work would be measured
+    SharedDevice* shared = nullptr;
+    uint32_t validation_messages_before = 0;  // a shared instance's messages from earlier cases
 
     void SetUp() override {
+        if (shared && shared->device) {
+            instance = shared->instance;
+            adapter = shared->adapter;
+            device = shared->device;
+            queue = shared->queue;
+            validation_messages_before = validation_message_count(instance);
+            return;
+        }
         InstanceDescriptor desc;
         desc.backends = backend_bit(Backend::Vulkan);
         desc.flags = validation ? InstanceFlagDebug | InstanceFlagValidation : 0u;
@@ -64,12 +85,14 @@ struct VulkanFixture : ::testing::Test {
         ASSERT_TRUE(d) << error_text(d.error());
         device = d->first;
         queue = d->second;
+        if (shared) *shared = {instance, adapter, device, queue};
     }
     void TearDown() override {
         if (device) device_wait_idle(device);
         device = {};
         queue = {};
-        EXPECT_EQ(validation_message_count(instance), 0u) << ::testing::PrintToString(validation_messages(instance));
+        EXPECT_EQ(validation_message_count(instance), validation_messages_before)
+            << ::testing::PrintToString(validation_messages(instance));
     }
 };
 

@@ -36,9 +36,27 @@ struct ShaderPassFixture : gpu::test::VulkanFixture {
     gpu::Sampler linear_clamp;
     std::deque<EngineShaderModule> modules;
 
+    // What the cases of a suite that keeps one device share besides it: the layouts its pipelines
+    // and bind groups are made with (the GPU layer holds a bind group to its pipeline's layout).
+    struct SharedPass {
+        gpu::test::SharedDevice device;
+        BindGroupLayouts bgls{};
+        PipelineLayouts layouts{};
+        gpu::Sampler linear_clamp;
+    };
+    SharedPass* shared_pass = nullptr;  // set by such a suite's fixture before SetUp
+
     void SetUp() override {
+        const bool reuse = shared_pass && shared_pass->device.device;
+        if (shared_pass) shared = &shared_pass->device;
         VulkanFixture::SetUp();
         if (HasFatalFailure()) return;
+        if (reuse) {
+            bgls = shared_pass->bgls;
+            layouts = shared_pass->layouts;
+            linear_clamp = shared_pass->linear_clamp;
+            return;
+        }
         auto b = create_bind_group_layouts(device);
         ASSERT_TRUE(b) << error_text(b.error());
         bgls = *b;
@@ -49,6 +67,11 @@ struct ShaderPassFixture : gpu::test::VulkanFixture {
         s.label = "linear_clamp";
         s.mag_filter = s.min_filter = gpu::FilterMode::Linear;
         linear_clamp = *gpu::create_sampler(device, s);
+        if (shared_pass) {
+            shared_pass->bgls = bgls;
+            shared_pass->layouts = layouts;
+            shared_pass->linear_clamp = linear_clamp;
+        }
     }
 
     const EngineShaderModule& module(size_t slot) {

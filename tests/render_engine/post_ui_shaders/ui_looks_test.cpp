@@ -25,10 +25,18 @@ struct UiLooksTest : ShaderPassFixture {
     gpu::TextureView atlas, backdrop;
     gpu::TextureView ink;  // a glyph atlas that is all coverage, for the text looks
     bool use_ink = false;
-    std::vector<std::pair<uint32_t, gpu::RenderPipeline>> built;  // lavapipe compiles the UI shader slowly
-    gpu::RenderPipeline full;
+    // The suite's cases share one device and the pipelines built on it: a CPU device compiles the
+    // UI shader for seconds, and each case would build the full pipeline and its look's again.
+    static inline SharedPass suite_pass;
+    static inline std::vector<std::pair<uint32_t, gpu::RenderPipeline>> built;
+
+    static void TearDownTestSuite() {
+        built.clear();
+        suite_pass = {};
+    }
 
     void SetUp() override {
+        shared_pass = &suite_pass;
         ShaderPassFixture::SetUp();
         if (HasFatalFailure()) return;
         atlas = constant_texture("ui_atlas", 4, 4, glm::vec4(0.0f));

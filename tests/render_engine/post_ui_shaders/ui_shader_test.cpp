@@ -14,9 +14,17 @@ constexpr uint32_t kUiW = 64, kUiH = 48;
 struct UiShaderTest : ShaderPassFixture {
     gpu::Buffer ui_ubuf;
     gpu::TextureView atlas, backdrop;
-    gpu::RenderPipeline pipeline;  // built once: lavapipe compiles the UI shader slowly
+    // One device and UI pipeline for all the suite's cases: drivers compile the UI shader slowly.
+    static inline SharedPass suite_pass;
+    static inline gpu::RenderPipeline pipeline;
+
+    static void TearDownTestSuite() {
+        pipeline = {};
+        suite_pass = {};
+    }
 
     void SetUp() override {
+        shared_pass = &suite_pass;
         ShaderPassFixture::SetUp();
         if (HasFatalFailure()) return;
         UiUniforms u;

@@ -15,6 +15,7 @@ namespace zo {
 namespace {
 
 using test::MainPassFixture;
+using test::SharedMainPassFixture;
 using test::MainPassImages;
 using test::all_finite;
 using test::bytes_of;
@@ -32,12 +33,12 @@ struct GrassInstance {
 };
 static_assert(sizeof(GrassInstance) == 64);
 
-struct GrassShader : MainPassFixture {
+struct GrassShader : SharedMainPassFixture<GrassShader> {
     gpu::TextureView leaf, meadow, flower;
     float uv_scale = 1.0f;
 
     void SetUp() override {
-        MainPassFixture::SetUp();
+        SharedMainPassFixture::SetUp();
         if (HasFatalFailure()) return;
         make_targets(64);
         leaf = solid_view("leaf", {90, 170, 60, 255});

@@ -16,6 +16,7 @@ namespace zo {
 namespace {
 
 using test::MainPassFixture;
+using test::SharedMainPassFixture;
 using test::MainPassImages;
 using test::all_finite;
 using test::bytes_of;
@@ -33,11 +34,11 @@ struct ModelDraw {
     gpu::TextureView albedo, mask, normal;
 };
 
-struct ModelShader : MainPassFixture {
+struct ModelShader : SharedMainPassFixture<ModelShader> {
     gpu::TextureView white, flat_normal, default_mask, black;
 
     void SetUp() override {
-        MainPassFixture::SetUp();
+        SharedMainPassFixture::SetUp();
         if (HasFatalFailure()) return;
         white = solid_view("albedo", {180, 160, 140, 255});
         flat_normal = solid_view("normal", {128, 128, 255, 255});

@@ -12,6 +12,7 @@ namespace zo {
 namespace {
 
 using test::MainPassFixture;
+using test::SharedMainPassFixture;
 using test::MainPassImages;
 using test::TerrainVertexIn;
 using test::all_finite;
@@ -20,11 +21,11 @@ using test::daylight_frame;
 using test::matches_golden;
 using test::tonemapped;
 
-struct TerrainShader : MainPassFixture {
+struct TerrainShader : SharedMainPassFixture<TerrainShader> {
     gpu::TextureView albedo, blend_albedo, normal_flat, mask;
 
     void SetUp() override {
-        MainPassFixture::SetUp();
+        SharedMainPassFixture::SetUp();
         if (HasFatalFailure()) return;
         albedo = solid_view("albedo", {150, 130, 100, 255});
         blend_albedo = solid_view("blend_albedo", {90, 60, 160, 255});

@@ -16,6 +16,7 @@ namespace zo {
 namespace {
 
 using test::MainPassFixture;
+using test::SharedMainPassFixture;
 using test::MainPassImages;
 using test::WaterVertexIn;
 using test::all_finite;
@@ -35,11 +36,11 @@ struct SwimWakeInst {
 };
 static_assert(sizeof(SwimWakeInst) == 48);
 
-struct WaterShader : MainPassFixture {
+struct WaterShader : SharedMainPassFixture<WaterShader> {
     gpu::TextureView reflection, caustics, foam, normals, no_foam;
 
     void SetUp() override {
-        MainPassFixture::SetUp();
+        SharedMainPassFixture::SetUp();
         if (HasFatalFailure()) return;
         reflection = solid_view("reflection", {120, 140, 170, 255});
         caustics = solid_view("caustics", {160, 160, 160, 255});

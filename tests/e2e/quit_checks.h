@@ -1,0 +1,32 @@
+// What a quit by the client's own menus must leave, as a signal's stop does: the process ended
+// within a second of the input, with status 0, no crash report, the single-client lock free, no
+// message box and the shutdown's last log line.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+
+#include "e2e/play_fixture.h"
+
+namespace zo::e2e {
+
+// From the input's delivery to the X server to the process's end. The clock starts once xdotool
+// has handed the event over, so its own start-up on a loaded machine is not counted.
+inline constexpr auto kQuitBound = 1s * kTimeScale;
+
+// Waits for the run to end after the quitting input delivered at `delivered` (`how` names it).
+inline void expect_quick_clean_quit(ClientPlay& run, Clock::time_point delivered, const char* how) {
+    const auto status = run.wait_exit(kQuitBound);
+    const double seconds = std::chrono::duration<double>(Clock::now() - delivered).count();
+    ASSERT_TRUE(status) << "still running " << seconds << " s after the quit\n" << run.log();
+    std::printf("[quit] %s: ended %.3f s after the input\n", how, seconds);
+    EXPECT_EQ(*status, 0) << run.log();
+    EXPECT_EQ(read_text_file(run.run_dir / "crash.txt"), kOldCrashReport) << "a quit is no crash";
+    EXPECT_TRUE(run.lock_is_free()) << "the single-client lock outlived the run";
+    EXPECT_TRUE(run.boxes_shown().empty()) << run.log();
+    // The shutdown ran in order and the log holds its last line.
+    EXPECT_TRUE(run.log_has("frames presented in")) << run.log();
+    run.expect_no_validation_message();
+}
+
+}  // namespace zo::e2e
