@@ -248,6 +248,15 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     const auto segment_started = Clock::now();
     const size_t orders_at_start = log_lines(kOrdered).size();
     int holds = 0, clicks = 0, hits = 0;
+    size_t walk_orders = 0;
+    // Where the spiders clicked stood: a struck one is not taken again, in case a slow driver's
+    // screen still shows its bar whole at the next hold.
+    std::vector<Box> clicked_bars;
+    const auto at_clicked = [&](const Box& b) {
+        return std::any_of(clicked_bars.begin(), clicked_bars.end(), [&](const Box& c) {
+            return std::abs(c.x0 - b.x0) <= 4 && std::abs(c.y0 - b.y0) <= 4;
+        });
+    };
     while (clicks < 2 && holds < 8) {
         ++holds;
         auto earlier = capture();
@@ -274,8 +283,9 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         std::optional<std::pair<int, int>> body;
         bool clicked_standing = false;
         for (const Box& bar : candidates) {
-            if (!one_full_bar(bar) || !(body = spider_body_under(*held, bar))) continue;
+            if (!one_full_bar(bar) || at_clicked(bar) || !(body = spider_body_under(*held, bar))) continue;
             clicked_standing = stands(bar);
+            clicked_bars.push_back(bar);
             break;
         }
         if (!body) {
@@ -296,7 +306,14 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                 std::printf("[play] no spider's body under a whole bar; the nearest bar at (%d, %d): a walk by a click on "
                             "(%d, %d)\n",
                             nearest.cx(), nearest.cy(), x, y);
+                // The ground at a spider's feet orders an attack on it: a walk click gives at most one.
+                const size_t orders_before_walk = log_lines(kOrdered).size();
                 click(x, y);
+                std::this_thread::sleep_for(2s * kTimeScale);
+                const size_t walk_gave = log_lines(kOrdered).size() - orders_before_walk;
+                EXPECT_LE(walk_gave, 1u) << "a walk click gave " << walk_gave << " attack orders\n" << log();
+                walk_orders += walk_gave;
+                continue;
             }
             std::this_thread::sleep_for(2s * kTimeScale);
             continue;
@@ -325,6 +342,18 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         const bool hit = ordered && wait_until(hit_since_click, kWorldBound);
         if (hit) {
             ++hits;
+            // Let the picture catch up with the blow before the next hold looks for a spider.
+            const Box struck = clicked_bars.back();
+            wait_until(
+                [&] {
+                    auto s = capture();
+                    if (!s) return false;
+                    const auto bars = monster_bars(*s);
+                    return std::none_of(bars.begin(), bars.end(), [&](const Box& b) {
+                        return one_full_bar(b) && std::abs(b.x0 - struck.x0) <= 4 && std::abs(b.y0 - struck.y0) <= 4;
+                    });
+                },
+                kReactBound);
             if (auto s = capture()) save("spider_struck", *s);
         }
         const size_t orders = log_lines(kOrdered).size() - orders_before;
@@ -337,11 +366,12 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
                               << log();
         EXPECT_TRUE(hit) << "the hero never hit monster " << id << ", ordered by click " << clicks << "\n" << log();
     }
-    std::printf("[play] %d clicks on spiders in %d holds gave %zu attack orders and %d hits, %.1f s\n", clicks, holds,
-                log_lines(kOrdered).size() - orders_at_start, hits,
+    std::printf("[play] %d clicks on spiders in %d holds gave %zu attack orders (%zu more by walk clicks) and %d hits, "
+                "%.1f s\n",
+                clicks, holds, log_lines(kOrdered).size() - orders_at_start - walk_orders, walk_orders, hits,
                 std::chrono::duration<double>(Clock::now() - segment_started).count());
     ASSERT_GE(clicks, 1) << "no spider's body to click in " << holds << " holds\n" << log();
-    EXPECT_EQ(log_lines(kOrdered).size() - orders_at_start, static_cast<size_t>(clicks)) << log();
+    EXPECT_EQ(log_lines(kOrdered).size() - orders_at_start, static_cast<size_t>(clicks) + walk_orders) << log();
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);
