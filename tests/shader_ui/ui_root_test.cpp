@@ -1311,6 +1311,22 @@ TEST_F(RootTest, ChatFrameFoldsTheTopLeftColumnAboveIt) {
                                               << ", " << r.y << ") " << r.w << " x " << r.h << " under the chat";
                     }
                     if (has(column, UiActionKind::HudToggleSectionA) && invasion_blocks(column) == 0) ++folded_invasions;
+                    if (size == glm::vec2(1920, 1080) && lines == 13) {
+                        // The column fits there: the frame changes nothing of it.
+                        ui.chat_view.frame_pinned = ui.chat_view.input_open = false;
+                        std::vector<ClickRegion> unframed;
+                        column_quads.clear();
+                        blockers.clear();
+                        hud_game_panel(ui, column_quads, unframed, blockers, size.x, size.y, *world, ui.cursor_pos);
+                        ui.chat_view.frame_pinned = mode.pinned;
+                        ui.chat_view.input_open = mode.input;
+                        ASSERT_EQ(unframed.size(), column.size());
+                        for (size_t i = 0; i < column.size(); ++i) {
+                            EXPECT_EQ(unframed[i].action.kind, column[i].action.kind) << i;
+                            EXPECT_EQ(unframed[i].y, column[i].y) << i;
+                            EXPECT_EQ(unframed[i].h, column[i].h) << i;
+                        }
+                    }
                     EXPECT_EQ(player_folds(), folds_before);
                 }
             }
