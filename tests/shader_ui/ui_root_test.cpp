@@ -1334,6 +1334,15 @@ TEST_F(RootTest, ChatFrameFoldsTheTopLeftColumnAboveIt) {
     }
     // A live invasion's card is drawn folded (header only) while the frame is up rather than left out.
     EXPECT_GT(folded_invasions, 0u);
+    // Measuring the column before it draws allocates nothing in a steady frame.
+    ui.chat_view.input_open = true;
+    ui.chat_view.visible_lines = 13;
+    for (int64_t minutes = 120; minutes < 180; minutes += 20) {
+        time.unix_ms_now = start_ms + minutes * 60'000;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << "minute " << minutes;
+    }
 
     // The frame down, the cards come back as the player left them.
     ui.chat_view.frame_pinned = ui.chat_view.input_open = false;
