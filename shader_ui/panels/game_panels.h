@@ -3,6 +3,7 @@
 // with the panel's position (or the screen size), the world and the cursor.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -40,8 +41,10 @@ void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector
 void ui_panel_helper(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                      float y, WorldState& world, glm::vec2 cursor);
 // The party member frames with their top-left corner at (x, y); the top-left column places them.
+// Frames that would reach below `bottom_limit` are not drawn (the chat's frame stands there).
 void ui_panel_party_frames(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                           float y, WorldState& world, glm::vec2 cursor);
+                           float y, WorldState& world, glm::vec2 cursor,
+                           float bottom_limit = std::numeric_limits<float>::infinity());
 void ui_panel_party_matching(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                              float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_market(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

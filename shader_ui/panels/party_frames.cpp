@@ -118,12 +118,15 @@ void pf_gauge(UiState& ui, std::vector<UiQuad>& quads, const PartyMember& m, flo
     }
 }
 
+// A member frame is taller when it shows a row of buffs.
+float pf_frame_height(const PartyMember& m) { return m.effects.empty() ? 56.0f : 72.0f; }
+
 // One member frame; returns its height.
 float pf_frame(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                std::vector<UiRect>& blockers, const WorldState& world, const PartyMember& m, bool hero_leads, float x,
                float fy, glm::vec2 cursor, PfHover& hover) {
     const bool has_buffs = !m.effects.empty();
-    const float h = has_buffs ? 72.0f : 56.0f;
+    const float h = pf_frame_height(m);
     const bool self = party_member_is_hero(world, m);
     const bool targeted = !self && world.player_target && *world.player_target == m.member_id;
     const UiRect frame{x, fy, kPfFrameW, h};
@@ -332,8 +335,10 @@ float party_buff_tooltip_top(float screen_h, float height, float icon_row_y) {
 }
 
 void ui_panel_party_frames(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
-                           std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor) {
+                           std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor,
+                           float bottom_limit) {
     if (!world.party.in_party || world.party.members.empty()) return;
+    if (!(y + 28.0f <= bottom_limit)) return;
     const PartyExpSummary s = party_exp_bonus_summary(world);
     const UiRect bar{x, y, kPfPanelW, 28.0f};
     blockers.push_back(bar);
@@ -355,9 +360,11 @@ void ui_panel_party_frames(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     PfHover hover;
     float fy = y + 32.0f;
     const size_t n = std::min(world.party.members.size(), kPartyFramesMax);
-    for (size_t i = 0; i < n; ++i)
-        fy += pf_frame(ui, quads, regions, blockers, world, world.party.members[i], hero_leads, x, fy, cursor, hover) +
-              4.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const PartyMember& m = world.party.members[i];
+        if (!(fy + pf_frame_height(m) <= bottom_limit)) break;
+        fy += pf_frame(ui, quads, regions, blockers, world, m, hero_leads, x, fy, cursor, hover) + 4.0f;
+    }
     if (hover.member) pf_tooltip(ui, world, hover, x);
 }
 

@@ -23,6 +23,7 @@
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
+#include "shader_ui/panels/top_left_hud/top_left_hud.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
@@ -1232,6 +1233,134 @@ TEST_F(RootTest, ChatStaysUnderTheTopLeftColumnsTrackers) {
             EXPECT_GT(trackers_seen, 0u) << size.x << " x " << size.y;
         }
     }
+    time.unix_ms_now = start_ms;
+    ui.chat_view.visible_lines = lines_before;
+    ui.panel_trace = &trace;
+}
+
+// The chat's frame (input open, or pinned) keeps its height: the top-left column folds its lowest
+// cards, and leaves out what still reaches under the frame, so that no click of the column (nor of
+// the party frames beside it) lies under the frame. The player's own folds are kept.
+TEST_F(RootTest, ChatFrameFoldsTheTopLeftColumnAboveIt) {
+    const glm::vec2 sizes[] = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}};
+    const int64_t start_ms = time.unix_ms_now;
+    const uint64_t lines_before = ui.chat_view.visible_lines;
+    ui.panel_trace = nullptr;
+    // A full column: pinned rows, the worn cape's card, and a party of seven with buffs.
+    const std::vector<std::string> pins_before = ui.settings_block.settings.pinned_hud_shortcuts;
+    ui.settings_block.settings.pinned_hud_shortcuts = {"settings", "quests", "guild", "battle_pass", "pvp_cape"};
+    world->s6.faction.garb_on = true;
+    world->party.in_party = true;
+    for (int32_t i = 0; i < 7; ++i) {
+        PartyMember m;
+        m.name = "Member" + std::to_string(i);
+        m.member_id = i + 1;
+        m.hp = m.max_hp = 100;
+        m.effects = {1};
+        world->party.members.push_back(m);
+    }
+    GameActionUiState& a = ui.actions;
+    a.hud_sections_collapsed = {false, true};  // the player folded the boss list
+    const auto player_folds = [&] {
+        return std::array<bool, 4>{a.faction_widget_collapsed, a.hud_sections_collapsed[0],
+                                   a.hud_sections_collapsed[1], a.pets_panel_collapsed};
+    };
+    const std::array<bool, 4> folds_before = player_folds();
+    const auto invasion_blocks = [](const std::vector<ClickRegion>& regions) {
+        return std::count_if(regions.begin(), regions.end(), [](const ClickRegion& r) {
+            const auto* arg = std::get_if<UiArgU64>(&r.action.args);
+            return r.action.kind == UiActionKind::InvasionOpen && arg && arg->value < 100;
+        });
+    };
+    const auto has = [](const std::vector<ClickRegion>& regions, UiActionKind kind) {
+        return std::any_of(regions.begin(), regions.end(), [&](const ClickRegion& r) { return r.action.kind == kind; });
+    };
+
+    struct Mode { const char* name; bool pinned; bool input; };
+    size_t folded_invasions = 0;
+    for (const Mode mode : {Mode{"input open", false, true}, Mode{"pinned", true, false}}) {
+        ui.chat_view.frame_pinned = mode.pinned;
+        ui.chat_view.input_open = mode.input;
+        for (const uint64_t lines : {uint64_t{13}, uint64_t{40}}) {
+            ui.chat_view.visible_lines = lines;
+            for (const glm::vec2 size : sizes) {
+                for (int64_t minutes = 0; minutes < 24 * 60; minutes += 20) {
+                    time.unix_ms_now = start_ms + minutes * 60'000;
+                    quads.clear();
+                    draw_ui_frame(ui, quads, size.x, size.y, *world);
+                    // The frame's reach: every click region of the chat (drag strip, rail, log, tabs, input).
+                    float x0 = size.x, y0 = size.y, x1 = 0.0f, y1 = 0.0f;
+                    for (const ClickRegion& r : ui.click_regions) {
+                        if (r.action.kind != UiActionKind::ChatEvent) continue;
+                        x0 = std::min(x0, r.x);
+                        y0 = std::min(y0, r.y);
+                        x1 = std::max(x1, r.x + r.w);
+                        y1 = std::max(y1, r.y + r.h);
+                    }
+                    SCOPED_TRACE(testing::Message() << mode.name << ", " << size.x << " x " << size.y << ", " << lines
+                                                    << " lines, minute " << minutes << ": the frame from y " << y0);
+                    ASSERT_LT(y0, y1);
+                    // The column alone, drawn again from the same state.
+                    std::vector<UiQuad> column_quads;
+                    std::vector<ClickRegion> column;
+                    std::vector<UiRect> blockers;
+                    hud_game_panel(ui, column_quads, column, blockers, size.x, size.y, *world, ui.cursor_pos);
+                    for (const ClickRegion& r : column) {
+                        const bool overlap = r.x < x1 && x0 < r.x + r.w && r.y < y1 && y0 < r.y + r.h;
+                        EXPECT_FALSE(overlap) << "action " << static_cast<int>(r.action.kind) << " at (" << r.x
+                                              << ", " << r.y << ") " << r.w << " x " << r.h << " under the chat";
+                    }
+                    if (has(column, UiActionKind::HudToggleSectionA) && invasion_blocks(column) == 0) ++folded_invasions;
+                    if (size == glm::vec2(1920, 1080) && lines == 13) {
+                        // The column fits there: the frame changes nothing of it.
+                        ui.chat_view.frame_pinned = ui.chat_view.input_open = false;
+                        std::vector<ClickRegion> unframed;
+                        column_quads.clear();
+                        blockers.clear();
+                        hud_game_panel(ui, column_quads, unframed, blockers, size.x, size.y, *world, ui.cursor_pos);
+                        ui.chat_view.frame_pinned = mode.pinned;
+                        ui.chat_view.input_open = mode.input;
+                        ASSERT_EQ(unframed.size(), column.size());
+                        for (size_t i = 0; i < column.size(); ++i) {
+                            EXPECT_EQ(unframed[i].action.kind, column[i].action.kind) << i;
+                            EXPECT_EQ(unframed[i].y, column[i].y) << i;
+                            EXPECT_EQ(unframed[i].h, column[i].h) << i;
+                        }
+                    }
+                    EXPECT_EQ(player_folds(), folds_before);
+                }
+            }
+        }
+    }
+    // A live invasion's card is drawn folded (header only) while the frame is up rather than left out.
+    EXPECT_GT(folded_invasions, 0u);
+    // Measuring the column before it draws allocates nothing in a steady frame.
+    ui.chat_view.input_open = true;
+    ui.chat_view.visible_lines = 13;
+    for (int64_t minutes = 120; minutes < 180; minutes += 20) {
+        time.unix_ms_now = start_ms + minutes * 60'000;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << "minute " << minutes;
+    }
+
+    // The frame down, the cards come back as the player left them.
+    ui.chat_view.frame_pinned = ui.chat_view.input_open = false;
+    ui.chat_view.visible_lines = 13;
+    size_t open_invasions = 0;
+    for (int64_t minutes = 0; minutes < 24 * 60; minutes += 20) {
+        time.unix_ms_now = start_ms + minutes * 60'000;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        if (invasion_blocks(ui.click_regions) > 0) ++open_invasions;
+    }
+    EXPECT_GT(open_invasions, 0u);
+    EXPECT_EQ(player_folds(), folds_before);
+
+    a.hud_sections_collapsed = {false, false};
+    world->party = {};
+    world->s6.faction.garb_on = false;
+    ui.settings_block.settings.pinned_hud_shortcuts = pins_before;
     time.unix_ms_now = start_ms;
     ui.chat_view.visible_lines = lines_before;
     ui.panel_trace = &trace;

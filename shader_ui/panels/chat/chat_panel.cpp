@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -336,7 +337,7 @@ ChatGeometry chat_geometry(const UiState& ui, float sw, float sh, bool banner_sh
     const float pad = (f ? 7.0f : 4.0f) + 5.0f;
     // On a low screen the closed chat, standing above the console, would reach up over the top-left
     // column's lower cards: it then shows fewer rows (the newest ones), so that both are seen. The
-    // frame (input open or pinned) keeps its height and is drawn over the column while it is up.
+    // frame (input open or pinned) keeps its height; the column folds its cards to clear it.
     if (!f && ui.hud_column_bottom > 0.0f && sh > 120.0f) {
         const float room = g.bottom - lift - ui.hud_column_bottom - pad;
         const uint64_t fit = room > 0.0f ? static_cast<uint64_t>(std::floor(room / kChatRowHeight)) : 0;
@@ -347,7 +348,19 @@ ChatGeometry chat_geometry(const UiState& ui, float sw, float sh, bool banner_sh
     const float content = static_cast<float>(g.shown_lines) * kChatRowHeight + pad;
     g.height = f ? std::max(content, 258.0f) : content;
     g.top = g.bottom - lift - g.height;
+    if (f) {
+        const float log_top = chat.log_visible ? g.top : g.bottom - 54.0f - 258.0f;
+        g.rail_top = std::min(log_top, g.bottom - 312.0f);
+        // The drag strip stands 10 px above the log box while the log shows.
+        g.frame_top = chat.log_visible ? std::min(g.rail_top, nearest(g.top - 4.0f) - 6.0f) : g.rail_top;
+    }
     return g;
+}
+
+float chat_frame_top(const UiState& ui, const WorldState& world, float sw, float sh) {
+    if (!ui.chat_view.frame_pinned && !ui.chat_view.input_open) return std::numeric_limits<float>::infinity();
+    const ChatQueueBanner banner = chat_queue_banner(ui, world);
+    return chat_geometry(ui, sw, sh, banner.royale_prep || banner.match_queue).frame_top;
 }
 
 ChatQueueBanner chat_queue_banner(const UiState& ui, const WorldState& world) {
@@ -444,8 +457,7 @@ struct RailButton {
 };
 
 void draw_rail(Painter& p, const ChatView& chat, const ChatGeometry& g) {
-    const float log_top = chat.log_visible ? g.top : g.bottom - 54.0f - 258.0f;
-    const float top = std::min(log_top, g.bottom - 312.0f);
+    const float top = g.rail_top;
     const float col_h = g.bottom - top;
     const UiRect col{16.0f, top, 30.0f, col_h};
     p.fill(col, vec4(0.104f, 0.098f, 0.094f, 1.0f), kEdge, 1.0f);
@@ -676,7 +688,7 @@ void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
         chat.log_rect = {};
         chat.resize_rect = {};
         if (f) {
-            const UiRect box{46.0f, g.bottom - 54.0f - 258.0f, d, 258.0f};
+            const UiRect box{46.0f, g.rail_top, d, 258.0f};
             p.fill(box, kDarkPanel, kEdge, 1.0f);
             const float cx = box.x + box.w * 0.5f;
             const float cy = box.y + box.h * 0.5f;

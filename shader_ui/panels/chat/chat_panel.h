@@ -40,8 +40,13 @@ struct ChatGeometry {
     float base = 0.0f;
     float bottom = 0.0f;       // B
     float x0 = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;  // the log box
+    float rail_top = 0.0f;   // the frame's switch rail; with the log hidden, also the hidden-log box's top
+    float frame_top = 0.0f;  // the highest y the frame covers (its drag strip, or the rail); 0 without a frame
 };
 ChatGeometry chat_geometry(const UiState& ui, float screen_w, float screen_h, bool banner_shown);
+// The highest y the chat's frame covers this frame, or infinity while the frame is down. The open
+// frame's height does not depend on the top-left column, which keeps its cards above this line.
+float chat_frame_top(const UiState& ui, const WorldState& world, float screen_w, float screen_h);
 
 // 3 excellent and ancient, 2 ancient, 1 excellent, else 0; the mount of group 18 and type 1807
 // reads its excellent byte as bits 4, 2, 1.

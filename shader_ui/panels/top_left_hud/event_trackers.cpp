@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kMirrorPinActiveHud = 1;
 
 constexpr float kCardX = 16.0f;
-constexpr float kTrackerCardGap = 14.0f;
 constexpr size_t kSpeciesShown = 4;  // species lines per list; the rest is counted in a note
 
 constexpr std::string_view kInvasionsTitle = "ACTIVE INVASIONS";
@@ -262,12 +261,54 @@ size_t hud_world_boss_entries(std::span<const EventTrackerEntry> events, std::sp
     return n;
 }
 
+bool hud_event_trackers_shown(const UiState& ui) {
+    return !ui.world_content_open && ui.invasion_option_mirrors[kMirrorPinActiveHud];
+}
+
+float hud_invasion_tracker_height(UiState& ui, float top, std::span<const EventTrackerEntry> events,
+                                  std::span<const uint32_t> live_invasions, const WorldState& world) {
+    if (ui.actions.hud_sections_collapsed[0]) return kHeaderH;
+    InvasionTrackerMemo& memo = ui.hud_invasion_memo;
+    const std::string_view continent = hud_hero_continent(world.hero.map_id);
+    // Blocks that would start below the screen are not built: a server list of thousands of
+    // live events draws one screen of them.
+    const float bottom = std::max(ui.screen_size.y, 0.0f);
+    if (!invasion_memo_holds(memo, events, live_invasions, continent, top, bottom)) {
+        memo.blocks.clear();
+        memo.names.clear();
+        memo.rows.clear();
+        float bt = top + 38.0f;
+        for (uint32_t index : live_invasions) {
+            if (index >= events.size()) continue;
+            if (!(bt <= bottom)) break;
+            memo.blocks.push_back(hud_invasion_block(events[index], index, continent));
+            memo.names.push_back(events[index].event_name);
+            memo.rows.push_back(events[index].spawn_lines);
+            bt += memo.blocks.back().height + 10.0f;
+        }
+        memo.live.assign(live_invasions.begin(), live_invasions.end());
+        memo.continent = continent;
+        memo.event_count = events.size();
+        memo.top = top;
+        memo.bottom = bottom;
+        memo.built = true;
+    }
+    float height = 48.0f;
+    for (const InvasionBlock& b : memo.blocks) height += b.height + 10.0f;
+    return height;
+}
+
+float hud_world_boss_tracker_height(const UiState& ui, std::span<const EventTrackerEntry> events) {
+    std::array<WorldBossEntry, kWorldBossSlots> slots{};
+    const size_t n = hud_world_boss_entries(events, slots);
+    if (n == 0) return 0.0f;
+    return ui.actions.hud_sections_collapsed[1] ? kHeaderH : 19.0f * static_cast<float>(n) + 44.0f;
+}
+
 void hud_event_trackers(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                         float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
                         const WorldState& world, glm::vec2 pointer, HudTooltipCard& tooltip) {
-    if (events.empty()) return;
-    const bool shown = !ui.world_content_open && ui.invasion_option_mirrors[kMirrorPinActiveHud];
-    if (!shown) return;
+    if (events.empty() || !hud_event_trackers_shown(ui)) return;
     if (!live_invasions.empty()) hud_invasion_tracker(ui, quads, regions, blockers, y, events, live_invasions, world, pointer);
     hud_world_boss_tracker(ui, quads, regions, blockers, y, events, pointer, tooltip);
 }
@@ -279,39 +320,12 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
     const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
     const bool expanded = !ui.actions.hud_sections_collapsed[0];
 
-    InvasionTrackerMemo& memo = ui.hud_invasion_memo;
+    const float height = hud_invasion_tracker_height(ui, top, events, live_invasions, world);
     std::span<InvasionBlock> blocks;
-    float height = kHeaderH;
     if (expanded) {
-        const std::string_view continent = hud_hero_continent(world.hero.map_id);
-        // Blocks that would start below the screen are not built: a server list of thousands of
-        // live events draws one screen of them.
-        const float bottom = std::max(ui.screen_size.y, 0.0f);
-        if (!invasion_memo_holds(memo, events, live_invasions, continent, top, bottom)) {
-            memo.blocks.clear();
-            memo.names.clear();
-            memo.rows.clear();
-            float bt = top + 38.0f;
-            for (uint32_t index : live_invasions) {
-                if (index >= events.size()) continue;
-                if (!(bt <= bottom)) break;
-                memo.blocks.push_back(hud_invasion_block(events[index], index, continent));
-                memo.names.push_back(events[index].event_name);
-                memo.rows.push_back(events[index].spawn_lines);
-                bt += memo.blocks.back().height + 10.0f;
-            }
-            memo.live.assign(live_invasions.begin(), live_invasions.end());
-            memo.continent = continent;
-            memo.event_count = events.size();
-            memo.top = top;
-            memo.bottom = bottom;
-            memo.built = true;
-        }
         // The list is rebuilt every frame: the blocks point at this frame's entries.
-        for (InvasionBlock& b : memo.blocks) b.event = &events[b.index];
-        blocks = memo.blocks;
-        height = 48.0f;
-        for (const InvasionBlock& b : blocks) height += b.height + 10.0f;
+        for (InvasionBlock& b : ui.hud_invasion_memo.blocks) b.event = &events[b.index];
+        blocks = ui.hud_invasion_memo.blocks;
     }
 
     swallow(regions, blockers, {kCardX, top, kRowW, height});
@@ -340,7 +354,7 @@ void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
     const size_t a = static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [](const WorldBossEntry& e) { return e.alive; }));
     const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
     const bool expanded = !ui.actions.hud_sections_collapsed[1];
-    const float height = expanded ? 19.0f * static_cast<float>(n) + 44.0f : kHeaderH;
+    const float height = hud_world_boss_tracker_height(ui, events);
 
     swallow(regions, blockers, {kCardX, top, kRowW, height});
     regions.push_back({make_ui_action(UiActionKind::HudToggleSectionB), kCardX, top, kRowW, kHeaderH});

@@ -27,6 +27,15 @@ void hud_event_trackers(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
                         float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
                         const WorldState& world, glm::vec2 pointer, HudTooltipCard& tooltip);
 
+// Whether the trackers are shown at all: the pin setting is on and the content window is closed.
+bool hud_event_trackers_shown(const UiState& ui);
+// The heights the two cards draw at with the player's fold (the column measures before it draws).
+// The invasion card's height at `top` builds its blocks, which the card then draws; the boss card
+// is 0 high when the list holds no world boss.
+float hud_invasion_tracker_height(UiState& ui, float top, std::span<const EventTrackerEntry> events,
+                                  std::span<const uint32_t> live_invasions, const WorldState& world);
+float hud_world_boss_tracker_height(const UiState& ui, std::span<const EventTrackerEntry> events);
+
 void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                           float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
                           const WorldState& world, glm::vec2 pointer);

@@ -76,7 +76,7 @@ float draw_worn(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
                 glm::vec2 pointer, HudTooltipCard& tooltip) {
     const HotkeysConfig& keys = ui.settings_block.settings.hotkeys;
     const bool expanded = !ui.actions.faction_widget_collapsed;
-    const float h = expanded ? kWornExpandedH : kWornCollapsedH;
+    const float h = hud_faction_card_height(ui, world);
     const bool hovered = inside(pointer, kX, top, kW, kWornCollapsedH);
     const bool full = v.shards >= kSatchelShardCap;
     const bool altar = v.altar_seconds > 0;
@@ -272,6 +272,12 @@ void hud_progress_bar(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, floa
         ui_push_solid_quad_params(ui, quads, {rect.x + 1.0f, rect.y + 1.0f, fill, std::max(rect.h - 2.0f, 2.0f)},
                                   glm::vec4(rgb, 0.96f), glm::vec4(0.0f), 0.0f);
     }
+}
+
+float hud_faction_card_height(const UiState& ui, const WorldState& world) {
+    const HudFactionView v = hud_faction_view(world);
+    if (v.garb_worn) return ui.actions.faction_widget_collapsed ? kWornCollapsedH : kWornExpandedH;
+    return v.garb_countdown > 0 ? kDonningH : kRowH;
 }
 
 float hud_faction_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,

@@ -49,6 +49,9 @@ bool hud_tile_is_safe(const std::vector<uint8_t>& attributes, float x, float y);
 // The slim track with a fill when the filled width rounds to a pixel or more.
 void hud_progress_bar(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, float ratio, glm::vec3 rgb);
 
+// The height the card draws at with the player's fold.
+float hud_faction_card_height(const UiState& ui, const WorldState& world);
+
 // Draws the card with its top at `top`; returns its height.
 float hud_faction_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                        std::vector<UiRect>& blockers, float top, const WorldState& world, glm::vec2 pointer,

@@ -529,6 +529,23 @@ std::string_view hud_pets_title(const WorldState& world, bool has_quiver) {
     return has_quiver ? "PETS & AMMUNITION" : "PETS & GUARDIANS";
 }
 
+namespace {
+
+float pets_card_height(const UiState& ui, std::span<const PetPanelCard> cards) {
+    if (cards.empty()) return 0.0f;
+    if (ui.actions.pets_panel_collapsed) return kHeaderH;
+    float rows = 0.0f;
+    for (const PetPanelCard& c : cards) rows += row_height(c);
+    return kHeaderH + 10.0f + rows + 6.0f * static_cast<float>(cards.size() - 1) + 10.0f;
+}
+
+}  // namespace
+
+float hud_pets_panel_height(UiState& ui, const WorldState& world) {
+    hud_build_pet_cards(ui, world, ui.hud_pet_rows);
+    return pets_card_height(ui, ui.hud_pet_rows.view());
+}
+
 void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                     std::vector<UiRect>& blockers, float& y, const WorldState& world, glm::vec2 pointer,
                     HudTooltipCard& tooltip) {
@@ -538,12 +555,7 @@ void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     if (cards.empty()) return;
     const float y0 = y;
     const bool expanded = !ui.actions.pets_panel_collapsed;
-    float h = kHeaderH;
-    if (expanded) {
-        float rows = 0.0f;
-        for (const PetPanelCard& c : cards) rows += row_height(c);
-        h = kHeaderH + 10.0f + rows + 6.0f * static_cast<float>(cards.size() - 1) + 10.0f;
-    }
+    const float h = pets_card_height(ui, cards);
     const bool header_hovered = inside(pointer, 16.0f, y0, 214.0f, kHeaderH);
 
     blockers.push_back({16.0f, y0, 214.0f, h});
@@ -560,7 +572,7 @@ void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
                              kHudModeWidget, glm::vec4(0.0f, 20.0f, expanded ? 0.0f : 1.0f, 0.0f)));
     if (!expanded) {
         hud_text(ui, quads, fmt::format("{}", cards.size()), 204.0f, mid, 1, 10.6f, kHudRowWarm, HudAlign::Right, true);
-        y = y0 + h + 14.0f;
+        y = y0 + h + kTrackerCardGap;
         return;
     }
 
@@ -619,7 +631,7 @@ void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
         if (hovered) hud_tooltip_write(tooltip, c.title, c.info, c.note, c.tooltip_colour, r + rh + 6.0f);
         r += rh + 6.0f;
     }
-    y = y0 + h + 14.0f;
+    y = y0 + h + kTrackerCardGap;
 }
 
 }  // namespace zo

@@ -72,6 +72,8 @@ std::vector<PetPanelCard> hud_pet_cards(const UiState& ui, const WorldState& wor
 // The card's title by the hero's class, then by whether a quiver row exists.
 std::string_view hud_pets_title(const WorldState& world, bool has_quiver);
 
+// The height the card draws at with the player's fold, 0 with no row (it builds the rows).
+float hud_pets_panel_height(UiState& ui, const WorldState& world);
 // Draws the card at the running y and leaves y 14 px below it; with no row nothing is drawn and y
 // stays.
 void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,

@@ -290,6 +290,11 @@ std::optional<HudShortcutView> hud_shortcut_view(const UiState& ui, std::string_
     return v;
 }
 
+bool hud_shortcut_drawn(std::string_view id, std::span<const EventTrackerEntry> events) {
+    if (id == kPvpCapeShortcut) return true;
+    return find_card(id) && !(id == "world_content" && events.empty());
+}
+
 bool hud_shortcut_view(const UiState& ui, std::string_view id, std::span<const EventTrackerEntry> events,
                        const WorldState& world, HudShortcutView& v) {
     const CardDef* card = find_card(id);

@@ -77,6 +77,8 @@ struct HudCardResult {
     float height = 0.0f;
 };
 
+// Whether the card of one pinned id draws anything this frame ("pvp_cape" draws the faction card).
+bool hud_shortcut_drawn(std::string_view id, std::span<const EventTrackerEntry> events);
 // Draws the card of one pinned id at (16, y); ids that draw nothing return not drawn.
 HudCardResult hud_shortcut_card(UiState& ui, std::string_view id, std::vector<UiQuad>& quads,
                                 std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float y,

@@ -1,6 +1,7 @@
 #include "shader_ui/panels/top_left_hud/top_left_hud.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <cmath>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/panels/chat/chat_panel.h"
 #include "shader_ui/panels/game_panels.h"
 #include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/top_left_hud/event_trackers.h"
@@ -37,6 +39,93 @@ constexpr glm::vec4 kTooltipBody{0.84f, 0.80f, 0.74f, 1.0f};
 // A pinned id is drawn once, however often a damaged settings file repeats it.
 bool already_drawn(const std::vector<std::string_view>& drawn, std::string_view id) {
     return std::find(drawn.begin(), drawn.end(), id) != drawn.end();
+}
+
+// The column's cards that fold, from the top down.
+enum ColumnCard : size_t { kFactionCard, kInvasionsCard, kBossesCard, kPetsCard, kFoldableCards };
+
+bool& fold_flag(GameActionUiState& actions, size_t card) {
+    switch (card) {
+    case kFactionCard: return actions.faction_widget_collapsed;
+    case kInvasionsCard: return actions.hud_sections_collapsed[0];
+    case kBossesCard: return actions.hud_sections_collapsed[1];
+    default: return actions.pets_panel_collapsed;
+    }
+}
+
+// While the chat's frame is up the column draws some cards folded, as the player's own fold draws
+// them (their header click still toggles the stored fold); the player's folds are put back once
+// the column is drawn.
+struct FramedFolds {
+    GameActionUiState& actions;
+    std::array<bool, kFoldableCards> stored{};
+    explicit FramedFolds(GameActionUiState& a) : actions(a) {
+        for (size_t i = 0; i < kFoldableCards; ++i) stored[i] = fold_flag(actions, i);
+    }
+    ~FramedFolds() {
+        for (size_t i = 0; i < kFoldableCards; ++i) fold_flag(actions, i) = stored[i];
+    }
+    FramedFolds(const FramedFolds&) = delete;
+    FramedFolds& operator=(const FramedFolds&) = delete;
+    void set(size_t card, bool folded) { fold_flag(actions, card) = folded || stored[card]; }
+};
+
+// The column's heights before it is drawn: the pinned rows (each with its gap) and each foldable
+// card open (as the player left it) and folded; an absent card is 0 high.
+struct ColumnHeights {
+    float pinned_rows = 0.0f;
+    std::array<float, kFoldableCards> open{};
+    std::array<float, kFoldableCards> folded{};
+};
+
+// The lowest y the column's cards reach with the given cards folded.
+float column_bottom(const ColumnHeights& h, const std::array<bool, kFoldableCards>& folded) {
+    const auto height = [&](size_t card) { return folded[card] ? h.folded[card] : h.open[card]; };
+    float y = kFirstCardY + h.pinned_rows;
+    float bottom = h.pinned_rows > 0.0f ? y - kCardGap : kFirstCardY - kCardGap;
+    if (h.open[kFactionCard] > 0.0f) {
+        bottom = y + height(kFactionCard);
+        y = bottom + kCardGap;
+    }
+    y += kTrackerGap;
+    for (size_t card = kInvasionsCard; card < kFoldableCards; ++card) {
+        if (h.open[card] <= 0.0f) continue;
+        bottom = y + height(card);
+        y = bottom + kTrackerCardGap;
+    }
+    return bottom;
+}
+
+ColumnHeights measure_column(UiState& ui, FramedFolds& folds, std::span<const EventTrackerEntry> events,
+                             std::span<const uint32_t> live, const WorldState& world) {
+    ColumnHeights h;
+    bool faction = false;
+    std::vector<std::string_view>& seen = ui.hud_drawn_shortcuts;
+    seen.clear();
+    for (const std::string& id : ui.settings_block.settings.pinned_hud_shortcuts) {
+        if (already_drawn(seen, id) || !hud_shortcut_drawn(id, events)) continue;
+        seen.push_back(id);
+        if (id == kPvpCapeShortcut) {
+            faction = true;
+        } else {
+            h.pinned_rows += kRowH + kCardGap;
+        }
+    }
+    const HudFactionView view = hud_faction_view(world);
+    faction = faction || view.garb_worn || view.garb_countdown != 0;
+    const bool trackers = !events.empty() && hud_event_trackers_shown(ui);
+    for (const bool fold : {false, true}) {
+        std::array<float, kFoldableCards>& out = fold ? h.folded : h.open;
+        for (size_t card = 0; card < kFoldableCards; ++card) folds.set(card, fold);
+        if (faction) out[kFactionCard] = hud_faction_card_height(ui, world);
+        const float trackers_top =
+            kFirstCardY + h.pinned_rows + (faction ? out[kFactionCard] + kCardGap : 0.0f) + kTrackerGap;
+        if (trackers && !live.empty()) out[kInvasionsCard] = hud_invasion_tracker_height(ui, trackers_top, events, live, world);
+        if (trackers) out[kBossesCard] = hud_world_boss_tracker_height(ui, events);
+        out[kPetsCard] = hud_pets_panel_height(ui, world);
+    }
+    for (size_t card = 0; card < kFoldableCards; ++card) folds.set(card, false);
+    return h;
 }
 
 }  // namespace
@@ -72,7 +161,7 @@ void hud_draw_tooltip_card(UiState& ui, const HudTooltipCard& card, float screen
 }
 
 void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
-                    std::vector<UiRect>& blockers, float screen_w, float /*screen_h*/, WorldState& world_ref,
+                    std::vector<UiRect>& blockers, float screen_w, float screen_h, WorldState& world_ref,
                     glm::vec2 pointer) {
     ui.hud_column_bottom = 0.0f;
     if (ui.auth.on_account_screens) return;
@@ -80,57 +169,90 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     HudTooltipCard& tooltip = ui.hud_tooltip;
     tooltip.filled = false;
 
-    // 1. The GAME PANEL row.
-    const bool panel_open = ui.game_panel_open;
-    fmt::basic_memory_buffer<char, 64> badge_text;  // on the stack unless a hotkey name is very long
-    if (!panel_open) fmt::format_to(std::back_inserter(badge_text), "[{}]", ui.settings_block.settings.hotkeys.command_panel);
-    const std::string_view badge = panel_open ? std::string_view("OPEN") : std::string_view(badge_text.data(), badge_text.size());
-    glm::vec4 badge_colour = kHudRowGold;
-    const bool hovered = hud_menu_row(ui, quads, regions, blockers, {kColumnX, 16.0f, kRowW, kRowH},
-                                      "ui:qel_icon_settings", "GAME PANEL", badge, badge_colour, HudMenuAccent{}, true,
-                                      make_ui_action(UiActionKind::GamePanelToggle), pointer);
-    if (hovered && !panel_open) {
-        hud_tooltip_write(tooltip, "PLAYER GAME PANEL", "Content, Royale, Rankings, Factions & Hub  •  Click to Open",
-                          "Quick access to Content, Hall of Fame, Shadow & Vigil, Mail, Master Tree & Settings.",
-                          kHudTooltipGold, 48.0f);
-    }
-
-    // 2. The event list, built once and shared, and the announcement of a newly live invasion.
+    // The event list, built once and shared, and the announcement of a newly live invasion.
     ws_event_tracker_rows(world, ui.hud_event_rows);
     const std::span<const EventTrackerEntry> events = ui.hud_event_rows;
     hud_announce_invasion(ui, events, world);
     hud_live_invasions(events, ui.hud_live_invasion_rows);
     const std::span<const uint32_t> live = ui.hud_live_invasion_rows;
 
-    // 3. Pinned cards.
+    // While the chat's frame is up nothing of the column may lie under it: the lowest foldable cards
+    // fold until the column clears the frame's top, and a card that still reaches under it is not
+    // drawn, nor anything below it.
+    const float limit = chat_frame_top(ui, world, screen_w, screen_h);
+    const bool framed = std::isfinite(limit);
+    FramedFolds folds(ui.actions);
+    if (framed) {
+        const ColumnHeights heights = measure_column(ui, folds, events, live, world);
+        std::array<bool, kFoldableCards> folded{};
+        for (size_t card = kFoldableCards; card-- > 0 && column_bottom(heights, folded) > limit;) {
+            folded[card] = true;
+            folds.set(card, true);
+        }
+    }
+    bool cut = false;
+    const auto fits = [&](float top, float height) {
+        cut = cut || !(top + height <= limit);
+        return !cut;
+    };
+
+    // 1. The GAME PANEL row.
+    const bool panel_open = ui.game_panel_open;
+    fmt::basic_memory_buffer<char, 64> badge_text;  // on the stack unless a hotkey name is very long
+    if (!panel_open) fmt::format_to(std::back_inserter(badge_text), "[{}]", ui.settings_block.settings.hotkeys.command_panel);
+    const std::string_view badge = panel_open ? std::string_view("OPEN") : std::string_view(badge_text.data(), badge_text.size());
+    glm::vec4 badge_colour = kHudRowGold;
+    if (fits(16.0f, kRowH)) {
+        const bool hovered = hud_menu_row(ui, quads, regions, blockers, {kColumnX, 16.0f, kRowW, kRowH},
+                                          "ui:qel_icon_settings", "GAME PANEL", badge, badge_colour, HudMenuAccent{},
+                                          true, make_ui_action(UiActionKind::GamePanelToggle), pointer);
+        if (hovered && !panel_open) {
+            hud_tooltip_write(tooltip, "PLAYER GAME PANEL", "Content, Royale, Rankings, Factions & Hub  •  Click to Open",
+                              "Quick access to Content, Hall of Fame, Shadow & Vigil, Mail, Master Tree & Settings.",
+                              kHudTooltipGold, 48.0f);
+        }
+    }
+
+    // 2. Pinned cards.
     float y = kFirstCardY;
     bool cape_pinned = false;
     std::vector<std::string_view>& drawn = ui.hud_drawn_shortcuts;
     drawn.clear();
     for (const std::string& id : ui.settings_block.settings.pinned_hud_shortcuts) {
-        if (already_drawn(drawn, id)) continue;
+        if (already_drawn(drawn, id) || !hud_shortcut_drawn(id, events)) continue;
         cape_pinned = cape_pinned || id == kPvpCapeShortcut;
+        if (!fits(y, id == kPvpCapeShortcut ? hud_faction_card_height(ui, world) : kRowH)) continue;
         const HudCardResult card = hud_shortcut_card(ui, id, quads, regions, blockers, y, events, world, pointer, tooltip);
         if (!card.drawn) continue;
         drawn.push_back(id);
         y += card.height + kCardGap;
     }
 
-    // 4. The faction card, unless it is pinned above.
+    // 3. The faction card, unless it is pinned above.
     const HudFactionView faction = hud_faction_view(world);
-    if (!cape_pinned && (faction.garb_worn || faction.garb_countdown != 0)) {
+    if (!cape_pinned && (faction.garb_worn || faction.garb_countdown != 0) && fits(y, hud_faction_card_height(ui, world))) {
         y += hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip) + kCardGap;
     }
     y += kTrackerGap;
 
-    // 5. Trackers, pets and the party frames.
-    if (!events.empty()) hud_event_trackers(ui, quads, regions, blockers, y, events, live, world, pointer, tooltip);
-    hud_pets_panel(ui, quads, regions, blockers, y, world, pointer, tooltip);
+    // 4. Trackers, pets and the party frames.
+    if (!events.empty() && hud_event_trackers_shown(ui)) {
+        if (!live.empty() && fits(y, hud_invasion_tracker_height(ui, y, events, live, world))) {
+            hud_invasion_tracker(ui, quads, regions, blockers, y, events, live, world, pointer);
+        }
+        if (fits(y, hud_world_boss_tracker_height(ui, events))) {
+            hud_world_boss_tracker(ui, quads, regions, blockers, y, events, pointer, tooltip);
+        }
+    }
+    // The card measures itself only where it may have to give way: measuring builds its rows.
+    if (!framed || fits(y, hud_pets_panel_height(ui, world))) {
+        hud_pets_panel(ui, quads, regions, blockers, y, world, pointer, tooltip);
+    }
     ui.hud_column_bottom = y;
     const glm::vec2 party = hud_party_frames_origin(screen_w, y);
-    ui_panel_party_frames(ui, quads, regions, blockers, party.x, party.y, world_ref, pointer);
+    ui_panel_party_frames(ui, quads, regions, blockers, party.x, party.y, world_ref, pointer, limit);
 
-    // 6. The one tooltip, above everything drawn this frame.
+    // 5. The one tooltip, above everything drawn this frame.
     hud_draw_tooltip_card(ui, tooltip, screen_w);
 }
 

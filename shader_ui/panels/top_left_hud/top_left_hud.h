@@ -15,8 +15,8 @@ namespace zo {
 struct UiState;
 struct WorldState;
 
-// Draws the column once a frame while the world is shown. The screen height is not used; the frame
-// root's panel table hands it to every panel.
+// Draws the column once a frame while the world is shown. While the chat's frame is up the column
+// keeps above it: its lowest cards draw folded, and what still reaches under the frame is not drawn.
 void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                     std::vector<UiRect>& blockers, float screen_w, float screen_h, WorldState& world,
                     glm::vec2 pointer);

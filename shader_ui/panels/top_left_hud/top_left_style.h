@@ -10,6 +10,8 @@ inline constexpr float kRowW = 214.0f;
 inline constexpr float kRowH = 28.0f;
 inline constexpr float kCardW = 232.0f;
 inline constexpr float kHeaderH = 28.0f;
+// The space below each tracker and the pets card.
+inline constexpr float kTrackerCardGap = 14.0f;
 
 inline constexpr glm::vec4 kGold{0.945f, 0.825f, 0.565f, 1.0f};
 inline constexpr glm::vec4 kLight{0.955f, 0.93f, 0.89f, 1.0f};
