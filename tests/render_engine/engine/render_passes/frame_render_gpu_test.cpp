@@ -89,8 +89,16 @@ size_t differing_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     return n;
 }
 
+// The cases share one device: each boots an engine of its own on it, and creating a device with
+// validation again for every case cost seconds under the address checker.
 struct FrameRenderLavapipe : gpu::test::VulkanFixture {
     TempDir temp;
+    static inline gpu::test::SharedDevice suite_device;
+    static void TearDownTestSuite() { suite_device = {}; }
+    void SetUp() override {
+        shared = &suite_device;
+        VulkanFixture::SetUp();
+    }
 };
 
 TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
@@ -804,12 +812,19 @@ bool fixture_frame_draws_with(EngineState& e, const TerrainVariantPipelines& v) 
 // pools alone; a frame with neither (quiet) or with a light and no pool (lit), drawn with it, must
 // give the full pipelines' bytes.
 TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPixels) {
+    // One boot for both: each starts from the boot's frames and settings, its variants built again.
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    const RenderConfig booted = e.render_config;
+    const auto booted_scene_build = e.frame_setup.scene_build;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
     for (const bool lit : {false, true}) {
         SCOPED_TRACE(lit ? "the lit variant, a torch beside the hero" : "the quiet variant");
-        TempDir dir;
-        std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
-        ASSERT_TRUE(engine);
-        EngineState& e = *engine;
+        test::rewind_frames(e, boot_point);
+        e.render_config = booted;
+        e.frame_setup.scene_build = booted_scene_build;
         if (lit)
             e.frame_setup.scene_build = [](EngineState& s) {
                 SceneFrameLights l = build_scene_draw_lists(s);
@@ -835,8 +850,10 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
         release_terrain_variants(device, e.pipelines.terrain_lit_variants);
         release_terrain_variants(device, e.pipelines.terrain_variants);
         EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
-        release_engine_state_gpu(e);
+        gpu::release(device, *view);
+        gpu::release(device, *tex);
     }
+    release_engine_state_gpu(e);
 }
 
 // The fixture's grass mesh given four blades, and a creature cube beside the hero, so the main
@@ -1003,12 +1020,17 @@ std::array<size_t, 4> differing_halves(const std::vector<uint8_t>& a, const std:
 // A blend layer's fully opaque triangles drawn opaquely in place of the base ones under them give
 // the pixels of the blend drawn over the base: the same frames with no pair found.
 TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
+    // One boot for both: each starts from the boot's frames, settings and paired indices.
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    const RenderConfig booted = e.render_config;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
     for (const bool cpu : {false, true}) {
         SCOPED_TRACE(cpu ? "a CPU adapter's quiet variant" : "the map's variant");
-        TempDir dir;
-        std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
-        ASSERT_TRUE(engine);
-        EngineState& e = *engine;
+        test::rewind_frames(e, boot_point);
+        e.render_config = booted;
         e.render_config.cpu_adapter = cpu;
         refresh_terrain_variants(e);
         const TerrainVariantPipelines& v = cpu ? e.pipelines.terrain_quiet_variants : e.pipelines.terrain_variants;
@@ -1064,13 +1086,22 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
         ASSERT_TRUE(gpu::queue_write_buffer(queue, e.frame_setup.map_tables.terrain_indices, 0, bytes));
         test::rewind_frames(e, start);
         const std::vector<std::vector<uint8_t>> in_order = frames();
+        // The booted map's paired indices back, for the next run.
         layers = paired;
+        const std::vector<uint32_t>& booted_indices = e.assets.terrain.map.terrain_indices;
+        ASSERT_TRUE(gpu::queue_write_buffer(
+            queue, e.frame_setup.map_tables.terrain_indices, 0,
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(booted_indices.data()),
+                                     booted_indices.size() * sizeof(uint32_t))));
         ASSERT_EQ(covering[0].size(), in_order[0].size());
         EXPECT_EQ(differing_bytes(covering[0], in_order[0]), 0u);
         ASSERT_EQ(covering[1].size(), in_order[1].size());
         EXPECT_EQ(differing_halves(covering[1], in_order[1]), (std::array<size_t, 4>{}));
-        release_engine_state_gpu(e);
+        gpu::device_wait_idle(device);
+        gpu::release(device, *view);
+        gpu::release(device, *tex);
     }
+    release_engine_state_gpu(e);
 }
 
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
