@@ -1455,16 +1455,18 @@ void push_rock_ice_and_bolt(EngineState& e) {
                            {0.4f, 0.8f, 2.6f, 0.8f});
 }
 
-// The frame with `push` as the scene build's extra effects, drawn twice; the second is read back
-// (in RGBA byte order). The layers' sizes after it are returned with it.
+// For each of `pushes`, the frame with it as the scene build's extra effects, drawn twice; the second
+// is read back (in RGBA byte order). The layers' sizes after it are returned with it. One boot for
+// all: each later frame is drawn from the boot's point again.
 struct EffectFrame {
     Rgba8Image image;
     size_t veil_vertices = 0, add_vertices = 0;
 };
 
-EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue, const std::filesystem::path& dir,
-                              void (*push)(EngineState&)) {
-    EffectFrame out;
+std::vector<EffectFrame> draw_effect_frames(const gpu::Device& device, const gpu::Queue& queue,
+                                            const std::filesystem::path& dir,
+                                            std::initializer_list<void (*)(EngineState&)> pushes) {
+    std::vector<EffectFrame> out(pushes.size());
     std::filesystem::create_directories(dir);
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir, 320, 180);
     EXPECT_TRUE(engine);
@@ -1472,32 +1474,32 @@ EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue
     EngineState& e = *engine;
     e.ui.minimap_hidden = true;  // the corner box would cover this small frame
     pin_noon(e);
-    e.frame_setup.extra_effects = push;
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    EXPECT_TRUE(tex) << error_text(tex.error());
-    if (!tex) return out;
-    auto view = gpu::create_texture_view(device, *tex);
-    EXPECT_TRUE(view);
-    if (!view) return out;
-    for (int i = 0; i < 2; ++i) {
-        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-        render_frame(e, enc, *view, 60.0f, false);
-        auto cb = gpu::finish(std::move(enc));
-        EXPECT_TRUE(cb) << error_text(cb.error());
-        if (!cb) return out;
-        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-    }
-    out.veil_vertices = e.vfx_batch.veil.vertices.size();
-    out.add_vertices = e.vfx_batch.add.vertices.size();
-    auto shown = gpu::read_texture(device, queue, *tex);
-    EXPECT_TRUE(shown) << error_text(shown.error());
-    if (shown) {
-        out.image = Rgba8Image{320, 180, shown->bytes};
-        if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
-            for (size_t p = 0; p + 3 < out.image.pixels.size(); p += 4)
-                std::swap(out.image.pixels[p], out.image.pixels[p + 2]);
+    auto [tex, view] = test_surface(device, e.surface_format, 320, 180);
+    if (!tex || !view) return out;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
+    size_t n = 0;
+    for (void (*push)(EngineState&) : pushes) {
+        EffectFrame& frame = out[n];
+        if (n++ > 0) test::rewind_frames(e, boot_point);
+        e.frame_setup.extra_effects = push;
+        for (int i = 0; i < 2; ++i) {
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+            render_frame(e, enc, *view, 60.0f, false);
+            auto cb = gpu::finish(std::move(enc));
+            EXPECT_TRUE(cb) << error_text(cb.error());
+            if (!cb) return out;
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        frame.veil_vertices = e.vfx_batch.veil.vertices.size();
+        frame.add_vertices = e.vfx_batch.add.vertices.size();
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown) << error_text(shown.error());
+        if (shown) {
+            frame.image = Rgba8Image{320, 180, shown->bytes};
+            if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+                for (size_t p = 0; p + 3 < frame.image.pixels.size(); p += 4)
+                    std::swap(frame.image.pixels[p], frame.image.pixels[p + 2]);
+        }
     }
     gpu::device_wait_idle(device);
     release_engine_state_gpu(e);
@@ -1505,7 +1507,7 @@ EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue
 }
 
 TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
-    const EffectFrame f = draw_effect_frame(device, queue, temp.path, push_shape_effects);
+    const EffectFrame f = draw_effect_frames(device, queue, temp.path, {push_shape_effects})[0];
     EXPECT_GT(f.veil_vertices, 1305u);
     EXPECT_GT(f.add_vertices, 10u);
     ASSERT_FALSE(f.image.pixels.empty());
@@ -1515,12 +1517,15 @@ TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
 }
 
 TEST_F(FrameRenderLavapipe, RockIceAndBoltFromTheSceneBuildMatchTheirGolden) {
-    const EffectFrame f = draw_effect_frame(device, queue, temp.path / "shapes", push_rock_ice_and_bolt);
+    // The shapes alone: the same frame without them differs where they stand.
+    const std::vector<EffectFrame> frames =
+        draw_effect_frames(device, queue, temp.path, {push_rock_ice_and_bolt, [](EngineState&) {}});
+    const EffectFrame& f = frames[0];
+    const EffectFrame& bare = frames[1];
     EXPECT_GT(f.veil_vertices, 0u);
     EXPECT_GT(f.add_vertices, 0u);
+    EXPECT_EQ(bare.veil_vertices + bare.add_vertices, 0u) << "the bare frame has no effects";
     ASSERT_FALSE(f.image.pixels.empty());
-    // The shapes alone: the same frame without them differs where they stand.
-    const EffectFrame bare = draw_effect_frame(device, queue, temp.path / "bare", [](EngineState&) {});
     ASSERT_EQ(bare.image.pixels.size(), f.image.pixels.size());
     size_t differing = 0;
     for (size_t p = 0; p + 3 < f.image.pixels.size(); p += 4)
