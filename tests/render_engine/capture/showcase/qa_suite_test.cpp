@@ -226,8 +226,12 @@ TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
     engine.reset();
 }
 
-TEST_F(QaSuiteLavapipe, AnOutputFolderThatCannotBeMadeFailsBeforeAnyShot) {
-    auto booted = bootstrap_headless_engine(instance, test::request_for(dir.temp.path, 1920, 1080, true));
+// Nothing is drawn before the folder fails: the null device's boot serves, a small part of a
+// software device's under the address checker.
+TEST(QaSuite, AnOutputFolderThatCannotBeMadeFailsBeforeAnyShot) {
+    test::ProgramDir dir{true};
+    auto booted = bootstrap_headless_engine(gpu::test::null_test_instance(gpu::test::null_test_adapter()),
+                                            test::request_for(dir.temp.path, 1920, 1080, true));
     ASSERT_TRUE(booted) << error_text(booted.error());
     std::unique_ptr<EngineState> engine = std::move(*booted);
     const std::filesystem::path blocker = dir.temp.path / "a_file";

@@ -89,8 +89,16 @@ size_t differing_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     return n;
 }
 
+// The cases share one device: each boots an engine of its own on it, and creating a device with
+// validation again for every case cost seconds under the address checker.
 struct FrameRenderLavapipe : gpu::test::VulkanFixture {
     TempDir temp;
+    static inline gpu::test::SharedDevice suite_device;
+    static void TearDownTestSuite() { suite_device = {}; }
+    void SetUp() override {
+        shared = &suite_device;
+        VulkanFixture::SetUp();
+    }
 };
 
 TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
@@ -804,12 +812,19 @@ bool fixture_frame_draws_with(EngineState& e, const TerrainVariantPipelines& v) 
 // pools alone; a frame with neither (quiet) or with a light and no pool (lit), drawn with it, must
 // give the full pipelines' bytes.
 TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPixels) {
+    // One boot for both: each starts from the boot's frames and settings, its variants built again.
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    const RenderConfig booted = e.render_config;
+    const auto booted_scene_build = e.frame_setup.scene_build;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
     for (const bool lit : {false, true}) {
         SCOPED_TRACE(lit ? "the lit variant, a torch beside the hero" : "the quiet variant");
-        TempDir dir;
-        std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
-        ASSERT_TRUE(engine);
-        EngineState& e = *engine;
+        test::rewind_frames(e, boot_point);
+        e.render_config = booted;
+        e.frame_setup.scene_build = booted_scene_build;
         if (lit)
             e.frame_setup.scene_build = [](EngineState& s) {
                 SceneFrameLights l = build_scene_draw_lists(s);
@@ -835,8 +850,10 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
         release_terrain_variants(device, e.pipelines.terrain_lit_variants);
         release_terrain_variants(device, e.pipelines.terrain_variants);
         EXPECT_TRUE(same_frames_again(device, queue, e, *view, *tex, start, variant));
-        release_engine_state_gpu(e);
+        gpu::release(device, *view);
+        gpu::release(device, *tex);
     }
+    release_engine_state_gpu(e);
 }
 
 // The fixture's grass mesh given four blades, and a creature cube beside the hero, so the main
@@ -1003,12 +1020,17 @@ std::array<size_t, 4> differing_halves(const std::vector<uint8_t>& a, const std:
 // A blend layer's fully opaque triangles drawn opaquely in place of the base ones under them give
 // the pixels of the blend drawn over the base: the same frames with no pair found.
 TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
+    // One boot for both: each starts from the boot's frames, settings and paired indices.
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    const RenderConfig booted = e.render_config;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
     for (const bool cpu : {false, true}) {
         SCOPED_TRACE(cpu ? "a CPU adapter's quiet variant" : "the map's variant");
-        TempDir dir;
-        std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
-        ASSERT_TRUE(engine);
-        EngineState& e = *engine;
+        test::rewind_frames(e, boot_point);
+        e.render_config = booted;
         e.render_config.cpu_adapter = cpu;
         refresh_terrain_variants(e);
         const TerrainVariantPipelines& v = cpu ? e.pipelines.terrain_quiet_variants : e.pipelines.terrain_variants;
@@ -1064,13 +1086,22 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
         ASSERT_TRUE(gpu::queue_write_buffer(queue, e.frame_setup.map_tables.terrain_indices, 0, bytes));
         test::rewind_frames(e, start);
         const std::vector<std::vector<uint8_t>> in_order = frames();
+        // The booted map's paired indices back, for the next run.
         layers = paired;
+        const std::vector<uint32_t>& booted_indices = e.assets.terrain.map.terrain_indices;
+        ASSERT_TRUE(gpu::queue_write_buffer(
+            queue, e.frame_setup.map_tables.terrain_indices, 0,
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(booted_indices.data()),
+                                     booted_indices.size() * sizeof(uint32_t))));
         ASSERT_EQ(covering[0].size(), in_order[0].size());
         EXPECT_EQ(differing_bytes(covering[0], in_order[0]), 0u);
         ASSERT_EQ(covering[1].size(), in_order[1].size());
         EXPECT_EQ(differing_halves(covering[1], in_order[1]), (std::array<size_t, 4>{}));
-        release_engine_state_gpu(e);
+        gpu::device_wait_idle(device);
+        gpu::release(device, *view);
+        gpu::release(device, *tex);
     }
+    release_engine_state_gpu(e);
 }
 
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
@@ -1424,16 +1455,18 @@ void push_rock_ice_and_bolt(EngineState& e) {
                            {0.4f, 0.8f, 2.6f, 0.8f});
 }
 
-// The frame with `push` as the scene build's extra effects, drawn twice; the second is read back
-// (in RGBA byte order). The layers' sizes after it are returned with it.
+// For each of `pushes`, the frame with it as the scene build's extra effects, drawn twice; the second
+// is read back (in RGBA byte order). The layers' sizes after it are returned with it. One boot for
+// all: each later frame is drawn from the boot's point again.
 struct EffectFrame {
     Rgba8Image image;
     size_t veil_vertices = 0, add_vertices = 0;
 };
 
-EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue, const std::filesystem::path& dir,
-                              void (*push)(EngineState&)) {
-    EffectFrame out;
+std::vector<EffectFrame> draw_effect_frames(const gpu::Device& device, const gpu::Queue& queue,
+                                            const std::filesystem::path& dir,
+                                            std::initializer_list<void (*)(EngineState&)> pushes) {
+    std::vector<EffectFrame> out(pushes.size());
     std::filesystem::create_directories(dir);
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir, 320, 180);
     EXPECT_TRUE(engine);
@@ -1441,32 +1474,32 @@ EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue
     EngineState& e = *engine;
     e.ui.minimap_hidden = true;  // the corner box would cover this small frame
     pin_noon(e);
-    e.frame_setup.extra_effects = push;
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    EXPECT_TRUE(tex) << error_text(tex.error());
-    if (!tex) return out;
-    auto view = gpu::create_texture_view(device, *tex);
-    EXPECT_TRUE(view);
-    if (!view) return out;
-    for (int i = 0; i < 2; ++i) {
-        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-        render_frame(e, enc, *view, 60.0f, false);
-        auto cb = gpu::finish(std::move(enc));
-        EXPECT_TRUE(cb) << error_text(cb.error());
-        if (!cb) return out;
-        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-    }
-    out.veil_vertices = e.vfx_batch.veil.vertices.size();
-    out.add_vertices = e.vfx_batch.add.vertices.size();
-    auto shown = gpu::read_texture(device, queue, *tex);
-    EXPECT_TRUE(shown) << error_text(shown.error());
-    if (shown) {
-        out.image = Rgba8Image{320, 180, shown->bytes};
-        if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
-            for (size_t p = 0; p + 3 < out.image.pixels.size(); p += 4)
-                std::swap(out.image.pixels[p], out.image.pixels[p + 2]);
+    auto [tex, view] = test_surface(device, e.surface_format, 320, 180);
+    if (!tex || !view) return out;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
+    size_t n = 0;
+    for (void (*push)(EngineState&) : pushes) {
+        EffectFrame& frame = out[n];
+        if (n++ > 0) test::rewind_frames(e, boot_point);
+        e.frame_setup.extra_effects = push;
+        for (int i = 0; i < 2; ++i) {
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+            render_frame(e, enc, *view, 60.0f, false);
+            auto cb = gpu::finish(std::move(enc));
+            EXPECT_TRUE(cb) << error_text(cb.error());
+            if (!cb) return out;
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        frame.veil_vertices = e.vfx_batch.veil.vertices.size();
+        frame.add_vertices = e.vfx_batch.add.vertices.size();
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown) << error_text(shown.error());
+        if (shown) {
+            frame.image = Rgba8Image{320, 180, shown->bytes};
+            if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+                for (size_t p = 0; p + 3 < frame.image.pixels.size(); p += 4)
+                    std::swap(frame.image.pixels[p], frame.image.pixels[p + 2]);
+        }
     }
     gpu::device_wait_idle(device);
     release_engine_state_gpu(e);
@@ -1474,7 +1507,7 @@ EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue
 }
 
 TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
-    const EffectFrame f = draw_effect_frame(device, queue, temp.path, push_shape_effects);
+    const EffectFrame f = draw_effect_frames(device, queue, temp.path, {push_shape_effects})[0];
     EXPECT_GT(f.veil_vertices, 1305u);
     EXPECT_GT(f.add_vertices, 10u);
     ASSERT_FALSE(f.image.pixels.empty());
@@ -1484,12 +1517,15 @@ TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
 }
 
 TEST_F(FrameRenderLavapipe, RockIceAndBoltFromTheSceneBuildMatchTheirGolden) {
-    const EffectFrame f = draw_effect_frame(device, queue, temp.path / "shapes", push_rock_ice_and_bolt);
+    // The shapes alone: the same frame without them differs where they stand.
+    const std::vector<EffectFrame> frames =
+        draw_effect_frames(device, queue, temp.path, {push_rock_ice_and_bolt, [](EngineState&) {}});
+    const EffectFrame& f = frames[0];
+    const EffectFrame& bare = frames[1];
     EXPECT_GT(f.veil_vertices, 0u);
     EXPECT_GT(f.add_vertices, 0u);
+    EXPECT_EQ(bare.veil_vertices + bare.add_vertices, 0u) << "the bare frame has no effects";
     ASSERT_FALSE(f.image.pixels.empty());
-    // The shapes alone: the same frame without them differs where they stand.
-    const EffectFrame bare = draw_effect_frame(device, queue, temp.path / "bare", [](EngineState&) {});
     ASSERT_EQ(bare.image.pixels.size(), f.image.pixels.size());
     size_t differing = 0;
     for (size_t p = 0; p + 3 < f.image.pixels.size(); p += 4)
