@@ -19,15 +19,7 @@
 #include <sstream>
 #include <thread>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include <png.h>
 
 #include "platform/file_io.h"
 
@@ -274,16 +266,25 @@ Result<Rgb8Image> capture_screen(VirtualScreen& screen) {
     return out;
 }
 
+// Each step of a play case saves its picture before the next step starts: an encoder built with
+// the checked build took 0.4 s a picture on the client's cores; libpng's fast mode takes a quarter
+// of that, for files a quarter larger.
 Status write_png(const std::filesystem::path& path, const Rgb8Image& image) {
-    std::vector<uint8_t> encoded;
-    auto sink = [](void* ctx, void* data, int size) {
-        auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    };
-    if (!stbi_write_png_to_func(sink, &encoded, static_cast<int>(image.width), static_cast<int>(image.height), 3,
-                                image.pixels.data(), static_cast<int>(image.width * 3))) {
-        return make_error("PNG encoding failed");
-    }
+    if (image.pixels.size() != size_t{image.width} * image.height * 3) return make_error("PNG: not an RGB picture");
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    const auto stride = static_cast<png_int_32>(image.width * 3);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), stride, nullptr))
+        return make_error(std::string("PNG encoding failed: ") + png.message);
+    std::vector<uint8_t> encoded(size);
+    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.pixels.data(), stride, nullptr))
+        return make_error(std::string("PNG encoding failed: ") + png.message);
+    encoded.resize(size);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     return write_file_atomic(path, std::span<const uint8_t>(encoded));

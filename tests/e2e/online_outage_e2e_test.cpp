@@ -10,7 +10,13 @@
 // The pictures go to test_tmp/e2e_shots/online_outage/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -62,6 +68,34 @@ struct ClientOnlineOutage : ClientOnline {
             kReactBound, [](const Rgb8Image& s) {
                 return fmt::format("{} notice pixels ({} wanted)", count_pixels(s, kConnectionNotice, notice_red),
                                    kNoticeInk);
+            });
+    }
+
+    // Waits until the plates beside the notice have read the same for `quiet`: the blow's damage
+    // figure, which drifts and fades, has gone, and so has the dead spider's plate. The pictures
+    // are compared as the later checks compare them, to a bar's pixel.
+    std::optional<Rgb8Image> wait_plates_settled(const std::string& name, Clock::duration quiet) {
+        std::optional<std::pair<size_t, std::vector<Box>>> held;
+        Clock::time_point since{};
+        return wait_for_screen(
+            name,
+            [&](const Rgb8Image& s) {
+                const size_t plates = plates_beside_the_notice(s);
+                std::vector<Box> bars = bars_beside_the_notice(s);
+                const bool same = held && plates == held->first && bars.size() == held->second.size() &&
+                                  std::equal(bars.begin(), bars.end(), held->second.begin(), [](const Box& a, const Box& b) {
+                                      return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+                                  });
+                if (!same) {
+                    held.emplace(plates, std::move(bars));
+                    since = Clock::now();
+                    return false;
+                }
+                return Clock::now() - since >= quiet;
+            },
+            kReactBound, [&](const Rgb8Image& s) {
+                return fmt::format("{} plate pixels beside the notice, bars{}", plates_beside_the_notice(s),
+                                   describe_bars(bars_beside_the_notice(s)));
             });
     }
 
@@ -119,11 +153,9 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
             return fmt::format("{} monster plate pixels ({} before)", world_blob(s, monster_plate).pixels, seen_plates);
         });
     ASSERT_TRUE(dead) << server_log();
-    // The blow's damage figure fades and the plates settle before the picture to hold is taken.
-    std::this_thread::sleep_for(3s * kTimeScale);
-    const auto settled = capture();
-    ASSERT_TRUE(settled);
-    save("spider_dead_settled", *settled);
+    // The picture to hold is taken once the plates have settled.
+    const auto settled = wait_plates_settled("spider_dead_settled", 1500ms);
+    ASSERT_TRUE(settled) << server_log();
     const size_t plates_left = plates_beside_the_notice(*settled);
     const std::vector<Box> standing = bars_beside_the_notice(*settled);
     EXPECT_LT(count_pixels(*settled, kConnectionNotice, notice_red), kNoticeInk / 4) << "a notice before the outage";
@@ -132,6 +164,7 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     const int sessions = realm->sessions.load();
     realm->faults.silent_hello = true;
     realm->faults.drop_session = true;
+    const auto outage_began = Clock::now();
     ASSERT_TRUE(wait_notice());
 
     // A line typed while the realm is away is shown as not sent, and the log says so.
@@ -140,10 +173,12 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     key("Return");
     EXPECT_TRUE(wait_until([&] { return log_has("[Chat] a line of 11 bytes was not sent"); }, kReactBound)) << log();
 
-    // Twenty seconds later, far beyond the three seconds after which an offline creature rises and
-    // the few in which one wanders: the dead spider still gone, the others where they stood, and
-    // the notice still up.
-    std::this_thread::sleep_for(20s * kTimeScale);
+    // Twenty seconds into the outage, far beyond the three seconds after which an offline creature
+    // rises and the few in which one wanders: the dead spider still gone, the others where they
+    // stood, and the notice still up. The world's clock is the wall clock (up to a second a frame,
+    // and even the checked build draws this world several times a second), so the wait is not
+    // scaled for the build.
+    std::this_thread::sleep_until(outage_began + 20s);
     const auto later = capture();
     ASSERT_TRUE(later);
     save("outage_20s", *later);
@@ -194,7 +229,9 @@ TEST_F(ClientOnlineOutage, ALogOutWhileTheRealmIsDownStaysLoggedOutWhenItReturns
     ASSERT_TRUE(wait_for_screen(
         "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000 && !hud_drawn(s); },
         kReactBound));
-    std::this_thread::sleep_for(5s * kTimeScale);
+    // A session that signs in by itself does so as soon as the realm answers; five seconds are
+    // many frames of the login screen even in the checked build.
+    std::this_thread::sleep_for(5s);
     for (const auto& r : test::realm_log(*realm)) {
         if (r.session > sessions) {
             EXPECT_EQ(r.packet.action, kActionQueryWorldStatus) << "after the log out, session " << r.session;
