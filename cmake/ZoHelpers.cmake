@@ -33,6 +33,14 @@ endfunction()
 # its absolute path: that path is part of the unit's text, so a clone at another path (every CI run)
 # missed the compiler cache for every unit. Ours include each file by its path below the project's
 # root, which every target has on its include path, and are rewritten only when their text changes.
+#
+# Files that include a header of ZO_UNITY_APART_HEADERS (the engine's state record: every part of
+# the engine is below it), directly or through other headers, form units of their own in each
+# group (named `u_<group>_apart_<n>`, cut in runs of ZO_UNITY_BATCH as the others): a change to
+# that header then rebuilds only the units of files that use it, not their neighbours. Whether a
+# file does is read from the files' text at each configure, so the units still depend only on the
+# tree's text, never on its path; a tree configured before an include was added keeps its units
+# until it is configured again, which costs only time.
 function(zo_unity target)
   if(NOT ZO_UNITY)
     return()
@@ -60,6 +68,10 @@ function(zo_unity target)
     set(key "${dir}")
     if(dir MATCHES "^([^/]+/[^/]+)/")
       set(key "${CMAKE_MATCH_1}")
+    endif()
+    _zo_unity_reaches_apart(${a} apart)
+    if(apart)
+      set(key "${key}_apart")
     endif()
     string(MAKE_C_IDENTIFIER "u_${key}" key)
     if(NOT DEFINED count_${key})
@@ -89,6 +101,52 @@ function(zo_unity target)
   # Properties that leave a file out of the units are often set after the target is made: the
   # units are written once the folder's list has run.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _zo_unity_write [[${target}]])")
+endfunction()
+
+# _zo_unity_reaches_apart(FILE OUT): whether FILE includes one of ZO_UNITY_APART_HEADERS (paths
+# below the project's root), itself or through the project's headers (quoted includes, found beside
+# the includer, below the project's root or below tests/). The answers are kept per file for the
+# whole configure run.
+function(_zo_unity_reaches_apart file out)
+  get_property(known GLOBAL PROPERTY "ZO_APART:${file}" SET)
+  if(known)
+    get_property(v GLOBAL PROPERTY "ZO_APART:${file}")
+    set(${out} ${v} PARENT_SCOPE)
+    return()
+  endif()
+  # Set first: a header reached again through its own includes adds nothing.
+  set_property(GLOBAL PROPERTY "ZO_APART:${file}" OFF)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(dir ${file} DIRECTORY)
+  set(v OFF)
+  foreach(line ${lines})
+    if(NOT line MATCHES "\"([^\"]+)\"")
+      continue()
+    endif()
+    set(inc ${CMAKE_MATCH_1})
+    set(found)
+    foreach(candidate ${dir}/${inc} ${PROJECT_SOURCE_DIR}/${inc} ${PROJECT_SOURCE_DIR}/tests/${inc})
+      if(EXISTS ${candidate})
+        get_filename_component(found ${candidate} ABSOLUTE)
+        break()
+      endif()
+    endforeach()
+    if(NOT found)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${found})
+    if(rel IN_LIST ZO_UNITY_APART_HEADERS)
+      set(v ON)
+      break()
+    endif()
+    _zo_unity_reaches_apart(${found} sub)
+    if(sub)
+      set(v ON)
+      break()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY "ZO_APART:${file}" ${v})
+  set(${out} ${v} PARENT_SCOPE)
 endfunction()
 
 function(_zo_unity_write target)

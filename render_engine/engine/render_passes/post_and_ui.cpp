@@ -699,7 +699,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
         (ui.right_window == WindowKind::WorldMap || ui.left_window == WindowKind::WorldMap)) {
         engine.minimap.tab_open = false;
         engine.minimap.tab_fade = 0.0f;
-        const WorldMapHover hover = teleport_map_view(ui, engine, step);
+        const WorldMapHover hover = teleport_map_view(ui, engine.render_targets, engine.world, step);
         if (engine.backdrops.gpu)
             draw_world_map_backdrop(engine.backdrops, engine.queue, encoder, target_view, static_cast<float>(size.w),
                                     static_cast<float>(size.h), clock, step, hover, &engine.pass_timing);

@@ -5,11 +5,12 @@
 
 namespace zo {
 
-struct EngineState;
+struct RenderTargets;
 struct UiState;
+struct WorldState;
 
 // Runs the map window's view for this frame on the output surface and turns its focus into the
 // backdrop's highlight (centre in uv, radius half the focus height).
-WorldMapHover teleport_map_view(UiState& ui, EngineState& engine, float dt_seconds);
+WorldMapHover teleport_map_view(UiState& ui, const RenderTargets& targets, const WorldState& world, float dt_seconds);
 
 }  // namespace zo
