@@ -29,13 +29,15 @@ struct ClientOnline : ClientPlay {
     std::unique_ptr<test::RealmServer> realm;
 
     virtual std::string_view shots_folder() const { return "online"; }
+    // What the realm knows and where its creatures stand.
+    virtual test::RealmScript realm_script() const { return test::sample_realm_script(); }
 
     void SetUp() override {
         ClientPlay::SetUp();
         shots = dir.path.parent_path() / "e2e_shots" / shots_folder();
         std::error_code ec;
         std::filesystem::remove_all(shots, ec);
-        realm = test::start_realm_server();
+        realm = test::start_realm_server(realm_script());
     }
 
     // The client as a player starts it against a realm: the staged server.cfg names none, the

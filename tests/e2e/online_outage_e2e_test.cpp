@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -48,6 +49,17 @@ constexpr Box kMenuSwitchCharacter{498, 405, 782, 439};
 
 struct ClientOnlineOutage : ClientOnline {
     std::string_view shots_folder() const override { return "online_outage"; }
+    // A third spider, one cell from where the hero stands to strike: after the blow it stands in
+    // view clear of the panels, so that "the living ones stay where they stood" has one to watch.
+    test::RealmScript realm_script() const override {
+        test::RealmScript script = test::sample_realm_script();
+        EntitySpawn bystander = script.spawns[1];
+        bystander.entity_id = bystander.spawn_id = 5003;
+        bystander.tile_x = bystander.origin_x = bystander.area_begin_x = bystander.area_end_x = 155;
+        bystander.tile_y = bystander.origin_y = bystander.area_begin_y = bystander.area_end_y = 167;
+        script.spawns.push_back(bystander);
+        return script;
+    }
 
     // A request of the given connection (1 for the first) or a later one.
     bool realm_heard(std::string_view action, int from_session, Clock::duration timeout) {
@@ -72,8 +84,10 @@ struct ClientOnlineOutage : ClientOnline {
     }
 
     // Waits until the plates beside the notice have read the same for `quiet`: the blow's damage
-    // figure, which drifts and fades, has gone, and so has the dead spider's plate. The pictures
-    // are compared as the later checks compare them, to a bar's pixel.
+    // figure, which drifts and fades, has gone, and so has the dead spider's plate. A living
+    // spider's plate shifts by a pixel as the view follows the hero's idle sway, so the bars are
+    // compared as the later checks compare them (the same bars, each within 2 px) and the plate
+    // pixels to within 3%.
     std::optional<Rgb8Image> wait_plates_settled(const std::string& name, Clock::duration quiet) {
         std::optional<std::pair<size_t, std::vector<Box>>> held;
         Clock::time_point since{};
@@ -82,9 +96,11 @@ struct ClientOnlineOutage : ClientOnline {
             [&](const Rgb8Image& s) {
                 const size_t plates = plates_beside_the_notice(s);
                 std::vector<Box> bars = bars_beside_the_notice(s);
-                const bool same = held && plates == held->first && bars.size() == held->second.size() &&
-                                  std::equal(bars.begin(), bars.end(), held->second.begin(), [](const Box& a, const Box& b) {
-                                      return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+                const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+                const bool same = held && plates * 100 <= held->first * 103 && held->first * 100 <= plates * 103 &&
+                                  bars.size() == held->second.size() &&
+                                  std::equal(bars.begin(), bars.end(), held->second.begin(), [&](const Box& a, const Box& b) {
+                                      return near(a.x0, b.x0) && near(a.y0, b.y0) && near(a.x1, b.x1) && near(a.y1, b.y1);
                                   });
                 if (!same) {
                     held.emplace(plates, std::move(bars));
@@ -158,6 +174,7 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     ASSERT_TRUE(settled) << server_log();
     const size_t plates_left = plates_beside_the_notice(*settled);
     const std::vector<Box> standing = bars_beside_the_notice(*settled);
+    ASSERT_FALSE(standing.empty()) << "no living spider stands in view to watch through the outage";
     EXPECT_LT(count_pixels(*settled, kConnectionNotice, notice_red), kNoticeInk / 4) << "a notice before the outage";
 
     // The realm goes away: it takes no new session and drops the one it has.
