@@ -175,7 +175,12 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     const size_t plates_left = plates_beside_the_notice(*settled);
     const std::vector<Box> standing = bars_beside_the_notice(*settled);
     ASSERT_FALSE(standing.empty()) << "no living spider stands in view to watch through the outage";
-    EXPECT_LT(count_pixels(*settled, kConnectionNotice, notice_red), kNoticeInk / 4) << "a notice before the outage";
+    // No notice before the outage, once the map's name, whose gold reads as the notice's red, has
+    // faded (a slower driver is still showing it here).
+    EXPECT_TRUE(wait_for_screen(
+        "no_notice_yet", [](const Rgb8Image& s) { return count_pixels(s, kConnectionNotice, notice_red) < kNoticeInk / 4; },
+        kReactBound, [](const Rgb8Image& s) { return fmt::format("{} notice pixels", count_pixels(s, kConnectionNotice, notice_red)); }))
+        << "a notice before the outage";
 
     // The realm goes away: it takes no new session and drops the one it has.
     const int sessions = realm->sessions.load();
