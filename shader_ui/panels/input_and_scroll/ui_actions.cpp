@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 namespace zo {
 namespace {
@@ -46,6 +47,18 @@ bool ui_action_well_formed(const UiAction& action) {
     return static_cast<size_t>(action.kind) < kUiActionCount &&
            action.args.index() == static_cast<size_t>(ui_action_shape(action.kind));
 }
+
+UiActionArgs::UiActionArgs() noexcept = default;
+UiActionArgs::UiActionArgs(std::monostate none) noexcept : UiActionArgsVariant(none) {}
+#define ZO_UI_ACTION_PAYLOAD_CONSTRUCTOR(type) \
+    UiActionArgs::UiActionArgs(type payload) : UiActionArgsVariant(std::in_place_type<type>, std::move(payload)) {}
+ZO_UI_ACTION_PAYLOADS(ZO_UI_ACTION_PAYLOAD_CONSTRUCTOR)
+#undef ZO_UI_ACTION_PAYLOAD_CONSTRUCTOR
+UiActionArgs::UiActionArgs(const UiActionArgs& other) = default;
+UiActionArgs::UiActionArgs(UiActionArgs&& other) noexcept = default;
+UiActionArgs& UiActionArgs::operator=(const UiActionArgs& other) = default;
+UiActionArgs& UiActionArgs::operator=(UiActionArgs&& other) noexcept = default;
+UiActionArgs::~UiActionArgs() = default;
 
 UiAction make_ui_action(UiActionKind kind, UiActionArgs args) {
     UiAction action{kind, std::move(args)};

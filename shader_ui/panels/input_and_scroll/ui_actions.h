@@ -76,21 +76,40 @@ struct UiArgScrollbarH {
     uint8_t region = 0;
 };
 
-// The alternatives in this order; UiActionShape numbers them.
-using UiActionArgs =
-    std::variant<std::monostate, UiArgU8, UiArgU16, UiArgU32, UiArgU64, UiArgI8, UiArgI32, UiArgF32, UiArgText,
-                 UiArgKey, UiArgBytePair, UiArgDeltaIndex, UiArgValueRow, UiArgSliderPress, UiArgSkillSlot,
-                 UiArgCellRowColumn, UiArgPrompt, UiArgSocial, UiArgWorldCommand, UiArgContent, UiArgNoticePair,
-                 UiArgFactionCommand, UiArgTierClaim, UiArgNodeCommand, UiArgTrace, UiArgIndexAmount, UiArgFocus,
-                 UiArgItemCell, UiArgShopBuy, UiArgArenaCommand, UiArgRefineryCommand, UiArgScrollbarV,
-                 UiArgScrollbarH, ChatEvent>;
+// The payload alternatives after std::monostate, in this order; UiActionShape numbers them.
+#define ZO_UI_ACTION_PAYLOADS(X) X(UiArgU8) X(UiArgU16) X(UiArgU32) X(UiArgU64) X(UiArgI8) X(UiArgI32) \
+    X(UiArgF32) X(UiArgText) X(UiArgKey) X(UiArgBytePair) X(UiArgDeltaIndex) X(UiArgValueRow) \
+    X(UiArgSliderPress) X(UiArgSkillSlot) X(UiArgCellRowColumn) X(UiArgPrompt) X(UiArgSocial) \
+    X(UiArgWorldCommand) X(UiArgContent) X(UiArgNoticePair) X(UiArgFactionCommand) X(UiArgTierClaim) \
+    X(UiArgNodeCommand) X(UiArgTrace) X(UiArgIndexAmount) X(UiArgFocus) X(UiArgItemCell) X(UiArgShopBuy) \
+    X(UiArgArenaCommand) X(UiArgRefineryCommand) X(UiArgScrollbarV) X(UiArgScrollbarH) X(ChatEvent)
+
+#define ZO_UI_ACTION_PAYLOAD_ALTERNATIVE(type) , type
+using UiActionArgsVariant = std::variant<std::monostate ZO_UI_ACTION_PAYLOADS(ZO_UI_ACTION_PAYLOAD_ALTERNATIVE)>;
+#undef ZO_UI_ACTION_PAYLOAD_ALTERNATIVE
+
+// The variant with its constructors, assignments and destructor compiled once, in ui_actions.cpp:
+// click regions are copied and destroyed in nearly every UI file, and an inline copy of the
+// variant's visit tables in each of them cost seconds of compile time apiece.
+struct UiActionArgs : UiActionArgsVariant {
+    UiActionArgs() noexcept;
+    UiActionArgs(std::monostate none) noexcept;
+#define ZO_UI_ACTION_PAYLOAD_CONSTRUCTOR(type) UiActionArgs(type payload);
+    ZO_UI_ACTION_PAYLOADS(ZO_UI_ACTION_PAYLOAD_CONSTRUCTOR)
+#undef ZO_UI_ACTION_PAYLOAD_CONSTRUCTOR
+    UiActionArgs(const UiActionArgs& other);
+    UiActionArgs(UiActionArgs&& other) noexcept;
+    UiActionArgs& operator=(const UiActionArgs& other);
+    UiActionArgs& operator=(UiActionArgs&& other) noexcept;
+    ~UiActionArgs();
+};
 
 enum class UiActionShape : uint8_t {
     None, U8, U16, U32, U64, I8, I32, F32, Text, Key, BytePair, DeltaIndex, ValueRow, SliderPress, SkillSlot,
     CellRowColumn, Prompt, Social, WorldCommand, Content, NoticePair, FactionCommand, TierClaim, NodeCommand,
     Trace, IndexAmount, Focus, ItemCell, ShopBuy, ArenaCommand, RefineryCommand, ScrollbarV, ScrollbarH, Chat,
 };
-static_assert(std::variant_size_v<UiActionArgs> == static_cast<size_t>(UiActionShape::Chat) + 1);
+static_assert(std::variant_size_v<UiActionArgsVariant> == static_cast<size_t>(UiActionShape::Chat) + 1);
 
 // Every variant: number, name, payload shape. The number is the variant's identity everywhere.
 #define ZO_UI_ACTIONS(X) \
