@@ -25,9 +25,11 @@ endfunction()
 # zo_unity(TARGET): compiles TARGET's sources a few at a time in one unit each. The panels and
 # their tests include the world and UI state headers, whose parsing and inline code cost more than
 # most files' own code: a unit of several files pays for them once. Files are grouped by their
-# first two folders below the target's folder, then cut into runs of ZO_UNITY_BATCH in name order,
-# so a new file moves only its own folder's units (and the compiler cache keeps the rest). Sources
-# added after this call, and those with their own compile options, are compiled alone.
+# first two folders below the target's folder; folders of fewer than half a unit's files share one
+# group per first folder. Each group is cut into as few units of at most ZO_UNITY_BATCH files as
+# it can, of even sizes, in name order, so a new file moves only its own group's units (and the
+# compiler cache keeps the rest). Sources added after this call, and those with their own compile
+# options, are compiled alone.
 #
 # The units are written here rather than by CMake's own unity build, which includes each file by
 # its absolute path: that path is part of the unit's text, so a clone at another path (every CI run)
@@ -56,7 +58,8 @@ function(zo_unity target)
   endforeach()
   set(sorted ${abs_srcs})
   list(SORT sorted)
-  set(groups)
+  # First pass: each file's folder group; the second pools the small groups of a first folder.
+  set(keyed)
   foreach(a ${sorted})
     file(RELATIVE_PATH rel ${base} ${a})
     if(rel MATCHES "^\\.\\./")
@@ -69,15 +72,53 @@ function(zo_unity target)
     if(dir MATCHES "^([^/]+/[^/]+)/")
       set(key "${CMAKE_MATCH_1}")
     endif()
+    set(pool "${dir}")
+    if(dir MATCHES "^([^/]+)/")
+      set(pool "${CMAKE_MATCH_1}")
+    endif()
     _zo_unity_reaches_apart(${a} apart)
     if(apart)
       set(key "${key}_apart")
+      set(pool "${pool}_apart")
     endif()
     string(MAKE_C_IDENTIFIER "u_${key}" key)
+    string(MAKE_C_IDENTIFIER "u_${pool}_few" pool)
+    if(NOT DEFINED n_${key})
+      set(n_${key} 0)
+    endif()
+    math(EXPR n_${key} "${n_${key}} + 1")
+    list(APPEND keyed "${key}|${pool}|${a}")
+  endforeach()
+  # A folder with fewer files than half a unit joins its first folder's pool of such folders: each
+  # unit pays for the shared headers, and a unit of one or two files pays for them nearly alone.
+  set(sized)
+  foreach(entry ${keyed})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 key)
+    list(GET parts 1 pool)
+    list(GET parts 2 a)
+    math(EXPR half "${ZO_UNITY_BATCH} / 2")
+    if(n_${key} LESS half)
+      set(key ${pool})
+      if(NOT DEFINED n_${key})
+        set(n_${key} 0)
+      endif()
+      math(EXPR n_${key} "${n_${key}} + 1")
+    endif()
+    list(APPEND sized "${key}|${a}")
+  endforeach()
+  # A group is cut into as few units as ZO_UNITY_BATCH allows, of even sizes (nine files make
+  # units of five and four, not eight and one).
+  set(groups)
+  foreach(entry ${sized})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 key)
+    list(GET parts 1 a)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
     endif()
-    math(EXPR chunk "${count_${key}} / ${ZO_UNITY_BATCH}")
+    math(EXPR units "(${n_${key}} + ${ZO_UNITY_BATCH} - 1) / ${ZO_UNITY_BATCH}")
+    math(EXPR chunk "${count_${key}} * ${units} / ${n_${key}}")
     math(EXPR count_${key} "${count_${key}} + 1")
     set(group "${key}_${chunk}")
     if(NOT DEFINED members_${group})

@@ -18,13 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kLogTag = "PipelineCache";
+constexpr std::string_view kPsoTag = "PipelineCache";
 
 // Numbers temporary blob names within this process.
 std::atomic<uint64_t> g_temp_counter{0};
 
 void log_refusal(const fs::path& candidate, std::string_view why) {
-    log_line(kLogTag, fmt::format("cache folder {} not used: {}", candidate.string(), why));
+    log_line(kPsoTag, fmt::format("cache folder {} not used: {}", candidate.string(), why));
 }
 
 // A real folder at `dir` (created when missing); a link or a file standing there is refused.
@@ -180,13 +180,13 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
         s.path = *folder / kVkPsoBlobName;
         auto st = file_status_nofollow(*s.path);
         if (st && st->kind != FileKind::Regular) {
-            log_line(kLogTag, fmt::format("ignoring {}: not a regular file", s.path->string()));
+            log_line(kPsoTag, fmt::format("ignoring {}: not a regular file", s.path->string()));
         } else if (st) {
             auto bytes = read_file_bytes(*s.path, kMaxPipelineBlobBytes);
             if (!bytes)
-                log_line(kLogTag, fmt::format("ignoring {}: {}", s.path->string(), error_text(bytes.error())));
+                log_line(kPsoTag, fmt::format("ignoring {}: {}", s.path->string(), error_text(bytes.error())));
             else if (!vk_blob_usable(*bytes))
-                log_line(kLogTag, fmt::format("ignoring {}: {} bytes, shorter than a cache header", s.path->string(),
+                log_line(kPsoTag, fmt::format("ignoring {}: {} bytes, shorter than a cache header", s.path->string(),
                                               bytes->size()));
             else
                 s.blob = std::move(*bytes);
@@ -201,7 +201,7 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
         if (auto cache = gpu::create_pipeline_cache(device, desc)) {
             s.cache = *cache;
         } else {
-            log_line(kLogTag, fmt::format("ignoring {}: {}; it will be rewritten", s.path->string(),
+            log_line(kPsoTag, fmt::format("ignoring {}: {}; it will be rewritten", s.path->string(),
                                           error_text(cache.error())));
             s.blob.reset();
         }
@@ -213,7 +213,7 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
         if (cache)
             s.cache = *cache;
         else
-            log_line(kLogTag, fmt::format("no pipeline cache: {}", error_text(cache.error())));
+            log_line(kPsoTag, fmt::format("no pipeline cache: {}", error_text(cache.error())));
     }
     if (s.blob && s.cache) {
         // What the driver made of the blob: its own data again, or the blob kept whole behind a
@@ -256,7 +256,7 @@ PipelineCacheSave write_vk_pipeline_cache(const gpu::Device& device, const Pipel
         (void)zo::create_directories(state.path->parent_path());  // a failure shows in the write
         if (auto written = write_blob_atomically(*state.path, data); !written) {
             out.why_not = error_text(written.error());
-            log_line(kLogTag, fmt::format("pipeline cache not saved: {}", out.why_not));
+            log_line(kPsoTag, fmt::format("pipeline cache not saved: {}", out.why_not));
         } else {
             out.written = true;
         }

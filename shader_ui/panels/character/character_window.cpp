@@ -19,8 +19,8 @@
 namespace zo {
 namespace {
 
-constexpr float kWindowW = 320.0f;
-constexpr float kWindowH = 800.0f;
+constexpr float kCharacterW = 320.0f;
+constexpr float kCharacterH = 800.0f;
 constexpr uint8_t kTitlesScrollRegion = static_cast<uint8_t>(ScrollRegion::CharacterThirdPage);
 constexpr std::string_view kRankingsIcon = "ui:qel_icon_rankings";
 
@@ -284,9 +284,9 @@ void ui_panel_character_window(UiState& ui, std::vector<UiQuad>& quads, std::vec
                                float y, WorldState& world, float cursor_x, float cursor_y) {
     const glm::vec2 cursor{cursor_x, cursor_y};
     // Clicks on the window's background reach nothing behind it.
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, kWindowW, kWindowH});
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, kCharacterW, kCharacterH});
     std::array<char, 32> title{};
-    ui_title_bar(ui, quads, {x, y, kWindowW, kWindowH}, 34.0f, ui_title_case_into(title, "CHARACTER"));
+    ui_title_bar(ui, quads, {x, y, kCharacterW, kCharacterH}, 34.0f, ui_title_case_into(title, "CHARACTER"));
     const uint8_t tab = character_tab(ui);
     const std::array<UiTab, 3> tabs{{{"STATS", make_ui_action(UiActionKind::CharacterTab, UiArgU64{0})},
                                      {"AUTO & RESET", make_ui_action(UiActionKind::CharacterTab, UiArgU64{1})},

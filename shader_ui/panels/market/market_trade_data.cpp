@@ -21,9 +21,9 @@ constexpr glm::vec4 kColourBlue{0.34f, 0.78f, 1.0f, 1.0f};
 constexpr glm::vec4 kColourPale{0.945f, 0.825f, 0.565f, 1.0f};
 constexpr glm::vec4 kColourWhite{0.97f, 0.98f, 1.0f, 1.0f};
 
-bool online(const WorldState& world) { return world.net.cached_online != 0; }
+bool realm_online(const WorldState& world) { return world.net.cached_online != 0; }
 
-uint64_t non_negative(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
+uint64_t at_least_zero(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
@@ -113,10 +113,10 @@ uint8_t market_item_category(const ItemRecord& item) {
 uint64_t market_currency_balance(const WorldState& world, uint8_t currency) {
     const PlayerRecord& p = world.local_player;
     switch (currency) {
-        case 0: return non_negative(p.zen);
-        case 1: return non_negative(p.vcoin);
+        case 0: return at_least_zero(p.zen);
+        case 1: return at_least_zero(p.vcoin);
         case 2: return 0;
-        case 3: return non_negative(p.qesh);
+        case 3: return at_least_zero(p.qesh);
         default: break;
     }
     if (currency > 10) return 0;
@@ -130,7 +130,7 @@ uint64_t market_currency_balance(const WorldState& world, uint8_t currency) {
 void market_take_payment(WorldState& world, uint8_t currency, uint64_t amount) {
     PlayerRecord& p = world.local_player;
     const auto take_coins = [amount](int64_t& balance) {
-        const uint64_t have = non_negative(balance);
+        const uint64_t have = at_least_zero(balance);
         balance = static_cast<int64_t>(have - std::min(have, amount));
     };
     switch (currency) {
@@ -353,7 +353,7 @@ std::vector<const MarketListing*> market_my_listings(const WorldState& world) {
 }
 
 void market_seed_offline_demo(WorldState& world) {
-    if (online(world) || !world.market_listings.empty()) return;
+    if (realm_online(world) || !world.market_listings.empty()) return;
     PlayerRecord& p = world.local_player;
     if (p.vcoin == 0) {
         p.vcoin = 2450;

@@ -23,7 +23,7 @@
 namespace zo {
 namespace {
 
-constexpr uint8_t kRegular = 0;
+constexpr uint8_t kQuestRegular = 0;
 constexpr uint8_t kSemi = kTextStyleSemiBold;
 
 constexpr glm::vec4 kWhite{0.955f, 0.958f, 0.968f, 1};
@@ -210,12 +210,12 @@ void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
 
     const std::string_view desc = ascii_trim(q.description);
     const glm::vec4 desc_colour = claimed ? kGrey : kDim;
-    const auto [first, rest] = ui_break_line(ui, kRegular, 9.5f, c.inner_w, desc);
+    const auto [first, rest] = ui_break_line(ui, kQuestRegular, 9.5f, c.inner_w, desc);
     if (!rest) {
-        text(ui, quads, desc, x + 28.0f, top + 63.0f, 9.5f, kRegular, desc_colour, c.inner_w);
+        text(ui, quads, desc, x + 28.0f, top + 63.0f, 9.5f, kQuestRegular, desc_colour, c.inner_w);
     } else {
-        text(ui, quads, first, x + 28.0f, top + 60.0f, 9.5f, kRegular, desc_colour, c.inner_w);
-        text(ui, quads, *rest, x + 28.0f, top + 73.0f, 9.5f, kRegular, desc_colour, c.inner_w);
+        text(ui, quads, first, x + 28.0f, top + 60.0f, 9.5f, kQuestRegular, desc_colour, c.inner_w);
+        text(ui, quads, *rest, x + 28.0f, top + 73.0f, 9.5f, kQuestRegular, desc_colour, c.inner_w);
     }
 
     draw_rewards(ui, quads, q, c, cursor);
@@ -225,7 +225,7 @@ void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
     const float reserved = !claimed ? (trace ? 138.0f : 78.0f) : daily ? 96.0f : 16.0f;
     ui_draw_sprite_fit(ui, quads, "ui:picon_warp", {x + 28.0f, top + 149.5f, 12.0f, 12.0f}, 1.0f,
                        {0.64f, 0.67f, 0.72f, 0.75f});
-    text(ui, quads, quest_map_display_name(q.map_name), x + 44.0f, top + 155.5f, 9.8f, kRegular, kDim,
+    text(ui, quads, quest_map_display_name(q.map_name), x + 44.0f, top + 155.5f, 9.8f, kQuestRegular, kDim,
          std::max(c.row_w - reserved - 28.0f, 66.0f));
 
     if (!claimed) {

@@ -38,7 +38,7 @@ constexpr vec4 kFmDivider{0.235f, 0.22f, 0.204f, 1.0f};
 constexpr vec4 kFmIconTint{0.85f, 0.8f, 0.72f, 0.72f};
 
 constexpr uint8_t kReg = kTextStyleRegular;
-constexpr uint8_t kSemi = kTextStyleSemiBold;
+constexpr uint8_t kFmSemi = kTextStyleSemiBold;
 // Bodies are broken into at most 10 lines of a few hundred pixels: a prefix of this many bytes
 // always holds them, so a huge body costs no more than a short one.
 constexpr size_t kBodyBreakBytes = 4096;
@@ -66,7 +66,7 @@ void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float look, bool ho
     quads.push_back(widget_quad(ui, r, vec4(hovered ? 1.0f : 0.0f, 17.0f, look, 0.0f)));
 }
 
-void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, vec4 color) {
+void fm_solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, vec4 color) {
     ui_push_solid_quad_params(ui, quads, r, color, kNoBorder, 0.0f);
 }
 
@@ -141,7 +141,7 @@ void mail_tab(MailFrame& f, bool inbox) {
         ui_draw_text_fit_centered(ui, quads, inbox ? kInboxEmpty : kSentEmpty, X + 157.0f, C + CH / 2.0f, 262.0f,
                                   kReg, 10.6f, kFmDim, true);
         const float dx = X + 306.0f + (W - 324.0f) / 2.0f;
-        ui_draw_text_fit_centered(ui, quads, kNoMessagesSelected, dx, C + 0.48f * CH, W - 348.0f, kSemi, 12.4f,
+        ui_draw_text_fit_centered(ui, quads, kNoMessagesSelected, dx, C + 0.48f * CH, W - 348.0f, kFmSemi, 12.4f,
                                   kFmCream, true);
         ui_draw_text_fit_centered(ui, quads, "Offline & online dispatches, bounties & Market payouts arrive here.", dx,
                                   C + 0.48f * CH + 22.0f, W - 348.0f, kReg, 10.6f, kFmMuted, true);
@@ -155,8 +155,8 @@ void mail_tab(MailFrame& f, bool inbox) {
         const UiRect r{X + 25.0f, C + 8.0f + 54.0f * static_cast<float>(k), row_w, 48.0f};
         const bool selected = m.mail_id == selected_id || (selected_id == 0 && k == 0);
         card(ui, quads, r, selected ? 1.0f : 0.0f, ui_point_in(r, f.cursor));
-        if (selected) solid(ui, quads, {r.x, r.y, 3.0f, 48.0f}, kFmAccentBar);
-        ui_draw_text_fit(ui, quads, m.subject, r.x + 10.0f, r.y + 16.0f, row_w - 18.0f, kSemi, 10.6f,
+        if (selected) fm_solid(ui, quads, {r.x, r.y, 3.0f, 48.0f}, kFmAccentBar);
+        ui_draw_text_fit(ui, quads, m.subject, r.x + 10.0f, r.y + 16.0f, row_w - 18.0f, kFmSemi, 10.6f,
                          inbox && mail_unread(m) ? kFmGold : kFmCream, true);
         const std::string_view who = inbox ? std::string_view(m.sender) : std::string_view(m.recipient);
         ui_draw_text_fit(ui, quads, format_on_stack(buf, "{}  \u2022  {}", who, std::string_view(m.sent_text)),
@@ -170,7 +170,7 @@ void mail_tab(MailFrame& f, bool inbox) {
 
     const S6MailMessage& m = list[selected_row(ui, list, selected_id)];
     card(ui, quads, {X + 307.0f, C + 1.0f, W - 326.0f, 54.0f}, 2.0f);
-    ui_draw_text_fit(ui, quads, m.subject, X + 320.0f, C + 19.0f, W - 352.0f, kSemi, 12.4f, kFmGold, true);
+    ui_draw_text_fit(ui, quads, m.subject, X + 320.0f, C + 19.0f, W - 352.0f, kFmSemi, 12.4f, kFmGold, true);
     std::array<char, 256> from;
     ui_draw_text_fit(ui, quads,
                      format_on_stack(from, "From: {}   \u2022   To: {}   \u2022   {}", std::string_view(m.sender),
@@ -182,10 +182,10 @@ void mail_tab(MailFrame& f, bool inbox) {
     const bool claimable = mail_has_attachments(m) && !m.claimed;
     const UiRect pc{X + 318.0f, C + CH - 118.0f, W - 348.0f, 56.0f};
     card(ui, quads, pc, claimable ? 1.0f : 0.0f);
-    ui_draw_text_fit(ui, quads, "PARCEL ATTACHMENTS", pc.x + 12.0f, pc.y + 17.0f, pc.w - 24.0f, kSemi, 10.6f, kFmBronze,
-                     true);
+    ui_draw_text_fit(ui, quads, "PARCEL ATTACHMENTS", pc.x + 12.0f, pc.y + 17.0f, pc.w - 24.0f, kFmSemi, 10.6f,
+                     kFmBronze, true);
     std::array<char, 200> parcel;
-    ui_draw_text_fit(ui, quads, mail_parcel_line(parcel, m), pc.x + 12.0f, pc.y + 39.0f, pc.w - 24.0f, kSemi, 10.6f,
+    ui_draw_text_fit(ui, quads, mail_parcel_line(parcel, m), pc.x + 12.0f, pc.y + 39.0f, pc.w - 24.0f, kFmSemi, 10.6f,
                      claimable ? kFmGold : kFmDim, true);
     if (!inbox) return;
 
@@ -237,7 +237,7 @@ void friends_tab(MailFrame& f) {
         card(ui, quads, {X + 18.0f, y, W - 36.0f, 44.0f}, 1.0f);
         ui_draw_text_fit(ui, quads,
                          format_on_stack(buf, "FRIEND REQUEST  \u2022  {} (Lv.{})", std::string_view(r.name), r.level),
-                         X + 32.0f, y + 22.0f, W - 260.0f, kSemi, 10.8f, kFmGold, true);
+                         X + 32.0f, y + 22.0f, W - 260.0f, kFmSemi, 10.8f, kFmGold, true);
         ui_framed_button(ui, quads, f.regions, {X + W - 220.0f, y + 7.0f, 92.0f, 30.0f}, "ACCEPT", 10.0f, 0, true,
                          world_cmd(kCmdAccept, r.name, r.request_id, 0), f.cursor);
         ui_framed_button(ui, quads, f.regions, {X + W - 120.0f, y + 7.0f, 92.0f, 30.0f}, "DECLINE", 10.0f, 9, true,
@@ -254,7 +254,7 @@ void friends_tab(MailFrame& f) {
             ui_push_atlas_quad(ui, quads, kFriendQelIcon,
                                {fm_nearest(cx - iw / 2.0f), fm_nearest(y + 0.38f * LH - 24.0f), iw, 48.0f}, kFmIconTint);
         }
-        ui_draw_text_fit_centered(ui, quads, "NO FRIENDS ADDED YET", cx, y + 0.53f * LH, W - 60.0f, kSemi, 13.0f,
+        ui_draw_text_fit_centered(ui, quads, "NO FRIENDS ADDED YET", cx, y + 0.53f * LH, W - 60.0f, kFmSemi, 13.0f,
                                   kFmCream, true);
         ui_draw_text_fit_centered(ui, quads, "Enter a hero's character name above or interact in-world to add allies.",
                                   cx, y + 0.53f * LH + 24.0f, W - 60.0f, kReg, 10.6f, kFmMuted, true);
@@ -268,10 +268,10 @@ void friends_tab(MailFrame& f) {
         const UiRect r{X + 26.0f, ry, row_w, 40.0f};
         card(ui, quads, r, fr.online ? 1.0f : 0.0f, ui_point_in(r, f.cursor));
         const vec4 status = fr.online ? kFmGold : kFmDim;
-        solid(ui, quads, {X + 36.0f, ry + 16.0f, 8.0f, 8.0f}, status);
+        fm_solid(ui, quads, {X + 36.0f, ry + 16.0f, 8.0f, 8.0f}, status);
         ui_draw_text_fit(ui, quads,
                          format_on_stack(buf, "{}  (Lv.{}+{})", std::string_view(fr.name), fr.level, fr.master_level),
-                         X + 52.0f, ry + 20.0f, 210.0f, kSemi, 11.0f, fr.online ? kFmCream : kFmDim, true);
+                         X + 52.0f, ry + 20.0f, 210.0f, kFmSemi, 11.0f, fr.online ? kFmCream : kFmDim, true);
         const std::string_view where = !fr.online                  ? std::string_view("Offline")
                                        : fr.friend_text_a.empty() ? std::string_view("Online")
                                                                   : std::string_view(fr.friend_text_a);
@@ -299,21 +299,21 @@ void compose_tab(MailFrame& f) {
     ui.scroll.maximum[kFriendsMailScrollRegion] = 0;
     card(ui, quads, {X + 18.0f, C, W - 36.0f, std::max(f.B0 - C, 360.0f)}, 0.0f);
     card(ui, quads, {X + 19.0f, C + 1.0f, W - 38.0f, 34.0f}, 2.0f);
-    ui_draw_text_fit(ui, quads, "NEW ZO MAIL DISPATCH", X + 34.0f, C + 18.0f, W / 2.0f - 34.0f, kSemi, 11.0f, kFmGold,
+    ui_draw_text_fit(ui, quads, "NEW ZO MAIL DISPATCH", X + 34.0f, C + 18.0f, W / 2.0f - 34.0f, kFmSemi, 11.0f, kFmGold,
                      true);
     ui_draw_text_fit_right(ui, quads, "Delivered across offline & online realms", X + W - 34.0f, C + 18.0f,
                            W / 2.0f - 34.0f, kReg, 10.6f, kFmMuted);
     const float IW = W - 68.0f;
     const float RW = std::floor(0.61f * IW);
-    ui_draw_text_fit(ui, quads, "RECIPIENT CHARACTER", X + 34.0f, C + 52.0f, RW, kSemi, 10.6f, kFmBronze, true);
-    ui_draw_text_fit(ui, quads, "ATTACH ZEN (OPTIONAL)", X + 48.0f + RW, C + 52.0f, IW - RW - 14.0f, kSemi, 10.6f,
+    ui_draw_text_fit(ui, quads, "RECIPIENT CHARACTER", X + 34.0f, C + 52.0f, RW, kFmSemi, 10.6f, kFmBronze, true);
+    ui_draw_text_fit(ui, quads, "ATTACH ZEN (OPTIONAL)", X + 48.0f + RW, C + 52.0f, IW - RW - 14.0f, kFmSemi, 10.6f,
                      kFmBronze, true);
     input_well(f, {X + 34.0f, C + 64.0f, RW, 36.0f}, 32, in.mail_recipient, "Character name...", kReg, 11.2f, kFmCream);
-    input_well(f, {X + 48.0f + RW, C + 64.0f, IW - RW - 14.0f, 36.0f}, 35, in.mail_zen, "0", kSemi, 11.2f, kFmGold);
-    ui_draw_text_fit(ui, quads, "SUBJECT LINE", X + 34.0f, C + 120.0f, IW, kSemi, 10.6f, kFmBronze, true);
+    input_well(f, {X + 48.0f + RW, C + 64.0f, IW - RW - 14.0f, 36.0f}, 35, in.mail_zen, "0", kFmSemi, 11.2f, kFmGold);
+    ui_draw_text_fit(ui, quads, "SUBJECT LINE", X + 34.0f, C + 120.0f, IW, kFmSemi, 10.6f, kFmBronze, true);
     input_well(f, {X + 34.0f, C + 132.0f, IW, 36.0f}, 33, in.mail_subject, "Enter dispatch subject...", kReg, 11.2f,
                kFmCream);
-    ui_draw_text_fit(ui, quads, "MESSAGE BODY", X + 34.0f, C + 188.0f, IW, kSemi, 10.6f, kFmBronze, true);
+    ui_draw_text_fit(ui, quads, "MESSAGE BODY", X + 34.0f, C + 188.0f, IW, kFmSemi, 10.6f, kFmBronze, true);
     const float BH = std::max((Y + H - 16.0f) - 72.0f - (C + 200.0f), 116.0f);
     const UiRect body{X + 34.0f, C + 200.0f, IW, BH};
     const bool focused = ui.focused_field == 34;
@@ -330,7 +330,7 @@ void compose_tab(MailFrame& f) {
                           C + 200.0f + BH - 14.0f, kFmCream);
     }
     add_region(f.regions, focus(34), body);
-    solid(ui, quads, {X + 34.0f, Y + H - 76.0f, IW, 1.0f}, kFmDivider);
+    fm_solid(ui, quads, {X + 34.0f, Y + H - 76.0f, IW, 1.0f}, kFmDivider);
     ui_draw_text_fit(ui, quads, "Attached Zen is held securely until the recipient claims the parcel.", X + 34.0f,
                      Y + H - 50.0f, IW - 236.0f, kReg, 10.6f, kFmDim, true);
     const std::string_view to = trim_unicode_white_space(in.mail_recipient);
@@ -434,13 +434,13 @@ void ui_panel_friend_notices(UiState& ui, std::vector<UiQuad>& quads, std::vecto
         const glm::vec3 A = friend_notice_accent(n.notice.kind);
         ui_push_solid_quad_params(ui, quads, {x, y, cw, 52.0f}, vec4(0.072f, 0.068f, 0.064f, 0.94f * a),
                                   vec4(0.65f * A, 0.72f * a), 1.0f);
-        solid(ui, quads, {x, y, 3.0f, 52.0f}, vec4(A, a));
+        fm_solid(ui, quads, {x, y, 3.0f, 52.0f}, vec4(A, a));
         if (region) {
             const float iw = fm_nearest(region->second.width / std::max(region->second.height, 1.0f) * 26.0f);
             ui_push_atlas_quad(ui, quads, region->first, {fm_nearest(x + 22.0f - iw / 2.0f), y + 13.0f, iw, 26.0f},
                                vec4(1.0f, 1.0f, 1.0f, a));
         }
-        ui_draw_text_fit(ui, quads, n.notice.title, x + 42.0f, y + 18.0f, cw - 50.0f, kSemi, 10.6f, vec4(A, a), true);
+        ui_draw_text_fit(ui, quads, n.notice.title, x + 42.0f, y + 18.0f, cw - 50.0f, kFmSemi, 10.6f, vec4(A, a), true);
         ui_draw_text_fit(ui, quads, n.notice.body, x + 42.0f, y + 36.0f, cw - 50.0f, kReg, 10.6f,
                          vec4(0.955f, 0.93f, 0.89f, a), true);
     }
