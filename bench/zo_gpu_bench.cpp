@@ -1,6 +1,7 @@
 // The GPU layer's costs on lavapipe, each beside a baseline measured in the same run:
 //  - 200 queue writes of 256 bytes in a frame against one write of the same 51,200 bytes, also
-//    in turn in one benchmark whose counter "ratio" is the two frames' (target: below 3);
+//    in turn in one benchmark whose counter "ratio" is the two frames', with the small writes end
+//    to end and at 512-byte steps (target: at most 2 either way);
 //  - creating and releasing 1,000 small buffers with a bind group each per frame, against raw
 //    Vulkan doing the same without pools (an allocation and a descriptor pool per object);
 //  - the layer's clear and present against a raw Vulkan clear-and-present loop on the same kind
@@ -64,6 +65,7 @@ struct Scene {
     BindGroupLayout bgl;
     BindGroup group;
     Buffer vertices, indices, offsets, upload;
+    Buffer spread;  // room for 200 writes at 512-byte steps
 
     Scene() {
         InstanceDescriptor id;
@@ -125,6 +127,7 @@ struct Scene {
         }
         offsets = must(create_buffer_init(device, "bench_ibuf", bytes_of(offs), BufferUsageVertex));
         upload = must(create_buffer(device, {"bench_upload", 51200, BufferUsageUniform | BufferUsageCopyDst}));
+        spread = must(create_buffer(device, {"bench_spread", 102400, BufferUsageUniform | BufferUsageCopyDst}));
         device_wait_idle(device);
     }
 
@@ -183,20 +186,23 @@ void BM_QueueWrite_1x51200B_Baseline(benchmark::State& state) {
 BENCHMARK(BM_QueueWrite_1x51200B_Baseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The two frames above in turn, each timed on its own, so that both see the same machine: the
-// counter "ratio" is the 200 small writes' frame over the one write's (target: below 3).
+// counter "ratio" is the 200 small writes' frame over the one write's. `step` is the distance
+// between two small writes: 256 writes them end to end, 512 leaves a gap after each, as a frame's
+// scattered updates of one buffer do (target: at most 2 either way).
 void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
     auto& s = scene();
+    const auto step = static_cast<uint64_t>(state.range(0));
     std::vector<uint8_t> chunk(256, 7), all(51200, 7);
     using Clock = std::chrono::steady_clock;
     Clock::duration small{}, whole{};
     for (auto _ : state) {
         auto started = Clock::now();
-        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.upload, i * 256, chunk);
+        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.spread, i * step, chunk);
         s.submit_frame();
         device_wait_idle(s.device);
         small += Clock::now() - started;
         started = Clock::now();
-        (void)queue_write_buffer(s.queue, s.upload, 0, all);
+        (void)queue_write_buffer(s.queue, s.spread, 0, all);
         s.submit_frame();
         device_wait_idle(s.device);
         whole += Clock::now() - started;
@@ -206,7 +212,7 @@ void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
     state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(whole).count() / frames;
     state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
 }
-BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Arg(256)->Arg(512)->ArgName("step")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- object churn ------------------------------------------------------------------------------
 
