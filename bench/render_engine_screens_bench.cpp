@@ -34,7 +34,10 @@
 // device: its ratio is a guard, the README's recorded figure, and a run more than 10% above it is
 // a regression to fix or explain (kOfflineWorldGuard below holds the recorded ratio). With the TAB
 // map open (tab:1) the world's frame is also drawn in pairs, the map closed then open, and the
-// median pair's ratio is the counter x_tab_closed, guarded at kTabMapGuard for the CPU tier.
+// median pair's ratio is the counter x_tab_closed, guarded at kTabMapGuard for the CPU tier. The
+// crowd (BM_OfflineWorldCrowdFrame) draws the same world of the CPU tier with 200 walking monsters
+// in view and without them, in turn: its counter "ratio" is the one over the other (target 1.5),
+// and its two pass tables show where a crowd's time goes.
 // The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
 // of its own before the first device is made.
 #include <benchmark/benchmark.h>
@@ -42,6 +45,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +61,8 @@
 #include "platform/embedded.h"
 #include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
+#include "world_sim/camera.h"
+#include "world_sim/entities/simulation.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "platform/environment.h"
@@ -663,6 +669,111 @@ void screen_frames(benchmark::State& state, Screen screen) {
     print_pass_table(measure, {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }
 
+// The offline world of the CPU tier with a crowd in view, as an invasion or an event map brings
+// it: 200 monsters of five kinds within the draw range, each walking a small circle of its own and
+// playing its walk clip from a phase of its own, with its name plate and life bar. Each iteration
+// draws the frame with the crowd, then the same frame without it; the counter "ratio" is the
+// crowd's wall time over the empty one's (target: at most 1.5).
+constexpr size_t kCrowdSize = 200;
+constexpr double kCrowdTarget = 1.5;
+
+struct Crowd {
+    std::vector<WorldEntity> monsters;
+    std::vector<glm::vec3> homes;
+};
+
+// Spots on rings around the hero, within the monsters' draw range and on screen, one a monster.
+Crowd make_crowd(const EngineState& e) {
+    static constexpr const char* kKinds[] = {"Spider", "Hound", "Skeleton", "BullFighter", "Lich"};
+    Crowd c;
+    const glm::vec3 hero = e.world.hero.position;
+    const glm::vec2 screen(static_cast<float>(kWidth), static_cast<float>(kHeight));
+    for (float r = 1.5f; r < 14.0f && c.monsters.size() < kCrowdSize; r += 0.9f) {
+        const int around = static_cast<int>(2.0f * 3.14159f * r / 0.9f);
+        for (int k = 0; k < around && c.monsters.size() < kCrowdSize; ++k) {
+            const float a = 6.28318f * static_cast<float>(k) / static_cast<float>(around) + r;
+            glm::vec3 p = hero + glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+            p.y = ox_map_height_at(e.world.map, p.x, p.z);
+            if (!ws_camera_project(e.world.camera, p + glm::vec3(0.0f, 1.0f, 0.0f), screen).visible) continue;
+            const size_t i = c.monsters.size();
+            WorldEntity m;
+            m.id = 50000 + static_cast<int32_t>(i);
+            m.is_monster = 1;
+            m.code_name = m.display_name = kKinds[i % 5];
+            m.level = 3 + static_cast<int32_t>(i % 7);
+            m.max_hp = 120;
+            m.hp = 60 + static_cast<int32_t>(i % 60);
+            m.hp_shown = static_cast<float>(m.hp) / static_cast<float>(m.max_hp);
+            m.position = p;
+            m.state = kEntityWalking;
+            m.anim_time = 0.173f * static_cast<float>(i);
+            c.monsters.push_back(std::move(m));
+            c.homes.push_back(p);
+        }
+    }
+    if (c.monsters.size() < kCrowdSize) die("the crowd does not fit in view");
+    return c;
+}
+
+// One frame of the crowd's walk: 0.6 around its home, a turn in 8 s, its clip a frame on.
+void walk_crowd(std::vector<WorldEntity>& monsters, const std::vector<glm::vec3>& homes, const OxMap& map, float t,
+                float dt) {
+    for (size_t i = 0; i < monsters.size(); ++i) {
+        WorldEntity& m = monsters[i];
+        const float a = 0.785f * t + static_cast<float>(i);
+        m.position = homes[i] + glm::vec3(0.6f * std::cos(a), 0.0f, 0.6f * std::sin(a));
+        m.position.y = ox_map_height_at(map, m.position.x, m.position.z);
+        entity_set_facing(m, a + 3.14159f);
+        m.anim_time += dt;
+    }
+}
+
+void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
+    bench_dir();
+    static Lavapipe lp;
+    const std::shared_ptr<const PackSet> packs = sample_packs();
+    std::unique_ptr<EngineState> engine =
+        boot_engine(lp, config_for(lp.ctx.render_config, true, true), bench_dir() / "world_crowd", false, packs);
+    EngineState& e = *engine;
+    put_on_account_screens(e, false);
+    const Surface s = make_surface(lp.ctx.device, e.surface_format);
+    const auto frame = [&](gpu::CommandEncoder& enc) { world_frame(e, enc, s); };
+    for (int i = 0; i < 3; ++i) one_frame(lp.ctx.device, lp.ctx.queue, frame);  // the camera settles
+    Crowd crowd = make_crowd(e);
+    // The map's own population stays out of both frames: the empty frame holds no creature.
+    std::vector<WorldEntity> own;
+    std::swap(own, e.world.entities.entities);
+    constexpr float dt = 1.0f / 60.0f;
+    float t = 0.0f;
+    // The crowd goes in and out by swapping lists, so neither frame pays for building it.
+    const auto crowd_in = [&] { std::swap(e.world.entities.entities, crowd.monsters); };
+    const auto crowd_out = crowd_in;
+    const auto crowd_frame = [&](gpu::CommandEncoder& enc) {
+        t += dt;
+        crowd_in();
+        walk_crowd(e.world.entities.entities, crowd.homes, e.world.map, t, dt);
+        frame(enc);
+        crowd_out();
+    };
+    for (int i = 0; i < 3; ++i) one_frame(lp.ctx.device, lp.ctx.queue, crowd_frame);  // the meshes load, the pipelines compile
+    FramePhases crowded, bare;
+    for (auto _ : state) {
+        one_frame(lp.ctx.device, lp.ctx.queue, crowd_frame, &crowded);
+        one_frame(lp.ctx.device, lp.ctx.queue, frame, &bare);
+    }
+    const double crowd_ms = wall_ms_per_frame(crowded), empty_ms = wall_ms_per_frame(bare);
+    state.counters["crowd_ms"] = crowd_ms;
+    state.counters["empty_ms"] = empty_ms;
+    crowd_in();
+    state.counters["drawn"] = static_cast<double>(std::count_if(
+        e.world.entities.entities.begin(), e.world.entities.entities.end(), [](const WorldEntity& m) { return m.anchor_head.has_value(); }));
+    crowd_out();
+    bench::report_ratio_guard(state, "ratio", crowd_ms / std::max(empty_ms, 1e-3), kCrowdTarget);
+    print_pass_table("offline world, CPU tier, no crowd", {&e.pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
+    print_pass_table(fmt::format("offline world, CPU tier, {} monsters", kCrowdSize), {&e.pass_timing}, lp.ctx.device,
+                     lp.ctx.queue, crowd_frame);
+}
+
 void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, Screen::Login); }
 void BM_CharacterScreenFrame(benchmark::State& state) { screen_frames(state, Screen::Characters); }
 void BM_OfflineWorldFrame(benchmark::State& state) { screen_frames(state, Screen::World); }
@@ -732,6 +843,7 @@ BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CharacterScreenFrame)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OfflineWorldFrame)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"tier", "tab"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OfflineWorldCrowdFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

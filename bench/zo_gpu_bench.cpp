@@ -1,6 +1,8 @@
 // The GPU layer's costs on lavapipe, each beside a baseline measured in the same run:
 //  - 200 queue writes of 256 bytes in a frame against one write of the same 51,200 bytes, also
-//    in turn in one benchmark whose counter "ratio" is the two frames' (target: below 3);
+//    in turn in one benchmark whose counter "ratio" is the two frames', with the small writes end
+//    to end and at 512-byte steps (target: at most 2 either way), and raw Vulkan making the same
+//    copies as 200 regions of one copy command against one region, the driver's share of them;
 //  - creating and releasing 1,000 small buffers with a bind group each per frame, against raw
 //    Vulkan doing the same without pools (an allocation and a descriptor pool per object);
 //  - the layer's clear and present against a raw Vulkan clear-and-present loop on the same kind
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/embedded.h"
@@ -64,6 +67,7 @@ struct Scene {
     BindGroupLayout bgl;
     BindGroup group;
     Buffer vertices, indices, offsets, upload;
+    Buffer spread;  // room for 200 writes at 512-byte steps
 
     Scene() {
         InstanceDescriptor id;
@@ -125,6 +129,7 @@ struct Scene {
         }
         offsets = must(create_buffer_init(device, "bench_ibuf", bytes_of(offs), BufferUsageVertex));
         upload = must(create_buffer(device, {"bench_upload", 51200, BufferUsageUniform | BufferUsageCopyDst}));
+        spread = must(create_buffer(device, {"bench_spread", 102400, BufferUsageUniform | BufferUsageCopyDst}));
         device_wait_idle(device);
     }
 
@@ -183,20 +188,23 @@ void BM_QueueWrite_1x51200B_Baseline(benchmark::State& state) {
 BENCHMARK(BM_QueueWrite_1x51200B_Baseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The two frames above in turn, each timed on its own, so that both see the same machine: the
-// counter "ratio" is the 200 small writes' frame over the one write's (target: below 3).
+// counter "ratio" is the 200 small writes' frame over the one write's. `step` is the distance
+// between two small writes: 256 writes them end to end, 512 leaves a gap after each, as a frame's
+// scattered updates of one buffer do (target: at most 2 either way).
 void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
     auto& s = scene();
+    const auto step = static_cast<uint64_t>(state.range(0));
     std::vector<uint8_t> chunk(256, 7), all(51200, 7);
     using Clock = std::chrono::steady_clock;
     Clock::duration small{}, whole{};
     for (auto _ : state) {
         auto started = Clock::now();
-        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.upload, i * 256, chunk);
+        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.spread, i * step, chunk);
         s.submit_frame();
         device_wait_idle(s.device);
         small += Clock::now() - started;
         started = Clock::now();
-        (void)queue_write_buffer(s.queue, s.upload, 0, all);
+        (void)queue_write_buffer(s.queue, s.spread, 0, all);
         s.submit_frame();
         device_wait_idle(s.device);
         whole += Clock::now() - started;
@@ -206,7 +214,7 @@ void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
     state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(whole).count() / frames;
     state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
 }
-BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Arg(256)->Arg(512)->ArgName("step")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- object churn ------------------------------------------------------------------------------
 
@@ -286,6 +294,83 @@ struct RawVulkan {
         return 0;
     }
 };
+
+// The driver's own share of the small writes above: raw Vulkan copying the same bytes from a
+// host-visible buffer, as 200 regions of 256 bytes at 512-byte steps in one copy command, then as
+// one region, each frame submitted and waited for, in turn; "ratio" is the first over the second,
+// the floor under the layer's spread-out ratio.
+void BM_QueueWrites_200x256B_AgainstOneWrite_RawRegions(benchmark::State& state) {
+    RawVulkan vk;
+    const auto buffer = [&](VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPropertyFlags want, VkDeviceMemory& mem) {
+        VkBufferCreateInfo bi{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+        bi.size = size;
+        bi.usage = usage;
+        VkBuffer b;
+        check(vkCreateBuffer(vk.device, &bi, nullptr, &b), "vkCreateBuffer");
+        VkMemoryRequirements req;
+        vkGetBufferMemoryRequirements(vk.device, b, &req);
+        VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+        ai.allocationSize = req.size;
+        ai.memoryTypeIndex = vk.memory_type(req.memoryTypeBits, want);
+        check(vkAllocateMemory(vk.device, &ai, nullptr, &mem), "vkAllocateMemory");
+        vkBindBufferMemory(vk.device, b, mem, 0);
+        return b;
+    };
+    VkDeviceMemory src_mem, dst_mem;
+    const VkBuffer src = buffer(51200, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+                                VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, src_mem);
+    const VkBuffer dst = buffer(102400, VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, dst_mem);
+    void* mapped = nullptr;
+    check(vkMapMemory(vk.device, src_mem, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory");
+    VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    pi.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    pi.queueFamilyIndex = vk.family;
+    VkCommandPool pool;
+    check(vkCreateCommandPool(vk.device, &pi, nullptr, &pool), "vkCreateCommandPool");
+    VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    ai.commandPool = pool;
+    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    ai.commandBufferCount = 1;
+    VkCommandBuffer cmd;
+    check(vkAllocateCommandBuffers(vk.device, &ai, &cmd), "vkAllocateCommandBuffers");
+    std::vector<VkBufferCopy> spread(200), one = {{0, 0, 51200}};
+    for (uint32_t i = 0; i < 200; ++i) spread[i] = {i * 256u, i * 512u, 256};
+    std::vector<uint8_t> bytes(51200, 7);
+    const auto frame = [&](const std::vector<VkBufferCopy>& regions) {
+        std::memcpy(mapped, bytes.data(), bytes.size());
+        VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+        bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+        vkBeginCommandBuffer(cmd, &bi);
+        vkCmdCopyBuffer(cmd, src, dst, static_cast<uint32_t>(regions.size()), regions.data());
+        vkEndCommandBuffer(cmd);
+        VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+        si.commandBufferCount = 1;
+        si.pCommandBuffers = &cmd;
+        check(vkQueueSubmit(vk.queue, 1, &si, VK_NULL_HANDLE), "vkQueueSubmit");
+        vkQueueWaitIdle(vk.queue);
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::duration many{}, single{};
+    for (auto _ : state) {
+        auto started = Clock::now();
+        frame(spread);
+        many += Clock::now() - started;
+        started = Clock::now();
+        frame(one);
+        single += Clock::now() - started;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["regions_us"] = std::chrono::duration<double, std::micro>(many).count() / frames;
+    state.counters["one_region_us"] = std::chrono::duration<double, std::micro>(single).count() / frames;
+    state.counters["ratio"] = std::chrono::duration<double>(many) / std::chrono::duration<double>(single);
+    vkDestroyCommandPool(vk.device, pool, nullptr);
+    vkDestroyBuffer(vk.device, src, nullptr);
+    vkDestroyBuffer(vk.device, dst, nullptr);
+    vkFreeMemory(vk.device, src_mem, nullptr);
+    vkFreeMemory(vk.device, dst_mem, nullptr);
+}
+BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite_RawRegions)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CreateRelease_1000BuffersAndBindGroups_RawNoPools(benchmark::State& state) {
     RawVulkan vk;

@@ -164,7 +164,13 @@ struct ReplayScratch {
     std::vector<UploadOp> ops;
     std::vector<VkBufferCopy> regions;
     // Written ranges per copy target since the last barrier; emptied, not erased, between barriers.
-    std::unordered_map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> written;
+    // `end` is the furthest of them: a write at or past it overlaps none, without a scan (a frame's
+    // many small writes to one buffer mostly come in rising order).
+    struct WrittenRanges {
+        std::vector<std::pair<uint64_t, uint64_t>> ranges;
+        uint64_t end = 0;
+    };
+    std::unordered_map<uint64_t, WrittenRanges> written;
     std::vector<VkCommandBufferSubmitInfo> submit_cmds;
     std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
     std::vector<VkSemaphore> submit_waits, submit_signals;  // a frame's surface semaphores
@@ -760,22 +766,37 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
     if (filled) bar.emit(cmd);
     // Written ranges of this pass, per target, to see when a write must wait for an earlier one.
     auto& written = rs.written;
+    // The last target looked up, as runs of writes to one buffer are the common case.
+    uint64_t last_key = 0;
+    ReplayScratch::WrittenRanges* last = nullptr;
     auto forget_written = [&] {
         if (written.size() > 4096) written.clear();  // a past frame's many targets
-        for (auto& [key, ranges] : written) ranges.clear();
+        for (auto& [key, w] : written) {
+            w.ranges.clear();
+            w.end = 0;
+        }
+        last = nullptr;
     };
     forget_written();
+    auto ranges_of = [&](uint64_t key) -> ReplayScratch::WrittenRanges& {
+        if (!last || last_key != key) {
+            last = &written[key];
+            last_key = key;
+        }
+        return *last;
+    };
     auto overlaps = [&](uint64_t key, uint64_t begin, uint64_t end) {
-        auto it = written.find(key);
-        if (it == written.end()) return false;
-        for (auto [b, e] : it->second)
+        const ReplayScratch::WrittenRanges& w = ranges_of(key);
+        if (begin >= w.end) return false;
+        for (auto [b, e] : w.ranges)
             if (begin < e && b < end) return true;
         return false;
     };
     auto note_written = [&](uint64_t key, uint64_t begin, uint64_t end) {
-        auto& ranges = written[key];
-        if (!ranges.empty() && ranges.back().second == begin) ranges.back().second = end;
-        else ranges.emplace_back(begin, end);
+        ReplayScratch::WrittenRanges& w = ranges_of(key);
+        if (!w.ranges.empty() && w.ranges.back().second == begin) w.ranges.back().second = end;
+        else w.ranges.emplace_back(begin, end);
+        w.end = std::max(w.end, end);
     };
     // Buffer writes between the same two buffers go out as one copy command, and writes that
     // continue one another in both buffers (small writes made in a row) as one region.

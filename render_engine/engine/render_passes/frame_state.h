@@ -3,6 +3,7 @@
 // and the injected UI steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,8 @@ struct FrameSetupState {
     std::vector<uint8_t> terrain_light_bytes;
     std::vector<UiQuad> ui_quads;
     std::vector<UiItem3dSlot> preview_slots;
+    // The grass pass's runs of instances per level of detail (first, end), refilled per batch.
+    std::array<std::vector<std::array<uint32_t, 2>>, 3> grass_runs;
     // The last frame plan's lists, handed to the next plan with their storage.
     ModelDrawLists kept_draw_lists;
     std::vector<UiItemPreview> kept_panel_previews, kept_cursor_previews;

@@ -265,7 +265,7 @@ void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan, gp
     constexpr float near2 = kGrassNearTiles * kGrassNearTiles;
     constexpr float middle2 = kGrassMiddleTiles * kGrassMiddleTiles;
     bool pipeline_set = false;
-    std::array<std::vector<std::array<uint32_t, 2>>, 3> lists;
+    std::array<std::vector<std::array<uint32_t, 2>>, 3>& lists = e.frame_setup.grass_runs;
     for (const GrassBatch& batch : e.frame_setup.map_tables.grass) {
         const GpuMesh* mesh = drawable_mesh(e.assets, batch.mesh_name);
         if (!mesh || !batch.bind_group || !batch.instances || batch.cell_ranges.size() < kGrassCells ||

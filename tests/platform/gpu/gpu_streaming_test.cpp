@@ -95,6 +95,38 @@ TEST_F(GpuStreaming, QueueWritesLandInCallOrderWithinOneSubmission) {
     EXPECT_EQ(*read, std::vector<uint8_t>(vector_bytes(four).begin(), vector_bytes(four).end()));
 }
 
+// Writes at spread-out offsets in one submission, then writes that go back below the furthest one
+// written: into an earlier write (the later one wins), into a gap (both kept), and to a second
+// buffer between two writes of the first.
+TEST_F(GpuStreaming, SpreadOutQueueWritesLandInCallOrder) {
+    auto a = *create_buffer(device, {"spread_a", 4096, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto b = *create_buffer(device, {"spread_b", 256, BufferUsageCopySrc | BufferUsageCopyDst});
+    struct Write {
+        Buffer to;
+        uint32_t offset, words, value;
+    };
+    std::vector<Write> writes;
+    for (uint32_t i = 0; i < 8; ++i) writes.push_back({a, i * 512, 16, i + 1});
+    writes.push_back({a, 1024 + 32, 16, 0xCCu});  // over the back half of the third write and past it
+    writes.push_back({b, 0, 16, 0xB1u});
+    writes.push_back({a, 128, 16, 0xDDu});  // in the gap after the first
+    writes.push_back({b, 32, 16, 0xB2u});   // over the back half of b's first write
+    for (const Write& w : writes) {
+        std::vector<uint32_t> v(w.words, w.value);
+        ASSERT_TRUE(queue_write_buffer(queue, w.to, w.offset, vector_bytes(v)));
+    }
+    std::vector<uint32_t> out_a(1024), out_b(64);
+    std::memcpy(out_a.data(), read_buffer(device, queue, a, 4096).data(), 4096);
+    std::memcpy(out_b.data(), read_buffer(device, queue, b, 256).data(), 256);
+    std::vector<uint32_t> want_a(1024, 0), want_b(64, 0);
+    for (const Write& w : writes)
+        std::fill_n((w.to == a ? want_a : want_b).begin() + w.offset / 4, w.words, w.value);
+    EXPECT_EQ(out_a, want_a);
+    EXPECT_EQ(out_b, want_b);
+    EXPECT_EQ(out_a[1024 / 4 + 7], 3u) << "the third write's front half stays";
+    EXPECT_EQ(out_a[1024 / 4 + 8], 0xCCu);
+}
+
 TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
     auto upload = *create_buffer(device, {"upload", 16, BufferUsageMapWrite | BufferUsageCopySrc});
     auto a = *create_buffer(device, {"dst_a", 16, BufferUsageCopySrc | BufferUsageCopyDst});
