@@ -136,6 +136,57 @@ TEST(WalkToTile, FailsWithoutAFreeCellOrARoute) {
     EXPECT_FALSE(ws_hero_walk_to_tile(lost, OxMap{}, 3, 3)) << "no grid: nothing is walkable";
 }
 
+TEST(TileBesideNpcs, AWalkOntoAnNpcsCellEndsOnAFreeCellBesideItOnTheHerosSide) {
+    // The hero comes from the west (x 90.5); an NPC stands on the centre of cell 100, 100.
+    const glm::vec3 npc{100.5f, 0.0f, 100.5f};
+    struct Case {
+        const char* name;
+        std::vector<WorldEntity> entities;
+        std::function<void(OxMap&)> shape;
+        TileCell asked, ends;
+    };
+    const Case cases[] = {
+        {"no NPC there: the cell itself", {entity(1, false, {104.5f, 0.0f, 100.5f})}, {}, {100, 100}, {100, 100}},
+        {"an NPC on it: the cell beside it toward the hero", {entity(1, false, npc)}, {}, {100, 100}, {99, 100}},
+        {"an NPC off the cell's centre still counts", {entity(1, false, {101.2f, 0.0f, 100.9f})}, {}, {100, 100},
+         {99, 100}},
+        {"a monster there is walked onto", {entity(1, true, npc)}, {}, {100, 100}, {100, 100}},
+        {"a dying NPC is walked onto", {entity(1, false, npc, 10, kEntityDying)}, {}, {100, 100}, {100, 100}},
+        {"the near side blocked: the free cell of the ring nearest the hero, first in scan order",
+         {entity(1, false, npc)},
+         [](OxMap& m) { block_rect(m, 99, 99, 99, 101); },
+         {100, 100},
+         {100, 99}},
+        {"a second NPC beside the first: a cell clear of both",
+         {entity(1, false, npc), entity(2, false, {99.5f, 0.0f, 100.5f})},
+         {},
+         {100, 100},
+         {99, 99}},
+        {"the whole first ring blocked: the second ring",
+         {entity(1, false, npc)},
+         [](OxMap& m) {
+             block_rect(m, 99, 99, 101, 101);
+             set_cell_attribute(m, 100, 100, 0);
+         },
+         {100, 100},
+         {98, 100}},
+        {"nothing free around it: the cell itself",
+         {entity(1, false, npc)},
+         [](OxMap& m) {
+             block_rect(m, 98, 98, 102, 102);
+             set_cell_attribute(m, 100, 100, 0);
+         },
+         {100, 100},
+         {100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap map = flat_map();
+        if (c.shape) c.shape(map);
+        EXPECT_EQ(ws_tile_beside_npcs(map, c.entities, {90.5f, 0.0f, 100.5f}, c.asked.x, c.asked.z), c.ends);
+    }
+}
+
 TEST(WalkToPoint, StraightLineNeedsNoPath) {
     const OxMap map = flat_map(1.0f);
     HeroState h = busy_hero(10.5f, 10.5f);
