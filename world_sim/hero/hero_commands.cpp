@@ -30,8 +30,7 @@ constexpr float kCastReuseRadiusSq = 1.25f * 1.25f;
 constexpr float kNpcTalkDistance = 1.48f;
 constexpr float kNpcOverlapSq = 0.01f;
 constexpr float kPropReachSq = 0.48f * 0.48f;
-constexpr float kNpcClearanceSq = 1.0f;
-constexpr int32_t kBesideNpcRings = 2;
+constexpr int32_t kBesideNpcRings = 3;
 
 bool dead_or_locked(const HeroState& hero) {
     return hero.action_state == kHeroActionDead || hero.commands_locked != 0;
@@ -180,29 +179,34 @@ TileCell ws_tile_beside_npcs(const OxMap& map, std::span<const WorldEntity> enti
     const auto centre = [](int32_t x, int32_t z) {
         return glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f);
     };
-    // Closer than a tile, the hero's and the NPC's bodies and name plates overlap.
+    // Nearer than a click on the NPC would stop, the two bodies and name plates overlap.
     const auto crowds_an_npc = [&](glm::vec2 at) {
         return std::any_of(entities.begin(), entities.end(), [&](const WorldEntity& e) {
-            return e.is_monster == 0 && e.state != kEntityDying && distance_sq(ground(e.position), at) < kNpcClearanceSq;
+            return e.is_monster == 0 && e.state != kEntityDying &&
+                   distance_sq(ground(e.position), at) < kNpcTalkDistance * kNpcTalkDistance;
         });
     };
     const TileCell asked{tile_x, tile_z};
-    if (!crowds_an_npc(centre(tile_x, tile_z))) return asked;
-    // The nearer ring first, so the hero stays within talking range; in a ring, the hero's side.
+    const glm::vec2 goal = centre(tile_x, tile_z);
+    if (!crowds_an_npc(goal)) return asked;
+    // The nearest ring with a clear cell, and in it the cell nearest the tile (so the NPC stays
+    // within talking range where it can), then the one on the hero's side.
     const glm::vec2 hero = ground(hero_position);
     for (int32_t r = 1; r <= kBesideNpcRings; ++r) {
         std::optional<TileCell> best;
-        float best_d2 = 0.0f;
+        float best_goal = 0.0f, best_hero = 0.0f;
         for (int32_t dz = -r; dz <= r; ++dz) {
             for (int32_t dx = -r; dx <= r; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
                 const int32_t x = tile_x + dx;
                 const int32_t z = tile_z + dz;
                 if (!tile_walkable(map, x, z) || crowds_an_npc(centre(x, z))) continue;
-                const float d2 = distance_sq(centre(x, z), hero);
-                if (!best || d2 < best_d2) {
+                const float to_goal = distance_sq(centre(x, z), goal);
+                const float to_hero = distance_sq(centre(x, z), hero);
+                if (!best || to_goal < best_goal || (to_goal == best_goal && to_hero < best_hero)) {
                     best = TileCell{static_cast<uint8_t>(x), static_cast<uint8_t>(z)};
-                    best_d2 = d2;
+                    best_goal = to_goal;
+                    best_hero = to_hero;
                 }
             }
         }

@@ -24,10 +24,10 @@ struct TileCell {
     bool operator==(const TileCell&) const = default;
 };
 
-// The cell a walk to tile (x, z) should end on: the tile itself, or, when an NPC stands on it, the
-// walkable cell a tile clear of every NPC in the nearest of the two rings around it that has one,
-// on the hero's side, so the hero stops beside the NPC instead of inside it. With no such cell,
-// the tile itself.
+// The cell a walk to tile (x, z) should end on: the tile itself, or, when an NPC stands on it, a
+// walkable cell as far from every NPC as a click on the NPC stops (1.48 tiles), in the nearest of
+// the three rings around the tile that has one, nearest the tile and then on the hero's side: the
+// hero stops beside the NPC, not inside it. With no such cell, the tile itself.
 TileCell ws_tile_beside_npcs(const OxMap& map, std::span<const WorldEntity> entities, glm::vec3 hero_position,
                              uint8_t tile_x, uint8_t tile_z);
 

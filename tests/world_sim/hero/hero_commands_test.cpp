@@ -137,53 +137,40 @@ TEST(WalkToTile, FailsWithoutAFreeCellOrARoute) {
 }
 
 TEST(TileBesideNpcs, AWalkOntoAnNpcsCellEndsOnAFreeCellBesideItOnTheHerosSide) {
-    // The hero comes from the west (x 90.5); an NPC stands on the centre of cell 100, 100.
+    // The hero comes from the west (x 90.5); an NPC stands on the centre of cell 100, 100. A cell
+    // counts as free 1.48 tiles or more from every NPC, as far as a click on the NPC stops.
     const glm::vec3 npc{100.5f, 0.0f, 100.5f};
+    const auto rings_blocked = [](int rings) {
+        return [rings](OxMap& m) {
+            block_rect(m, 100 - rings, 100 - rings, 100 + rings, 100 + rings);
+            set_cell_attribute(m, 100, 100, 0);
+        };
+    };
     struct Case {
         const char* name;
         std::vector<WorldEntity> entities;
         std::function<void(OxMap&)> shape;
-        TileCell asked, ends;
+        TileCell ends;
     };
     const Case cases[] = {
-        {"no NPC there: the cell itself", {entity(1, false, {104.5f, 0.0f, 100.5f})}, {}, {100, 100}, {100, 100}},
-        {"an NPC on it: the cell beside it toward the hero", {entity(1, false, npc)}, {}, {100, 100}, {99, 100}},
-        {"an NPC off the cell's centre still counts", {entity(1, false, {101.2f, 0.0f, 100.9f})}, {}, {100, 100},
-         {99, 100}},
-        {"a monster there is walked onto", {entity(1, true, npc)}, {}, {100, 100}, {100, 100}},
-        {"a dying NPC is walked onto", {entity(1, false, npc, 10, kEntityDying)}, {}, {100, 100}, {100, 100}},
-        {"the near side blocked: the free cell of the ring nearest the hero, first in scan order",
-         {entity(1, false, npc)},
-         [](OxMap& m) { block_rect(m, 99, 99, 99, 101); },
-         {100, 100},
-         {100, 99}},
+        {"no NPC there: the cell itself", {entity(1, false, {104.5f, 0.0f, 100.5f})}, {}, {100, 100}},
+        {"an NPC on it: two cells toward the hero", {entity(1, false, npc)}, {}, {98, 100}},
+        {"an NPC off the cell's centre: the neighbour clear of it nearest the hero",
+         {entity(1, false, {101.2f, 0.0f, 100.9f})}, {}, {99, 100}},
+        {"a monster there is walked onto", {entity(1, true, npc)}, {}, {100, 100}},
+        {"a dying NPC is walked onto", {entity(1, false, npc, 10, kEntityDying)}, {}, {100, 100}},
+        {"the hero's side blocked: the nearest free cell, first in scan order",
+         {entity(1, false, npc)}, [](OxMap& m) { block_rect(m, 98, 98, 98, 102); }, {100, 98}},
         {"a second NPC beside the first: a cell clear of both",
-         {entity(1, false, npc), entity(2, false, {99.5f, 0.0f, 100.5f})},
-         {},
-         {100, 100},
-         {99, 99}},
-        {"the whole first ring blocked: the second ring",
-         {entity(1, false, npc)},
-         [](OxMap& m) {
-             block_rect(m, 99, 99, 101, 101);
-             set_cell_attribute(m, 100, 100, 0);
-         },
-         {100, 100},
-         {98, 100}},
-        {"nothing free around it: the cell itself",
-         {entity(1, false, npc)},
-         [](OxMap& m) {
-             block_rect(m, 98, 98, 102, 102);
-             set_cell_attribute(m, 100, 100, 0);
-         },
-         {100, 100},
-         {100, 100}},
+         {entity(1, false, npc), entity(2, false, {99.5f, 0.0f, 100.5f})}, {}, {100, 98}},
+        {"the first two rings blocked: the third", {entity(1, false, npc)}, rings_blocked(2), {97, 100}},
+        {"nothing free in three rings: the cell itself", {entity(1, false, npc)}, rings_blocked(3), {100, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OxMap map = flat_map();
         if (c.shape) c.shape(map);
-        EXPECT_EQ(ws_tile_beside_npcs(map, c.entities, {90.5f, 0.0f, 100.5f}, c.asked.x, c.asked.z), c.ends);
+        EXPECT_EQ(ws_tile_beside_npcs(map, c.entities, {90.5f, 0.0f, 100.5f}, 100, 100), c.ends);
     }
 }
 

@@ -180,8 +180,8 @@ TEST(HeroMovement, AClickedTileWalkEndsOnTheCellItsRouteNames) {
 }
 
 TEST(HeroMovement, ATileWalkToAnNpcStopsBesideItWithinTalkRange) {
-    // An auto-navigation aimed at the cell an NPC stands on: the hero ends a tile or more from the
-    // NPC (their bodies and name plates apart) and near enough to speak to it.
+    // An auto-navigation aimed at the cell an NPC stands on: the hero ends as far from the NPC as a
+    // click on it stops (their bodies and name plates apart) and near enough to speak to it.
     for (const glm::vec3 npc : {glm::vec3(106.5f, 0.0f, 103.5f), glm::vec3(95.7f, 0.0f, 100.2f)}) {
         SCOPED_TRACE(npc.x);
         CastWorld w;
@@ -199,8 +199,8 @@ TEST(HeroMovement, ATileWalkToAnNpcStopsBesideItWithinTalkRange) {
         while (h.walking_to_tile != 0 && frames++ < 2000) tick(w, 1.0f / 60.0f);
         ASSERT_EQ(h.walking_to_tile, 0);
         const float apart = std::hypot(h.position.x - npc.x, h.position.z - npc.z);
-        EXPECT_GE(apart, 1.0f) << "the hero stands inside the NPC";
-        EXPECT_LE(apart, 1.48f) << "the hero stops out of talk range";
+        EXPECT_GE(apart, 1.48f) << "the hero stands in the NPC";
+        EXPECT_LE(apart, 2.35f) << "the hero stops out of talking range";
     }
 }
 

@@ -682,7 +682,7 @@ const std::vector<SocialCase>& social_cases() {
                      }});
         // A quest traced to the cell its NPC stands on walks the hero to the cell beside the NPC
         // on its side, not into the NPC; a cell without one is walked to itself.
-        for (auto [npc_x, goal_x] : {std::pair{140.5f, uint8_t{139}}, {150.5f, uint8_t{140}}}) {
+        for (auto [npc_x, goal_x] : {std::pair{140.5f, uint8_t{138}}, {150.5f, uint8_t{140}}}) {
             t.push_back({"a quest trace to an NPC's cell ends beside it", false,
                          [npc_x](SocialEnv& e) {
                              WorldState& w = *e.world;
