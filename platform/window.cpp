@@ -461,6 +461,11 @@ Result<EventLoop> create_sdl_event_loop() {
     // its development-package name ("libX11-xcb.so"), which a player's machine lacks: it is given
     // the runtime library's name instead, unless the user named one.
     SDL_setenv("SDL_X11_XCB_LIBRARY", "libX11-xcb.so.1", 0);
+    // SDL drops a press it reads within 10 ms of the window's focus arriving, as the click that
+    // focused the window. The 10 ms run when the events are read, not when they happened: a focus
+    // change and a click queued behind one slow frame are read together, and the click was lost.
+    // Every click acts, whatever the frame time.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return make_error(std::string("SDL video: ") + SDL_GetError());
     auto impl = std::make_shared<EventLoopImpl>();
     impl->sdl_video = true;

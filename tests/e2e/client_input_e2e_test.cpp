@@ -1,5 +1,5 @@
-// Keys reaching the running client: the fullscreen key switches the game window's mode while the
-// loading screen runs.
+// Keys and clicks reaching the running client: the fullscreen key switches the game window's mode
+// while the loading screen runs; a click that comes with the window's focus still acts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/client_fixture.h"
+#include "e2e/play_fixture.h"
 
 // After our headers: Xlib defines Status as a macro.
 #include <X11/Xlib.h>
@@ -67,6 +68,45 @@ TEST_F(ClientEndToEnd, F11TakesTheFullScreenWindowToAWindow) {
     ASSERT_TRUE(status) << log();
     EXPECT_EQ(*status, 0) << log();
     expect_no_validation_message();
+}
+
+// SIGN IN clicked as the focus comes back to the game window, with the client held still meanwhile
+// as a slow frame holds it (the world's pipelines building behind the login): the focus change and
+// the click are read in one batch, and the click signs in all the same.
+TEST_F(ClientPlay, ASignInClickThatComesWithTheFocusSignsIn) {
+    using namespace at720;
+    stage_offline();
+    launch_client();
+    ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, kBootBound)) << log();
+    ASSERT_TRUE(wait_for_screen(
+        "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; }, kReactBound));
+    click(kLoginField);
+    type("focus");
+    click(kPasswordField);
+    type("secret1");
+    ASSERT_TRUE(wait_for_screen(
+        "login_typed", [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
+        kReactBound));
+    const auto window = game_window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(kSignIn.cx()), std::to_string(kSignIn.cy())}));
+    ASSERT_TRUE(xdotool({"windowfocus", std::to_string(DefaultRootWindow(screen->x))}));
+    std::this_thread::sleep_for(1s);
+    hold_client();
+    const bool focused = xdotool({"windowfocus", std::to_string(*window)});
+    const bool down = focused && xdotool({"mousedown", "1"});
+    std::this_thread::sleep_for(50ms);
+    const bool up = down && xdotool({"mouseup", "1"});
+    std::this_thread::sleep_for(250ms);
+    resume_client();
+    ASSERT_TRUE(focused && down && up) << "xdotool failed";
+    EXPECT_TRUE(wait_for_screen(
+        "character_list_after_focus_click",
+        [](const Rgb8Image& s) {
+            return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500;
+        },
+        kReactBound))
+        << "the SIGN IN click that came with the focus was lost";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -253,6 +254,30 @@ TEST(SampleContent, CatalogNamesOnlyWhatThePacksHold) {
     }
     const OxRig rig = humanoid();
     for (const auto& e : cat.emotes) EXPECT_NE(ox_rig_find_clip(rig, e.clip_name), nullptr) << e.clip_name;
+}
+
+// The gear the capture shots dress the showcase hero in is in the catalog (the test above checks its
+// meshes are in the packs): without it each shot kept the class's starting set under its rarity
+// tint, one flat colour all over.
+TEST(SampleContent, CatalogHoldsTheGearTheCaptureShotsWear) {
+    const OxCharacterCatalog cat = catalog();
+    auto has = [](const auto& list, std::string_view code) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& d) { return d.code == code; });
+    };
+    for (const char* code : {"BlackDragon", "DarkPhoenix", "Plate", "DragonKnight", "DarkSoul", "RedWing"})
+        EXPECT_TRUE(has(cat.armor_sets, code)) << code;
+    for (const char* code :
+         {"DualKnightBlades", "DualBoneBlades", "DualLightingSwords", "BoneBlade", "Daybreak", "GrandViperStaff"})
+        EXPECT_TRUE(has(cat.weapons, code)) << code;
+    for (const char* code : {"WingOfStorm", "WingsOfDragon", "WingsOfEternal", "WingsOfDimension"})
+        EXPECT_TRUE(has(cat.wings, code)) << code;
+    EXPECT_TRUE(has(cat.offhands, "DragonSlayerShield"));
+    // Each set glows in colours of its own, not the format's default pair.
+    for (const OxArmorSetDef& a : cat.armor_sets) {
+        SCOPED_TRACE(a.code);
+        EXPECT_NE(a.part_color1, kOxDefaultPartColor1);
+        EXPECT_NE(a.part_color1, a.part_color2);
+    }
 }
 
 // Every clip the hero's animation choice can ask for on foot is in the shared skeleton, whatever

@@ -1,6 +1,7 @@
 // The character catalog and what it names: the humanoid skeleton, three bare bodies per class, a
 // starting armour set and weapon for each class, wings, a cape and a book, all plain boxes in flat
 // colours on the shared skeleton.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -117,6 +118,111 @@ constexpr glm::vec3 kSteelGlow1{0.5f, 0.72f, 1.0f}, kSteelGlow2{0.92f, 0.96f, 1.
 constexpr const char* kWings = "NoviceWings";
 constexpr const char* kCape = "TravelerCape";
 
+// Gear the capture tools dress the showcase hero in, beyond the starting sets: without it in the
+// catalog every shot kept the class's starting set, and the rarity wash tinted that one flat colour
+// all over. Each set has plates of its own colour with gold-mixed trims and glow colours of its own.
+struct ShowcaseSet {
+    const char* code;
+    const char* title;
+    const char* class_code;
+    bool female;
+    glm::vec3 plate;
+    glm::vec3 glow1, glow2;
+};
+const ShowcaseSet kShowcaseSets[] = {
+    {"BlackDragon", "Black Dragon", "DarkKnight", false, {0.1f, 0.09f, 0.1f}, {1.0f, 0.7f, 0.2f}, {0.95f, 0.2f, 0.1f}},
+    {"DarkPhoenix", "Dark Phoenix", "DarkKnight", false, {0.58f, 0.16f, 0.06f}, {1.0f, 0.45f, 0.08f}, {1.0f, 0.85f, 0.35f}},
+    {"Plate", "Plate", "DarkKnight", false, {0.56f, 0.57f, 0.6f}, {1.0f, 0.8f, 0.3f}, {1.0f, 0.93f, 0.62f}},
+    {"DragonKnight", "Dragon Knight", "DarkKnight", false, {0.62f, 0.18f, 0.14f}, {0.95f, 0.25f, 0.1f}, {1.0f, 0.75f, 0.3f}},
+    {"DarkSoul", "Dark Soul", "DarkWizard", false, {0.2f, 0.14f, 0.34f}, {0.62f, 0.3f, 1.0f}, {0.4f, 0.85f, 1.0f}},
+    {"RedWing", "Red Wing", "Summoner", true, {0.66f, 0.12f, 0.18f}, {1.0f, 0.3f, 0.45f}, {1.0f, 0.85f, 0.9f}},
+};
+std::string showcase_part_path(const ShowcaseSet& s, const char* part) {
+    return fmt::format("items/armor_sets/{0}/{0}{1}.oxmesh", s.code, part);
+}
+
+struct ShowcaseWeapon {
+    const char* code;
+    const char* title;
+    const char* class_code;
+    const char* category;
+    uint8_t stance;
+    const char* mesh;  // one of the loose items
+};
+const ShowcaseWeapon kShowcaseWeapons[] = {
+    {"DualKnightBlades", "Dual Knight Blades", "DarkKnight", "Sword", 2, "items/weapons/swords/KnightBlade/KnightBlade.oxmesh"},
+    {"DualBoneBlades", "Dual Bone Blades", "DarkKnight", "Sword", 2, "items/weapons/swords/BoneBlade/BoneBlade.oxmesh"},
+    {"DualLightingSwords", "Dual Lighting Swords", "DarkKnight", "Sword", 2,
+     "items/weapons/swords/LightingSword/LightingSword.oxmesh"},
+    {"BoneBlade", "Bone Blade", "DarkKnight", "Sword", 1, "items/weapons/swords/BoneBlade/BoneBlade.oxmesh"},
+    {"Daybreak", "Daybreak", "DarkKnight", "Sword", 1, "items/weapons/swords/Daybreak/Daybreak.oxmesh"},
+    {"GrandViperStaff", "Grand Viper Staff", "DarkWizard", "Staff", 9,
+     "items/weapons/staffs/GrandViperStaff/GrandViperStaff.oxmesh"},
+};
+
+struct ShowcaseWings {
+    const char* code;
+    const char* title;
+    uint8_t tier;
+};
+const ShowcaseWings kShowcaseWings[] = {{"WingOfStorm", "Wing of Storm", 2},
+                                        {"WingsOfDragon", "Wings of Dragon", 2},
+                                        {"WingsOfEternal", "Wings of Eternal", 3},
+                                        {"WingsOfDimension", "Wings of Dimension", 3}};
+std::string showcase_wings_path(const ShowcaseWings& w) { return fmt::format("items/wings/{0}/{0}.oxmesh", w.code); }
+
+constexpr const char* kShowcaseShield = "items/shields/DragonSlayerShield/DragonSlayerShield.oxmesh";
+
+void add_showcase_gear(OxCharacterCatalog& cat, const std::vector<std::string>& all_classes) {
+    for (const ShowcaseSet& s : kShowcaseSets) {
+        OxArmorSetDef a;
+        a.code = s.code;
+        a.display_name = fmt::format("{} Set", s.title);
+        a.allowed_classes = {s.class_code};
+        a.keep_base_head_visible = s.female;
+        a.helm_mesh = showcase_part_path(s, "Helm");
+        a.armor_mesh = showcase_part_path(s, "Armor");
+        a.pants_mesh = showcase_part_path(s, "Pants");
+        a.gloves_mesh = showcase_part_path(s, "Gloves");
+        a.boots_mesh = showcase_part_path(s, "Boots");
+        a.part_color1 = s.glow1;
+        a.part_color2 = s.glow2;
+        cat.armor_sets.push_back(std::move(a));
+    }
+    for (const ShowcaseWeapon& sw : kShowcaseWeapons) {
+        OxWeaponDef w;
+        w.code = sw.code;
+        w.display_name = sw.title;
+        w.category = sw.category;
+        w.allowed_classes = {sw.class_code};
+        w.stance = sw.stance;
+        w.right_hand_mesh = sw.mesh;
+        if (sw.stance == 2) w.left_hand_mesh = sw.mesh;
+        w.part_color1 = kSteelGlow1;
+        w.part_color2 = kSteelGlow2;
+        cat.weapons.push_back(std::move(w));
+    }
+    for (const ShowcaseWings& sw : kShowcaseWings) {
+        OxWingDef w;
+        w.code = sw.code;
+        w.display_name = sw.title;
+        w.tier = sw.tier;
+        w.allowed_classes = all_classes;
+        w.link_bone = kBack;
+        w.local_offset = {0.0f, 0.05f, -0.05f};
+        w.mesh_path = showcase_wings_path(sw);
+        w.effect_kind = "None";
+        cat.wings.push_back(std::move(w));
+    }
+    OxOffhandDef shield;
+    shield.code = "DragonSlayerShield";
+    shield.display_name = "Dragon Slayer Shield";
+    shield.category = "Shield";
+    shield.allowed_classes = {"DarkKnight"};
+    shield.mesh_path = kShowcaseShield;
+    cat.offhands.push_back(std::move(shield));
+}
+
 OxCharacterCatalog make_catalog() {
     OxCharacterCatalog cat;
     std::vector<std::string> all;
@@ -175,6 +281,8 @@ OxCharacterCatalog make_catalog() {
         }
         cat.weapons.push_back(std::move(w));
     }
+
+    add_showcase_gear(cat, all);
 
     OxWingDef wings;
     wings.code = kWings;
@@ -261,7 +369,7 @@ OxMesh weapon_mesh(const ClassRow& c) {
 
 // Items the offline game and the tool shots put in shops, bags and slots, beyond what the classes
 // wear: each gets a small model of its kind so its cell shows a picture.
-enum class Shape3d : uint8_t { Sword, Bow, Shield, Helm, Armor, Potion, Jewel, Wings, Pet, Coin };
+enum class Shape3d : uint8_t { Sword, Bow, Shield, Helm, Armor, Potion, Jewel, Wings, Pet, Coin, Staff };
 struct LooseItem {
     const char* path;
     Shape3d shape;
@@ -287,6 +395,12 @@ const LooseItem kLooseItems[] = {
     {"items/pets/Imp/imp.oxmesh", Shape3d::Pet, {0.55f, 0.15f, 0.2f}},
     // The coin a zen drop is drawn with, one per coin of its pile.
     {"items/consumables/Zen/zen.oxmesh", Shape3d::Coin, {0.95f, 0.76f, 0.22f}},
+    // The showcase hero's wings and weapons (kept last: the colours before them stay as they were).
+    {"items/wings/WingsOfDragon/WingsOfDragon.oxmesh", Shape3d::Wings, {0.55f, 0.16f, 0.12f}},
+    {"items/wings/WingsOfEternal/WingsOfEternal.oxmesh", Shape3d::Wings, {0.95f, 0.9f, 0.7f}},
+    {"items/wings/WingsOfDimension/WingsOfDimension.oxmesh", Shape3d::Wings, {0.45f, 0.3f, 0.8f}},
+    {"items/weapons/swords/LightingSword/LightingSword.oxmesh", Shape3d::Sword, {0.62f, 0.74f, 0.92f}},
+    {"items/weapons/staffs/GrandViperStaff/GrandViperStaff.oxmesh", Shape3d::Staff, {0.3f, 0.55f, 0.35f}},
 };
 
 // A turn of `angle` radians about the z axis.
@@ -311,6 +425,10 @@ MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
         case Shape3d::Shield:
             b.tapered({0.0f, 0.0f, 0.0f}, {0.22f, 0.28f, 0.02f}, {1.1f, 1.0f}, 0);
             b.box({0.0f, 0.0f, 0.025f}, {0.05f, 0.05f, 0.01f}, 0);  // the boss
+            break;
+        case Shape3d::Staff:  // a shaft and a head, as the starting staff
+            b.box({0.0f, 0.0f, 0.0f}, {0.02f, 0.75f, 0.02f}, 0);
+            b.tapered({0.0f, 0.8f, 0.0f}, {0.05f, 0.06f, 0.05f}, {0.5f, 0.5f}, 0);
             break;
         case Shape3d::Helm: return body_part(rig, "Helm", 0.015f, 1.0f);
         case Shape3d::Armor: return body_part(rig, "Armor", 0.015f, 1.0f);
@@ -421,7 +539,7 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         const std::string name = stem.substr(stem.rfind('/') + 1);
         const std::string tex = stem + ".png";
         const bool worn = item.shape == Shape3d::Helm || item.shape == Shape3d::Armor;
-        const bool plated = worn || item.shape == Shape3d::Shield || item.shape == Shape3d::Sword;
+        const bool plated = worn || item.shape == Shape3d::Shield || item.shape == Shape3d::Sword || item.shape == Shape3d::Staff;
         const bool wing = item.shape == Shape3d::Wings;
         const OxMaterialDesc material = plated ? plated_material(name, stem)
                                         : wing ? wing_material(name, tex)
@@ -431,6 +549,21 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         const glm::vec3 colour = jitter(state, item.colour);
         if (plated) add_gear_textures(out, stem, seed, colour);
         else out.push_back({tex, wing ? feather_png(seed, colour) : colour_png(seed, colour), false});
+    }
+
+    // The showcase sets, a little thicker than the starting ones; a part the loose items above
+    // already made is kept.
+    for (const ShowcaseSet& set : kShowcaseSets) {
+        const std::string stem = fmt::format("items/armor_sets/{0}/{0}", set.code);
+        add_gear_textures(out, stem, seed, set.plate);
+        const float slim = set.female ? 0.88f : 1.0f;
+        for (const char* part : kParts) {
+            const std::string path = showcase_part_path(set, part);
+            if (std::any_of(out.begin(), out.end(), [&](const PackFile& f) { return f.path == path; })) continue;
+            const OxMesh mesh = finish_mesh(body_part(rig, part, 0.022f, slim), fmt::format("{}{}", set.code, part),
+                                            plated_material(set.code, stem), &rig);
+            if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
+        }
     }
     return out;
 }

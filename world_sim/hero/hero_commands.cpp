@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ constexpr float kCastReuseRadiusSq = 1.25f * 1.25f;
 constexpr float kNpcTalkDistance = 1.48f;
 constexpr float kNpcOverlapSq = 0.01f;
 constexpr float kPropReachSq = 0.48f * 0.48f;
+constexpr int32_t kBesideNpcRings = 3;
 
 bool dead_or_locked(const HeroState& hero) {
     return hero.action_state == kHeroActionDead || hero.commands_locked != 0;
@@ -170,6 +172,47 @@ bool ws_hero_walk_to_tile(HeroState& hero, const OxMap& map, uint8_t tile_x, uin
     const float cz = static_cast<float>(t.z) + 0.5f;
     show_marker(hero, glm::vec3(cx, ox_map_height_at(map, cx, cz), cz));
     return true;
+}
+
+TileCell ws_tile_beside_npcs(const OxMap& map, std::span<const WorldEntity> entities, glm::vec3 hero_position,
+                             uint8_t tile_x, uint8_t tile_z) {
+    const auto centre = [](int32_t x, int32_t z) {
+        return glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f);
+    };
+    // Nearer than a click on the NPC would stop, the two bodies and name plates overlap.
+    const auto crowds_an_npc = [&](glm::vec2 at) {
+        return std::any_of(entities.begin(), entities.end(), [&](const WorldEntity& e) {
+            return e.is_monster == 0 && e.state != kEntityDying &&
+                   distance_sq(ground(e.position), at) < kNpcTalkDistance * kNpcTalkDistance;
+        });
+    };
+    const TileCell asked{tile_x, tile_z};
+    const glm::vec2 goal = centre(tile_x, tile_z);
+    if (!crowds_an_npc(goal)) return asked;
+    // The nearest ring with a clear cell, and in it the cell nearest the tile (so the NPC stays
+    // within talking range where it can), then the one on the hero's side.
+    const glm::vec2 hero = ground(hero_position);
+    for (int32_t r = 1; r <= kBesideNpcRings; ++r) {
+        std::optional<TileCell> best;
+        float best_goal = 0.0f, best_hero = 0.0f;
+        for (int32_t dz = -r; dz <= r; ++dz) {
+            for (int32_t dx = -r; dx <= r; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
+                const int32_t x = tile_x + dx;
+                const int32_t z = tile_z + dz;
+                if (!tile_walkable(map, x, z) || crowds_an_npc(centre(x, z))) continue;
+                const float to_goal = distance_sq(centre(x, z), goal);
+                const float to_hero = distance_sq(centre(x, z), hero);
+                if (!best || to_goal < best_goal || (to_goal == best_goal && to_hero < best_hero)) {
+                    best = TileCell{static_cast<uint8_t>(x), static_cast<uint8_t>(z)};
+                    best_goal = to_goal;
+                    best_hero = to_hero;
+                }
+            }
+        }
+        if (best) return *best;
+    }
+    return asked;
 }
 
 void ws_hero_walk_to_point(HeroState& hero, glm::vec3 point, bool held, const OxMap* map) {

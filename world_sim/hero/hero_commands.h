@@ -18,6 +18,19 @@ namespace zo {
 // walkable tile within five rings nor a route was found.
 bool ws_hero_walk_to_tile(HeroState& hero, const OxMap& map, uint8_t tile_x, uint8_t tile_z);
 
+struct TileCell {
+    uint8_t x = 0;
+    uint8_t z = 0;
+    bool operator==(const TileCell&) const = default;
+};
+
+// The cell a walk to tile (x, z) should end on: the tile itself, or, when an NPC stands on it, a
+// walkable cell as far from every NPC as a click on the NPC stops (1.48 tiles), in the nearest of
+// the three rings around the tile that has one, nearest the tile and then on the hero's side: the
+// hero stops beside the NPC, not inside it. With no such cell, the tile itself.
+TileCell ws_tile_beside_npcs(const OxMap& map, std::span<const WorldEntity> entities, glm::vec3 hero_position,
+                             uint8_t tile_x, uint8_t tile_z);
+
 // Steers toward a ground point (x, y, z); `held` while the mouse button stays down. Without a map
 // the hero heads straight for the point.
 void ws_hero_walk_to_point(HeroState& hero, glm::vec3 point, bool held, const OxMap* map);

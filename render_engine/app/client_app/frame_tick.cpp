@@ -159,12 +159,13 @@ void continue_held_buttons(ClientApp& app, EngineState& engine) {
 void take_walk_request(EngineState& engine) {
     WorldState& world = engine.world;
     if (!world.walk_request) return;
-    const WalkTileRequest tile = *world.walk_request;
+    const WalkTileRequest asked = *world.walk_request;
     world.walk_request.reset();
     ui_stop_helper_if_running(engine.ui, world);
-    if (!ws_hero_walk_to_tile(world.hero, world.map, tile.x, tile.y)) return;
+    const TileCell tile = ws_tile_beside_npcs(world.map, world.entities.entities, world.hero.position, asked.x, asked.y);
+    if (!ws_hero_walk_to_tile(world.hero, world.map, tile.x, tile.z)) return;
     const glm::vec2 hero{world.hero.position.x, world.hero.position.z};
-    minimap_set_route_target(engine.minimap, MinimapRouteTarget{1, tile.x, tile.y}, hero);
+    minimap_set_route_target(engine.minimap, MinimapRouteTarget{1, tile.x, tile.z}, hero);
     minimap_set_route_path(engine.minimap, world.hero.path);
 }
 

@@ -309,11 +309,12 @@ void world_click(ClientApp& app, const InputServices& s) {
                                           world.camera.yaw * kDegreesToRadians,
                                           world.camera.pitch * kDegreesToRadians)) {
         ui_stop_helper_if_running(ui, world);
-        const auto tx = static_cast<uint8_t>(std::clamp(cell->x, 0, 255));
-        const auto ty = static_cast<uint8_t>(std::clamp(cell->y, 0, 255));
+        const TileCell t = ws_tile_beside_npcs(world.map, world.entities.entities, hero.position,
+                                               static_cast<uint8_t>(std::clamp(cell->x, 0, 255)),
+                                               static_cast<uint8_t>(std::clamp(cell->y, 0, 255)));
         world.follow.reset();
-        if (ws_hero_walk_to_tile(hero, world.map, tx, ty)) {
-            minimap_set_route_target(engine.minimap, MinimapRouteTarget{1, tx, ty}, hero_ground);
+        if (ws_hero_walk_to_tile(hero, world.map, t.x, t.z)) {
+            minimap_set_route_target(engine.minimap, MinimapRouteTarget{1, t.x, t.z}, hero_ground);
             minimap_set_route_path(engine.minimap, hero.path);
         }
         return;

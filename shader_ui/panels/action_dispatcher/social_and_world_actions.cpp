@@ -1575,7 +1575,8 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         const auto map = static_cast<int16_t>(tr.map);
         if (map < 0 || map == world.local_player.map_id) {
             // An unwalkable target leaves the hero standing; the tracker shows the quest either way.
-            (void)ws_hero_walk_to_tile(world.hero, world.map, tr.x, tr.y);
+            const TileCell t = ws_tile_beside_npcs(world.map, world.entities.entities, world.hero.position, tr.x, tr.y);
+            (void)ws_hero_walk_to_tile(world.hero, world.map, t.x, t.z);
         } else {
             if (!slots_hold(ui, WindowKind::WorldMap)) ui_toggle_window(ui, static_cast<uint8_t>(WindowKind::WorldMap));
             info(world, kQuestOtherRegion);

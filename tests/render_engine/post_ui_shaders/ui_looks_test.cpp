@@ -235,6 +235,43 @@ TEST_F(UiLooksTest, WidgetSubModesMatchTheirGolden) {
     expect_golden(quads, 18, 252, 150, 1.0f, "ui_look_widget_modes", kSparkles);
 }
 
+// id 18 variant 24, the item slot and its rarity glow over the nebula: whatever the rank and hover,
+// the nebula's unrelated channels only shape a faint cloud of the slot's colour over a dark well,
+// so a small picture drawn in the slot stays legible (the raw nebula made a bright rainbow).
+TEST_F(UiLooksTest, ItemSlotNebulaStaysADarkWellOfOneColour) {
+    // Saturated primaries texel by texel, bright and dark: the loudest an atlas window can be.
+    atlas = float_texture("ui_atlas", 8, 8, [](uint32_t x, uint32_t y) {
+        const float k = (x + y) % 2 ? 1.0f : 0.2f;
+        const uint32_t c = (x + 2 * y) % 3;
+        return glm::vec4(c == 0 ? k : 0.0f, c == 1 ? k : 0.0f, c == 2 ? k : 0.0f, 1.0f);
+    });
+    struct Case {
+        float rank, grade, hover;
+        glm::vec3 border;
+    };
+    const Case cases[] = {{0, 0.0f, 0, {0, 0, 0}}, {0, 1.0f, 1, {0, 0, 0}}, {1, 0.5f, 0, {0, 0, 0}},
+                          {2, 0.0f, 1, {0, 0, 0}}, {3, 1.0f, 0, {0, 0, 0}}, {4, 0.0f, 1, {0, 0, 0}},
+                          {6, 0.3f, 0, {0.94f, 0.74f, 0.22f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        UiInstance q = quad({0, 0, 48, 48}, 18, {4, 1, 0}, {c.hover, 24, c.rank, c.grade});
+        q.border_color = glm::vec4(c.border, 1.0f);
+        auto img = read(draw_quads({q}, 48, 48, 1.3f, 18u, true));
+        float brightest = 0.0f, widest = 0.0f;
+        // Inside the rim: the well the picture sits on.
+        for (uint32_t y = 6; y < 42; ++y)
+            for (uint32_t x = 6; x < 42; ++x) {
+                const float* px = img.at(x, y);
+                const float top = std::max({px[0], px[1], px[2]}), low = std::min({px[0], px[1], px[2]});
+                brightest = std::max(brightest, top);
+                widest = std::max(widest, top - low);
+            }
+        // Linear values: 0.06 is about sRGB 0.27, a dim well under any picture.
+        EXPECT_LT(brightest, 0.06f);
+        EXPECT_LT(widest, 0.05f);
+    }
+}
+
 // id 11, the thirty nickname looks over 256 x 248 at t = 0.7, one 7 px word of solid coverage per
 // row from look 1 (sovereign gold, top) to 30 (princess tiara, bottom), each swept along its word:
 // gold, ember, frost, emerald, amethyst, bloodmoon, bolt strikes, eclipse corona, spectrum, dawn,

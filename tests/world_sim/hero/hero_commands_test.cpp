@@ -136,6 +136,44 @@ TEST(WalkToTile, FailsWithoutAFreeCellOrARoute) {
     EXPECT_FALSE(ws_hero_walk_to_tile(lost, OxMap{}, 3, 3)) << "no grid: nothing is walkable";
 }
 
+TEST(TileBesideNpcs, AWalkOntoAnNpcsCellEndsOnAFreeCellBesideItOnTheHerosSide) {
+    // The hero comes from the west (x 90.5); an NPC stands on the centre of cell 100, 100. A cell
+    // counts as free 1.48 tiles or more from every NPC, as far as a click on the NPC stops.
+    const glm::vec3 npc{100.5f, 0.0f, 100.5f};
+    const auto rings_blocked = [](int rings) {
+        return [rings](OxMap& m) {
+            block_rect(m, 100 - rings, 100 - rings, 100 + rings, 100 + rings);
+            set_cell_attribute(m, 100, 100, 0);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::vector<WorldEntity> entities;
+        std::function<void(OxMap&)> shape;
+        TileCell ends;
+    };
+    const Case cases[] = {
+        {"no NPC there: the cell itself", {entity(1, false, {104.5f, 0.0f, 100.5f})}, {}, {100, 100}},
+        {"an NPC on it: two cells toward the hero", {entity(1, false, npc)}, {}, {98, 100}},
+        {"an NPC off the cell's centre: the neighbour clear of it nearest the hero",
+         {entity(1, false, {101.2f, 0.0f, 100.9f})}, {}, {99, 100}},
+        {"a monster there is walked onto", {entity(1, true, npc)}, {}, {100, 100}},
+        {"a dying NPC is walked onto", {entity(1, false, npc, 10, kEntityDying)}, {}, {100, 100}},
+        {"the hero's side blocked: the nearest free cell, first in scan order",
+         {entity(1, false, npc)}, [](OxMap& m) { block_rect(m, 98, 98, 98, 102); }, {100, 98}},
+        {"a second NPC beside the first: a cell clear of both",
+         {entity(1, false, npc), entity(2, false, {99.5f, 0.0f, 100.5f})}, {}, {100, 98}},
+        {"the first two rings blocked: the third", {entity(1, false, npc)}, rings_blocked(2), {97, 100}},
+        {"nothing free in three rings: the cell itself", {entity(1, false, npc)}, rings_blocked(3), {100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap map = flat_map();
+        if (c.shape) c.shape(map);
+        EXPECT_EQ(ws_tile_beside_npcs(map, c.entities, {90.5f, 0.0f, 100.5f}, 100, 100), c.ends);
+    }
+}
+
 TEST(WalkToPoint, StraightLineNeedsNoPath) {
     const OxMap map = flat_map(1.0f);
     HeroState h = busy_hero(10.5f, 10.5f);

@@ -179,6 +179,31 @@ TEST(HeroMovement, AClickedTileWalkEndsOnTheCellItsRouteNames) {
     }
 }
 
+TEST(HeroMovement, ATileWalkToAnNpcStopsBesideItWithinTalkRange) {
+    // An auto-navigation aimed at the cell an NPC stands on: the hero ends as far from the NPC as a
+    // click on it stops (their bodies and name plates apart) and near enough to speak to it.
+    for (const glm::vec3 npc : {glm::vec3(106.5f, 0.0f, 103.5f), glm::vec3(95.7f, 0.0f, 100.2f)}) {
+        SCOPED_TRACE(npc.x);
+        CastWorld w;
+        HeroState& h = w.hero();
+        WorldEntity e;
+        e.id = 40;
+        e.position = npc;
+        e.hp = 10;
+        w.world.entities.entities = {e};
+        const auto cell = [](float v) { return static_cast<uint8_t>(std::floor(v)); };
+        const TileCell goal = ws_tile_beside_npcs(w.world.map, w.world.entities.entities, h.position, cell(npc.x),
+                                                  cell(npc.z));
+        ASSERT_TRUE(ws_hero_walk_to_tile(h, w.world.map, goal.x, goal.z));
+        int frames = 0;
+        while (h.walking_to_tile != 0 && frames++ < 2000) tick(w, 1.0f / 60.0f);
+        ASSERT_EQ(h.walking_to_tile, 0);
+        const float apart = std::hypot(h.position.x - npc.x, h.position.z - npc.z);
+        EXPECT_GE(apart, 1.48f) << "the hero stands in the NPC";
+        EXPECT_LE(apart, 2.35f) << "the hero stops out of talking range";
+    }
+}
+
 TEST(HeroMovement, AWallCornerTriesTheAxisSlidesBeforeTurning) {
     // The hero stands just short of cell (101, 101) and walks diagonally into it: 0.06 tiles a frame.
     struct Case {

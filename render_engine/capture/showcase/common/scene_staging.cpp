@@ -30,6 +30,9 @@ constexpr float kStagingWingLift = 0.11f;
 constexpr size_t kStagingIdentityBones = 60;
 constexpr float kShowcaseMana = 2400.0f;
 constexpr int32_t kShowcaseLevel = 400;
+// The life of a level-400 hero, as the docked HUD shot shows it: a new hero's 110 beside level
+// 400 read as a fault.
+constexpr float kShowcaseLife = 3450.0f;
 constexpr int64_t kLeastPercentDamage = 12;
 
 // The attribute byte of a tile, or none outside the 256 x 256 grid or past a short grid's end.
@@ -131,6 +134,9 @@ void set_showcase_class(WorldState& world, std::string_view code, uint8_t tier) 
     HeroState& hero = world.hero;
     hero.evolution_tier = tier;
     hero.level = kShowcaseLevel;
+    hero.hp = kShowcaseLife;
+    hero.max_hp = kShowcaseLife;
+    hero.hp_shown = 1.0f;
     hero.mp = kShowcaseMana;
     hero.max_mp = kShowcaseMana;
     for (size_t i = 0; i < hero.classes.size(); ++i) {

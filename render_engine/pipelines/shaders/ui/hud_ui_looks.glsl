@@ -1006,8 +1006,29 @@ vec4 look_widget(vec4 atlas) {
         break;
     }
     case kWidgetSlot: {
-        // Item slot over its pre-rendered nebula region of the atlas, with a bronze rim.
-        over(acc, atlas.rgb, fill_of(d) * atlas.a);
+        // Item slot (and its rarity glow) over a window of the pre-rendered nebula, with a bronze
+        // rim. The nebula's three channels are unrelated noises: drawn as they are they make a loud
+        // rainbow that hides the small pictures in the slot, so their mean only shapes a faint cloud
+        // of the slot's colour over a dark well. z is the rank (0 standard gold growing with w, the
+        // upgrade ratio; 1 excellent; 2 ancient; 3 wings, mastery, legendary; 4 ordinary; 6 the
+        // border colour).
+        float grade = clamp(v_shader_params.w, 0.0, 1.0);
+        vec3 tint = mix(bronze, gold_hi, grade);
+        if (mode == 1) {
+            float l = 0.5 + 0.5 * sin(2.0 * t);
+            tint = vec3(l, 0.3 * l, 1.0 - l) / max(max(l, 1.0 - l), 0.25);
+        } else if (mode == 2) {
+            tint = mix(vec3(0.08, 0.40, 0.98), vec3(0.10, 0.82, 1.00), 0.5 + 0.5 * sin(2.05 * t));
+        } else if (mode == 3) {
+            tint = vec3(0.95, 0.62, 0.26);
+        } else if (mode == 4) {
+            tint = vec3(0.42, 0.42, 0.46);
+        } else if (mode == 6) {
+            tint = clamp(v_border_color.rgb, 0.0, 1.0);
+        }
+        float cloud = smoothstep(0.30, 0.80, dot(clamp(atlas.rgb, 0.0, 1.0), vec3(1.0 / 3.0)));
+        float glow = (mode == 4 ? 0.10 : mode == 0 ? 0.12 + 0.14 * grade : 0.24) + 0.08 * hover;
+        over(acc, mix(vec3(0.040, 0.042, 0.052), tint, cloud * glow), fill_of(d) * atlas.a * 0.92);
         over(acc, rim_c, rim_of(d, 1.0));
         break;
     }

@@ -680,6 +680,29 @@ const std::vector<SocialCase>& social_cases() {
                          EXPECT_FALSE(e.ui->friends_mail_open);  // the master tree closed it
                          EXPECT_FALSE(e.ui->master_tree_open);
                      }});
+        // A quest traced to the cell its NPC stands on walks the hero to the cell beside the NPC
+        // on its side, not into the NPC; a cell without one is walked to itself.
+        for (auto [npc_x, goal_x] : {std::pair{140.5f, uint8_t{138}}, {150.5f, uint8_t{140}}}) {
+            t.push_back({"a quest trace to an NPC's cell ends beside it", false,
+                         [npc_x](SocialEnv& e) {
+                             WorldState& w = *e.world;
+                             w.map.heights.assign(kOxMapCells, 0.0f);
+                             w.map.attributes.assign(kOxMapCells, 0);
+                             w.hero.position = {130.5f, 0.0f, 120.5f};
+                             WorldEntity npc;
+                             npc.id = 12;
+                             npc.hp = 10;
+                             npc.position = {npc_x, 0.0f, 120.5f};
+                             w.entities.entities = {npc};
+                         },
+                         {make_ui_action(UiActionKind::QuestTrace, UiArgTrace{0xFFFF, 140, 120})},
+                         [goal_x](SocialEnv& e, const std::vector<ClientPacket>&) {
+                             const HeroState& h = e.world->hero;
+                             EXPECT_EQ(h.walking_to_tile, 1);
+                             EXPECT_EQ(h.target_tile_x, goal_x);
+                             EXPECT_EQ(h.target_tile_z, 120);
+                         }});
+        }
         // ---- Offline: nothing leaves unless a row answers locally ----
         t.push_back({"offline rows send nothing", false, nullptr,
                      {make_ui_action(UiActionKind::GuildRefresh), make_ui_action(UiActionKind::PartyRefresh),

@@ -166,16 +166,19 @@ TEST(ShowcaseClass, MatchesTheCodeIgnoringAsciiCase) {
         hero.classes = {staging_class("DarkWizard"), staging_class("DarkKnight"), staging_class("FairyElf")};
         hero.class_index = 0;
         hero.evolution_tier = 1;
-        hero.hp = 321.0f;
-        hero.max_hp = 654.0f;
+        hero.hp = 110.0f;
+        hero.max_hp = 110.0f;
+        hero.hp_shown = 0.4f;
         set_showcase_class(*w, c.code, 3);
         EXPECT_EQ(hero.class_index, c.class_index);
         EXPECT_EQ(hero.evolution_tier, 3);
         EXPECT_EQ(hero.level, 400);
         EXPECT_EQ(hero.mp, 2400.0f);
         EXPECT_EQ(hero.max_mp, 2400.0f);
-        EXPECT_EQ(hero.hp, 321.0f);
-        EXPECT_EQ(hero.max_hp, 654.0f);
+        // A level-400 hero's life, full, whatever it had.
+        EXPECT_EQ(hero.hp, 3450.0f);
+        EXPECT_EQ(hero.max_hp, 3450.0f);
+        EXPECT_EQ(hero.hp_shown, 1.0f);
         // Either way the skills were rebuilt for the new tier.
         EXPECT_EQ(hero.skills.memo_tier, 3);
         EXPECT_EQ(hero.skills.memo_class, hero.classes[c.class_index].code);
