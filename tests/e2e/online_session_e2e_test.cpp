@@ -108,6 +108,7 @@ TEST_F(ClientOnlineSession, AWarpToAMapTheGameFilesLackEndsOnTheCharacterScreenN
 struct QuitCase {
     const char* name;
     const char* realm_command;  // none: the realm answers
+    bool settled = true;        // else at once on entering, the world's pipelines maybe still building
 };
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -118,7 +119,7 @@ TEST_P(ClientOnlineQuit, ExitGameEndsTheRunWithinASecondOnline) {
     const QuitCase& c = GetParam();
     launch_online();
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    ASSERT_TRUE(wait_standing()) << server_log();
+    if (c.settled) ASSERT_TRUE(wait_standing()) << server_log();
     if (c.realm_command) {
         const int ended = realm->ended.load();
         EXPECT_THAT(test::realm_command(*realm, c.realm_command), StartsWith("ok: "));
@@ -131,12 +132,11 @@ TEST_P(ClientOnlineQuit, ExitGameEndsTheRunWithinASecondOnline) {
                                 kReactBound));
     click(kMenuExit);
     expect_quick_clean_quit(*this, Clock::now(), c.name);
-    if (std::getenv("ZO_DEBUG_QUIT")) std::printf("%s", log().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Realm, ClientOnlineQuit,
-                         ::testing::Values(QuitCase{"RealmUp", nullptr}, QuitCase{"RealmDown", "down 60"},
-                                           QuitCase{"RealmHung", "silent 60"}),
+                         ::testing::Values(QuitCase{"RealmUp", nullptr}, QuitCase{"RealmUpOnEntering", nullptr, false},
+                                           QuitCase{"RealmDown", "down 60"}, QuitCase{"RealmHung", "silent 60"}),
                          [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
