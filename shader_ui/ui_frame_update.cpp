@@ -169,8 +169,11 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
         auth.realm_standby = false;
         auth.busy = false;
         auth.busy_seconds = 0.0f;
-        auth.status_is_error = false;
-        auth.status = kLoginServerOnline;
+        // The message that ended the session stays: the player has not read it yet.
+        if (!auth.session_ended_message) {
+            auth.status_is_error = false;
+            auth.status = kLoginServerOnline;
+        }
     }
     if (auth.busy) {
         auth.busy_seconds += dt;

@@ -263,6 +263,12 @@ std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world) {
 
 void ws_event_tracker_rows(const WorldState& world, std::vector<EventTrackerEntry>& rows) {
     if (world.event_tracker.empty()) {
+        // The built-in schedule is the offline world's: online, the events shown live are the
+        // realm's list, and before it has sent one there are none.
+        if (world.net.requests) {
+            rows.clear();
+            return;
+        }
         write_builtin_event_rows(ws_unix_seconds(world.clock), rows);
         return;
     }

@@ -1,5 +1,6 @@
 #include "world_sim/wire_text_caps.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "net_protocol/wire/guild_record.h"
@@ -10,19 +11,45 @@
 #include "net_protocol/wire/player_record.h"
 #include "net_protocol/wire/player_sync.h"
 #include "net_protocol/wire/s6_records.h"
+#include "platform/utf8.h"
 #include "world_sim/chat_and_events.h"
 
 namespace zo {
 namespace {
 
+bool hidden_control(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 void names(std::initializer_list<std::string*> texts) {
-    for (std::string* t : texts) ws_cap_wire_text(*t, kWireNameCap);
+    for (std::string* t : texts) ws_clean_wire_text(*t, kWireNameCap);
 }
 void texts(std::initializer_list<std::string*> list) {
     for (std::string* t : list) ws_cap_wire_text(*t, kWireTextCap);
 }
 
 }  // namespace
+
+void ws_drop_hidden_controls(std::string& text) {
+    size_t out = 0;
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        size_t len = 0;
+        if (!utf8_decode_at(text, i, cp, len)) {
+            cp = 0xFFFD;
+            len = 1;
+        }
+        if (!hidden_control(cp)) {
+            if (out != i) std::copy(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                    text.begin() + static_cast<std::ptrdiff_t>(i + len),
+                                    text.begin() + static_cast<std::ptrdiff_t>(out));
+            out += len;
+        }
+        i += len;
+    }
+    text.resize(out);
+}
 
 void ws_cap_player_texts(PlayerRecord& r) {
     names({&r.name, &r.class_name, &r.guild_name, &r.title, &r.action_name});

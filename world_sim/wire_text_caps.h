@@ -29,7 +29,18 @@ inline void ws_cap_wire_text(std::string& text, size_t max_bytes) {
     text.resize(end);
 }
 
-// The shown texts of one record each, cut by the caps above. Codes, uids and asset paths are keys,
+// Drops, in place, the C0 and C1 controls (NUL included) and the bidirectional controls, which no
+// one-line text may draw or let reorder what follows it. Bytes that are not UTF-8 stay (they are
+// drawn as U+FFFD).
+void ws_drop_hidden_controls(std::string& text);
+// The chat's cleaning: the hidden controls dropped, then the cap.
+inline void ws_clean_wire_text(std::string& text, size_t max_bytes) {
+    ws_drop_hidden_controls(text);
+    ws_cap_wire_text(text, max_bytes);
+}
+
+// The shown texts of one record each, cut by the caps above; names also lose their hidden
+// controls. Codes, uids and asset paths are keys,
 // not texts, and are left whole.
 void ws_cap_player_texts(PlayerRecord& record);
 void ws_cap_item_texts(ItemRecord& item);

@@ -46,6 +46,7 @@ struct ClientOnline : ClientPlay {
         auto staged = stage_client(run_dir, std::nullopt, true);
         ASSERT_TRUE(staged) << error_text(staged.error());
         std::ofstream(run_dir / "settings.json") << kUserSettings;
+        std::ofstream(run_dir / "crash.txt") << kOldCrashReport;
         stage_second_map();
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
         launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});

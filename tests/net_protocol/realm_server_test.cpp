@@ -463,3 +463,98 @@ TEST(RealmServer, ARealmThatVanishesWithoutClosingIsFoundByKeepAlive) {
 
 }  // namespace
 }  // namespace zo
+
+namespace zo {
+namespace {
+
+TEST(RealmServerCommands, AnswerEachLineWithOneLine) {
+    auto realm = test::start_realm_server();
+    struct Case {
+        const char* line;
+        const char* answer_starts;
+    };
+    const Case cases[] = {
+        {"drop", "ok: "},          {"  drop \r", "ok: "},        {"down 0.5", "ok: down for 0.5 s"},
+        {"silent 0.2", "ok: "},    {"refuse-enter", "ok: "},     {"password pw2", "ok: player1 "},
+        {"warp-missing", "ok: "},  {"", "error: unknown"},       {"dance", "error: unknown command \"dance\""},
+        {"down", "error: unknown"}, {"down x", "error: down takes seconds"}, {"down -1", "error: "},
+        {"silent 0", "error: "},   {"down 4000", "error: "},     {"down nan", "error: "},
+        {"drop now", "error: unknown"}, {"password a b", "error: unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string answer = test::realm_command(*realm, c.line);
+        EXPECT_THAT(answer, testing::StartsWith(c.answer_starts));
+        EXPECT_EQ(answer.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+// The commands as the client meets them: a changed password refuses the old one and takes the new;
+// a refused enter-world leaves the session signed in and out of the world, and the next enter
+// works; a drop ends the connection; a hung realm answers what waited once it goes on; a realm
+// down takes no session until its time is up.
+TEST(RealmServerCommands, PlayTheirFaultsOnTheConnection) {
+    auto realm = test::start_realm_server();
+    NetClient net = net_client_connect(realm->address());
+    EXPECT_THAT(test::realm_command(*realm, "password fresh-one"), testing::StartsWith("ok: "));
+    net_send_auth_login(net, "player1", "secret1");
+    auto refused = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_FALSE(refused.back().auth_result->ok);
+    EXPECT_EQ(refused.back().auth_result->message, test::kRealmBadLogin);
+    net_send_auth_login(net, "player1", "fresh-one");
+    auto accepted = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(accepted.empty());
+    EXPECT_TRUE(accepted.back().auth_result->ok);
+
+    test::realm_command(*realm, "refuse-enter");
+    net_send_char_enter_game(net, 0);
+    auto no_entry = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(no_entry.empty());
+    EXPECT_EQ(no_entry.back().auth_result->kind, "CHAR_ENTER_GAME");
+    EXPECT_FALSE(no_entry.back().auth_result->ok);
+    EXPECT_EQ(no_entry.back().auth_result->message, test::kRealmEnterRefused);
+    net_send_char_enter_game(net, 0);
+    receive_until(net, "CHAT_MESSAGE");
+    net_world_entered(net, net_session_number(net));
+
+    // Hung: a move sent meanwhile is neither logged nor answered until the silence ends.
+    test::realm_command(*realm, "silent 1");
+    const auto hung_at = Clock::now();
+    net_send_player_state(net, 156, 163, 4, 0, "", 0.0f, 0.0f, 0.0f, 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(test::realm_requests(*realm, kActionPlayerState).empty());
+    EXPECT_FALSE(receive_until(net, "VIEWPORT_ENTITIES", 5s).empty());
+    EXPECT_GE(Clock::now() - hung_at, 900ms);
+    EXPECT_EQ(test::realm_requests(*realm, kActionPlayerState).size(), 1u);
+    EXPECT_TRUE(net.connected->load()) << "the connection was kept";
+
+    // Warped to the missing map: the sync names it.
+    test::realm_command(*realm, "warp-missing");
+    auto warp = receive_until(net, "PLAYER_SYNC");
+    ASSERT_FALSE(warp.empty());
+    ASSERT_TRUE(warp.back().player_sync);
+    EXPECT_EQ(warp.back().player_sync->player.map_id, realm->script.missing_map);
+
+    // Dropped, then down: no session until the time is up.
+    test::realm_command(*realm, "down 1.5");
+    const auto down_at = Clock::now();
+    while (realm->ended.load() < 1 && Clock::now() - down_at < 5s) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(realm->ended.load(), 1);
+    // Sent once the client has seen the close, so that it is held for the next connection.
+    while (net.connected->load() && Clock::now() - down_at < 5s) std::this_thread::sleep_for(5ms);
+    net_send_auth_login(net, "player1", "fresh-one");
+    auto back = receive_until(net, "AUTH_RESULT", 10s);
+    ASSERT_FALSE(back.empty());
+    EXPECT_TRUE(back.back().auth_result->ok);
+    EXPECT_GE(Clock::now() - down_at, 1400ms) << "a session before the realm was up again";
+    EXPECT_EQ(realm->sessions.load(), 2);
+
+    test::realm_command(*realm, "drop");
+    while (realm->ended.load() < 2 && Clock::now() - down_at < 10s) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(realm->ended.load(), 2);
+    EXPECT_EQ(realm->violations.load(), 0) << test::realm_log_text(*realm);
+}
+
+}  // namespace
+}  // namespace zo

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net_protocol/request_builders_support.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -99,6 +100,28 @@ TEST(EventTracker, ServerRowsCountDownFromTheirReceipt) {
     const auto builtin = ws_event_tracker_rows(none);
     ASSERT_EQ(builtin.size(), 28u) << "no server rows: the built-in list";
     EXPECT_TRUE(builtin[0].active) << "the clock's time: skeleton runs";
+}
+
+// Online the built-in schedule would show bosses alive and invasions running that the realm never
+// named: until its list comes there are no rows, and then its rows.
+TEST(EventTracker, OnlineOnlyTheRealmsListIsShown) {
+    WorldState w;
+    w.net = test::make_online_client().net;
+    ManualClock time;
+    time.unix_ms_now = (kSomeMidnight + 300) * 1000;
+    w.clock = manual_clock(time);
+    std::vector<EventTrackerEntry> reused(3);
+    ws_event_tracker_rows(w, reused);
+    EXPECT_TRUE(reused.empty());
+    EXPECT_TRUE(ws_event_tracker_rows(w).empty());
+
+    EventTrackerEntry row;
+    row.event_key = "miniboss_hydra";
+    row.seconds_to_change = 30;
+    w.event_tracker = {row};
+    const auto rows = ws_event_tracker_rows(w);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].event_key, "miniboss_hydra");
 }
 
 TEST(EventTracker, RowsWrittenOverAReusedListMatchAFreshOne) {

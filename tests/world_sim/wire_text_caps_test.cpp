@@ -40,6 +40,45 @@ TEST(WireTextCaps, CutsOnACharacterBoundary) {
     }
 }
 
+// Names the realm sends, drawn on the name plates and in the lists: control characters (NUL among
+// them) and the bidirectional controls go, as the chat drops them from its lines; letters stay.
+TEST(WireTextCaps, NamesFromTheRealmLoseTheirControlCharacters) {
+    struct Case {
+        const char* name;
+        std::string raw;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"NUL inside", std::string("Al\0dric", 7), "Aldric"},
+        {"escape sequence", "\x1b[31mRed", "[31mRed"},
+        {"tab and line feed", "Two\tLines\n", "TwoLines"},
+        {"delete and a C1 control", "A\x7f\xc2\x85" "B", "AB"},
+        {"right-to-left override", "evil\xe2\x80\xaegnp", "evilgnp"},
+        {"letters and signs stay", "Zo\xc3\xab \xe2\x98\x86", "Zo\xc3\xab \xe2\x98\x86"},
+        {"bytes that are not UTF-8 stay", "A\xff" "B", "A\xff" "B"},
+        {"nothing but controls", std::string("\0\x01\x1f", 3), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FedWorld f;
+        f.world.local_player.level = 0;  // nothing is stale
+        ServerPacket players = test::packet("PLAYERS_SYNC");
+        PlayerRecord r;
+        r.player_id = 5;
+        r.name = r.guild_name = c.raw;
+        players.players = {r};
+        ServerPacket view = test::sample_world_snapshot(2, 0, 0);
+        view.packet_type = "VIEWPORT_ENTITIES";
+        for (EntitySpawn& s : view.entity_spawns) s.display_name = c.raw;
+        f.receive({players, view});
+        ASSERT_EQ(f.world.remote_players.size(), 1u);
+        EXPECT_EQ(f.world.remote_players[0].record.name, c.shown);
+        EXPECT_EQ(f.world.remote_players[0].record.guild_name, c.shown);
+        ASSERT_EQ(f.world.entities.entities.size(), 2u);
+        for (const WorldEntity& e : f.world.entities.entities) EXPECT_EQ(e.display_name, c.shown);
+    }
+}
+
 // A server may send names of any length; the world keeps what a line of the UI can show.
 TEST(WireTextCaps, EventRowsAndReliquaryTextsEnterTheWorldCapped) {
     const std::string huge(100'000, 'N');

@@ -13,6 +13,7 @@
 #include "world_sim/entities/visuals.h"
 #include "world_sim/name_tables.h"
 #include "world_sim/sim_common.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -275,6 +276,8 @@ WorldEntity ws_entity_from_spawn(const EntitySpawn& spawn, const OxMap& map) {
 
     e.code_name = spawn.code_name;
     e.display_name = spawn.display_name;
+    // The name plates draw it: no control characters (the chat drops them too).
+    ws_drop_hidden_controls(e.display_name);
     e.role_text = spawn.role_text;
     e.armor_set = armor_set_of(sf::armor_set_path(spawn));
     if (e.is_monster || spawn.type_id != kBowNpcType) e.weapon_mesh = ws_equipment_asset_path(sf::right_hand_prefab(spawn));

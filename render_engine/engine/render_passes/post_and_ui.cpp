@@ -22,6 +22,7 @@
 #include "render_engine/hud/world_map/teleport_map_view.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/panels/window_manager.h"
 #include "vfs_pack/asset_path.h"
 #include "world_sim/chat_and_events.h"
@@ -512,7 +513,15 @@ void load_map_on_change(EngineState& e) {
     if (!map) {
         log_line("Render", fmt::format("Could not load map {}: {}", wanted, error_text(map.error())));
         e.failed_map_id = wanted;
-        if (!account && e.world_ready) stay_on_loaded_map(e, wanted);
+        if (!account && e.world_ready) {
+            // Online the realm has the hero on that map: staying where it was would put it in two
+            // places, so the player leaves the world instead.
+            if (e.world.net.requests) {
+                auth_leave_world_for_missing_map(e.ui, e.world, minimap_map_title(wanted).display, wanted);
+            } else {
+                stay_on_loaded_map(e, wanted);
+            }
+        }
         return;
     }
     e.failed_map_id.reset();

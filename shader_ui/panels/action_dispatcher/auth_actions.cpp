@@ -37,6 +37,7 @@ namespace {
 void status(UiState& ui, std::string_view text, bool error) {
     ui.auth.status.assign(text);
     ui.auth.status_is_error = error;
+    ui.auth.session_ended_message = false;
 }
 
 // The character screen's requests, which only a realm can answer.
@@ -132,6 +133,7 @@ void back_to_login(UiState& ui, WorldState& world) {
     a.select_anim = 0.0f;
     a.logged_in = false;
     a.status = kAuthStatusEnterLogin;
+    a.session_ended_message = false;
     forget_unremembered_password(a);
 }
 
@@ -435,6 +437,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         a.login_ban.reset();
         a.status_is_error = false;
         a.status = a.register_mode ? "Create a new account." : std::string(kAuthStatusEnterLogin);
+        a.session_ended_message = false;
         return;
     case UiActionKind::AuthToggleShowPassword: a.show_password = !a.show_password; return;
     case UiActionKind::AuthToggleRememberLogin:

@@ -83,6 +83,13 @@ struct AuthScreenState {
     bool realm_standby = false;
     bool was_connected = false;
     bool connection_interrupted = false;
+    // The silent sign-in and re-entry after a connection lost in the world are out: the world
+    // counts as restored only once the realm has taken both.
+    bool restoring = false;
+    // The status line holds the realm's message that ended the session (an eviction, a refused
+    // automatic sign-in or re-entry): the realm-offline standby keeps it readable and its end
+    // keeps it shown. Cleared by the player's next request from the login form.
+    bool session_ended_message = false;
     uint32_t seen_sessions = 0;  // the connection thread's session count at the last frame
     bool create_form_open = false;
     bool delete_account_open = false;

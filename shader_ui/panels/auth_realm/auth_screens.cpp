@@ -95,6 +95,9 @@ void standby_screen(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     }
 
     backdrop(ui, quads, regions, W, H, glm::vec4(0.014f, 0.013f, 0.012f, 0.54f));
+    // The message that ended the session (an eviction, a refused automatic sign-in) says why the
+    // player is here: it stays readable over the dimmed form, below the panel.
+    if (ui.auth.session_ended_message) ui_login_form_status_line(ui, quads, W, H);
     const float px = auth_centred_origin(W, 476.0f);
     const float py = auth_centred_origin(H, 270.0f);
     auth_window_frame(ui, quads, {px, py, 476.0f, 270.0f}, 44.0f, kStandbyTitle);

@@ -131,6 +131,15 @@ void ui_auth_exit_button(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
     }
 }
 
+void ui_login_form_status_line(UiState& ui, std::vector<UiQuad>& quads, float W, float H) {
+    const AuthScreenState& a = ui.auth;
+    if (!a.register_mode && a.login_ban) return;
+    const float height = a.register_mode ? 436.0f : 362.0f;
+    const float x0 = std::round(std::max((W - kPanelWidth) / 2.0f, 8.0f));
+    const float y0 = std::round((H - height) / 2.0f);
+    status_line(ui, quads, x0 + 198.0f, y0 + (a.register_mode ? 410.0f : 336.0f));
+}
+
 void ui_panel_login_form(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float W, float H,
                          glm::vec2 cursor, int64_t now_ms) {
     const AuthScreenState& a = ui.auth;

@@ -26,6 +26,9 @@ inline constexpr std::string_view kBanReasonNone = "Administrative suspension ap
 // now_ms: the wall clock the suspension card counts down against.
 void ui_panel_login_form(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float screen_w,
                          float screen_h, glm::vec2 cursor, int64_t now_ms);
+// The form's status line alone, where the form draws it (none while the suspension card stands in
+// its place).
+void ui_login_form_status_line(UiState& ui, std::vector<UiQuad>& quads, float screen_w, float screen_h);
 // One input field; `shown` is what it displays (the value, or the masked password).
 void ui_auth_text_field(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, UiRect rect,
                         std::string_view shown, std::string_view placeholder, int64_t field, float reserve,

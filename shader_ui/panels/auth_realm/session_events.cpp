@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/app/settings/settings_store.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_notices.h"
@@ -82,6 +85,7 @@ std::filesystem::path secret_dir(const UiState& ui) {
 void set_status(AuthScreenState& a, std::string_view text, bool error) {
     a.status.assign(text);
     a.status_is_error = error;
+    a.session_ended_message = false;
 }
 
 // The overlays of the world view that an account change closes, with the settings key capture.
@@ -136,6 +140,7 @@ void signed_in_common(UiState& ui, WorldState& world, AuthResult& r, bool clear_
     }
     a.logged_in = true;
     a.status_is_error = false;
+    a.session_ended_message = false;
     if (a.characters.empty()) {
         a.status = kNoHeroesYet;
     } else {
@@ -328,10 +333,15 @@ void account_deleted(UiState& ui, WorldState& world, const AuthResult& r) {
     a.status = r.message;
 }
 
-void evicted(UiState& ui, WorldState& world, const AuthResult& r) {
+// Out of the world (or off the character screen) to the login form with the realm's message, as
+// for an eviction.
+void back_to_login_form(UiState& ui, WorldState& world, std::string_view message) {
     AuthScreenState& a = ui.auth;
+    const bool in_world = !a.on_account_screens;
     a.pending_login = kPendingLoginNone;
     a.connection_interrupted = false;
+    a.restoring = false;
+    a.enter_requested = false;
     a.create_form_open = false;
     a.delete_armed = false;
     empty_window_slots(ui);
@@ -341,10 +351,14 @@ void evicted(UiState& ui, WorldState& world, const AuthResult& r) {
     ui.game_menu_open = false;
     ui.skill_picker_open = false;
     ws_world_reset_session(world);
+    if (in_world) net_world_left(world.net);
     a.logged_in = false;
-    set_status(a, r.message, true);
+    set_status(a, message, true);
+    a.session_ended_message = true;
     a.on_account_screens = true;
 }
+
+void evicted(UiState& ui, WorldState& world, const AuthResult& r) { back_to_login_form(ui, world, r.message); }
 
 // A failed request: one silent re-login when the message asks to sign in, else the message.
 void failed_request(UiState& ui, WorldState& world, const AuthResult& r) {
@@ -357,6 +371,9 @@ void handle_reply(UiState& ui, WorldState& world, AuthResult& r) {
     const std::string_view kind = r.kind;
     if (kind == "LOGIN" || kind == "REGISTER") {
         if (r.ok) return signed_in(ui, world, r, kind == "REGISTER");
+        // A silent sign-in was refused (the password changed since the player typed it): in the
+        // world, the world is gone, not restored; either way the session has ended.
+        if (!a.on_account_screens || a.pending_login != kPendingLoginNone) return back_to_login_form(ui, world, r.message);
         a.pending_login = kPendingLoginNone;
         a.logged_in = false;
         return set_status(a, r.message, true);
@@ -379,6 +396,10 @@ void handle_reply(UiState& ui, WorldState& world, AuthResult& r) {
         log_line(kAuthLogTag, "Ignored an enter-world answer that no pending request asked for");
         return;
     }
+    if (kind == "CHAR_ENTER_GAME" && !r.ok && a.restoring) {
+        // The re-entry after a lost connection was refused: the realm has the hero out of the world.
+        return back_to_login_form(ui, world, r.message);
+    }
     if (kind == "CHAR_CREATE" || kind == "CHAR_DELETE" || kind == "CHAR_ENTER_GAME") {
         if (!r.ok) {
             failed_request(ui, world, r);
@@ -386,7 +407,12 @@ void handle_reply(UiState& ui, WorldState& world, AuthResult& r) {
             if (kind == "CHAR_ENTER_GAME" && a.pending_login != 1) a.enter_requested = false;
             return;
         }
-        if (kind == "CHAR_ENTER_GAME") return enter_world(ui, world, r);
+        if (kind == "CHAR_ENTER_GAME") {
+            const bool restored = std::exchange(a.restoring, false);
+            enter_world(ui, world, r);
+            if (restored) ui_log_system_line(world, kConnectionRestored, {});
+            return;
+        }
         if (kind == "CHAR_DELETE") {
             ws_world_reset_session(world);
             empty_window_slots(ui);
@@ -426,6 +452,7 @@ void connection_notices(UiState& ui, WorldState& world) {
     const bool unseen_drop = connected && a.was_connected && a.seen_sessions != 0 && sessions != a.seen_sessions;
     if (a.on_account_screens || a.enforcement) {
         a.connection_interrupted = false;
+        a.restoring = false;
         // Signed in on the character screen when a new session opens: the realm does not know it
         // yet, so sign in again, silently; a request held through the outage follows the sign-in.
         const bool new_session = connected && a.seen_sessions != 0 && sessions != a.seen_sessions;
@@ -442,10 +469,11 @@ void connection_notices(UiState& ui, WorldState& world) {
         if (connected && a.connection_interrupted && (!a.was_connected || unseen_drop)) {
             a.connection_interrupted = false;
             if (!trim_unicode_white_space(a.login).empty() && !a.password.empty()) {
+                // "Connection restored" waits for the realm to take the sign-in and the re-entry.
                 a.pending_login = 1;
                 a.pending_slot = cap_slot(a.selected_slot);
+                a.restoring = true;
                 send_login(a, world.net);
-                ui_log_system_line(world, kConnectionRestored, {});
             }
         }
     }
@@ -494,8 +522,18 @@ void auth_send_enter_game(AuthScreenState& a, NetClient& net, uint8_t slot) {
     net_send_char_enter_game(net, slot);
 }
 
+void auth_leave_world_for_missing_map(UiState& ui, WorldState& world, std::string_view map_name, uint32_t map_id) {
+    if (ui.auth.on_account_screens) return;
+    // The game menu's SWITCH CHARACTER: the realm is told the hero left, and lists it again.
+    dispatch_ui_action(ui, make_ui_action(UiActionKind::MenuSwitchCharacter), 0.0f, 0.0f, world);
+    clear_centre_notice(ui);
+    set_status(ui.auth, fmt::format("{} (map {}) is not in the game files.", map_name, map_id), true);
+    log_line(kAuthLogTag, fmt::format("Left the world for the character screen: map {} is not in the game files", map_id));
+}
+
 void auth_forget_requests(AuthScreenState& a, NetClient& net) {
     a.enter_requested = false;
+    a.restoring = false;
     net_forget_held_request(net);
     net_world_left(net);
 }

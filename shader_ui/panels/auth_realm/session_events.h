@@ -39,6 +39,11 @@ void auth_send_enter_game(AuthScreenState& auth, NetClient& net, uint8_t slot);
 // ends.
 void auth_forget_requests(AuthScreenState& auth, NetClient& net);
 
+// Online, the map the realm moved the hero to is not in the game files: the client cannot stay in
+// a world the realm does not have it in, so it leaves the world for the character screen, telling
+// the realm, with a status naming the missing map.
+void auth_leave_world_for_missing_map(UiState& ui, WorldState& world, std::string_view map_name, uint32_t map_id);
+
 // A second click on the same occupied slot within 0.48 s (monotonic nanoseconds).
 bool ui_is_double_click(uint8_t slot, const std::optional<std::pair<uint8_t, uint64_t>>& last, uint64_t now_ns);
 

@@ -18,36 +18,6 @@ bool mentions_zen(std::string_view text) {
     return text.find("Zen") != std::string_view::npos || text.find("zen") != std::string_view::npos;
 }
 
-// C0 and C1 controls and the bidirectional controls: a line must not reorder or hide the rows
-// drawn after it, nor draw control glyphs.
-bool hidden_control(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-}
-
-// Drops the hidden controls in place and cuts the text to the view's limit. Bytes that are not
-// UTF-8 stay (they are drawn as U+FFFD).
-void clean_text(std::string& text, size_t limit) {
-    size_t out = 0;
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        size_t len = 0;
-        if (!utf8_decode_at(text, i, cp, len)) {
-            cp = 0xFFFD;
-            len = 1;
-        }
-        if (!hidden_control(cp)) {
-            if (out != i) std::copy(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                    text.begin() + static_cast<std::ptrdiff_t>(i + len),
-                                    text.begin() + static_cast<std::ptrdiff_t>(out));
-            out += len;
-        }
-        i += len;
-    }
-    text.resize(out);
-    ws_cap_wire_text(text, limit);
-}
-
 void evict_one(std::deque<ChatLine>& lines) {
     const auto system = std::find_if(lines.begin(), lines.end(), [](const ChatLine& l) { return kind_of(l) > 7; });
     if (system != lines.end()) {
@@ -110,9 +80,9 @@ void chat_sync_frame(ChatView& chat, const WorldState& world, float dt) {
         while (chat.lines.size() >= kChatViewLineCapacity) evict_one(chat.lines);
         chat.lines.push_back(line);
         ChatLine& copy = chat.lines.back();
-        clean_text(copy.text, kChatViewTextLimit);
-        clean_text(copy.sender, kChatNameLimit);
-        clean_text(copy.peer, kChatNameLimit);
+        ws_clean_wire_text(copy.text, kChatViewTextLimit);
+        ws_clean_wire_text(copy.sender, kChatNameLimit);
+        ws_clean_wire_text(copy.peer, kChatNameLimit);
         if (chat_line_visible(chat, copy) && chat.scroll != 0 && copy.quiet == 0)
             chat.scroll = std::min(chat.scroll + 1, kChatScrollLimit);
     }

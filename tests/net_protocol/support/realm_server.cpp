@@ -1,6 +1,8 @@
 #include "net_protocol/support/realm_server.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +20,20 @@ constexpr auto kReadWait = 40ms;
 constexpr auto kViewportGap = 500ms;
 // Tiles a hero may cover between two of its reports.
 constexpr int32_t kLongestStep = 12;
+
+int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Down by the test's switch or for the seconds a `down` command gave.
+bool realm_is_down(const RealmServer& realm) { return realm.faults.down || steady_now_ns() < realm.down_until_ns; }
+bool realm_is_hung(const RealmServer& realm) { return steady_now_ns() < realm.silent_until_ns; }
+
+std::string account_password(RealmServer& realm) {
+    std::lock_guard lock(realm.mutex);
+    return realm.script.password;
+}
 
 // What one connection knows of its client.
 struct SessionState {
@@ -166,17 +182,23 @@ ServerPacket monster_moves(SessionState& s) {
     return p;
 }
 
-// The hero taken to the script's warp place: the sync that moves it, then the view there.
-std::vector<ServerPacket> warp_records(const RealmScript& script, SessionState& s, std::string_view destination) {
-    s.hero.map_id = script.warp_map;
-    s.hero.cell_x = script.warp_x;
-    s.hero.cell_y = script.warp_y;
-    s.spawns = script.warp_spawns;
+// The hero taken to a place: the sync that moves it, then the view there.
+std::vector<ServerPacket> move_hero(SessionState& s, int32_t map, int32_t x, int32_t y, std::vector<EntitySpawn> spawns,
+                                    std::string_view destination) {
+    s.hero.map_id = map;
+    s.hero.cell_x = x;
+    s.hero.cell_y = y;
+    s.spawns = std::move(spawns);
     s.loot.reset();
     std::vector<ServerPacket> out;
     out.push_back(player_sync(s, "PLAYER_WARP", fmt::format("Warped to {}", destination), 0, 0));
     out.push_back(snapshot(s));
     return out;
+}
+
+// The script's warp place.
+std::vector<ServerPacket> warp_records(const RealmScript& script, SessionState& s, std::string_view destination) {
+    return move_hero(s, script.warp_map, script.warp_x, script.warp_y, script.warp_spawns, destination);
 }
 
 // False when the connection failed meanwhile.
@@ -206,7 +228,7 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
         return send_all(realm, session, out);
     }
     if (action == kActionAuthLogin) {
-        if (request.login != script.login || request.password != script.password) {
+        if (request.login != script.login || request.password != account_password(realm)) {
             s.signed_in = false;
             s.in_world = false;
             out.push_back(refusal("LOGIN", kRealmBadLogin));
@@ -222,6 +244,8 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
         out.push_back(std::move(status));
     } else if (action == kActionCharLeaveWorld) {
         s.in_world = false;  // no answer
+    } else if (action == kActionCharEnterGame && realm.refuse_next_enter.exchange(false)) {
+        out.push_back(refusal("CHAR_ENTER_GAME", kRealmEnterRefused));
     } else if (action == kActionCharEnterGame) {
         s.in_world = true;
         out.push_back(auth_answer(s, "CHAR_ENTER_GAME", fmt::format("Entering the realm as {}...", s.hero.name)));
@@ -311,12 +335,37 @@ std::optional<Result<ReceivedRequest>> take_request(ServerSession& session, std:
     return request;
 }
 
+// Logs and answers every whole request that has arrived; false when the connection must end.
+bool take_requests(RealmServer& realm, ServerSession& session, SessionState& s) {
+    while (auto taken = take_request(session, s.pending)) {
+        if (!*taken) return false;
+        RealmRequest logged{s.number, (*taken)->sequence, (*taken)->packet};
+        logged.violation = !allowed(s, logged.packet.action);
+        if (logged.violation) ++realm.violations;
+        {
+            std::lock_guard lock(realm.mutex);
+            realm.log.push_back(logged);
+        }
+        if (realm.on_request) realm.on_request(logged);
+        if (!answer(realm, session, s, (*taken)->packet)) return false;
+        if (realm_is_hung(realm)) break;
+    }
+    return true;
+}
+
 void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
     auto read_wait = std::chrono::milliseconds(kReadWait);
     (void)tcp_set_recv_timeout(session.socket, read_wait);
     std::vector<uint8_t> chunk(65536);
+    const uint64_t drops_at_start = realm.drops.load();
     while (!realm.stop) {
-        if (realm.faults.drop_session.exchange(false) || realm.faults.down) return;
+        if (realm.faults.drop_session.exchange(false) || realm_is_down(realm) || realm.drops != drops_at_start) return;
+        // Hung: what the client sends waits in the socket, as in a stopped process's.
+        if (realm_is_hung(realm)) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        if (!s.pending.empty() && !take_requests(realm, session, s)) return;
         std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
         {
             std::lock_guard lock(realm.mutex);
@@ -326,6 +375,11 @@ void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
             if (!send_frame(realm, session, make(session))) return;
         if (s.in_world && realm.warp_now.exchange(false) &&
             !send_all(realm, session, warp_records(realm.script, s, "the realm's call")))
+            return;
+        if (s.in_world && realm.warp_missing_now.exchange(false) &&
+            !send_all(realm, session,
+                      move_hero(s, realm.script.missing_map, realm.script.missing_x, realm.script.missing_y, {},
+                                "a map the game files lack")))
             return;
 
         const int period_ms = realm.move_period_ms.load();
@@ -354,18 +408,8 @@ void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
         }
         if (*n == 0) return;
         s.pending.insert(s.pending.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(*n));
-        while (auto taken = take_request(session, s.pending)) {
-            if (!*taken) return;
-            RealmRequest logged{s.number, (*taken)->sequence, (*taken)->packet};
-            logged.violation = !allowed(s, logged.packet.action);
-            if (logged.violation) ++realm.violations;
-            {
-                std::lock_guard lock(realm.mutex);
-                realm.log.push_back(logged);
-            }
-            if (realm.on_request) realm.on_request(logged);
-            if (!answer(realm, session, s, (*taken)->packet)) return;
-        }
+        // A read under way when the realm hung keeps its bytes for the end of the silence.
+        if (!realm_is_hung(realm) && !take_requests(realm, session, s)) return;
     }
 }
 
@@ -374,10 +418,12 @@ void run(RealmServer& realm) {
         auto socket = tcp_accept(realm.listener.listener, kAcceptWait);
         if (!socket) continue;
         // Down: the connection is closed before its hello, as by a realm that is not there.
-        if (realm.faults.down) {
+        if (realm_is_down(realm)) {
             tcp_close(*socket);
             continue;
         }
+        // Hung: the kernel took the connection; its hello waits for the realm to go on.
+        while (realm_is_hung(realm) && !realm.stop) std::this_thread::sleep_for(10ms);
         // The client's probe connects and closes without a hello; that is no session.
         ServerHelloPlan plan;
         plan.no_reply = realm.faults.silent_hello.load();
@@ -526,6 +572,62 @@ std::string realm_request_line(const RealmRequest& r) {
     if (p.action == kActionPlayerWarp) out += fmt::format(" to={}", p.warp_destination);
     if (r.violation) out += " REFUSED";
     return out;
+}
+
+namespace {
+
+// Seconds of a timed command: a finite number above 0 and at most an hour.
+std::optional<std::chrono::nanoseconds> command_seconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0 ||
+        seconds > 3600)
+        return std::nullopt;
+    return std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9));
+}
+
+}  // namespace
+
+std::string realm_command(RealmServer& realm, std::string_view line) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    const size_t gap = line.find_first_of(" \t");
+    const std::string_view verb = line.substr(0, gap);
+    std::string_view arg = gap == std::string_view::npos ? std::string_view{} : line.substr(gap + 1);
+    while (!arg.empty() && blank(arg.front())) arg.remove_prefix(1);
+
+    if (verb == "drop" && arg.empty()) {
+        ++realm.drops;
+        return "ok: every connection closed";
+    }
+    if ((verb == "down" || verb == "silent") && !arg.empty()) {
+        const auto span = command_seconds(arg);
+        if (!span) return fmt::format("error: {} takes seconds, above 0 and at most 3600 (not \"{}\")", verb, arg);
+        const int64_t until = steady_now_ns() + span->count();
+        if (verb == "down") {
+            realm.down_until_ns = until;
+            return fmt::format("ok: down for {} s, every connection closed", arg);
+        }
+        realm.silent_until_ns = until;
+        return fmt::format("ok: silent for {} s, the connections kept", arg);
+    }
+    if (verb == "refuse-enter" && arg.empty()) {
+        realm.refuse_next_enter = true;
+        return "ok: the next CHAR_ENTER_GAME is refused";
+    }
+    if (verb == "password" && !arg.empty() && arg.find_first_of(" \t") == std::string_view::npos) {
+        std::lock_guard lock(realm.mutex);
+        realm.script.password = std::string(arg);
+        return fmt::format("ok: {} signs in with the new password from now on", realm.script.login);
+    }
+    if (verb == "warp-missing" && arg.empty()) {
+        realm.warp_missing_now = true;
+        return fmt::format("ok: the hero in the world goes to map {}, which the sample packs lack",
+                           realm.script.missing_map);
+    }
+    return fmt::format("error: unknown command \"{}\" (drop, down S, silent S, refuse-enter, password P, warp-missing)",
+                       line);
 }
 
 std::string realm_log_text(RealmServer& realm) {

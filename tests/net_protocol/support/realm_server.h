@@ -33,6 +33,9 @@ struct RealmScript {
     int32_t warp_map = 0;
     int32_t warp_x = 0, warp_y = 0;
     std::vector<EntitySpawn> warp_spawns;
+    // Where `warp-missing` takes the hero: a map the sample packs lack, with nobody there.
+    int32_t missing_map = 3;
+    int32_t missing_x = 120, missing_y = 120;
     // The drop a kill leaves.
     uint64_t loot_id = 0;
     int64_t loot_zen = 0;
@@ -43,6 +46,8 @@ struct RealmScript {
 // make yet (its message asks to sign in, as the client's silent re-login expects).
 inline constexpr std::string_view kRealmBadLogin = "Invalid login or password.";
 inline constexpr std::string_view kRealmSignInFirst = "Please sign in first.";
+// The refusal of an enter-world that `refuse-enter` asked for.
+inline constexpr std::string_view kRealmEnterRefused = "The realm cannot take your hero in right now.";
 
 // The script the online end-to-end test plays: "Aldric", a level 10 DarkKnight on the sample map,
 // two spiders close by and a blacksmith.
@@ -82,7 +87,14 @@ struct RealmServer {
     // as a realm's tick reports what moved.
     std::atomic<int> move_period_ms{0};
     std::atomic<uint64_t> moves_sent{0};  // ENTITY_MOVES records sent by that tick
-    std::mutex mutex;
+    // Set by the commands (realm_command): a connection open when `drops` moves is closed; until
+    // the steady-clock instants (nanoseconds) the realm is down, or reads and sends nothing.
+    std::atomic<uint64_t> drops{0};
+    std::atomic<int64_t> down_until_ns{0};
+    std::atomic<int64_t> silent_until_ns{0};
+    std::atomic<bool> refuse_next_enter{false};
+    std::atomic<bool> warp_missing_now{false};
+    std::mutex mutex;  // the log, the outbox and the script's password
     std::vector<RealmRequest> log;
     // Bytes for the current connection, made with its keys on the next turn of the loop, in order.
     std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
@@ -116,5 +128,15 @@ void realm_send_bytes(RealmServer& realm, std::function<std::vector<uint8_t>(Ser
 // password); a refused request ends in " REFUSED".
 std::string realm_log_text(RealmServer& realm);
 std::string realm_request_line(const RealmRequest& request);
+
+// One command to the running realm, as a person types it to the development realm, one a line;
+// the answer is one line, "ok: ..." or "error: ...":
+//   drop          close every connection (the client connects again)
+//   down S        close them and refuse new ones for S seconds
+//   silent S      keep the connections, read and send nothing for S seconds, then go on
+//   refuse-enter  refuse the next CHAR_ENTER_GAME with kRealmEnterRefused
+//   password P    the account's password from now on
+//   warp-missing  on its next turn in the world, move the hero to the script's missing map
+std::string realm_command(RealmServer& realm, std::string_view line);
 
 }  // namespace zo::test

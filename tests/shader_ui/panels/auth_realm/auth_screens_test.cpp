@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "net_protocol/request_builders_support.h"
@@ -170,6 +171,34 @@ TEST_F(AuthScreens, StandbyKeepsTheLoginFormInertButExitGameLive) {
     ui.auth.clock = 0.455f;
     draw({960.0f, 540.0f});
     EXPECT_EQ(glyphs(), at_zero + 1);
+}
+
+// The realm's message that ended the session (an eviction, a refused automatic sign-in) is drawn
+// again over the standby's backdrop, undimmed, where the form shows it; an ordinary status is not.
+TEST_F(AuthScreens, StandbyKeepsAMessageThatEndedTheSessionReadable) {
+    ui.auth.realm_standby = true;
+    ui.auth.status = "Invalid login or password.";
+    ui.auth.status_is_error = true;
+    // The form's status line: centred on y0 + 336 of a 362-px form.
+    const float line_y = std::round((screen_h - 362.0f) / 2.0f) + 336.0f;
+    const auto bright_glyphs_on_the_line = [&] {
+        size_t backdrop = 0;
+        for (size_t i = 0; i < quads.size(); ++i)
+            if (quads[i].rect.z >= screen_w && quads[i].rect.w >= screen_h) backdrop = i;
+        size_t n = 0;
+        for (size_t i = backdrop + 1; i < quads.size(); ++i) {
+            const UiQuad& q = quads[i];
+            if (q.geom_params.w == static_cast<float>(UiShader::Glyph) && q.geom_params.z != -1.0f &&
+                q.rect.y <= line_y + 8.0f && q.rect.y + q.rect.w >= line_y - 8.0f)
+                ++n;
+        }
+        return n;
+    };
+    draw();
+    EXPECT_EQ(bright_glyphs_on_the_line(), 0u) << "an ordinary status stays dimmed";
+    ui.auth.session_ended_message = true;
+    draw();
+    EXPECT_GE(bright_glyphs_on_the_line(), 20u) << "the message's letters over the backdrop";
 }
 
 TEST_F(AuthScreens, EveryScreenDrawsTheVersionLabelFirst) {

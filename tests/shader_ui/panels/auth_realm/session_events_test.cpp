@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
+#include "shader_ui/ui_frame_update.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -282,9 +283,23 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
     f.world->net.connected->store(true);
     ui_process_session_events(*f.ui, *f.world);
     EXPECT_EQ(f.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
-    EXPECT_EQ(system_lines().back(), kConnectionRestored);
     EXPECT_EQ(f.ui->auth.pending_login, 1);
     EXPECT_EQ(f.ui->auth.pending_slot, 4);
+    // Restored once the realm has taken the sign-in and the re-entry, not before.
+    EXPECT_EQ(system_lines().size(), 1u);
+    AuthResult signed_in = result("LOGIN", true);
+    signed_in.characters = {hero_on_map(4)};
+    signed_in.selected_slot = 4;
+    f.reply(signed_in);
+    EXPECT_EQ(f.sent_actions(), std::vector<std::string>{"CHAR_ENTER_GAME"});
+    EXPECT_EQ(system_lines().size(), 1u) << "signed in, not yet back in the world";
+    AuthResult entered = result("CHAR_ENTER_GAME", true);
+    entered.characters = {hero_on_map(4)};
+    entered.selected_slot = 4;
+    f.reply(entered);
+    EXPECT_EQ(system_lines().back(), kConnectionRestored);
+    EXPECT_FALSE(f.ui->auth.restoring);
+    EXPECT_FALSE(f.ui->auth.on_account_screens);
 
     // A drop and its reconnect within one slow frame: the flag reads connected both times, but the
     // session is new and must be signed in again.
@@ -300,7 +315,8 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
     EXPECT_EQ(s.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
     std::vector<std::string> lines;
     for (const ChatLine& l : s.world->message_log) lines.push_back(l.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string(kConnectionInterrupted), std::string(kConnectionRestored)}));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(kConnectionInterrupted)}));
+    EXPECT_TRUE(s.ui->auth.restoring);
 
     // Nothing is announced on the account screens.
     SessionEventsFixture g(true);
@@ -309,6 +325,73 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
     g.world->net.connected->store(false);
     ui_process_session_events(*g.ui, *g.world);
     EXPECT_TRUE(g.world->message_log.empty());
+}
+
+// The silent sign-in or re-entry after a connection lost in the world is refused (the password
+// changed between the two sessions, or the realm will not take the hero): the player leaves the
+// world for the login form with the realm's message, as an eviction does, and is never told the
+// connection was restored. The message stays through the realm-offline standby and its end.
+TEST(SessionEvents, ARefusedAutomaticReloginLeavesTheWorldForTheLoginForm) {
+    struct Case {
+        const char* name;
+        bool login_refused;  // else the sign-in is taken and the re-entry refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sign-in refused", true, "Invalid login or password."},
+        {"re-entry refused", false, "The realm cannot take your hero in right now."},
+        {"re-entry refused asking to sign in", false, "Please sign in first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionEventsFixture f(true);
+        f.in_world();
+        f.world->hero.name = "Aldric";
+        f.ui->left_window = WindowKind::Inventory;
+        ui_process_session_events(*f.ui, *f.world);
+        f.world->net.connected->store(false);
+        ui_process_session_events(*f.ui, *f.world);
+        f.world->net.connected->store(true);
+        ui_process_session_events(*f.ui, *f.world);
+        ASSERT_EQ(f.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
+        if (c.login_refused) {
+            f.reply(result("LOGIN", false, c.message));
+        } else {
+            AuthResult signed_in = result("LOGIN", true);
+            signed_in.characters = {hero_on_map(0)};
+            f.reply(signed_in);
+            ASSERT_EQ(f.sent_actions(), std::vector<std::string>{"CHAR_ENTER_GAME"});
+            f.reply(result("CHAR_ENTER_GAME", false, c.message));
+        }
+        const AuthScreenState& a = f.ui->auth;
+        EXPECT_TRUE(a.on_account_screens);
+        EXPECT_FALSE(a.logged_in) << "the login form";
+        EXPECT_EQ(a.status, c.message);
+        EXPECT_TRUE(a.status_is_error);
+        EXPECT_FALSE(a.restoring);
+        EXPECT_FALSE(a.enter_requested);
+        EXPECT_EQ(a.pending_login, kPendingLoginNone);
+        EXPECT_EQ(f.ui->left_window, WindowKind::Empty);
+        EXPECT_FALSE(net_world_open(f.world->net)) << "no world request goes out";
+        EXPECT_TRUE(f.sent_actions().empty()) << "nothing more is sent by itself";
+        for (const ChatLine& l : f.world->message_log) EXPECT_NE(l.text, kConnectionRestored);
+
+        // The realm's connection goes and comes back while the form shows the message: it stays.
+        f.world->net.connected->store(false);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        EXPECT_TRUE(f.ui->auth.realm_standby);
+        f.world->net.connected->store(true);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        EXPECT_FALSE(f.ui->auth.realm_standby);
+        EXPECT_EQ(f.ui->auth.status, c.message);
+        // The player's next step on the form replaces it, and a later standby says the realm is back.
+        f.act(UiActionKind::AuthSetRegisterMode, UiArgU64{0});
+        f.world->net.connected->store(false);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        f.world->net.connected->store(true);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        EXPECT_NE(f.ui->auth.status, c.message);
+    }
 }
 
 TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
