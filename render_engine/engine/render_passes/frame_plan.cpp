@@ -217,6 +217,7 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
     UiQuadRanges r;
     if (account_ui) {
         if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
+        ui_hide_world_ui_under_interface(engine.ui, quads, 0, r.a);
         r.b = quads.size();
     } else {
         if (ui.world_overlay) ui.world_overlay(engine, quads, surface_width, surface_height);
