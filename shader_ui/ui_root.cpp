@@ -284,19 +284,18 @@ void record_over_hud_covers(Frame& f, size_t first_region, size_t first_blocker,
     std::vector<UiRect>& covers = f.ui.over_hud_rects;
     covers.clear();
     for (const DockedWindowPlace& place : ui_window_slots_layout(f.ui, w)) covers.push_back(docked_rect(place));
-    const size_t docked = covers.size();
     const auto add = [&](const UiRect& r) {
         if (!(r.w > 0.0f && r.h > 0.0f) || (r.w >= w && r.h >= h)) return;
         // A window's own controls add nothing to the window.
-        for (size_t i = 0; i < docked; ++i)
-            if (inside_rect(r, covers[i])) return;
+        for (const UiRect& c : covers)
+            if (inside_rect(r, c)) return;
         covers.push_back(r);
     };
+    for (size_t i = first_blocker; i < f.blockers.size(); ++i) add(f.blockers[i]);
     for (size_t i = first_region; i < f.regions.size(); ++i) {
         const ClickRegion& c = f.regions[i];
         add({c.x, c.y, c.w, c.h});
     }
-    for (size_t i = first_blocker; i < f.blockers.size(); ++i) add(f.blockers[i]);
 }
 
 // Each HUD quad under a cover keeps only its largest rectangle outside the covers, through a clip of
