@@ -340,13 +340,13 @@ void draw_game_screen(Frame& f, float w, float h) {
     WorldState& world = f.world;
     const int32_t map = ws_current_map_id(world);
     const bool suppressed = ui_world_hud_suppressed(world);
+    // The HUD (with the centre notice drawn before it) lies under the windows and menus: a pointer
+    // one of them holds is not the HUD's (the docked windows as this frame places them, the rest as
+    // the last frame drew them).
+    const size_t hud_first = f.quads.size();
     if (!suppressed) f.call("ui_auth_fade", ui_auth_fade, w, h);
-
-    // The HUD lies under the windows and menus: a pointer one of them holds is not the HUD's (the
-    // docked windows as this frame places them, the rest as the last frame drew them).
     const glm::vec2 pointer = f.cursor;
     if (pointer_over_hud_covers(ui, w, pointer)) f.cursor = kNoPointer;
-    const size_t hud_first = f.quads.size();
     f.call("hud_game_panel", hud_game_panel, w, h);
     f.call("ui_panel_battle_pass_bar", ui_panel_battle_pass_bar, w, h);
     ui.friend_notice_layout = {};
@@ -449,10 +449,34 @@ void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& qu
         return overlaps(r, ui.hud_console_rect) || overlaps(r, tracker) || any(ui.over_hud_rects) ||
                any(ui.blocker_rects);
     };
+    // A plate is its quads drawn one after another close together (the name's glyphs, the bar and
+    // its numbers): it goes whole, so that no piece of a name is left beside a window.
+    constexpr float kPlateGap = 6.0f;
+    size_t group = first;
+    UiRect box{};
+    bool hide = false;
+    const auto close = [&](size_t to) {
+        if (hide)
+            for (size_t k = group; k < to; ++k) quads[k].rect.z = quads[k].rect.w = 0.0f;
+    };
     for (size_t i = first; i < end; ++i) {
-        glm::vec4& q = quads[i].rect;
-        if (covered({q.x, q.y, q.z, q.w})) q.z = q.w = 0.0f;
+        const glm::vec4& q = quads[i].rect;
+        const UiRect r{q.x, q.y, q.z, q.w};
+        if (!(r.w > 0.0f && r.h > 0.0f)) continue;
+        const UiRect near{box.x - kPlateGap, box.y - kPlateGap, box.w + 2.0f * kPlateGap, box.h + 2.0f * kPlateGap};
+        if (box.w > 0.0f && overlaps(r, near)) {
+            const float x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
+            box.x = std::min(box.x, r.x), box.y = std::min(box.y, r.y);
+            box.w = x1 - box.x, box.h = y1 - box.y;
+        } else {
+            close(i);
+            group = i;
+            box = r;
+            hide = false;
+        }
+        hide = hide || covered(r);
     }
+    close(end);
 }
 
 void ui_recheck_held_item(UiState& ui, const WorldState& world) {

@@ -2287,10 +2287,10 @@ TEST_F(RootTest, SteadyFramesOfTheTradeMarketAndChaosWindowsAllocateNothing) {
 }
 
 // Each docked window, the game menu, the settings and the Reliquary window at the sizes the
-// settings offer, over a HUD and name plates placed under them: nothing of the HUD is drawn where
-// a window lies (the windows are frosted glass over what is beneath them), nothing of the world's
-// UI lies under a window or the HUD's console, and a pointer over a window raises no hover card
-// of the HUD under it.
+// settings offer, over a HUD (with the centre notice) and name plates placed under them: nothing of
+// the HUD is drawn where a window lies (the windows are frosted glass over what is beneath them),
+// nothing of the world's UI lies under a window or the HUD's console, and a pointer over a window
+// raises no hover card of the HUD under it.
 struct RootCoverTest : RootTest {
     std::vector<UiState::PanelMark> marks;
     OverlayServices services = default_overlay_services();
@@ -2342,9 +2342,10 @@ struct RootCoverTest : RootTest {
         return marks.size();
     }
     // The HUD's quads, and what it added to the top layer: from the top-left hub to the bar's end.
+    // From the centre notice (drawn before the HUD) to the bar's end.
     std::pair<size_t, size_t> hud_range() const {
         const size_t bar = mark_index("hud_action_bar");
-        return {marks[mark_index("hud_game_panel")].quads, bar + 1 < marks.size() ? marks[bar + 1].quads : quads.size()};
+        return {marks[mark_index("ui_auth_fade")].quads, bar + 1 < marks.size() ? marks[bar + 1].quads : quads.size()};
     }
     size_t hud_top_layer() const {
         const size_t bar = mark_index("hud_action_bar");
@@ -2426,7 +2427,8 @@ TEST_F(RootCoverTest, NothingOfTheHudOrTheWorldShowsThroughAWindowOrAnswersUnder
     for (const Config& c : configs) {
         for (const glm::vec2 size : sizes) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << size.x << " x " << size.y);
-            // What the HUD offers the pointer with nothing open.
+            // What the HUD offers the pointer with nothing open; the zone's name in the centre.
+            ui_show_notice(ui, "VARNETH", "Continent of ZO");
             open(nullptr);
             ui.cursor_pos = {-5000.0f, -5000.0f};
             frames(size);
@@ -2461,6 +2463,19 @@ TEST_F(RootCoverTest, NothingOfTheHudOrTheWorldShowsThroughAWindowOrAnswersUnder
                             {win.x + win.w * 0.5f, win.y + win.h * 0.6f},
                             {console.x + 230.0f, console.y + 14.0f}};
             const std::vector<UiQuad> world_ui = plates(size);
+            {
+                // With the window closed, the plate at its middle (open ground then) shows whole.
+                open(nullptr);
+                frames(size);
+                const std::vector<glm::vec2> under_window = plate_points;
+                plate_points = {under_window[0]};
+                const std::vector<UiQuad> open_ground = plates(size);
+                EXPECT_GT(shown(open_ground), 0u);
+                EXPECT_EQ(shown(open_ground), open_ground.size()) << "a plate in the open lost a piece";
+                plate_points = under_window;
+                open(&c);
+                frames(size);
+            }
             for (const UiQuad& q : world_ui) {
                 const UiRect r{q.rect.x, q.rect.y, q.rect.z, q.rect.w};
                 for (const UiRect& cover : windows) EXPECT_FALSE(overlap(r, cover)) << "a plate quad under a window";
