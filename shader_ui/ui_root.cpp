@@ -78,7 +78,7 @@ struct Frame {
 // Where the HUD's panels look for the pointer while a window or menu above them holds it.
 constexpr glm::vec2 kNoPointer{-1.0e6f, -1.0e6f};
 
-bool overlaps(const UiRect& a, const UiRect& b) {
+bool rects_overlap(const UiRect& a, const UiRect& b) {
     return a.w > 0.0f && a.h > 0.0f && b.w > 0.0f && b.h > 0.0f && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
@@ -316,7 +316,7 @@ void cut_hud_under_covers(Frame& f, size_t first, size_t end) {
         const UiRect rect{q.x, q.y, q.z, q.w};
         UiRect shown = rect;
         for (const UiRect& c : ui.over_hud_rects) {
-            if (!overlaps(shown, c)) continue;
+            if (!rects_overlap(shown, c)) continue;
             shown = largest_part_outside(shown, c);
             if (shown.w <= 0.0f) break;
         }
@@ -444,9 +444,9 @@ void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& qu
     const UiRect tracker = ui.quest_tracker_hidden ? UiRect{} : ui.quest_tracker.rect;
     const auto covered = [&](const UiRect& r) {
         const auto any = [&](const std::vector<UiRect>& list) {
-            return std::any_of(list.begin(), list.end(), [&](const UiRect& c) { return overlaps(r, c); });
+            return std::any_of(list.begin(), list.end(), [&](const UiRect& c) { return rects_overlap(r, c); });
         };
-        return overlaps(r, ui.hud_console_rect) || overlaps(r, tracker) || any(ui.over_hud_rects) ||
+        return rects_overlap(r, ui.hud_console_rect) || rects_overlap(r, tracker) || any(ui.over_hud_rects) ||
                any(ui.blocker_rects);
     };
     // A plate is its quads drawn one after another close together (the name's glyphs, the bar and
@@ -464,7 +464,7 @@ void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& qu
         const UiRect r{q.x, q.y, q.z, q.w};
         if (!(r.w > 0.0f && r.h > 0.0f)) continue;
         const UiRect near{box.x - kPlateGap, box.y - kPlateGap, box.w + 2.0f * kPlateGap, box.h + 2.0f * kPlateGap};
-        if (box.w > 0.0f && overlaps(r, near)) {
+        if (box.w > 0.0f && rects_overlap(r, near)) {
             const float x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
             box.x = std::min(box.x, r.x), box.y = std::min(box.y, r.y);
             box.w = x1 - box.x, box.h = y1 - box.y;
