@@ -2524,5 +2524,31 @@ TEST_F(RootCoverTest, NothingOfTheHudOrTheWorldShowsThroughAWindowOrAnswersUnder
     EXPECT_GT(hud_cards_without_window, 0u);
 }
 
+// The cuts of the HUD under two docked windows at 1280 x 720 reuse the last frame's storage.
+TEST_F(RootCoverTest, SteadyFramesWithTheHudCutUnderWindowsAllocateNothing) {
+    ui.panel_marks = nullptr;
+    ui.panel_trace = nullptr;
+    world->local_player.map_id = 0;
+    world->local_player.class_name = "DarkKnight";
+    world->bag_pages_unlocked = 1;
+    world->world_clock = 1.0f;
+    ui.shop_npc_key = "Bettra";
+    ui.right_window = WindowKind::Inventory;
+    ui.left_window = WindowKind::NpcShop;
+    ui.cursor_pos = {-5000.0f, -5000.0f};
+    for (int i = 0; i < 3; ++i) {
+        quads.clear();
+        draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    }
+    ASSERT_FALSE(ui.hud_clip_scratch.empty()) << "nothing of the HUD was cut";
+    quads.clear();
+    test::g_allocations = 0;
+    test::g_count_allocations = true;
+    draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    test::g_count_allocations = false;
+    EXPECT_EQ(test::g_allocations.load(), 0u);
+    ui.panel_trace = &trace;
+}
+
 }  // namespace
 }  // namespace zo
