@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 #include "platform/windows_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -39,6 +40,42 @@ bool show_native(MessageBoxKind kind, const std::string& title, const std::strin
 }
 }  // namespace
 
+std::string wrap_box_text(std::string_view text, size_t columns) {
+    columns = std::max<size_t>(columns, 1);
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::string out;
+    out.reserve(text.size() + text.size() / columns + 1);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        for (;;) {
+            // The byte where the line's columns run out, and the last space before it.
+            size_t at = 0, chars = 0, space = std::string_view::npos;
+            while (at < line.size() && chars < columns) {
+                if (line[at] == ' ') space = at;
+                ++at;
+                while (at < line.size() && continuation(line[at])) ++at;
+                ++chars;
+            }
+            if (at >= line.size()) break;
+            if (line[at] == ' ') space = at;
+            const size_t cut = space != std::string_view::npos && space > 0 ? space : at;
+            std::string_view piece = line.substr(0, cut);
+            while (piece.size() > 1 && piece.back() == ' ') piece.remove_suffix(1);
+            out.append(piece);
+            out += '\n';
+            line.remove_prefix(cut);
+            while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        }
+        out.append(line);
+        if (end >= text.size()) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 void show_message_box(MessageBoxKind kind, std::string_view title, std::string_view text) {
     MessageBoxSink sink;
     {
@@ -49,7 +86,11 @@ void show_message_box(MessageBoxKind kind, std::string_view title, std::string_v
         sink(kind, title, text);
         return;
     }
+#if defined(_WIN32)
     const std::string t(title), m(text);
+#else
+    const std::string t(title), m = wrap_box_text(text, kBoxTextColumns);
+#endif
     if (!show_native(kind, t, m)) std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
 }
 

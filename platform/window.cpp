@@ -455,6 +455,14 @@ const Monitor* fake_monitor(const EventLoopImpl& loop, size_t index) {
 
 // ---- event loop --------------------------------------------------------------------------------
 
+std::string display_unavailable_text(const char* x11_display, const char* wayland_display) {
+    const auto set = [](const char* v) { return v && *v; };
+    if (set(x11_display)) return std::string("Cannot open the display \"") + x11_display + "\": no X server answers there";
+    if (set(wayland_display))
+        return std::string("Cannot open the display \"") + wayland_display + "\": no Wayland compositor answers there";
+    return "Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 Result<EventLoop> create_sdl_event_loop() {
 #if defined(ZO_HAVE_SDL)
     // On a Vulkan driver whose X11 surfaces are XCB ones only, SDL opens the Xlib-XCB bridge by
@@ -467,6 +475,14 @@ Result<EventLoop> create_sdl_event_loop() {
     // Every click acts, whatever the frame time.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return make_error(std::string("SDL video: ") + SDL_GetError());
+    // When no display answers, SDL falls back to a driver without a screen, and the failure would
+    // surface later as the Vulkan driver's; a driver of that kind counts only when it was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return make_error(display_unavailable_text(SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY")));
+    }
     auto impl = std::make_shared<EventLoopImpl>();
     impl->sdl_video = true;
     return EventLoop{impl};

@@ -101,6 +101,8 @@ struct WindowAttributes {
 // ---- event loop --------------------------------------------------------------------------------
 
 Result<EventLoop> create_sdl_event_loop();
+// The failure text when no display answers at DISPLAY (else WAYLAND_DISPLAY); null or empty means unset.
+std::string display_unavailable_text(const char* x11_display, const char* wayland_display);
 
 enum class WindowEventKind : uint8_t {
     CloseRequested,

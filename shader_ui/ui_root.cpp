@@ -1,6 +1,7 @@
 #include "shader_ui/ui_root.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string_view>
 
@@ -60,11 +61,12 @@ struct Frame {
     glm::vec2 cursor;
 
     void call(std::string_view name, PanelFn fn, float x, float y) {
-        if (ui.panel_trace) ui.panel_trace->push_back(name);
+        note(name);
         fn(ui, quads, regions, blockers, x, y, world, cursor);
     }
     void note(std::string_view name) {
         if (ui.panel_trace) ui.panel_trace->push_back(name);
+        if (ui.panel_marks) ui.panel_marks->push_back({name, quads.size(), ui.top_layer_quads.size()});
     }
     void append_deferred() {
         ui.tooltip_start = quads.size();
@@ -72,6 +74,39 @@ struct Frame {
         ui.top_layer_quads.clear();
     }
 };
+
+// Where the HUD's panels look for the pointer while a window or menu above them holds it.
+constexpr glm::vec2 kNoPointer{-1.0e6f, -1.0e6f};
+
+bool rects_overlap(const UiRect& a, const UiRect& b) {
+    return a.w > 0.0f && a.h > 0.0f && b.w > 0.0f && b.h > 0.0f && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool holds(const UiRect& r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+
+bool inside_rect(const UiRect& inner, const UiRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+UiRect docked_rect(const DockedWindowPlace& p) {
+    return ui_docked_screen_rect(p, {p.x, p.y, kDockedWindowWidth, kDockedWindowHeight});
+}
+
+// The largest part of `r` outside `cover` that is a rectangle (empty when the cover holds it all).
+UiRect largest_part_outside(const UiRect& r, const UiRect& cover) {
+    const float left = cover.x - r.x, right = r.x + r.w - (cover.x + cover.w);
+    const float top = cover.y - r.y, bottom = r.y + r.h - (cover.y + cover.h);
+    UiRect best{};
+    const auto take = [&](UiRect c) {
+        if (c.w > 0.0f && c.h > 0.0f && c.w * c.h > best.w * best.h) best = c;
+    };
+    take({r.x, r.y, left, r.h});
+    take({cover.x + cover.w, r.y, right, r.h});
+    take({r.x, r.y, r.w, top});
+    take({r.x, cover.y + cover.h, r.w, bottom});
+    return best;
+}
 
 bool rift_draft_map(int32_t map) { return map == 90 || map == 91 || (map >= 192 && map <= 200); }
 
@@ -237,13 +272,81 @@ void queue_held_ghost(UiState& ui, glm::vec2 cursor) {
     ui_queue_item_icon_3d(ui, rect, item, true, true);
 }
 
+bool pointer_over_hud_covers(const UiState& ui, float w, glm::vec2 p) {
+    for (const DockedWindowPlace& place : ui_window_slots_layout(ui, w))
+        if (holds(docked_rect(place), p)) return true;
+    return std::any_of(ui.over_hud_rects.begin(), ui.over_hud_rects.end(), [&](const UiRect& r) { return holds(r, p); });
+}
+
+// The screen areas of what this frame drew after the HUD: the docked windows, and the click regions
+// and blockers of the panels after them. A screen-wide one is a backdrop that dims, not a panel.
+void record_over_hud_covers(Frame& f, size_t first_region, size_t first_blocker, float w, float h) {
+    std::vector<UiRect>& covers = f.ui.over_hud_rects;
+    covers.clear();
+    for (const DockedWindowPlace& place : ui_window_slots_layout(f.ui, w)) covers.push_back(docked_rect(place));
+    const auto add = [&](const UiRect& r) {
+        if (!(r.w > 0.0f && r.h > 0.0f) || (r.w >= w && r.h >= h)) return;
+        // A window's own controls add nothing to the window.
+        for (const UiRect& c : covers)
+            if (inside_rect(r, c)) return;
+        covers.push_back(r);
+    };
+    for (size_t i = first_blocker; i < f.blockers.size(); ++i) add(f.blockers[i]);
+    for (size_t i = first_region; i < f.regions.size(); ++i) {
+        const ClickRegion& c = f.regions[i];
+        add({c.x, c.y, c.w, c.h});
+    }
+}
+
+// Each HUD quad under a cover keeps only its largest rectangle outside the covers, through a clip of
+// its own, or is dropped when none is left: frosted windows show what lies beneath them, and the
+// HUD must not be part of it. Quads a HUD panel clips itself are left to their own clip.
+void cut_hud_under_covers(Frame& f, size_t first, size_t end) {
+    UiState& ui = f.ui;
+    std::vector<UiClipEntry>& cuts = ui.hud_clip_scratch;
+    cuts.clear();
+    if (ui.over_hud_rects.empty() || first >= end) return;
+    size_t own = 0;  // the next clip entry that may hold HUD quads
+    for (size_t i = first; i < end; ++i) {
+        while (own < ui.clip_entries.size() && ui.clip_entries[own].end <= i) ++own;
+        bool clipped = false;
+        for (size_t k = own; k < ui.clip_entries.size() && !clipped; ++k)
+            clipped = ui.clip_entries[k].start <= i && i < ui.clip_entries[k].end;
+        glm::vec4& q = f.quads[i].rect;
+        const UiRect rect{q.x, q.y, q.z, q.w};
+        UiRect shown = rect;
+        for (const UiRect& c : ui.over_hud_rects) {
+            if (!rects_overlap(shown, c)) continue;
+            shown = largest_part_outside(shown, c);
+            if (shown.w <= 0.0f) break;
+        }
+        if (shown.w <= 0.0f) {
+            q.z = q.w = 0.0f;
+        } else if (!clipped && (shown.w != rect.w || shown.h != rect.h)) {
+            cuts.push_back({shown.x, shown.y, shown.w, shown.h, i, i + 1});
+        }
+    }
+    // Clip entries are walked in quad order: each cut goes before the first entry that starts later.
+    size_t at = 0;
+    for (const UiClipEntry& cut : cuts) {
+        while (at < ui.clip_entries.size() && ui.clip_entries[at].start <= cut.start) ++at;
+        ui.clip_entries.insert(ui.clip_entries.begin() + static_cast<std::ptrdiff_t>(at), cut);
+        ++at;
+    }
+}
+
 void draw_game_screen(Frame& f, float w, float h) {
     UiState& ui = f.ui;
     WorldState& world = f.world;
     const int32_t map = ws_current_map_id(world);
     const bool suppressed = ui_world_hud_suppressed(world);
+    // The HUD (with the centre notice drawn before it) lies under the windows and menus: a pointer
+    // one of them holds is not the HUD's (the docked windows as this frame places them, the rest as
+    // the last frame drew them).
+    const size_t hud_first = f.quads.size();
     if (!suppressed) f.call("ui_auth_fade", ui_auth_fade, w, h);
-
+    const glm::vec2 pointer = f.cursor;
+    if (pointer_over_hud_covers(ui, w, pointer)) f.cursor = kNoPointer;
     f.call("hud_game_panel", hud_game_panel, w, h);
     f.call("ui_panel_battle_pass_bar", ui_panel_battle_pass_bar, w, h);
     ui.friend_notice_layout = {};
@@ -271,6 +374,9 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("ui_panel_helper_telemetry", ui_panel_helper_telemetry, w, h);
     f.call("hud_buff_bar", hud_buff_bar, w, h);
     f.call("hud_action_bar", hud_action_bar, w, h);
+    const size_t hud_end = f.quads.size();
+    f.cursor = pointer;
+    const size_t over_regions = f.regions.size(), over_blockers = f.blockers.size();
 
     draw_docked_windows(f, w);
 
@@ -326,9 +432,52 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("ui_panel_hotkeys", ui_panel_hotkeys, w, h);
     f.call("ui_panel_settings", ui_panel_settings, w, h);
     if (ui.game_menu_open) f.call("ui_main_menu_bar", ui_main_menu_bar, w, h);
+
+    record_over_hud_covers(f, over_regions, over_blockers, w, h);
+    cut_hud_under_covers(f, hud_first, hud_end);
 }
 
 }  // namespace
+
+void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end) {
+    end = std::min(end, quads.size());
+    const UiRect tracker = ui.quest_tracker_hidden ? UiRect{} : ui.quest_tracker.rect;
+    const auto covered = [&](const UiRect& r) {
+        const auto any = [&](const std::vector<UiRect>& list) {
+            return std::any_of(list.begin(), list.end(), [&](const UiRect& c) { return rects_overlap(r, c); });
+        };
+        return rects_overlap(r, ui.hud_console_rect) || rects_overlap(r, tracker) || any(ui.over_hud_rects) ||
+               any(ui.blocker_rects);
+    };
+    // A plate is its quads drawn one after another close together (the name's glyphs, the bar and
+    // its numbers): it goes whole, so that no piece of a name is left beside a window.
+    constexpr float kPlateGap = 6.0f;
+    size_t group = first;
+    UiRect box{};
+    bool hide = false;
+    const auto close = [&](size_t to) {
+        if (hide)
+            for (size_t k = group; k < to; ++k) quads[k].rect.z = quads[k].rect.w = 0.0f;
+    };
+    for (size_t i = first; i < end; ++i) {
+        const glm::vec4& q = quads[i].rect;
+        const UiRect r{q.x, q.y, q.z, q.w};
+        if (!(r.w > 0.0f && r.h > 0.0f)) continue;
+        const UiRect near{box.x - kPlateGap, box.y - kPlateGap, box.w + 2.0f * kPlateGap, box.h + 2.0f * kPlateGap};
+        if (box.w > 0.0f && rects_overlap(r, near)) {
+            const float x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
+            box.x = std::min(box.x, r.x), box.y = std::min(box.y, r.y);
+            box.w = x1 - box.x, box.h = y1 - box.y;
+        } else {
+            close(i);
+            group = i;
+            box = r;
+            hide = false;
+        }
+        hide = hide || covered(r);
+    }
+    close(end);
+}
 
 void ui_recheck_held_item(UiState& ui, const WorldState& world) {
     if (world.net.cached_online == 0 || !ui.held_item) return;
@@ -378,11 +527,15 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
     ui_clear_item_previews(ui);
     ui.top_layer_quads.clear();
     ui.clip_entries.clear();
+    ui.hud_console_rect = {};
     // Past the end until a screen appends its deferred quads: a screen without them has no tooltip layer.
     ui.tooltip_start = std::numeric_limits<uint64_t>::max();
 
     const float w = screen_w;
     const float h = screen_h;
+    const bool game_screen = !ui.auth.enforcement && !ui.auth.on_account_screens &&
+                             ui.left_window != WindowKind::WorldMap && ui.right_window != WindowKind::WorldMap &&
+                             !ui.estate_open && !ui.world_content_open && !ui.premium_shop_open;
     if (ui.auth.enforcement) {
         f.regions.reserve(kRootRegionsNotice);
         ui_draw_ban_modal(ui, quads, f.regions, w, h, world.clock.unix_ms(), f.cursor);
@@ -403,6 +556,7 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
         f.blockers.reserve(kRootBlockersGame);
         draw_game_screen(f, w, h);
     }
+    if (!game_screen) ui.over_hud_rects.clear();
     ui.click_regions = std::move(f.regions);
     ui.blocker_rects = std::move(f.blockers);
 }

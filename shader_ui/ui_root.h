@@ -3,6 +3,7 @@
 // stacking order, and leaves the frame's click regions and blockers in the UI state.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "shader_ui/ui_draw_list.h"
@@ -22,6 +23,12 @@ inline constexpr float kHeldIconCell = 34.0f;
 
 // Draws the whole interface into `quads` (the caller's list; it is appended to).
 void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, float screen_h, WorldState& world);
+
+// Drops the quads [first, end) of the world's UI (name plates and life bars, bubbles, labels,
+// combat texts), drawn before the interface, that reach under it as this frame drew it: the
+// windows, menus and chat over the HUD, the HUD's console, tracker and blockers. The frosted
+// windows show what lies beneath them, and the world's UI must not be part of it.
+void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end);
 
 // The held item checked against the world again (online only): refreshed, moved to the next stack
 // of the same jewel, or dropped when it is gone.

@@ -457,6 +457,18 @@ struct UiState {
     uint32_t settings_display_stamp = 0;
     // When set, the frame root notes the name of every panel it calls, in order (tests, captures).
     std::vector<std::string_view>* panel_trace = nullptr;
+    // When set, where each panel the root calls began in the frame's quad list and in the top-layer
+    // list (tests).
+    struct PanelMark {
+        std::string_view name;
+        size_t quads = 0, top_layer = 0;
+    };
+    std::vector<PanelMark>* panel_marks = nullptr;
+    // What the last game frame drew above the HUD: the docked windows and the screen areas of the
+    // panels after them (windows, menus, the chat); a screen-wide backdrop is left out. The HUD
+    // answers no pointer inside them and is not drawn under them, nor is the world's UI.
+    std::vector<UiRect> over_hud_rects;
+    std::vector<UiClipEntry> hud_clip_scratch;  // the HUD's cuts of this frame, kept for its capacity
 
     // 16. The helper window.
     uint8_t helper_tab = 0;  // 0 HUNTING, 1 OBTAINING, 2 OTHER
@@ -523,6 +535,7 @@ struct UiState {
     // whether the bar shows the master strip, and the zone-entry banner's seconds left, which hold
     // back the level-up banner.
     UiRect skill_picker_rect;
+    UiRect hud_console_rect;  // the bar's console as last drawn (zero when the bar is not shown)
     bool hud_master_strip = false;
     float zone_banner_timer = 0.0f;
 };

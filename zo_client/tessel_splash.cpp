@@ -189,7 +189,9 @@ int launcher_main(const LauncherContext& context) {
     if (!entry) return fail(std::string(kMissingExportText), kExitExportMissing);
 
     const int32_t status = entry();
-    if (status != 0 && !options.tool_mode) {
+    // Status 1 is the engine's own failure, which it has named in its own box by then: a second box
+    // would only point the player elsewhere.
+    if (status != 0 && status != kEngineReportedFailure && !options.tool_mode) {
         // Released first so a new launch is possible while the box is open.
         guard.release();
         show_launch_error(context, format_one(kEngineStatusTemplate, std::to_string(status)));

@@ -24,6 +24,9 @@ inline constexpr std::string_view kRealmOfflineStatus = "Realm offline \u2014 op
 inline constexpr int kExitCaptureFailed = 1;
 inline constexpr int kExitLibraryNotLoadable = 101;
 inline constexpr int kExitExportMissing = 102;
+// The status the engine's export returns for a failure of its own, which it has shown the player
+// (or written to standard error in tool mode) before it returns.
+inline constexpr int32_t kEngineReportedFailure = 1;
 
 // What the arguments decide before anything else runs.
 struct LaunchOptions {

@@ -222,7 +222,7 @@ struct StartupFailure {
     std::vector<std::pair<std::string, std::string>> env;
     enum class Packs { Sample, Empty, Missing } packs = Packs::Sample;
     std::vector<std::string> messages;  // each on standard error and in crash.txt
-    std::vector<std::string> boxes;
+    std::vector<std::string> boxes;  // the engine's one box; the launcher adds none after it
     // The loader's own words on the failure, which reach the validation messenger too.
     std::vector<std::string> expected_gpu_messages;
     bool validation = true;  // off: as a user starts the client
@@ -261,7 +261,6 @@ TEST_P(ClientStartupFailure, EndsWithStatusOneAMessageAndAFreshReport) {
 
 const std::string kLaunchError = "VardoZo \u2014 Launch Error";
 const std::string kInitError = "VardoZo \u2014 Engine Init Error";
-const std::string kLauncherBox = "VardoZo \u2014 Client Launch Error";
 
 INSTANTIATE_TEST_SUITE_P(
     Machine, ClientStartupFailure,
@@ -270,38 +269,38 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"VK_ICD_FILENAMES", "/nonexistent/icd.json"}},
                        StartupFailure::Packs::Sample,
                        {"No compatible GPU adapter found", "mesa-vulkan-drivers"},
-                       {kLaunchError, kLauncherBox},
+                       {kLaunchError},
                        {"Failed to open JSON file /nonexistent/icd.json", "vkCreateInstance: Found no drivers!"}},
         StartupFailure{"NoVulkanDriverWithoutValidation",
                        {{"VK_ICD_FILENAMES", "/nonexistent/icd.json"}},
                        StartupFailure::Packs::Sample,
                        {"No compatible GPU adapter found", "mesa-vulkan-drivers"},
-                       {kLaunchError, kLauncherBox},
+                       {kLaunchError},
                        {},
                        false},
         StartupFailure{"EmptyPacksFolder",
                        {},
                        StartupFailure::Packs::Empty,
                        {"No .zpak archives found in", "/run/packs\""},
-                       {kInitError, kLauncherBox},
+                       {kInitError},
                        {}},
         StartupFailure{"NoPacksFolder",
                        {},
                        StartupFailure::Packs::Missing,
                        {"Could not locate encrypted asset archive directory", "searched \"", "/run/packs\""},
-                       {kInitError, kLauncherBox},
+                       {kInitError},
                        {}},
         StartupFailure{"MalformedPackKey",
                        {{"VARDOZO_PACK_KEY", "not hex"}},
                        StartupFailure::Packs::Sample,
                        {"Invalid VARDOZO_PACK_KEY setting: expected 64 hex digits"},
-                       {kInitError, kLauncherBox},
+                       {kInitError},
                        {}},
         StartupFailure{"WrongPackKey",
                        {{"VARDOZO_PACK_KEY", std::string(64, '7')}},
                        StartupFailure::Packs::Sample,
                        {"wrong pack key or damaged file", "01_shaders_ui.zpak"},
-                       {kInitError, kLauncherBox},
+                       {kInitError},
                        {}}),
     [](const ::testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
 

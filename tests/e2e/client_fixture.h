@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,7 @@ struct ClientEndToEnd : ::testing::Test {
     std::optional<ChildProcess> client;
     Clock::time_point launched_at;
     std::vector<std::string> boxes;  // titles of the message boxes closed, in order
+    std::vector<int> box_widths;     // their widths in pixels, in the same order
     std::set<std::pair<WindowHandle, std::string>> open_boxes;  // those seen on the last poll
     // Off: the client starts as a user starts it, without the validation layer.
     bool gpu_validation = true;
@@ -94,7 +96,11 @@ struct ClientEndToEnd : ::testing::Test {
         // choice still never leaks in by accident.
         if (const char* icd = std::getenv("ZO_E2E_VK_ICD_FILENAMES"); icd && *icd)
             o.env_set.emplace_back("VK_ICD_FILENAMES", icd);
-        for (auto& e : env) o.env_set.push_back(std::move(e));
+        // A case's own value of a name replaces the fixture's (DISPLAY for a display with no server).
+        for (auto& e : env) {
+            std::erase_if(o.env_set, [&](const auto& set) { return set.first == e.first; });
+            o.env_set.push_back(std::move(e));
+        }
         // The single-client lock goes under this test's HOME, and nothing of the caller's realm,
         // update server, pack key, driver choice or validation leaks in.
         o.env_unset = {"XDG_RUNTIME_DIR",    "WAYLAND_DISPLAY",   "VARDOZO_PACK_KEY", "VK_ICD_FILENAMES",
@@ -140,7 +146,10 @@ struct ClientEndToEnd : ::testing::Test {
         std::set<std::pair<WindowHandle, std::string>> seen;
         for (auto& [w, title] : find_windows(*screen, kBoxTitlePrefix, true)) {
             if (!window_viewable(*screen, w)) continue;
-            if (!open_boxes.contains({w, title})) boxes.push_back(title);
+            if (!open_boxes.contains({w, title})) {
+                boxes.push_back(title);
+                box_widths.push_back(window_width(*screen, w));
+            }
             request_window_close(*screen, w);
             seen.emplace(w, std::move(title));
         }

@@ -311,6 +311,11 @@ bool window_viewable(VirtualScreen& screen, WindowHandle window) {
     return XGetWindowAttributes(screen.x, window, &a) && a.map_state == IsViewable;
 }
 
+int window_width(VirtualScreen& screen, WindowHandle window) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(screen.x, window, &a) ? a.width : 0;
+}
+
 void request_window_close(VirtualScreen& screen, WindowHandle window) {
     Display* x = screen.x;
     XEvent e{};

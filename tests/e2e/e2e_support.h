@@ -92,6 +92,8 @@ using WindowHandle = unsigned long;
 std::vector<std::pair<WindowHandle, std::string>> find_windows(VirtualScreen& screen, std::string_view title,
                                                                bool prefix = false);
 bool window_viewable(VirtualScreen& screen, WindowHandle window);
+// The window's width in pixels (0 when X does not know the window).
+int window_width(VirtualScreen& screen, WindowHandle window);
 // What a window manager sends for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void request_window_close(VirtualScreen& screen, WindowHandle window);
 

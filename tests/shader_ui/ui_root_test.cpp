@@ -31,6 +31,7 @@
 #include "world_sim/world_state.h"
 #include "net_protocol/wire/wire_samples.h"
 #include "shader_ui/ui_frame_update.h"
+#include "shader_ui/world_nameplates.h"
 #include "tests/shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "tests/support/allocation_counter.h"
 #include "world_sim/hero/hero_state.h"
@@ -2283,6 +2284,270 @@ TEST_F(RootTest, SteadyFramesOfTheTradeMarketAndChaosWindowsAllocateNothing) {
     world->trade = {};
     ui.chaos_grid_entries.clear();
     world->inventory.clear();
+}
+
+// Each docked window, the game menu, the settings and the Reliquary window at the sizes the
+// settings offer, over a HUD (with the centre notice) and name plates placed under them: nothing of
+// the HUD is drawn where a window lies (the windows are frosted glass over what is beneath them),
+// nothing of the world's UI lies under a window or the HUD's console, and a pointer over a window
+// raises no hover card of the HUD under it.
+struct RootCoverTest : RootTest {
+    std::vector<UiState::PanelMark> marks;
+    OverlayServices services = default_overlay_services();
+    std::vector<glm::vec2> plate_points;  // where each plate's anchor lands, by entity (0 the hero)
+
+    void SetUp() override {
+        RootTest::SetUp();
+        ui.panel_marks = &marks;
+        world->hero.name = "Dorvin";
+        world->hero.position = {100.0f, 0.0f, 100.0f};
+        world->entities.entities.clear();
+        for (int i = 1; i <= 3; ++i) {
+            WorldEntity e;
+            e.id = i;
+            e.type_id = 3;
+            e.is_monster = 1;
+            e.display_name = "Spider";
+            e.level = 2;
+            e.hp = 40;
+            e.max_hp = 100;
+            e.position = {100.0f + 0.1f * static_cast<float>(i), 0.0f, 100.0f};
+            world->entities.entities.push_back(e);
+        }
+        services.project = [this](const CameraState&, glm::vec3 p, glm::vec2) {
+            const size_t i = static_cast<size_t>(std::lround((p.x - 100.0f) * 10.0f));
+            return ScreenProjection{i < plate_points.size(), i < plate_points.size() ? plate_points[i] : glm::vec2{}};
+        };
+    }
+    void TearDown() override {
+        ui.panel_marks = nullptr;
+        world->entities.entities.clear();
+        ui.left_window = ui.right_window = WindowKind::Empty;
+        ui.settings_open = ui.game_menu_open = ui.reliquary_open = false;
+        ui.cursor_pos = {0.0f, 0.0f};
+        RootTest::TearDown();
+    }
+    // Two frames, so that what the last one drew over the HUD is known to the next.
+    void frames(glm::vec2 size) {
+        for (int i = 0; i < 2; ++i) {
+            marks.clear();
+            trace.clear();
+            quads.clear();
+            draw_ui_frame(ui, quads, size.x, size.y, *world);
+        }
+    }
+    size_t mark_index(std::string_view name) const {
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i].name == name) return i;
+        return marks.size();
+    }
+    // The HUD's quads, and what it added to the top layer: from the top-left hub to the bar's end.
+    // From the centre notice (drawn before the HUD) to the bar's end.
+    std::pair<size_t, size_t> hud_range() const {
+        const size_t bar = mark_index("hud_action_bar");
+        return {marks[mark_index("ui_auth_fade")].quads, bar + 1 < marks.size() ? marks[bar + 1].quads : quads.size()};
+    }
+    size_t hud_top_layer() const {
+        const size_t bar = mark_index("hud_action_bar");
+        return marks[bar + 1].top_layer - marks[mark_index("hud_game_panel")].top_layer;
+    }
+    // The window bodies a panel drew this frame.
+    std::vector<UiRect> bodies(std::string_view panel) const {
+        std::vector<UiRect> out;
+        const size_t at = mark_index(panel);
+        if (at == marks.size()) return out;
+        const size_t end = at + 1 < marks.size() ? marks[at + 1].quads : quads.size();
+        for (size_t i = marks[at].quads; i < end; ++i) {
+            const UiQuad& q = quads[i];
+            if (q.geom_params.w == 18.0f && q.shader_params.y == 16.0f) out.push_back({q.rect.x, q.rect.y, q.rect.z, q.rect.w});
+        }
+        return out;
+    }
+    // A quad as it is drawn: its rectangle within every clip that holds it.
+    UiRect drawn(size_t i) const {
+        const glm::vec4 r = quads[i].rect;
+        float x0 = r.x, y0 = r.y, x1 = r.x + r.z, y1 = r.y + r.w;
+        for (const UiClipEntry& c : ui.clip_entries) {
+            if (c.start > i || i >= c.end) continue;
+            x0 = std::max(x0, c.x), y0 = std::max(y0, c.y);
+            x1 = std::min(x1, c.x + c.w), y1 = std::min(y1, c.y + c.h);
+        }
+        return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
+    static bool overlap(const UiRect& a, const UiRect& b) {
+        return a.w > 0.0f && a.h > 0.0f && b.w > 0.0f && b.h > 0.0f && a.x < b.x + b.w && b.x < a.x + a.w &&
+               a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+    std::vector<UiQuad> plates(glm::vec2 size) {
+        std::vector<UiQuad> out;
+        ui_draw_world_nameplates(ui, out, *world, size.x, size.y, services);
+        ui_hide_world_ui_under_interface(ui, out, 0, out.size());
+        return out;
+    }
+    static size_t shown(const std::vector<UiQuad>& list) {
+        return static_cast<size_t>(
+            std::count_if(list.begin(), list.end(), [](const UiQuad& q) { return q.rect.z > 0.0f && q.rect.w > 0.0f; }));
+    }
+};
+
+TEST_F(RootCoverTest, NothingOfTheHudOrTheWorldShowsThroughAWindowOrAnswersUnderIt) {
+    struct Config {
+        const char* name;
+        WindowKind right, left;
+        bool settings, menu, reliquary;
+        std::vector<std::string_view> panels;
+    };
+    const Config configs[] = {
+        {"inventory", WindowKind::Inventory, WindowKind::Empty, false, false, false, {"ui_panel_inventory"}},
+        {"character", WindowKind::Inventory, WindowKind::Character, false, false, false,
+         {"ui_panel_inventory", "ui_panel_character"}},
+        {"quests", WindowKind::Quests, WindowKind::Empty, false, false, false, {"ui_panel_quests"}},
+        {"guild", WindowKind::Guild, WindowKind::Empty, false, false, false, {"ui_panel_guild"}},
+        {"jewel bank", WindowKind::JewelBank, WindowKind::Empty, false, false, false, {"ui_panel_jewel_bank"}},
+        {"helper", WindowKind::Helper, WindowKind::Empty, false, false, false, {"ui_panel_helper"}},
+        {"shop", WindowKind::Inventory, WindowKind::NpcShop, false, false, false,
+         {"ui_panel_inventory", "ui_panel_npc_shop"}},
+        {"vault", WindowKind::Inventory, WindowKind::AccountVault, false, false, false,
+         {"ui_panel_inventory", "ui_panel_account_vault"}},
+        {"chaos machine", WindowKind::Inventory, WindowKind::ChaosMachine, false, false, false,
+         {"ui_panel_inventory", "ui_panel_chaos_machine"}},
+        {"game menu", WindowKind::Empty, WindowKind::Empty, false, true, false, {"ui_main_menu_bar"}},
+        {"settings", WindowKind::Empty, WindowKind::Empty, true, false, false, {"ui_panel_settings"}},
+        {"reliquary", WindowKind::Empty, WindowKind::Empty, false, false, true, {"ui_panel_reliquary"}},
+    };
+    const glm::vec2 sizes[] = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}};
+    const auto open = [&](const Config* c) {
+        ui.right_window = c ? c->right : WindowKind::Empty;
+        ui.left_window = c ? c->left : WindowKind::Empty;
+        ui.settings_open = c && c->settings;
+        ui.game_menu_open = c && c->menu;
+        ui.reliquary_open = c && c->reliquary;
+    };
+    size_t hud_points = 0, hud_cards_without_window = 0;
+    for (const Config& c : configs) {
+        for (const glm::vec2 size : sizes) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << size.x << " x " << size.y);
+            // What the HUD offers the pointer with nothing open; the zone's name in the centre.
+            ui_show_notice(ui, "VARNETH", "Continent of ZO");
+            open(nullptr);
+            ui.cursor_pos = {-5000.0f, -5000.0f};
+            frames(size);
+            const std::vector<ClickRegion> hud_regions = ui.click_regions;
+            const UiRect console = ui.hud_console_rect;
+            ASSERT_GT(console.w, 0.0f);
+
+            open(&c);
+            frames(size);
+            std::vector<UiRect> windows;
+            for (const std::string_view p : c.panels)
+                for (const UiRect& r : bodies(p)) windows.push_back(r);
+            ASSERT_EQ(windows.size(), c.panels.size());
+
+            // Drawn: no quad of the HUD where a window lies.
+            const auto [first, end] = hud_range();
+            ASSERT_LT(first, end);
+            for (size_t i = first; i < end; ++i) {
+                const UiRect d = drawn(i);
+                for (const UiRect& win : windows) {
+                    EXPECT_FALSE(overlap(d, win)) << "HUD quad " << i - first << " at (" << d.x << ", " << d.y
+                                                  << ") " << d.w << " x " << d.h << " under the window at ("
+                                                  << win.x << ", " << win.y << ") " << win.w << " x " << win.h;
+                }
+            }
+
+            // Name plates under the window's middle and across its left edge, and one under the
+            // console's top edge: none shows there.
+            const UiRect& win = windows.back();
+            plate_points = {{win.x + win.w * 0.5f, win.y + win.h * 0.5f},
+                            {win.x, win.y + win.h * 0.4f},
+                            {win.x + win.w * 0.5f, win.y + win.h * 0.6f},
+                            {console.x + 230.0f, console.y + 14.0f}};
+            const std::vector<UiQuad> world_ui = plates(size);
+            {
+                // With the window closed, the plate at its middle (open ground then) shows whole.
+                open(nullptr);
+                frames(size);
+                const std::vector<glm::vec2> under_window = plate_points;
+                plate_points = {under_window[0]};
+                const std::vector<UiQuad> open_ground = plates(size);
+                EXPECT_GT(shown(open_ground), 0u);
+                EXPECT_EQ(shown(open_ground), open_ground.size()) << "a plate in the open lost a piece";
+                plate_points = under_window;
+                open(&c);
+                frames(size);
+            }
+            for (const UiQuad& q : world_ui) {
+                const UiRect r{q.rect.x, q.rect.y, q.rect.z, q.rect.w};
+                for (const UiRect& cover : windows) EXPECT_FALSE(overlap(r, cover)) << "a plate quad under a window";
+                EXPECT_FALSE(overlap(r, console)) << "a plate quad under the console";
+            }
+
+            // A pointer over the window where the HUD has something to hover answers nothing of it.
+            std::vector<glm::vec2> points;
+            for (const ClickRegion& r : hud_regions) {
+                const glm::vec2 p{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+                if (std::any_of(windows.begin(), windows.end(), [&](const UiRect& w) {
+                        return p.x > w.x && p.x < w.x + w.w && p.y > w.y && p.y < w.y + w.h;
+                    }))
+                    points.push_back(p);
+            }
+            const HudBarGeometry g = hud_bar_geometry(size.x, size.y, 0);
+            for (const float x : {g.hp_x, g.mp_x}) {
+                const glm::vec2 p{x, g.vessel_y};
+                if (std::any_of(windows.begin(), windows.end(),
+                                [&](const UiRect& w) { return p.x > w.x && p.x < w.x + w.w && p.y > w.y && p.y < w.y + w.h; }))
+                    points.push_back(p);
+            }
+            ui.cursor_pos = {-5000.0f, -5000.0f};
+            frames(size);
+            const auto [still_first, still_end] = hud_range();
+            const std::vector<UiQuad> still(quads.begin() + static_cast<std::ptrdiff_t>(still_first),
+                                            quads.begin() + static_cast<std::ptrdiff_t>(still_end));
+            for (const glm::vec2 p : points) {
+                ++hud_points;
+                ui.cursor_pos = p;
+                frames(size);
+                const auto [f0, f1] = hud_range();
+                const std::vector<UiQuad> hud(quads.begin() + static_cast<std::ptrdiff_t>(f0),
+                                              quads.begin() + static_cast<std::ptrdiff_t>(f1));
+                EXPECT_EQ(hud_top_layer(), 0u) << "a HUD card for the pointer at (" << p.x << ", " << p.y << ")";
+                EXPECT_TRUE(test::same_quads(hud, still)) << "the HUD hovered at (" << p.x << ", " << p.y << ")";
+                // Without the window the same point does raise something of the HUD (the case is real).
+                open(nullptr);
+                frames(size);
+                if (hud_top_layer() > 0) ++hud_cards_without_window;
+                open(&c);
+            }
+        }
+    }
+    EXPECT_GT(hud_points, 0u);
+    EXPECT_GT(hud_cards_without_window, 0u);
+}
+
+// The cuts of the HUD under two docked windows at 1280 x 720 reuse the last frame's storage.
+TEST_F(RootCoverTest, SteadyFramesWithTheHudCutUnderWindowsAllocateNothing) {
+    ui.panel_marks = nullptr;
+    ui.panel_trace = nullptr;
+    world->local_player.map_id = 0;
+    world->local_player.class_name = "DarkKnight";
+    world->bag_pages_unlocked = 1;
+    world->world_clock = 1.0f;
+    ui.shop_npc_key = "Bettra";
+    ui.right_window = WindowKind::Inventory;
+    ui.left_window = WindowKind::NpcShop;
+    ui.cursor_pos = {-5000.0f, -5000.0f};
+    for (int i = 0; i < 3; ++i) {
+        quads.clear();
+        draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    }
+    ASSERT_FALSE(ui.hud_clip_scratch.empty()) << "nothing of the HUD was cut";
+    quads.clear();
+    test::g_allocations = 0;
+    test::g_count_allocations = true;
+    draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    test::g_count_allocations = false;
+    EXPECT_EQ(test::g_allocations.load(), 0u);
+    ui.panel_trace = &trace;
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ TEST(LauncherMain, EngineStatusBecomesExitCodeAndBox) {
         const char* status;
         int exit_code;
     };
-    for (const Case c : {Case{"1", 1}, Case{"256", 0}, Case{"-1", 255}}) {
+    for (const Case c : {Case{"2", 2}, Case{"256", 0}, Case{"-1", 255}}) {
         SCOPED_TRACE(c.status);
         LauncherFixture fx;
         fx.install_engine(test::stub_engine_path());
@@ -384,6 +384,16 @@ TEST(LauncherMain, EngineStatusBecomesExitCodeAndBox) {
         EXPECT_TRUE(fx.boxes[0].lock_free) << "the lock must be released before the box";
         EXPECT_TRUE(fx.error_lines.empty());
     }
+}
+
+// Status 1 is the engine's own failure, already in its own box: the launcher adds none.
+TEST(LauncherMain, EnginesOwnFailureStatusShowsNoSecondBox) {
+    LauncherFixture fx;
+    fx.install_engine(test::stub_engine_path());
+    StubStatus status("1");
+    EXPECT_EQ(fx.run({}), 1);
+    EXPECT_TRUE(fx.boxes.empty());
+    EXPECT_TRUE(fx.error_lines.empty());
 }
 
 TEST(LauncherMain, ZeroStatusAndToolModeShowNoBox) {

@@ -27,6 +27,8 @@ int32_t engine_entry(std::span<const std::string> args, const std::function<Stat
     install_crash_hook(tool_mode);
     Status result = run();
     if (result) return 0;
+    // Every failure returned from here has been reported (crash.txt and a box outside tool mode),
+    // which the launcher reads from status 1.
     if (result.error().code == kErrorAlreadyReported) return 1;
     std::string report(kFatalReportHead);
     report += error_text(result.error());

@@ -228,6 +228,8 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
                                   (tab_closed && !ui_window_slots_layout(engine.ui, surface_width).empty());
         if (!minimap_gone && ui.minimap_overlay) ui.minimap_overlay(engine, quads, surface_width, surface_height);
         if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
+        // The plates were drawn before the interface; what it covers of them is known only now.
+        ui_hide_world_ui_under_interface(engine.ui, quads, 0, r.a);
         r.b = quads.size();
     }
     if (software_cursor && ui.cursor) ui.cursor(engine, quads);

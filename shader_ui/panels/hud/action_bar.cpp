@@ -344,6 +344,7 @@ void hud_action_bar_draw(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
 
     // 7. Console art.
     const UiRect console{g.bar_x, g.bar_y, kBarW, kBarH};
+    ui.hud_console_rect = console;
     if (v.helper_active) {
         ui_push_atlas_quad(ui, quads, "ui:hud_action_bar_active", console,
                            tab_active ? glm::vec4(1.06f, 1.04f, 1.0f, 1.0f) : kWhite);

@@ -383,6 +383,37 @@ TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
     EXPECT_EQ(plan.ui_c, 0u);
 }
 
+// The world's plates are drawn before the interface: once the panels are drawn, those under what
+// the frame drew over the HUD (a window here) are dropped, the others and the panels stay.
+TEST(FramePlan, WorldOverlayUnderAWindowIsDroppedOnceThePanelsAreDrawn) {
+    FrameEngine f;
+    f->ui.auth.on_account_screens = false;
+    FrameUiServices& s = f->frame_setup.ui_services;
+    const auto quad = [](UiRect r) {
+        UiQuad q;
+        q.rect = {r.x, r.y, r.w, r.h};
+        return q;
+    };
+    s.world_overlay = [&](EngineState&, std::vector<UiQuad>& q, float, float) {
+        q.push_back(quad({500, 300, 40, 12}));  // under the window
+        q.push_back(quad({100, 300, 40, 12}));  // in the open
+    };
+    s.minimap_overlay = nullptr;
+    s.draw_ui_frame = [&](EngineState& e, std::vector<UiQuad>& q, float, float) {
+        q.push_back(quad({480, 100, 300, 400}));
+        e.ui.over_hud_rects = {{480, 100, 300, 400}};
+    };
+    s.cursor = nullptr;
+    const FramePlan plan = setup_frame(*f, 800, 600, 800, 600, false);
+    ASSERT_EQ(plan.ui_a, 2u);
+    const std::vector<UiQuad>& q = f->frame_setup.ui_quads;
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].rect, glm::vec4(500, 300, 0, 0));
+    EXPECT_EQ(q[1].rect, glm::vec4(100, 300, 40, 12));
+    EXPECT_EQ(q[2].rect, glm::vec4(480, 100, 300, 400));
+    f->ui.over_hud_rects.clear();
+}
+
 TEST(FramePlan, ItemPreviewsSkipUnloadedMeshesSmallRectanglesAndTheOverflow) {
     FrameEngine f;
     GpuMesh sword;
