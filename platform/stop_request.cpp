@@ -67,27 +67,6 @@ namespace {
 std::mutex g_mutex;
 std::condition_variable g_changed;
 std::atomic<bool> g_requested{false};
-// The main thread takes a signal only when it next looks, which a step of the engine's load can
-// put off: a watcher on a descriptor of its own notes when the first one came, and the stop's time
-// counts from there. It only looks; the signal stays for the main thread to take. Without the
-// watcher the time counts from the taking.
-void watch_for_stop_signal(int signal_fd) {
-    const int watch = ::fcntl(signal_fd, F_DUPFD_CLOEXEC, 0);
-    if (watch < 0) return;
-    auto watcher = spawn_named_thread("zo-stop-watch", 64 * 1024, [watch] {
-        pollfd p{watch, POLLIN, 0};
-        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-        }
-        note_request_time();
-        ::close(watch);
-    });
-    if (!watcher) {
-        ::close(watch);
-        return;
-    }
-    detach_thread(*watcher);
-}
-
 }  // namespace
 
 Status install_stop_request() { return {}; }
