@@ -53,7 +53,6 @@ void BM_ForegroundShareBesideLoweredThreads(benchmark::State& state) {
         for (int t = 0; t < 3; ++t)
             bg.emplace_back([&, t] {
                 if (how == 1) (void)zo::lower_current_thread_priority();
-                if (how == 2) (void)zo::move_current_thread_to_idle_class();
                 uint64_t sink = static_cast<uint64_t>(t);
                 while (!stop.load(std::memory_order_relaxed)) sink = work_slice(sink);
                 benchmark::DoNotOptimize(sink);
@@ -65,7 +64,7 @@ void BM_ForegroundShareBesideLoweredThreads(benchmark::State& state) {
     }
 }
 // 0: the background at the drawing threads' priority (the baseline of what lowering buys); 1: a
-// higher nice value; 2: the idle class, as the world pipeline build runs.
-BENCHMARK(BM_ForegroundShareBesideLoweredThreads)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// higher nice value, as the pipeline compile workers run.
+BENCHMARK(BM_ForegroundShareBesideLoweredThreads)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -24,11 +24,11 @@ endfunction()
 
 # zo_unity(TARGET): compiles TARGET's sources a few at a time in one unit each. The panels and
 # their tests include the world and UI state headers, whose parsing and inline code cost more than
-# most files' own code: a unit of several files pays for them once. Files are grouped by their
-# first two folders below the target's folder; folders of fewer than half a unit's files share one
-# group per first folder. Each group is cut into as few units of at most ZO_UNITY_BATCH files as
-# it can, of even sizes, in name order, so a new file moves only its own group's units (and the
-# compiler cache keeps the rest). Sources added after this call, and those with their own compile
+# most files' own code: a unit of several files pays for them once. A unit holds files of one
+# folder only: file-scope names are then a contract between neighbours in one folder, never across
+# folders, and a folder of one file compiles it alone. Each folder is cut into as few units of at
+# most ZO_UNITY_BATCH files as it can, of even sizes, in name order, so a new file moves only its
+# own folder's units (and the compiler cache keeps the rest). Sources added after this call, and those with their own compile
 # options, are compiled alone.
 #
 # The units are written here rather than by CMake's own unity build, which includes each file by
@@ -38,7 +38,7 @@ endfunction()
 #
 # Files that include a header of ZO_UNITY_APART_HEADERS (the engine's state record: every part of
 # the engine is below it), directly or through other headers, form units of their own in each
-# group (named `u_<group>_apart_<n>`, cut in runs of ZO_UNITY_BATCH as the others): a change to
+# folder (named `u_<folder>_apart_<n>`, cut in runs of ZO_UNITY_BATCH as the others): a change to
 # that header then rebuilds only the units of files that use it, not their neighbours. Whether a
 # file does is read from the files' text at each configure, so the units still depend only on the
 # tree's text, never on its path; a tree configured before an include was added keeps its units
@@ -58,55 +58,32 @@ function(zo_unity target)
   endforeach()
   set(sorted ${abs_srcs})
   list(SORT sorted)
-  # Each file's folder group, and the pool of its first folder.
+  # Each file's group: its own folder. Files of different folders never share a unit, so their
+  # file-scope names and the inline helpers of their headers never meet.
   set(keys)
   foreach(a ${sorted})
     file(RELATIVE_PATH rel ${base} ${a})
     if(rel MATCHES "^\\.\\./")
       # A file from another folder is grouped by its path from the project's root, as in its own
-      # library: files of different folders may share names at file scope.
+      # library.
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${a})
     endif()
     get_filename_component(dir ${rel} DIRECTORY)
     set(key "${dir}")
-    if(dir MATCHES "^([^/]+/[^/]+)/")
-      set(key "${CMAKE_MATCH_1}")
-    endif()
-    set(pool "${dir}")
-    if(dir MATCHES "^([^/]+)/")
-      set(pool "${CMAKE_MATCH_1}")
-    endif()
     _zo_unity_reaches_apart(${a} apart)
     if(apart)
       set(key "${key}_apart")
-      set(pool "${pool}_apart")
     endif()
     string(MAKE_C_IDENTIFIER "u_${key}" key)
-    if(NOT DEFINED files_${key})
+    if(NOT DEFINED final_${key})
       list(APPEND keys ${key})
-      string(MAKE_C_IDENTIFIER "u_${pool}_few" pool_of_${key})
     endif()
-    list(APPEND files_${key} ${a})
-  endforeach()
-  # A folder with fewer files than half a unit joins its first folder's pool of such folders: each
-  # unit pays for the shared headers, and a unit of one or two files pays for them nearly alone.
-  math(EXPR half "${ZO_UNITY_BATCH} / 2")
-  set(final_keys)
-  foreach(key ${keys})
-    list(LENGTH files_${key} n)
-    set(to ${key})
-    if(n LESS half)
-      set(to ${pool_of_${key}})
-    endif()
-    if(NOT DEFINED final_${to})
-      list(APPEND final_keys ${to})
-    endif()
-    list(APPEND final_${to} ${files_${key}})
+    list(APPEND final_${key} ${a})
   endforeach()
   # A group is cut into as few units as ZO_UNITY_BATCH allows, of even sizes in name order (nine
   # files make units of five and four, not eight and one).
   set(groups)
-  foreach(key ${final_keys})
+  foreach(key ${keys})
     list(SORT final_${key})
     list(LENGTH final_${key} n)
     math(EXPR units "(${n} + ${ZO_UNITY_BATCH} - 1) / ${ZO_UNITY_BATCH}")

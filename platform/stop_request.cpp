@@ -1,11 +1,18 @@
 #include "platform/stop_request.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/thread.h"
 
 #if defined(_WIN32)
 #include <condition_variable>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -24,6 +31,36 @@
 
 namespace zo {
 
+namespace {
+
+// When the request was taken, in steady-clock nanoseconds; 0 before.
+std::atomic<int64_t> g_requested_at_ns{0};
+
+int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void note_request_time() {
+    int64_t none = 0;
+    g_requested_at_ns.compare_exchange_strong(none, std::max<int64_t>(steady_now_ns(), 1));
+}
+
+}  // namespace
+
+std::optional<std::chrono::nanoseconds> stop_request_age() {
+    const int64_t at = g_requested_at_ns.load();
+    if (at == 0) return std::nullopt;
+    return std::chrono::nanoseconds(std::max<int64_t>(steady_now_ns() - at, 0));
+}
+
+void log_stop_time(std::string_view tag) {
+    const std::optional<std::chrono::nanoseconds> age = stop_request_age();
+    if (!age) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*age).count();
+    log_line(tag, "stopped " + std::to_string(ms) + " ms after the stop request");
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -38,6 +75,7 @@ bool stop_requested() { return g_requested.load(); }
 
 void request_stop() {
     std::lock_guard lock(g_mutex);
+    note_request_time();
     g_requested.store(true);
     g_changed.notify_all();
 }
@@ -49,7 +87,10 @@ bool wait_for_stop_request(std::chrono::nanoseconds timeout) {
 
 int stop_request_signal() { return 0; }
 
-void reset_stop_request_for_tests() { g_requested.store(false); }
+void reset_stop_request_for_tests() {
+    g_requested.store(false);
+    g_requested_at_ns.store(0);
+}
 
 #else
 
@@ -93,6 +134,7 @@ bool on_owner_thread() {
 void latch(int signal) {
     StopState& s = state();
     if (s.requested.exchange(true)) return;
+    note_request_time();
     s.signal.store(signal);
     const uint64_t one = 1;
     // A failed write leaves the counter readable already (it cannot overflow from one write).
@@ -121,6 +163,27 @@ bool take_pending_signals() {
     return true;
 }
 
+// The main thread takes a signal only when it next looks, which a step of the engine's load can
+// put off: a watcher on a descriptor of its own notes when the first one came, and the stop's time
+// counts from there. It only looks; the signal stays for the main thread to take. Without the
+// watcher the time counts from the taking.
+void watch_for_stop_signal(int signal_fd) {
+    const int watch = ::fcntl(signal_fd, F_DUPFD_CLOEXEC, 0);
+    if (watch < 0) return;
+    auto watcher = spawn_named_thread("zo-stop-watch", 64 * 1024, [watch] {
+        pollfd p{watch, POLLIN, 0};
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        note_request_time();
+        ::close(watch);
+    });
+    if (!watcher) {
+        ::close(watch);
+        return;
+    }
+    detach_thread(*watcher);
+}
+
 }  // namespace
 
 Status install_stop_request() {
@@ -145,6 +208,7 @@ Status install_stop_request() {
     s.owner = pthread_self();
     s.has_owner.store(true);
     s.signal_fd.store(fd);
+    watch_for_stop_signal(fd);
     return {};
 }
 
@@ -186,6 +250,7 @@ void reset_stop_request_for_tests() {
     StopState& s = state();
     s.requested.store(false);
     s.signal.store(0);
+    g_requested_at_ns.store(0);
     uint64_t count = 0;
     if (wake_fd() >= 0 && ::read(wake_fd(), &count, sizeof count) < 0) {
         // Nothing was written: the counter is empty already.

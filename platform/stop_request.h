@@ -8,6 +8,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 #include "platform/result.h"
 
@@ -33,6 +35,15 @@ bool wait_for_stop_request(std::chrono::nanoseconds timeout);
 
 // The signal that asked; 0 before a request and for one made by request_stop.
 int stop_request_signal();
+
+// How long ago the stop was asked for: since the first stop signal came (noted as it comes, though
+// the main thread may take it later), or since request_stop. None before either.
+std::optional<std::chrono::nanoseconds> stop_request_age();
+
+// Logs, under `tag`, how long the stop has taken since it was asked for ("stopped N ms after the
+// stop request"): the run's last line, so a stop's own time can be checked from its log. Logs
+// nothing when no stop was asked for.
+void log_stop_time(std::string_view tag);
 
 // Tests: forgets a request (the signals' blocking and dispositions are left as they are).
 void reset_stop_request_for_tests();

@@ -20,7 +20,6 @@
 #if !defined(_WIN32)
 #include "platform/fault.h"
 #endif
-#include "platform/log.h"
 
 namespace zo {
 
@@ -143,39 +142,6 @@ std::optional<int> current_thread_priority() {
     return -p;
 }
 
-Status move_current_thread_to_idle_class() { return lower_current_thread_priority(); }
-
-std::optional<bool> current_thread_runs_idle() { return std::nullopt; }
-
-namespace {
-// A handle that may change the thread's priority; 0 when the system gave none.
-std::uintptr_t current_thread_ref() {
-    HANDLE h = OpenThread(THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
-    return reinterpret_cast<std::uintptr_t>(h);
-}
-
-void release_thread_ref(std::uintptr_t ref) {
-    if (ref != 0) CloseHandle(reinterpret_cast<HANDLE>(ref));
-}
-
-Result<int> callers_priority_level() {
-    const int level = GetThreadPriority(GetCurrentThread());
-    if (level == THREAD_PRIORITY_ERROR_RETURN)
-        return make_error("cannot read the thread's priority: error " + std::to_string(GetLastError()));
-    return level;
-}
-
-Status lift_thread(std::uintptr_t ref, int level) {
-    if (ref == 0) return make_error("a background thread gave no handle to raise its priority by");
-    const HANDLE h = reinterpret_cast<HANDLE>(ref);
-    const int now = GetThreadPriority(h);
-    if (now == THREAD_PRIORITY_ERROR_RETURN)
-        return make_error("cannot read a background thread's priority: error " + std::to_string(GetLastError()));
-    if (now < level && !SetThreadPriority(h, level))
-        return make_error("cannot raise a background thread's priority: error " + std::to_string(GetLastError()));
-    return {};
-}
-}  // namespace
 #else
 namespace {
 // Nice steps below the caller's: enough that the drawing thread wins a shared core.
@@ -208,28 +174,6 @@ Status lower_current_thread_priority() {
     return {};
 }
 
-Status move_current_thread_to_idle_class() {
-    if (auto lowered = lower_current_thread_priority(); !lowered) return lowered;
-#if defined(__linux__)
-    // The balancer spreads nice-0 threads over cores that run only idle-class ones; niced threads
-    // count as load, and two cores could end with the drawing and rasteriser threads on one.
-    const sched_param param{};
-    if (sched_setscheduler(0, SCHED_IDLE, &param) != 0)
-        return make_error("cannot move the thread to the idle class: " + std::generic_category().message(errno));
-#endif
-    return {};
-}
-
-std::optional<bool> current_thread_runs_idle() {
-#if defined(__linux__)
-    const int policy = sched_getscheduler(0);
-    if (policy == -1) return std::nullopt;
-    return policy == SCHED_IDLE;
-#else
-    return std::nullopt;
-#endif
-}
-
 std::optional<int> current_thread_priority() {
     errno = 0;
     const int nice_now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
@@ -237,84 +181,6 @@ std::optional<int> current_thread_priority() {
     return nice_now;
 }
 
-namespace {
-// A thread id: it names the thread for the scheduler calls until the thread ends, and members
-// leave their group before they end, so a lift never reaches a thread that took a dead one's id.
-std::uintptr_t current_thread_ref() { return static_cast<std::uintptr_t>(gettid()); }
-
-void release_thread_ref(std::uintptr_t) {}
-
-Result<int> callers_priority_level() {
-    errno = 0;
-    const int nice_now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    if (nice_now == -1 && errno != 0)
-        return make_error("cannot read the thread's priority: " + std::generic_category().message(errno));
-    return nice_now;
-}
-
-Status lift_thread(std::uintptr_t ref, int nice) {
-    const auto tid = static_cast<pid_t>(ref);
-#if defined(__linux__)
-    const int policy = sched_getscheduler(tid);
-    if (policy == -1)
-        return make_error("cannot read a background thread's class: " + std::generic_category().message(errno));
-    const sched_param param{};
-    if (policy == SCHED_IDLE && sched_setscheduler(tid, SCHED_OTHER, &param) != 0)
-        return make_error("cannot move a background thread out of the idle class: " +
-                          std::generic_category().message(errno));
 #endif
-    errno = 0;
-    const int nice_now = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-    if (nice_now == -1 && errno != 0)
-        return make_error("cannot read a background thread's priority: " + std::generic_category().message(errno));
-    if (nice_now > nice && setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0)
-        return make_error("cannot raise a background thread's priority: " + std::generic_category().message(errno));
-    return {};
-}
-}  // namespace
-#endif
-
-namespace {
-thread_local BackgroundThreadGroup* t_background_group = nullptr;
-}  // namespace
-
-BackgroundThreadGroup::Membership::Membership(BackgroundThreadGroup* group)
-    : group_(group), outer_(t_background_group) {
-    if (!group_) return;
-    self_ = current_thread_ref();
-    Status lifted;
-    {
-        std::lock_guard lock(group_->mutex_);
-        group_->members_.push_back(self_);
-        if (group_->lifted_to_) lifted = lift_thread(self_, *group_->lifted_to_);
-    }
-    if (!lifted) log_line("Thread", "a background thread keeps its low priority: " + error_text(lifted.error()));
-    t_background_group = group_;
-}
-
-BackgroundThreadGroup::Membership::~Membership() {
-    if (!group_) return;
-    {
-        // Under the lock: a lift in progress is done with this thread before it may end.
-        std::lock_guard lock(group_->mutex_);
-        auto& m = group_->members_;
-        m.erase(std::find(m.begin(), m.end(), self_));
-    }
-    release_thread_ref(self_);
-    t_background_group = outer_;
-}
-
-Status BackgroundThreadGroup::lift_to_callers_priority() {
-    const Result<int> level = callers_priority_level();
-    if (!level) return forward_error(level.error());
-    std::lock_guard lock(mutex_);
-    Status first;
-    lifted_to_ = *level;
-    for (const std::uintptr_t member : members_)
-        if (Status lifted = lift_thread(member, *level); !lifted && first) first = std::move(lifted);
-    return first;
-}
-
-BackgroundThreadGroup* current_background_group() { return t_background_group; }
 
 }  // namespace zo

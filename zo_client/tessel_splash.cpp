@@ -167,7 +167,10 @@ int launcher_main(const LauncherContext& context) {
 
     if (options.show_splash && context.run_splash) context.run_splash(context.args);
     // Asked to stop during the splash (or the wait before it): no engine; the lock goes on return.
-    if (!options.tool_mode && context.stop_requested && context.stop_requested()) return 0;
+    if (!options.tool_mode && context.stop_requested && context.stop_requested()) {
+        log_stop_time("Launcher");
+        return 0;
+    }
 
     // Reports a library error where the player or the calling tool will see it, then lets go of the
     // mutex (after the box, so no second client starts while it is open).

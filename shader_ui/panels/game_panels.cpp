@@ -18,6 +18,7 @@
 #include "shader_ui/panels/world_content/trials_hud.h"
 #include "shader_ui/panels/zo_helper/helper_hud.h"
 #include "shader_ui/panels/zo_helper/helper_window.h"
+#include "shader_ui/ui_state.h"
 
 namespace zo {
 

@@ -16,7 +16,6 @@
 
 namespace zo {
 
-inline constexpr float kDockedWindowHeight = 800.0f;
 inline constexpr std::string_view kRemoteVaultNeedsVip =
     "VIP Account Required for Remote Vault \u2014 Visit Safety Guardian in Town.";
 inline constexpr float kCentreNoticeSeconds = 4.2f;

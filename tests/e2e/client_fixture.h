@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -27,6 +28,43 @@ namespace zo::e2e {
 // Time limits are the product's for a normal build; a sanitizer build runs several times slower,
 // and what it checks there is correctness, not speed.
 inline constexpr int kTimeScale = test::kSanitizedBuild ? 4 : 1;
+
+// How many times longer this build takes for the client's kind of work than a build without the
+// sanitizers, as measured on this machine: the best of three runs of the reference workload built
+// each way, once per test process (1 in an unchecked build, where the two are the same). None when
+// the workload could not run.
+inline std::optional<double> checked_build_factor() {
+    static const std::optional<double> factor = []() -> std::optional<double> {
+        const test::TempDir out;
+        const auto best_of_three = [&](const char* name) -> std::optional<double> {
+            std::optional<double> best;
+            for (int run = 0; run < 3; ++run) {
+                SpawnOptions o;
+                o.argv = {(build_dir() / "tests" / name).string()};
+                o.stdout_path = out.path / (std::string(name) + std::to_string(run) + ".txt");
+                auto child = spawn_process(o);
+                if (!child) return std::nullopt;
+                const auto deadline = Clock::now() + 120s;
+                while (!poll_exit(*child)) {
+                    if (Clock::now() > deadline) return std::nullopt;
+                    std::this_thread::sleep_for(5ms);
+                }
+                if (shell_status(*child->wait_status) != 0) return std::nullopt;
+                std::istringstream text(read_text_file(o.stdout_path));
+                long long us = 0;
+                if (!(text >> us) || us <= 0) return std::nullopt;
+                const double seconds = static_cast<double>(us) / 1e6;
+                best = best ? std::min(*best, seconds) : seconds;
+            }
+            return best;
+        };
+        const std::optional<double> checked = best_of_three("zo_reference_work");
+        const std::optional<double> plain = best_of_three("zo_reference_work_plain");
+        if (!checked || !plain) return std::nullopt;
+        return std::max(*checked / *plain, 1.0);
+    }();
+    return factor;
+}
 
 // A launch prefix that keeps the client on the first processor the test may use: a machine as
 // slow as the tests assume, for the waits that need a start-up phase to last a while.

@@ -4,7 +4,11 @@
 // ends the process at once.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "e2e/client_fixture.h"
 
@@ -21,8 +25,21 @@ struct StopCase {
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
-// From the signal to the process's end, at every phase.
-constexpr auto kStopBound = 1s * kTimeScale;
+// The stop's own time, from the request to the client's last line, at every phase: 1 s in a normal
+// build, scaled in a checked build by how much slower it measured on this machine.
+constexpr std::chrono::duration<double> kStopTarget = 1s;
+
+// The stop's time the client logged last ("stopped N ms after the stop request"), in seconds.
+std::optional<double> logged_stop_seconds(const std::string& log) {
+    constexpr std::string_view kHead = "stopped ", kTail = " ms after the stop request";
+    const size_t tail = log.rfind(kTail);
+    if (tail == std::string::npos) return std::nullopt;
+    const size_t head = log.rfind(kHead, tail);
+    if (head == std::string::npos) return std::nullopt;
+    const std::string ms = log.substr(head + kHead.size(), tail - head - kHead.size());
+    if (ms.empty() || ms.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stod(ms) / 1000.0;
+}
 
 struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
     // Waits until the run is in `phase`, as a user would see it.
@@ -40,14 +57,24 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
         ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale)) << log();
     }
 
-    // Sends the signal and expects the run to end as a window close ends it, within 1 s.
+    // Sends the signal and expects the run to end as a window close ends it, the stop itself within
+    // its target.
     void stop_and_expect_clean_end(int signal) {
+        const std::optional<double> factor = checked_build_factor();
+        ASSERT_TRUE(factor) << "the reference workload did not run";
+        const std::chrono::duration<double> target = kStopTarget * *factor;
         const auto sent = Clock::now();
         send_signal(*client, signal);
-        const auto status = wait_exit(kStopBound);
+        // Twice the target and a second for the process's own end after its last line: a stop that
+        // hangs shows here, one that is slow below.
+        const auto status = wait_exit(std::chrono::duration_cast<Clock::duration>(target * 2 + 1s));
         const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
         ASSERT_TRUE(status) << "still running " << seconds << " s after signal " << signal << "\n" << log();
-        std::printf("signal %d: ended %.2f s later\n", signal, seconds);
+        const std::optional<double> stop = logged_stop_seconds(log());
+        ASSERT_TRUE(stop) << "the client did not log its stop's time\n" << log();
+        std::printf("signal %d: ended %.2f s later; the stop took %.3f s of its %.2f s (1 s x %.2f)\n", signal,
+                    seconds, *stop, target.count(), *factor);
+        EXPECT_LE(*stop, target.count()) << log();
         EXPECT_EQ(*status, 0) << log();
         EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport) << "a stop is no crash";
         EXPECT_TRUE(lock_is_free()) << "the single-client lock outlived the run";

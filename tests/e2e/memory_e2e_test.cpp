@@ -4,7 +4,8 @@
 // once the world's pipelines have built behind it, at the world's first frame and through a walk
 // in the world; the client's own "[GPU] memory" lines are printed beside it. A run of many
 // minutes, so it runs only in the long entry (ZO_LONG_TESTS, ctest -L long); ZO_MEMORY_SOAK_MINUTES
-// sets how long the hero walks (10 by default).
+// sets how long the hero walks (10 by default). Its short form, a minute in the world, runs with
+// every other case: the heap is trimmed once and the client logs its GPU memory.
 #include <sched.h>
 
 #include <algorithm>
@@ -114,6 +115,41 @@ void print_gpu_memory_lines(const std::string& log) {
     std::fflush(stdout);
 }
 
+// How often the log says the heap was given back.
+size_t heap_trims(const std::string& log) {
+    size_t trims = 0;
+    for (size_t at = log.find("heap trimmed"); at != std::string::npos; at = log.find("heap trimmed", at + 1)) ++trims;
+    return trims;
+}
+
+// The hero walks back and forth over the town's ground until `until`; false when the client ended.
+bool walk_in_town(ClientPlay& play, Clock::time_point until) {
+    bool there = false;
+    while (Clock::now() < until) {
+        there = !there;
+        play.click(there ? 900 : 420, there ? 250 : 430);
+        play.wait_until([] { return false; }, 15s);
+        if (poll_exit(*play.client)) return false;
+    }
+    return true;
+}
+
+// The heap is given back once, when the world's pipeline build is joined, not on each frame it
+// runs; the client logs its GPU memory at the account screens and at the world's first frame.
+TEST_F(ClientPlay, AMinuteInTheWorldTrimsTheHeapOnceAndLogsTheGpuMemory) {
+    stage_offline();
+    launch();
+    ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, kBootBound)) << log();
+    const auto world = play_into_world("player1", "secret1", "Aldric");
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(wait_until([&] { return log_has("[GPU] memory at the world's first frame"); }, kReactBound)) << log();
+    ASSERT_TRUE(walk_in_town(*this, Clock::now() + 1min)) << log();
+    print_gpu_memory_lines(log());
+    EXPECT_EQ(heap_trims(log()), 1u) << log();
+    EXPECT_TRUE(log_has("[GPU] memory at the account screens")) << log();
+    EXPECT_EQ(quit_through_game_menu(), std::optional<int>(0));
+}
+
 TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
     if (std::getenv("ZO_LONG_TESTS") == nullptr) GTEST_SKIP() << "a long run: ctest -L long";
     using namespace at720;
@@ -144,22 +180,12 @@ TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
     // The hero walks back and forth over the town's ground; a reading each minute.
     std::vector<Reading> soak;
     const auto started = Clock::now();
-    bool there = false;
     for (int minute = 1; minute <= soak_minutes; ++minute) {
-        while (Clock::now() < started + std::chrono::minutes(minute)) {
-            there = !there;
-            click(there ? 900 : 420, there ? 250 : 430);
-            wait_until([] { return false; }, 15s);
-            ASSERT_FALSE(poll_exit(*client)) << log();
-        }
+        ASSERT_TRUE(walk_in_town(*this, started + std::chrono::minutes(minute))) << log();
         soak.push_back(read_memory(pid, fmt::format("world, {} min", minute)));
     }
     print_gpu_memory_lines(log());
-    // The heap is given back once, when the build is joined, not on each frame it runs.
-    const std::string whole = log();
-    size_t trims = 0;
-    for (size_t at = whole.find("heap trimmed"); at != std::string::npos; at = whole.find("heap trimmed", at + 1)) ++trims;
-    EXPECT_EQ(trims, 1u);
+    EXPECT_EQ(heap_trims(log()), 1u);
 
     std::printf("[memory] resident MiB: login %.1f, world first frame %.1f", login.rss, first.rss);
     for (const auto& r : soak) std::printf(", %s %.1f", r.when.c_str(), r.rss);

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <set>
 #include <thread>
 
@@ -212,22 +216,72 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
     expect_no_validation_message();
 }
 
-// A wrong password: the realm refuses it and the client stays on the login form; no character
-// request follows.
+// The stored remembered password ("remembered_password_obf") of the run's settings file; empty
+// when there is none.
+std::string remembered_password_field(const std::filesystem::path& settings) {
+    const std::string text = read_text_file(settings);
+    constexpr std::string_view kKey = "\"remembered_password_obf\"";
+    const size_t key = text.find(kKey);
+    if (key == std::string::npos) return {};
+    const size_t open = text.find('"', text.find(':', key + kKey.size()));
+    const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
+}
+
+// A wrong password: the realm refuses it, the client says so on the login form and stays there; no
+// character request follows, and the remembered login keeps the password it held.
 TEST_F(ClientOnline, AWrongPasswordIsRefusedOnline) {
     using namespace at720;
+    // The refusal's line under SIGN IN, centred on the form.
+    constexpr Box kStatusLine{442, 497, 838, 535};
+    constexpr TextLook kStatusText{0, 11.0f};
+    // The toggle's row under the password field.
+    constexpr Box kRememberRow{470, 421, 800, 439};
     launch_online();
-    ASSERT_TRUE(sign_in("player1", "not-the-password"));
+    // The player's login remembered with the right password first.
+    ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, kBootBound)) << log();
+    ASSERT_TRUE(wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
+                                kReactBound));
+    click(kLoginField);
+    type("player1");
+    click(kPasswordField);
+    type("secret1");
+    // The toggle is on by default: off, then on again with the password typed, which stores it.
+    const std::filesystem::path settings = run_dir / "settings.json";
+    click(kRememberRow);
+    ASSERT_TRUE(wait_until([&] { return read_text_file(settings).find("\"remember_login\": false") != std::string::npos; },
+                           kReactBound))
+        << read_text_file(settings) << log();
+    click(kRememberRow);
+    ASSERT_TRUE(wait_until([&] { return !remembered_password_field(settings).empty(); }, kReactBound))
+        << read_text_file(settings) << log();
+    const std::string remembered = remembered_password_field(settings);
+
+    // Then a wrong one typed in its place and signed in with.
+    click(kPasswordField);
+    for (size_t i = 0; i < std::string_view("secret1").size(); ++i) key("BackSpace");
+    type("not-the-password");
+    click(kSignIn);
     const auto login = wait_request(kActionAuthLogin, kReactBound);
     ASSERT_TRUE(login);
+    EXPECT_EQ(login->packet.login, "player1");
     EXPECT_EQ(login->packet.password, "not-the-password");
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(wait_for_screen(
+        "refused", [&](const Rgb8Image& s) { return read_text(s, kStatusLine, test::kRealmBadLogin, kStatusText).read; },
+        kReactBound));
     const auto shot = capture();
     ASSERT_TRUE(shot);
     EXPECT_GE(count_pixels(*shot, kSignIn, gold), 11000u) << "the login form stays";
     EXPECT_LT(count_pixels(*shot, kListButton, gold), 10500u) << "no character list";
     EXPECT_TRUE(test::realm_requests(*realm, kActionCharEnterGame).empty()) << server_log();
     EXPECT_EQ(realm->violations.load(), 0) << server_log();
+
+    // Ended as a player ends it: the settings it leaves still hold the password remembered before.
+    const auto window = game_window();
+    ASSERT_TRUE(window);
+    request_window_close(*screen, *window);
+    EXPECT_EQ(wait_exit(30s * kTimeScale), std::optional<int>(0)) << log();
+    EXPECT_EQ(remembered_password_field(settings), remembered) << "the refused password was stored";
     std::printf("%s", server_log().c_str());
 }
 

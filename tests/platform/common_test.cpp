@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 #if defined(__linux__)
@@ -19,8 +16,6 @@
 
 namespace zo {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(Numeric, SaturatingCastClampsAndMapsNanToZero) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -73,146 +68,25 @@ TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
     EXPECT_EQ(seen, "zo2-audio-mixer");
 }
 
-// A background worker lowers itself only: the thread that started it keeps its priority. Only the
-// idle class changes the scheduling class, and the threads it starts inherit it.
+// A background worker lowers itself only: the thread that started it keeps its priority.
 TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
-    struct Case {
-        const char* name;
-        Status (*lower)();
-        bool idle_class;
-    };
-    const Case cases[] = {
-        {"nice value", lower_current_thread_priority, false},
-        {"idle class", move_current_thread_to_idle_class, true},
-    };
     const std::optional<int> before = current_thread_priority();
     ASSERT_TRUE(before);
-    [[maybe_unused]] const std::optional<bool> idle_before = current_thread_runs_idle();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<int> worker_before, worker_after;
-        std::optional<bool> worker_idle_after, child_idle;
-        Status lowered;
-        auto t = spawn_named_thread("zo-test-low", 0, [&] {
-            worker_before = current_thread_priority();
-            lowered = c.lower();
-            worker_after = current_thread_priority();
-            worker_idle_after = current_thread_runs_idle();
-            // The world build's compile workers start from its thread.
-            auto child = spawn_named_thread("zo-test-low2", 0, [&] { child_idle = current_thread_runs_idle(); });
-            if (child) join_thread(*child);
-        });
-        ASSERT_TRUE(t);
-        join_thread(*t);
-        ASSERT_TRUE(lowered) << error_text(lowered.error());
-        ASSERT_TRUE(worker_before && worker_after);
-        // Higher is lower priority; a process already at the floor stays there.
-        EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
-        EXPECT_EQ(current_thread_priority(), before);
-#if defined(__linux__)
-        // A nice value alone still counts as load: the balancer could leave the drawing thread
-        // sharing a core while niced compiles held the other.
-        const std::optional<bool> expected = c.idle_class ? std::optional<bool>(true) : idle_before;
-        EXPECT_EQ(worker_idle_after, expected);
-        EXPECT_EQ(child_idle, expected);
-        EXPECT_EQ(current_thread_runs_idle(), idle_before);
-#endif
-    }
-}
-
-#if defined(__linux__)
-// A stop waits for a background build's compiles in flight: the lift takes its thread and the
-// workers that thread started out of the idle class, at the caller's priority, and only them.
-TEST(Thread, ABackgroundGroupIsLiftedToTheCallersClassAndPriority) {
-    const std::optional<int> mine = current_thread_priority();
-    ASSERT_TRUE(mine);
-    ASSERT_EQ(current_thread_runs_idle(), false);
-    {
-        // Leaving the idle class takes a privilege (or RLIMIT_NICE): without it the lift must say so.
-        std::optional<bool> may_leave;
-        auto probe = spawn_named_thread("zo-test-probe", 0, [&] {
-            const sched_param param{};
-            if (move_current_thread_to_idle_class()) may_leave = sched_setscheduler(0, SCHED_OTHER, &param) == 0;
-        });
-        ASSERT_TRUE(probe);
-        join_thread(*probe);
-        ASSERT_TRUE(may_leave);
-        if (!*may_leave) GTEST_SKIP() << "this user may not leave the idle class";
-    }
-    struct Seen {
-        std::optional<bool> idle;
-        std::optional<int> priority;
-    };
-    BackgroundThreadGroup group;
-    std::mutex m;
-    std::condition_variable cv;
-    int ready = 0;
-    bool lifted = false;
-    Seen build, worker, former, outsider, late;
-    const auto wait_for_lift = [&](Seen& seen) {
-        std::unique_lock lock(m);
-        ++ready;
-        cv.notify_all();
-        cv.wait(lock, [&] { return lifted; });
-        seen = {current_thread_runs_idle(), current_thread_priority()};
-    };
-    auto build_thread = spawn_named_thread("zo-test-build", 0, [&] {
-        if (!move_current_thread_to_idle_class()) return;
-        const BackgroundThreadGroup::Membership member(&group);
-        // A worker joins its starter's group, and lowers itself further as the compile workers do.
-        BackgroundThreadGroup* const starter = current_background_group();
-        std::jthread w([&] {
-            if (!lower_current_thread_priority()) return;
-            const BackgroundThreadGroup::Membership joined(starter);
-            wait_for_lift(worker);
-        });
-        std::jthread f([&] {
-            { const BackgroundThreadGroup::Membership left(starter); }
-            wait_for_lift(former);  // left before the lift: keeps the idle class
-        });
-        std::jthread o([&] { wait_for_lift(outsider); });  // never joined
-        std::jthread l([&] {
-            Seen ignored;
-            wait_for_lift(ignored);
-            const BackgroundThreadGroup::Membership joined(starter);  // joined after the lift
-            late = {current_thread_runs_idle(), current_thread_priority()};
-        });
-        wait_for_lift(build);
+    std::optional<int> worker_before, worker_after;
+    Status lowered;
+    auto t = spawn_named_thread("zo-test-low", 0, [&] {
+        worker_before = current_thread_priority();
+        lowered = lower_current_thread_priority();
+        worker_after = current_thread_priority();
     });
-    ASSERT_TRUE(build_thread);
-    bool all_ready = false;
-    {
-        std::unique_lock lock(m);
-        all_ready = cv.wait_for(lock, 30s, [&] { return ready == 5; });
-    }
-    const Status lift = group.lift_to_callers_priority();
-    {
-        std::lock_guard lock(m);
-        lifted = true;
-    }
-    cv.notify_all();
-    join_thread(*build_thread);
-    ASSERT_TRUE(all_ready) << "a thread could not lower itself";
-    ASSERT_TRUE(lift) << error_text(lift.error());
-    EXPECT_EQ(current_background_group(), nullptr);
-    struct Expect {
-        const char* name;
-        const Seen& seen;
-        bool idle;
-    };
-    for (const Expect& e : {Expect{"build thread", build, false}, Expect{"its worker", worker, false},
-                            Expect{"a thread that joined after the lift", late, false},
-                            Expect{"a thread that left", former, true}, Expect{"a thread never in it", outsider, true}}) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(e.seen.idle, e.idle);
-        if (e.idle) {
-            EXPECT_GT(e.seen.priority.value_or(-100), *mine == 19 ? 18 : *mine);
-        } else {
-            EXPECT_EQ(e.seen.priority, mine);
-        }
-    }
+    ASSERT_TRUE(t);
+    join_thread(*t);
+    ASSERT_TRUE(lowered) << error_text(lowered.error());
+    ASSERT_TRUE(worker_before && worker_after);
+    // Higher is lower priority; a process already at the floor stays there.
+    EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
+    EXPECT_EQ(current_thread_priority(), before);
 }
-#endif
 
 // A process held to fewer processors than the machine has (taskset, a container) is told so.
 TEST(Thread, UsableProcessorsFollowTheCallingThreadsCpuSet) {

@@ -85,6 +85,28 @@ TEST(StopRequestSignals, EachSignalIsOneRequestThatWakesEveryWaiter) {
     }
 }
 
+// A stop's time counts from the signal, not from the main thread's next look: the age runs from
+// when the signal came, before the main thread takes it. None before any request.
+TEST(StopRequestSignals, TheStopsAgeCountsFromTheSignal) {
+    const int status = in_child([] {
+        if (!install_stop_request()) return 10;
+        if (stop_request_age()) return 11;
+        ::kill(::getpid(), SIGTERM);
+        const auto deadline = Clock::now() + 20s;
+        while (!stop_request_age()) {
+            if (Clock::now() > deadline) return 12;
+            std::this_thread::sleep_for(1ms);
+        }
+        if (stop_requested()) return 13;  // noted, not taken
+        std::this_thread::sleep_for(300ms);
+        if (!wait_for_stop_request(20s)) return 14;
+        const auto age = stop_request_age();
+        return age && *age >= 300ms ? 0 : 15;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(StopRequestSignals, ASecondSignalEndsTheProcessWithItsDefaultAction) {
     const int status = in_child([] {
         if (!install_stop_request()) return 10;

@@ -1277,6 +1277,18 @@ TEST_F(RootTest, ChatFrameFoldsTheTopLeftColumnAboveIt) {
         return std::any_of(regions.begin(), regions.end(), [&](const ClickRegion& r) { return r.action.kind == kind; });
     };
 
+    // A tracker card drawn as its header alone: the card's swallowing region and its header's, one
+    // rectangle (a header the frame folds does not toggle the player's fold, so its action is none).
+    const auto header_only_card = [](const std::vector<ClickRegion>& regions) {
+        for (size_t i = 0; i + 1 < regions.size(); ++i) {
+            const ClickRegion& a = regions[i];
+            const ClickRegion& b = regions[i + 1];
+            if (a.action.kind == UiActionKind::NoAction && a.x == 16.0f && a.w == 214.0f && a.h == 28.0f &&
+                b.x == a.x && b.y == a.y && b.w == a.w && b.h == a.h)
+                return true;
+        }
+        return false;
+    };
     struct Mode { const char* name; bool pinned; bool input; };
     size_t folded_invasions = 0;
     for (const Mode mode : {Mode{"input open", false, true}, Mode{"pinned", true, false}}) {
@@ -1311,7 +1323,8 @@ TEST_F(RootTest, ChatFrameFoldsTheTopLeftColumnAboveIt) {
                         EXPECT_FALSE(overlap) << "action " << static_cast<int>(r.action.kind) << " at (" << r.x
                                               << ", " << r.y << ") " << r.w << " x " << r.h << " under the chat";
                     }
-                    if (has(column, UiActionKind::HudToggleSectionA) && invasion_blocks(column) == 0) ++folded_invasions;
+                    if (!ui.hud_live_invasion_rows.empty() && invasion_blocks(column) == 0 && header_only_card(column))
+                        ++folded_invasions;
                     if (size == glm::vec2(1920, 1080) && lines == 13) {
                         // The column fits there: the frame changes nothing of it.
                         ui.chat_view.frame_pinned = ui.chat_view.input_open = false;
@@ -1363,6 +1376,73 @@ TEST_F(RootTest, ChatFrameFoldsTheTopLeftColumnAboveIt) {
     world->s6.faction.garb_on = false;
     ui.settings_block.settings.pinned_hud_shortcuts = pins_before;
     time.unix_ms_now = start_ms;
+    ui.chat_view.visible_lines = lines_before;
+    ui.panel_trace = &trace;
+}
+
+// A card the chat's frame alone folds keeps the player's fold: a click on its header does nothing,
+// and the card comes back open once the chat closes.
+TEST_F(RootTest, AClickOnACardFoldedByTheChatsFrameKeepsThePlayersFold) {
+    const uint64_t lines_before = ui.chat_view.visible_lines;
+    const std::vector<std::string> pins_before = ui.settings_block.settings.pinned_hud_shortcuts;
+    ui.panel_trace = nullptr;
+    ui.settings_block.settings.pinned_hud_shortcuts = {"settings", "quests", "guild", "battle_pass"};
+    world->s6.faction.garb_on = true;  // the worn cape's card, the column's lowest foldable card here
+    ui.actions.faction_widget_collapsed = false;
+    const auto draw = [&](glm::vec2 size, bool framed) {
+        ui.chat_view.input_open = framed;
+        quads.clear();
+        draw_ui_frame(ui, quads, size.x, size.y, *world);
+    };
+    // The card's header, found on an unframed frame; the card is open when its swallowing region
+    // reaches below the header.
+    ClickRegion header;
+    const auto open_card = [&] {
+        return std::any_of(ui.click_regions.begin(), ui.click_regions.end(), [&](const ClickRegion& r) {
+            return r.x == header.x && r.y == header.y && r.w == header.w && r.h > header.h;
+        });
+    };
+    // A screen and chat height at which the frame folds the card and still draws its header.
+    bool found = false;
+    glm::vec2 size{};
+    for (const glm::vec2 s : {glm::vec2(1280, 720), glm::vec2(1366, 768), glm::vec2(1600, 900)}) {
+        for (uint64_t lines = 13; lines <= 40 && !found; ++lines) {
+            ui.chat_view.visible_lines = lines;
+            draw(s, false);
+            const std::vector<const ClickRegion*> toggles = regions_of(UiActionKind::FactionWidgetToggle);
+            ASSERT_EQ(toggles.size(), 1u);
+            header = *toggles[0];
+            ASSERT_TRUE(open_card());
+            draw(s, true);
+            const bool header_drawn = std::any_of(ui.click_regions.begin(), ui.click_regions.end(), [&](const ClickRegion& r) {
+                return r.x == header.x && r.y == header.y && r.w == header.w && r.h == header.h;
+            });
+            if (header_drawn && !open_card()) {
+                found = true;
+                size = s;
+            }
+        }
+        if (found) break;
+    }
+    ASSERT_TRUE(found) << "no screen where the chat's frame folds the card";
+    EXPECT_FALSE(ui.actions.faction_widget_collapsed);
+    ui_on_left_click(ui, header.x + header.w / 2.0f, header.y + header.h / 2.0f, size.x, *world);
+    EXPECT_FALSE(ui.actions.faction_widget_collapsed) << "the player's fold";
+    draw(size, true);
+    EXPECT_FALSE(open_card()) << "folded while the frame is up";
+    draw(size, false);
+    EXPECT_TRUE(open_card()) << "open again once the chat closes, as the player left it";
+
+    // Unframed, the header's click folds and unfolds the card for good.
+    ui_on_left_click(ui, header.x + header.w / 2.0f, header.y + header.h / 2.0f, size.x, *world);
+    EXPECT_TRUE(ui.actions.faction_widget_collapsed);
+    draw(size, false);
+    EXPECT_FALSE(open_card());
+
+    ui.actions.faction_widget_collapsed = false;
+    ui.chat_view.input_open = false;
+    world->s6.faction.garb_on = false;
+    ui.settings_block.settings.pinned_hud_shortcuts = pins_before;
     ui.chat_view.visible_lines = lines_before;
     ui.panel_trace = &trace;
 }

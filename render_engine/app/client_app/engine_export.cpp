@@ -48,6 +48,7 @@ ZO_ENGINE_EXPORT int32_t zo_engine_entry() {
             zo::log_line("Engine", "signals keep their default action: " + zo::error_text(installed.error()));
     }
     const int32_t status = zo::engine_entry(args, [] { return zo::run_engine(); });
+    zo::log_stop_time("Engine");
     if (zo::teardown_left_to_process_end()) {
         // Returning would run the static destructors of the GPU driver, which may still be at work
         // or whose objects were left to the process's end.

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "render_engine/assets/gpu_mesh.h"
 #include "render_engine/assets/mesh_materials.h"
+#include "zo_vfx/equipment/cape_solver.h"
 
 namespace zo {
 namespace {

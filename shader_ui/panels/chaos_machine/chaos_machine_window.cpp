@@ -26,8 +26,6 @@
 namespace zo {
 namespace {
 
-constexpr float cm_kW = 320.0f;
-constexpr float cm_kH = 800.0f;
 constexpr float cm_kCell = 36.0f;
 constexpr float cm_kText = 10.6f;
 constexpr glm::vec4 cm_kReady{0.945f, 0.825f, 0.565f, 1.0f};
@@ -164,8 +162,10 @@ float chaos_rate_fill_width(uint32_t rate) { return static_cast<float>(std::min<
 void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
                                    float y, WorldState& world, glm::vec2 cursor) {
     std::array<char, 32> title;
-    ui_title_bar(ui, quads, {x, y, cm_kW, cm_kH}, 34.0f, ui_title_case_into(title, "CHAOS MACHINE"));
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, cm_kW, cm_kH});
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f,
+                 ui_title_case_into(title, "CHAOS MACHINE"));
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y,
+                                  kDockedWindowWidth, kDockedWindowHeight});
 
     // Placements whose item left the bag are dropped for good.
     std::erase_if(ui.chaos_grid_entries, [&](const ChaosGridEntry& e) {

@@ -19,8 +19,6 @@
 namespace zo {
 namespace {
 
-constexpr float kCharacterW = 320.0f;
-constexpr float kCharacterH = 800.0f;
 constexpr uint8_t kTitlesScrollRegion = static_cast<uint8_t>(ScrollRegion::CharacterThirdPage);
 constexpr std::string_view kRankingsIcon = "ui:qel_icon_rankings";
 
@@ -284,9 +282,11 @@ void ui_panel_character_window(UiState& ui, std::vector<UiQuad>& quads, std::vec
                                float y, WorldState& world, float cursor_x, float cursor_y) {
     const glm::vec2 cursor{cursor_x, cursor_y};
     // Clicks on the window's background reach nothing behind it.
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, kCharacterW, kCharacterH});
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y,
+                                  kDockedWindowWidth, kDockedWindowHeight});
     std::array<char, 32> title{};
-    ui_title_bar(ui, quads, {x, y, kCharacterW, kCharacterH}, 34.0f, ui_title_case_into(title, "CHARACTER"));
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f,
+                 ui_title_case_into(title, "CHARACTER"));
     const uint8_t tab = character_tab(ui);
     const std::array<UiTab, 3> tabs{{{"STATS", make_ui_action(UiActionKind::CharacterTab, UiArgU64{0})},
                                      {"AUTO & RESET", make_ui_action(UiActionKind::CharacterTab, UiArgU64{1})},

@@ -43,8 +43,6 @@ namespace {
 
 using namespace guild_palette;
 
-constexpr float kWindowW = 320.0f;
-constexpr float kWindowH = 800.0f;
 
 constexpr glm::vec4 kFeeLabel{0.78f, 0.75f, 0.70f, 1};
 constexpr glm::vec4 kStrip{0.155f, 0.14f, 0.118f, 1};
@@ -335,8 +333,9 @@ std::string_view guild_short_role(std::string_view role) {
 void ui_panel_guild_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                            WorldState& world, glm::vec2 cursor) {
     std::array<char, 16> title{};
-    ui_title_bar(ui, quads, {x, y, kWindowW, kWindowH}, 34.0f, ui_title_case_into(title, "GUILD"));
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, kWindowW, kWindowH});
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f, ui_title_case_into(title, "GUILD"));
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y,
+                                  kDockedWindowWidth, kDockedWindowHeight});
     const std::array<UiTab, 2> tabs{{{"ROSTER & WAR", make_ui_action(UiActionKind::GuildSetTab, UiArgU64{0})},
                                      {guild_hero_is_master(world) ? "GUILD EMBLEM" : "CREATE GUILD",
                                       make_ui_action(UiActionKind::GuildSetTab, UiArgU64{1})}}};

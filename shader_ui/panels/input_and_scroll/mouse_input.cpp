@@ -13,6 +13,7 @@
 #include "shader_ui/panels/chat/chat_links.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/inventory/account_vault_window.h"
 #include "shader_ui/panels/chaos_machine/chaos_grid.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/settings_rows.h"
@@ -154,10 +155,12 @@ bool held_item_over_window(UiState& ui, float screen_x, float screen_y, float sc
             }
             return true;
         case WindowKind::AccountVault: {
-            if (!inside(x, y, w.x + 18.0f, w.y + 99.0f, 272.0f, 408.0f)) continue;
+            // The grid the window draws and previews the drop on.
+            const UiRect grid = ui_account_vault_grid(w.x, w.y);
+            if (!inside(x, y, grid)) continue;
             const uint64_t page = std::min<uint64_t>(ui.vault_page, 3);
-            const auto target = drop_cell(held, kItemVault, page, kVaultRowsPerPage, w.x + 18.0f, w.y + 99.0f, x, y,
-                                          world.vault_items);
+            const auto target =
+                drop_cell(held, kItemVault, page, kVaultRowsPerPage, grid.x, grid.y, x, y, world.vault_items);
             action = target ? make_ui_action(UiActionKind::VaultDrop, UiArgU64{*target}) : UiAction{};
             return false;
         }

@@ -23,11 +23,7 @@
 namespace zo {
 namespace {
 
-constexpr float kVaultW = 320.0f;
-constexpr float kVaultH = 800.0f;
-constexpr uint32_t kVaultRows = 12;
 constexpr uint64_t kVaultCellsPerTab = 96;
-constexpr float kVaultCell = 36.0f;
 constexpr glm::vec4 kVaultSeparator{0.245f, 0.225f, 0.2f, 0.88f};
 constexpr glm::vec4 kVaultCellDark{0.235f, 0.22f, 0.204f, 1.0f};
 constexpr glm::vec4 kVaultCellLit{0.655f, 0.533f, 0.345f, 1.0f};
@@ -40,7 +36,8 @@ UiRect vault_item_rect(float x, float y, const ItemRecord& item) {
     const uint32_t row = cell / 8u;
     const uint32_t w = std::min<uint32_t>(8 - column, std::max<uint8_t>(item.width, 1));
     const uint32_t h = std::min<uint32_t>(kVaultRows - row, std::max<uint8_t>(item.height, 1));
-    return {x + 16.0f + kVaultCell * static_cast<float>(column) + 1.0f, y + 96.0f + kVaultCell * static_cast<float>(row) + 1.0f,
+    return {x + kVaultGridDx + kVaultCell * static_cast<float>(column) + 1.0f,
+            y + kVaultGridDy + kVaultCell * static_cast<float>(row) + 1.0f,
             kVaultCell * static_cast<float>(w) - 2.0f, kVaultCell * static_cast<float>(h) - 2.0f};
 }
 
@@ -53,7 +50,8 @@ void vault_separator(UiState& ui, std::vector<UiQuad>& quads, float x, float y) 
 void ui_panel_account_vault(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                             std::vector<UiRect>&, float x, float y, WorldState& world, glm::vec2 cursor) {
     std::array<char, 32> title_buf{};
-    ui_title_bar(ui, quads, {x, y, kVaultW, kVaultH}, 34.0f, ui_title_case_into(title_buf, kVaultTitle));
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f,
+                 ui_title_case_into(title_buf, kVaultTitle));
 
     // Tabs: the first is free, the others owned by the account or locked.
     const uint64_t owned = std::min<uint64_t>(world.vault_pages_unlocked, 4) + 1;
@@ -76,7 +74,8 @@ void ui_panel_account_vault(UiState& ui, std::vector<UiQuad>& quads, std::vector
     // Grid.
     for (uint32_t r = 0; r < kVaultRows; ++r) {
         for (uint32_t c = 0; c < 8; ++c) {
-            const UiRect cell{x + 16.0f + kVaultCell * static_cast<float>(c), y + 96.0f + kVaultCell * static_cast<float>(r), kVaultCell,
+            const UiRect cell{x + kVaultGridDx + kVaultCell * static_cast<float>(c),
+                              y + kVaultGridDy + kVaultCell * static_cast<float>(r), kVaultCell,
                               kVaultCell};
             ui_push_solid_quad_params(ui, quads, cell, ui_point_in(cell, cursor) ? kVaultCellLit : kVaultCellDark,
                                       glm::vec4(0.0f), 0.0f);
@@ -96,7 +95,7 @@ void ui_panel_account_vault(UiState& ui, std::vector<UiQuad>& quads, std::vector
         regions.push_back(ClickRegion{make_ui_action(UiActionKind::VaultItemClick, UiArgItemCell{item.uid, item.slot}),
                                       r.x, r.y, r.w, r.h});
     }
-    const UiRect grid{x + 16.0f, y + 96.0f, 8.0f * kVaultCell, kVaultCell * kVaultRows};
+    const UiRect grid = ui_account_vault_grid(x, y);
     if (ui.held_item && ui_point_in(grid, cursor)) {
         ui_draw_grid_drop_preview(ui, quads, regions, kItemVault, ui.vault_page, kVaultRows, grid.x, grid.y,
                                   world.vault_items, cursor, UiActionKind::VaultDrop);

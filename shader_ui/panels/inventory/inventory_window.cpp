@@ -28,8 +28,6 @@
 namespace zo {
 namespace {
 
-constexpr float kWindowW = 320.0f;
-constexpr float kWindowH = 800.0f;
 constexpr glm::vec4 kSeparator{0.245f, 0.225f, 0.2f, 0.88f};
 constexpr glm::vec4 kCellFill{0.075f, 0.072f, 0.069f, 1.0f};
 constexpr glm::vec4 kCellBorder{0.235f, 0.22f, 0.204f, 1.0f};
@@ -495,7 +493,8 @@ void ui_draw_hint_box(UiState& ui, float cursor_x, float cursor_y, std::string_v
 void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                         std::vector<UiRect>&, float x, float y, WorldState& world, glm::vec2 cursor) {
     std::array<char, 32> title_buf{};
-    ui_title_bar(ui, quads, {x, y, kWindowW, kWindowH}, 34.0f, ui_title_case_into(title_buf, kInventoryTitle));
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f,
+                 ui_title_case_into(title_buf, kInventoryTitle));
     std::optional<HintText> hint;
     draw_paper_doll(ui, quads, regions, x, y, world, cursor, hint);
     draw_armor_plate(ui, quads, x, y, world);

@@ -26,8 +26,6 @@
 namespace zo {
 namespace {
 
-constexpr float kShopW = 320.0f;
-constexpr float kShopH = 800.0f;
 constexpr float kShopCell = 36.0f;
 constexpr uint8_t kShopScrollList = static_cast<uint8_t>(ScrollRegion::NpcShop);
 constexpr glm::vec4 kShopCellDark{0.235f, 0.22f, 0.204f, 1.0f};
@@ -247,7 +245,8 @@ void ui_panel_npc_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     const std::span<const ItemRecord> sold(world.buyback_items.data(),
                                            std::min<size_t>(world.buyback_items.size(), kShopBuybackShown));
     std::array<char, 160> title{};
-    ui_title_bar(ui, quads, {x, y, kShopW, kShopH}, 34.0f, ui_title_case_into(title, view.title));
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f,
+                 ui_title_case_into(title, view.title));
 
     const auto& labels = npc_shop_tab_labels(view.shop_key);
     std::array<UiTab, 4> tabs{};

@@ -22,8 +22,6 @@ namespace zo {
 
 namespace {
 
-constexpr float kWindowW = 320.0f;
-constexpr float kWindowH = 800.0f;
 constexpr float kLabelSize = 10.6f;
 constexpr glm::vec4 kDimLabel{0.575f, 0.55f, 0.52f, 1.0f};
 constexpr glm::vec4 kVipOnly{0.855f, 0.73f, 0.525f, 1.0f};
@@ -72,8 +70,9 @@ uint64_t jewel_bank_first_row(const UiState& ui) {
 void ui_panel_jewel_bank(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                          const WorldState& world, float cursor_x, float cursor_y) {
     const glm::vec2 cursor{cursor_x, cursor_y};
-    ui_title_bar(ui, quads, {x, y, kWindowW, kWindowH}, 34.0f, ui_title_case("JEWEL BANK"));
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, kWindowW, kWindowH});
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f, ui_title_case("JEWEL BANK"));
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y,
+                                  kDockedWindowWidth, kDockedWindowHeight});
 
     // Auto-store row: the switch only with VIP status; without it the row only explains.
     const UiRect row{x + 16.0f, y + 56.0f, 288.0f, 30.0f};

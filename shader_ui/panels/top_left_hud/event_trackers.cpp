@@ -266,8 +266,8 @@ bool hud_event_trackers_shown(const UiState& ui) {
 }
 
 float hud_invasion_tracker_height(UiState& ui, float top, std::span<const EventTrackerEntry> events,
-                                  std::span<const uint32_t> live_invasions, const WorldState& world) {
-    if (ui.actions.hud_sections_collapsed[0]) return kHeaderH;
+                                  std::span<const uint32_t> live_invasions, const WorldState& world, bool folded) {
+    if (folded) return kHeaderH;
     InvasionTrackerMemo& memo = ui.hud_invasion_memo;
     const std::string_view continent = hud_hero_continent(world.hero.map_id);
     // Blocks that would start below the screen are not built: a server list of thousands of
@@ -298,29 +298,31 @@ float hud_invasion_tracker_height(UiState& ui, float top, std::span<const EventT
     return height;
 }
 
-float hud_world_boss_tracker_height(const UiState& ui, std::span<const EventTrackerEntry> events) {
+float hud_world_boss_tracker_height(std::span<const EventTrackerEntry> events, bool folded) {
     std::array<WorldBossEntry, kWorldBossSlots> slots{};
     const size_t n = hud_world_boss_entries(events, slots);
     if (n == 0) return 0.0f;
-    return ui.actions.hud_sections_collapsed[1] ? kHeaderH : 19.0f * static_cast<float>(n) + 44.0f;
+    return folded ? kHeaderH : 19.0f * static_cast<float>(n) + 44.0f;
 }
 
 void hud_event_trackers(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                         float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
                         const WorldState& world, glm::vec2 pointer, HudTooltipCard& tooltip) {
     if (events.empty() || !hud_event_trackers_shown(ui)) return;
-    if (!live_invasions.empty()) hud_invasion_tracker(ui, quads, regions, blockers, y, events, live_invasions, world, pointer);
-    hud_world_boss_tracker(ui, quads, regions, blockers, y, events, pointer, tooltip);
+    const std::array<bool, 2>& folded = ui.actions.hud_sections_collapsed;
+    if (!live_invasions.empty())
+        hud_invasion_tracker(ui, quads, regions, blockers, y, events, live_invasions, world, pointer, {folded[0]});
+    hud_world_boss_tracker(ui, quads, regions, blockers, y, events, pointer, tooltip, {folded[1]});
 }
 
 void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                           float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
-                          const WorldState& world, glm::vec2 pointer) {
+                          const WorldState& world, glm::vec2 pointer, HudCardFold fold) {
     const float top = y;
     const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
-    const bool expanded = !ui.actions.hud_sections_collapsed[0];
+    const bool expanded = !fold.folded;
 
-    const float height = hud_invasion_tracker_height(ui, top, events, live_invasions, world);
+    const float height = hud_invasion_tracker_height(ui, top, events, live_invasions, world, fold.folded);
     std::span<InvasionBlock> blocks;
     if (expanded) {
         // The list is rebuilt every frame: the blocks point at this frame's entries.
@@ -329,7 +331,8 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
     }
 
     swallow(regions, blockers, {kCardX, top, kRowW, height});
-    regions.push_back({make_ui_action(UiActionKind::HudToggleSectionA), kCardX, top, kRowW, kHeaderH});
+    regions.push_back({make_ui_action(fold.toggles ? UiActionKind::HudToggleSectionA : UiActionKind::NoAction), kCardX, top,
+                       kRowW, kHeaderH});
     const glm::vec4 edge = header_hovered ? glm::vec4(1.0f, 0.44f, 0.32f, 0.98f) : glm::vec4(0.92f, 0.34f, 0.24f, 0.88f);
     draw_card_header(ui, quads, top, height, edge, header_hovered, !expanded, kInvasionsTitle,
                      fmt::format(fmt::runtime(kLiveCount), live_invasions.size()), glm::vec4(1.0f, 0.5f, 0.38f, 1.0f));
@@ -345,7 +348,8 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
 }
 
 void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
-                            float& y, std::span<const EventTrackerEntry> events, glm::vec2 pointer, HudTooltipCard& tooltip) {
+                            float& y, std::span<const EventTrackerEntry> events, glm::vec2 pointer, HudTooltipCard& tooltip,
+                            HudCardFold fold) {
     std::array<WorldBossEntry, kWorldBossSlots> slots{};
     const std::span<const WorldBossEntry> entries(slots.data(), hud_world_boss_entries(events, slots));
     if (entries.empty()) return;
@@ -353,11 +357,12 @@ void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
     const size_t n = entries.size();
     const size_t a = static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [](const WorldBossEntry& e) { return e.alive; }));
     const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
-    const bool expanded = !ui.actions.hud_sections_collapsed[1];
-    const float height = hud_world_boss_tracker_height(ui, events);
+    const bool expanded = !fold.folded;
+    const float height = hud_world_boss_tracker_height(events, fold.folded);
 
     swallow(regions, blockers, {kCardX, top, kRowW, height});
-    regions.push_back({make_ui_action(UiActionKind::HudToggleSectionB), kCardX, top, kRowW, kHeaderH});
+    regions.push_back({make_ui_action(fold.toggles ? UiActionKind::HudToggleSectionB : UiActionKind::NoAction), kCardX, top,
+                       kRowW, kHeaderH});
     const glm::vec4 edge = header_hovered ? glm::vec4(0.98f, 0.80f, 0.42f, 0.98f)
                            : a == 0       ? glm::vec4(0.58f, 0.54f, 0.48f, 0.72f)
                                           : glm::vec4(0.86f, 0.68f, 0.34f, 0.90f);

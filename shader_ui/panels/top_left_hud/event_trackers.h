@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "net_protocol/wire/event_tracker_records.h"
+#include "shader_ui/panels/top_left_hud/card_fold.h"
 #include "shader_ui/panels/top_left_hud/hud_events.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/ui_draw_list.h"
@@ -29,19 +30,21 @@ void hud_event_trackers(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
 
 // Whether the trackers are shown at all: the pin setting is on and the content window is closed.
 bool hud_event_trackers_shown(const UiState& ui);
-// The heights the two cards draw at with the player's fold (the column measures before it draws).
-// The invasion card's height at `top` builds its blocks, which the card then draws; the boss card
+// The heights the two cards draw at, folded or open (the column measures before it draws). The
+// invasion card's open height at `top` builds its blocks, which the card then draws; the boss card
 // is 0 high when the list holds no world boss.
 float hud_invasion_tracker_height(UiState& ui, float top, std::span<const EventTrackerEntry> events,
-                                  std::span<const uint32_t> live_invasions, const WorldState& world);
-float hud_world_boss_tracker_height(const UiState& ui, std::span<const EventTrackerEntry> events);
+                                  std::span<const uint32_t> live_invasions, const WorldState& world, bool folded);
+float hud_world_boss_tracker_height(std::span<const EventTrackerEntry> events, bool folded);
 
+// Each card folded or open as `fold` says.
 void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                           float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
-                          const WorldState& world, glm::vec2 pointer);
+                          const WorldState& world, glm::vec2 pointer, HudCardFold fold);
 
 void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
-                            float& y, std::span<const EventTrackerEntry> events, glm::vec2 pointer, HudTooltipCard& tooltip);
+                            float& y, std::span<const EventTrackerEntry> events, glm::vec2 pointer, HudTooltipCard& tooltip,
+                            HudCardFold fold);
 
 // ---- What the cards are built from (rebuilt every frame) ----
 

@@ -73,10 +73,10 @@ void chevron(UiState& ui, std::vector<UiQuad>& quads, float mid, bool collapsed,
 
 float draw_worn(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                 std::vector<UiRect>& blockers, float top, const WorldState& world, const HudFactionView& v,
-                glm::vec2 pointer, HudTooltipCard& tooltip) {
+                glm::vec2 pointer, HudTooltipCard& tooltip, HudCardFold fold) {
     const HotkeysConfig& keys = ui.settings_block.settings.hotkeys;
-    const bool expanded = !ui.actions.faction_widget_collapsed;
-    const float h = hud_faction_card_height(ui, world);
+    const bool expanded = !fold.folded;
+    const float h = hud_faction_card_height(world, fold.folded);
     const bool hovered = inside(pointer, kX, top, kW, kWornCollapsedH);
     const bool full = v.shards >= kSatchelShardCap;
     const bool altar = v.altar_seconds > 0;
@@ -84,7 +84,8 @@ float draw_worn(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
 
     blockers.push_back({kX, top, kW, h});
     regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), kX, top, kW, h});
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::FactionWidgetToggle), kX, top, kW, kWornCollapsedH});
+    regions.push_back(ClickRegion{make_ui_action(fold.toggles ? UiActionKind::FactionWidgetToggle : UiActionKind::NoAction),
+                                  kX, top, kW, kWornCollapsedH});
 
     card_back(ui, quads, top, h, rgb, hovered);
     if (full || altar) {
@@ -274,17 +275,17 @@ void hud_progress_bar(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, floa
     }
 }
 
-float hud_faction_card_height(const UiState& ui, const WorldState& world) {
+float hud_faction_card_height(const WorldState& world, bool folded) {
     const HudFactionView v = hud_faction_view(world);
-    if (v.garb_worn) return ui.actions.faction_widget_collapsed ? kWornCollapsedH : kWornExpandedH;
+    if (v.garb_worn) return folded ? kWornCollapsedH : kWornExpandedH;
     return v.garb_countdown > 0 ? kDonningH : kRowH;
 }
 
 float hud_faction_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                        std::vector<UiRect>& blockers, float top, const WorldState& world, glm::vec2 pointer,
-                       HudTooltipCard& tooltip) {
+                       HudTooltipCard& tooltip, HudCardFold fold) {
     const HudFactionView v = hud_faction_view(world);
-    if (v.garb_worn) return draw_worn(ui, quads, regions, blockers, top, world, v, pointer, tooltip);
+    if (v.garb_worn) return draw_worn(ui, quads, regions, blockers, top, world, v, pointer, tooltip, fold);
     if (v.garb_countdown > 0) return draw_donning(ui, quads, regions, blockers, top, v, pointer, tooltip);
     return draw_off(ui, quads, regions, blockers, top, v, pointer, tooltip);
 }

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "shader_ui/panels/top_left_hud/card_fold.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -49,12 +50,12 @@ bool hud_tile_is_safe(const std::vector<uint8_t>& attributes, float x, float y);
 // The slim track with a fill when the filled width rounds to a pixel or more.
 void hud_progress_bar(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, float ratio, glm::vec3 rgb);
 
-// The height the card draws at with the player's fold.
-float hud_faction_card_height(const UiState& ui, const WorldState& world);
+// The height the card draws at, folded or open.
+float hud_faction_card_height(const WorldState& world, bool folded);
 
-// Draws the card with its top at `top`; returns its height.
+// Draws the card with its top at `top`, folded or open as `fold` says; returns its height.
 float hud_faction_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                        std::vector<UiRect>& blockers, float top, const WorldState& world, glm::vec2 pointer,
-                       HudTooltipCard& tooltip);
+                       HudTooltipCard& tooltip, HudCardFold fold);
 
 }  // namespace zo

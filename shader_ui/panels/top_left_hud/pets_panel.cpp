@@ -531,9 +531,9 @@ std::string_view hud_pets_title(const WorldState& world, bool has_quiver) {
 
 namespace {
 
-float pets_card_height(const UiState& ui, std::span<const PetPanelCard> cards) {
+float pets_card_height(std::span<const PetPanelCard> cards, bool folded) {
     if (cards.empty()) return 0.0f;
-    if (ui.actions.pets_panel_collapsed) return kHeaderH;
+    if (folded) return kHeaderH;
     float rows = 0.0f;
     for (const PetPanelCard& c : cards) rows += row_height(c);
     return kHeaderH + 10.0f + rows + 6.0f * static_cast<float>(cards.size() - 1) + 10.0f;
@@ -541,26 +541,27 @@ float pets_card_height(const UiState& ui, std::span<const PetPanelCard> cards) {
 
 }  // namespace
 
-float hud_pets_panel_height(UiState& ui, const WorldState& world) {
+float hud_pets_panel_height(UiState& ui, const WorldState& world, bool folded) {
     hud_build_pet_cards(ui, world, ui.hud_pet_rows);
-    return pets_card_height(ui, ui.hud_pet_rows.view());
+    return pets_card_height(ui.hud_pet_rows.view(), folded);
 }
 
 void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                     std::vector<UiRect>& blockers, float& y, const WorldState& world, glm::vec2 pointer,
-                    HudTooltipCard& tooltip) {
+                    HudTooltipCard& tooltip, HudCardFold fold) {
     bool has_quiver = false;
     hud_build_pet_cards(ui, world, ui.hud_pet_rows, &has_quiver);
     const std::span<const PetPanelCard> cards = ui.hud_pet_rows.view();
     if (cards.empty()) return;
     const float y0 = y;
-    const bool expanded = !ui.actions.pets_panel_collapsed;
-    const float h = pets_card_height(ui, cards);
+    const bool expanded = !fold.folded;
+    const float h = pets_card_height(cards, fold.folded);
     const bool header_hovered = inside(pointer, 16.0f, y0, 214.0f, kHeaderH);
 
     blockers.push_back({16.0f, y0, 214.0f, h});
     regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), 16.0f, y0, 214.0f, h});
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::HudTogglePetsPanel), 16.0f, y0, 214.0f, kHeaderH});
+    regions.push_back(ClickRegion{make_ui_action(fold.toggles ? UiActionKind::HudTogglePetsPanel : UiActionKind::NoAction),
+                                  16.0f, y0, 214.0f, kHeaderH});
     quads.push_back(hud_quad(ui, {16.0f, y0, 232.0f, h}, kHudCardFill, header_hovered ? kHudRowGold : kFrameEdge,
                              glm::vec3(0.0f), kHudModeWidget,
                              glm::vec4(std::max(h, 24.0f), kHudWidgetCard, 2.0f, header_hovered ? 1.0f : 0.0f)));

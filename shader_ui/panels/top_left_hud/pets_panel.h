@@ -17,6 +17,7 @@
 #include <glm/vec4.hpp>
 
 #include "net_protocol/wire/item_record.h"
+#include "shader_ui/panels/top_left_hud/card_fold.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -72,12 +73,12 @@ std::vector<PetPanelCard> hud_pet_cards(const UiState& ui, const WorldState& wor
 // The card's title by the hero's class, then by whether a quiver row exists.
 std::string_view hud_pets_title(const WorldState& world, bool has_quiver);
 
-// The height the card draws at with the player's fold, 0 with no row (it builds the rows).
-float hud_pets_panel_height(UiState& ui, const WorldState& world);
-// Draws the card at the running y and leaves y 14 px below it; with no row nothing is drawn and y
-// stays.
+// The height the card draws at, folded or open, 0 with no row (it builds the rows).
+float hud_pets_panel_height(UiState& ui, const WorldState& world, bool folded);
+// Draws the card at the running y, folded or open as `fold` says, and leaves y 14 px below it;
+// with no row nothing is drawn and y stays.
 void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                     std::vector<UiRect>& blockers, float& y, const WorldState& world, glm::vec2 pointer,
-                    HudTooltipCard& tooltip);
+                    HudTooltipCard& tooltip, HudCardFold fold);
 
 }  // namespace zo

@@ -441,9 +441,9 @@ std::optional<HudTooltipTexts> hud_shortcut_tooltip(const UiState& ui, std::stri
 HudCardResult hud_shortcut_card(UiState& ui, std::string_view id, std::vector<UiQuad>& quads,
                                 std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float y,
                                 std::span<const EventTrackerEntry> events, const WorldState& world, glm::vec2 pointer,
-                                HudTooltipCard& tooltip) {
+                                HudTooltipCard& tooltip, HudCardFold faction_fold) {
     if (id == kPvpCapeShortcut) {
-        return {true, hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip)};
+        return {true, hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip, faction_fold)};
     }
     if (id == "world_content" && !events.empty()) hud_announce_invasion(ui, events, world);
     HudShortcutView& view = ui.hud_shortcut_view;

@@ -13,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include "net_protocol/wire/event_tracker_records.h"
+#include "shader_ui/panels/top_left_hud/card_fold.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -79,10 +80,11 @@ struct HudCardResult {
 
 // Whether the card of one pinned id draws anything this frame ("pvp_cape" draws the faction card).
 bool hud_shortcut_drawn(std::string_view id, std::span<const EventTrackerEntry> events);
-// Draws the card of one pinned id at (16, y); ids that draw nothing return not drawn.
+// Draws the card of one pinned id at (16, y); ids that draw nothing return not drawn. The faction
+// card ("pvp_cape") is folded or open as `faction_fold` says.
 HudCardResult hud_shortcut_card(UiState& ui, std::string_view id, std::vector<UiQuad>& quads,
                                 std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float y,
                                 std::span<const EventTrackerEntry> events, const WorldState& world, glm::vec2 pointer,
-                                HudTooltipCard& tooltip);
+                                HudTooltipCard& tooltip, HudCardFold faction_fold);
 
 }  // namespace zo

@@ -44,31 +44,10 @@ bool already_drawn(const std::vector<std::string_view>& drawn, std::string_view 
 // The column's cards that fold, from the top down.
 enum ColumnCard : size_t { kFactionCard, kInvasionsCard, kBossesCard, kPetsCard, kFoldableCards };
 
-bool& fold_flag(GameActionUiState& actions, size_t card) {
-    switch (card) {
-    case kFactionCard: return actions.faction_widget_collapsed;
-    case kInvasionsCard: return actions.hud_sections_collapsed[0];
-    case kBossesCard: return actions.hud_sections_collapsed[1];
-    default: return actions.pets_panel_collapsed;
-    }
+// The folds the player left, by card.
+std::array<bool, kFoldableCards> player_folds(const GameActionUiState& a) {
+    return {a.faction_widget_collapsed, a.hud_sections_collapsed[0], a.hud_sections_collapsed[1], a.pets_panel_collapsed};
 }
-
-// While the chat's frame is up the column draws some cards folded, as the player's own fold draws
-// them (their header click still toggles the stored fold); the player's folds are put back once
-// the column is drawn.
-struct FramedFolds {
-    GameActionUiState& actions;
-    std::array<bool, kFoldableCards> stored{};
-    explicit FramedFolds(GameActionUiState& a) : actions(a) {
-        for (size_t i = 0; i < kFoldableCards; ++i) stored[i] = fold_flag(actions, i);
-    }
-    ~FramedFolds() {
-        for (size_t i = 0; i < kFoldableCards; ++i) fold_flag(actions, i) = stored[i];
-    }
-    FramedFolds(const FramedFolds&) = delete;
-    FramedFolds& operator=(const FramedFolds&) = delete;
-    void set(size_t card, bool folded) { fold_flag(actions, card) = folded || stored[card]; }
-};
 
 // The column's heights before it is drawn: the pinned rows (each with its gap) and each foldable
 // card open (as the player left it) and folded; an absent card is 0 high.
@@ -96,8 +75,9 @@ float column_bottom(const ColumnHeights& h, const std::array<bool, kFoldableCard
     return bottom;
 }
 
-ColumnHeights measure_column(UiState& ui, FramedFolds& folds, std::span<const EventTrackerEntry> events,
-                             std::span<const uint32_t> live, const WorldState& world) {
+ColumnHeights measure_column(UiState& ui, const std::array<bool, kFoldableCards>& stored,
+                             std::span<const EventTrackerEntry> events, std::span<const uint32_t> live,
+                             const WorldState& world) {
     ColumnHeights h;
     bool faction = false;
     std::vector<std::string_view>& seen = ui.hud_drawn_shortcuts;
@@ -116,15 +96,15 @@ ColumnHeights measure_column(UiState& ui, FramedFolds& folds, std::span<const Ev
     const bool trackers = !events.empty() && hud_event_trackers_shown(ui);
     for (const bool fold : {false, true}) {
         std::array<float, kFoldableCards>& out = fold ? h.folded : h.open;
-        for (size_t card = 0; card < kFoldableCards; ++card) folds.set(card, fold);
-        if (faction) out[kFactionCard] = hud_faction_card_height(ui, world);
+        const auto folded = [&](size_t card) { return fold || stored[card]; };
+        if (faction) out[kFactionCard] = hud_faction_card_height(world, folded(kFactionCard));
         const float trackers_top =
             kFirstCardY + h.pinned_rows + (faction ? out[kFactionCard] + kCardGap : 0.0f) + kTrackerGap;
-        if (trackers && !live.empty()) out[kInvasionsCard] = hud_invasion_tracker_height(ui, trackers_top, events, live, world);
-        if (trackers) out[kBossesCard] = hud_world_boss_tracker_height(ui, events);
-        out[kPetsCard] = hud_pets_panel_height(ui, world);
+        if (trackers && !live.empty())
+            out[kInvasionsCard] = hud_invasion_tracker_height(ui, trackers_top, events, live, world, folded(kInvasionsCard));
+        if (trackers) out[kBossesCard] = hud_world_boss_tracker_height(events, folded(kBossesCard));
+        out[kPetsCard] = hud_pets_panel_height(ui, world, folded(kPetsCard));
     }
-    for (size_t card = 0; card < kFoldableCards; ++card) folds.set(card, false);
     return h;
 }
 
@@ -178,18 +158,18 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
 
     // While the chat's frame is up nothing of the column may lie under it: the lowest foldable cards
     // fold until the column clears the frame's top, and a card that still reaches under it is not
-    // drawn, nor anything below it.
+    // drawn, nor anything below it. The player's folds stay as they are.
     const float limit = chat_frame_top(ui, world, screen_w, screen_h);
     const bool framed = std::isfinite(limit);
-    FramedFolds folds(ui.actions);
+    const std::array<bool, kFoldableCards> stored = player_folds(ui.actions);
+    std::array<bool, kFoldableCards> folded = stored;
     if (framed) {
-        const ColumnHeights heights = measure_column(ui, folds, events, live, world);
-        std::array<bool, kFoldableCards> folded{};
-        for (size_t card = kFoldableCards; card-- > 0 && column_bottom(heights, folded) > limit;) {
-            folded[card] = true;
-            folds.set(card, true);
-        }
+        const ColumnHeights heights = measure_column(ui, stored, events, live, world);
+        std::array<bool, kFoldableCards> by_frame{};
+        for (size_t card = kFoldableCards; card-- > 0 && column_bottom(heights, by_frame) > limit;) by_frame[card] = true;
+        for (size_t card = 0; card < kFoldableCards; ++card) folded[card] = stored[card] || by_frame[card];
     }
+    const auto fold = [&](size_t card) { return HudCardFold{folded[card], folded[card] == stored[card]}; };
     bool cut = false;
     const auto fits = [&](float top, float height) {
         cut = cut || !(top + height <= limit);
@@ -221,8 +201,9 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     for (const std::string& id : ui.settings_block.settings.pinned_hud_shortcuts) {
         if (already_drawn(drawn, id) || !hud_shortcut_drawn(id, events)) continue;
         cape_pinned = cape_pinned || id == kPvpCapeShortcut;
-        if (!fits(y, id == kPvpCapeShortcut ? hud_faction_card_height(ui, world) : kRowH)) continue;
-        const HudCardResult card = hud_shortcut_card(ui, id, quads, regions, blockers, y, events, world, pointer, tooltip);
+        if (!fits(y, id == kPvpCapeShortcut ? hud_faction_card_height(world, folded[kFactionCard]) : kRowH)) continue;
+        const HudCardResult card =
+            hud_shortcut_card(ui, id, quads, regions, blockers, y, events, world, pointer, tooltip, fold(kFactionCard));
         if (!card.drawn) continue;
         drawn.push_back(id);
         y += card.height + kCardGap;
@@ -230,23 +211,24 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
 
     // 3. The faction card, unless it is pinned above.
     const HudFactionView faction = hud_faction_view(world);
-    if (!cape_pinned && (faction.garb_worn || faction.garb_countdown != 0) && fits(y, hud_faction_card_height(ui, world))) {
-        y += hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip) + kCardGap;
+    if (!cape_pinned && (faction.garb_worn || faction.garb_countdown != 0) &&
+        fits(y, hud_faction_card_height(world, folded[kFactionCard]))) {
+        y += hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip, fold(kFactionCard)) + kCardGap;
     }
     y += kTrackerGap;
 
     // 4. Trackers, pets and the party frames.
     if (!events.empty() && hud_event_trackers_shown(ui)) {
-        if (!live.empty() && fits(y, hud_invasion_tracker_height(ui, y, events, live, world))) {
-            hud_invasion_tracker(ui, quads, regions, blockers, y, events, live, world, pointer);
+        if (!live.empty() && fits(y, hud_invasion_tracker_height(ui, y, events, live, world, folded[kInvasionsCard]))) {
+            hud_invasion_tracker(ui, quads, regions, blockers, y, events, live, world, pointer, fold(kInvasionsCard));
         }
-        if (fits(y, hud_world_boss_tracker_height(ui, events))) {
-            hud_world_boss_tracker(ui, quads, regions, blockers, y, events, pointer, tooltip);
+        if (fits(y, hud_world_boss_tracker_height(events, folded[kBossesCard]))) {
+            hud_world_boss_tracker(ui, quads, regions, blockers, y, events, pointer, tooltip, fold(kBossesCard));
         }
     }
     // The card measures itself only where it may have to give way: measuring builds its rows.
-    if (!framed || fits(y, hud_pets_panel_height(ui, world))) {
-        hud_pets_panel(ui, quads, regions, blockers, y, world, pointer, tooltip);
+    if (!framed || fits(y, hud_pets_panel_height(ui, world, folded[kPetsCard]))) {
+        hud_pets_panel(ui, quads, regions, blockers, y, world, pointer, tooltip, fold(kPetsCard));
     }
     ui.hud_column_bottom = y;
     const glm::vec2 party = hud_party_frames_origin(screen_w, y);

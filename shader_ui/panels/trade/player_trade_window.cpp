@@ -23,8 +23,6 @@
 namespace zo {
 namespace {
 
-constexpr float kTwW = 320.0f;
-constexpr float kTwH = 800.0f;
 constexpr float kTwCell = 36.0f;
 constexpr float kTwText = 10.6f;
 constexpr uint64_t kTwZenFocus = 17;
@@ -103,8 +101,9 @@ std::pair<int, int> trade_drop_cell(float cx, float cy, uint8_t width, uint8_t h
 void ui_panel_player_trade(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                            WorldState& world, glm::vec2 cursor) {
     const TradeState& t = world.trade;
-    ui_title_bar(ui, quads, {x, y, kTwW, kTwH}, 34.0f, "PLAYER TRADE");
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, kTwW, kTwH});
+    ui_title_bar(ui, quads, {x, y, kDockedWindowWidth, kDockedWindowHeight}, 34.0f, "PLAYER TRADE");
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y,
+                                  kDockedWindowWidth, kDockedWindowHeight});
     UiRect close{x + 288.0f, y + 5.0f, 24.0f, 24.0f};
     ui_close_button(ui, quads, regions, close, make_ui_action(UiActionKind::TradeCancel), cursor);
 

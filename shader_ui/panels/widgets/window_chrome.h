@@ -33,6 +33,7 @@ inline constexpr glm::vec4 kUiTabHover{0.145f, 0.138f, 0.13f, 0.78f};
 
 // Docked windows are 320 x 800.
 inline constexpr float kDockedWindowWidth = 320.0f;
+inline constexpr float kDockedWindowHeight = 800.0f;
 inline constexpr std::string_view kFooterDefaultLabel = "MENU";
 
 struct UiLockableTab {

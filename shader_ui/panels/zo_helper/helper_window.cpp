@@ -39,8 +39,6 @@ constexpr glm::vec4 kHwAccentIdle{0.369f, 0.341f, 0.306f, 1.0f};
 constexpr glm::vec4 kHwDropBack{0.086f, 0.082f, 0.078f, 0.98f};
 constexpr glm::vec4 kHwDropRow{0.235f, 0.22f, 0.204f, 1.0f};
 
-constexpr float kWindowW = 320.0f;
-constexpr float kWindowH = 800.0f;
 constexpr float kListBottom = 730.0f;  // below it: START / STOP HUNTING
 constexpr uint16_t kHealSkill = 401;
 constexpr uint16_t kDrainSkill = 701;
@@ -224,7 +222,8 @@ void skill_picker(Frame& f, std::vector<UiRect>& blockers) {
     const UiRect rect{f.x + 16.0f, top, kHelperRowWidth, d.height};
     f.ui.helper_picker_rect = rect;
     blockers.push_back(rect);
-    add_region(f.regions, make_ui_action(UiActionKind::HelperCloseSkillPicker), {f.x, f.y, kWindowW, kWindowH});
+    add_region(f.regions, make_ui_action(UiActionKind::HelperCloseSkillPicker),
+               {f.x, f.y, kDockedWindowWidth, kDockedWindowHeight});
     add_region(f.regions, make_ui_action(UiActionKind::NoAction), rect);
     const auto region = static_cast<uint8_t>(ScrollRegion::HelperSkillPicker);
     f.ui.scroll.maximum[region] = d.scroll_max;
@@ -702,7 +701,7 @@ void ui_helper_combo_mode_row(UiState& ui, std::vector<UiQuad>& quads, std::vect
 void ui_panel_helper_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                             std::vector<UiRect>& blockers, float x, float y, float screen_w, const WorldState& world,
                             glm::vec2 cursor) {
-    const UiRect window{x, y, kWindowW, kWindowH};
+    const UiRect window{x, y, kDockedWindowWidth, kDockedWindowHeight};
     ui.helper_window_rect = window;
     blockers.push_back(window);
     add_region(regions, make_ui_action(UiActionKind::NoAction), window);

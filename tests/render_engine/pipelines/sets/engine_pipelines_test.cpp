@@ -251,20 +251,14 @@ TEST_F(NullBuild, TheWorldSetsBuildAtTheDrawingThreadsPriority) {
     const std::optional<int> mine = current_thread_priority();
     ASSERT_TRUE(mine);
     std::optional<int> build_priority;
-    std::optional<bool> build_idle;
     BootProgress boot;
     EnginePipelines block = build_account_pipelines_in(
         gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path, [&](const PipelineStopFlag&) {
             build_priority = current_thread_priority();
-            build_idle = current_thread_runs_idle();
         });
     ASSERT_TRUE(join_world_pipelines(block));
     ASSERT_TRUE(build_priority);
     EXPECT_EQ(*build_priority, *mine);
-#if defined(__linux__)
-    EXPECT_EQ(build_idle, std::optional<bool>(false));
-    EXPECT_EQ(current_thread_runs_idle(), std::optional<bool>(false)) << "the drawing thread keeps its class";
-#endif
     EXPECT_EQ(current_thread_priority(), mine);
     release_engine_pipelines(block);
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);

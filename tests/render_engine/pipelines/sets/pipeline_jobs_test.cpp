@@ -115,15 +115,12 @@ TEST(RunPipelineJobs, WorkersRunBelowTheCallersPriority) {
         SCOPED_TRACE(cap);
         std::mutex m;
         std::vector<int> seen;
-        std::vector<std::optional<bool>> idle;
         std::vector<PipelineJob> jobs;
         for (int i = 0; i < 4; ++i)
             jobs.emplace_back([&] {
                 const int p = current_thread_priority().value_or(-100);
-                const std::optional<bool> in_idle_class = current_thread_runs_idle();
                 std::lock_guard lock(m);
                 seen.push_back(p);
-                idle.push_back(in_idle_class);
             });
         run_pipeline_jobs(cap, std::move(jobs));
         ASSERT_EQ(seen.size(), 4u);
@@ -133,10 +130,6 @@ TEST(RunPipelineJobs, WorkersRunBelowTheCallersPriority) {
             else
                 EXPECT_GT(p, *mine == 19 ? 18 : *mine);  // a caller already at the floor
         }
-#if defined(__linux__)
-        // The boot waits for these: they keep the caller's class, so a busy machine cannot starve them.
-        for (const auto& in_idle_class : idle) EXPECT_EQ(in_idle_class, current_thread_runs_idle());
-#endif
         EXPECT_EQ(current_thread_priority(), mine);
     }
 }

@@ -12,6 +12,7 @@
 #include "shader_ui/panels/guild_emblem_raster.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "shader_ui/world_nameplates.h"
 #include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "world_sim/world_state.h"
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "shader_ui/panels/inventory/account_vault_window.h"
+#include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -108,6 +112,55 @@ TEST(MouseInput, HeldItemOverTheShopNeedsABagItem) {
     EXPECT_FALSE(f.ui->held_item);
     ASSERT_EQ(f.world->notices.size(), 1u);
     EXPECT_EQ(f.world->notices.back().text, kSellFromBagOnly);
+}
+
+// A held bag item goes into the vault cell the window draws under the cursor, near a cell's edges
+// too: the drop and the window read one grid.
+TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
+    MouseFixture f;
+    f.ui->screen_size = {1920.0f, 1080.0f};
+    f.ui->right_window = WindowKind::Inventory;
+    f.ui->left_window = WindowKind::AccountVault;
+    const DockedWindowLayout layout = ui_window_slots_layout(*f.ui, 1920.0f);
+    const DockedWindowPlace* vault = nullptr;
+    for (const DockedWindowPlace& w : layout)
+        if (w.kind == WindowKind::AccountVault) vault = &w;
+    ASSERT_NE(vault, nullptr);
+    ASSERT_EQ(vault->scale, 1.0f);
+    std::vector<UiQuad> quads;
+    std::vector<ClickRegion> cells;
+    std::vector<UiRect> blockers;
+    ui_panel_account_vault(*f.ui, quads, cells, blockers, vault->x, vault->y, *f.world, {0.0f, 0.0f});
+    std::erase_if(cells, [](const ClickRegion& r) { return r.action.kind != UiActionKind::VaultDrop; });
+    ASSERT_EQ(cells.size(), 96u);
+    struct Case {
+        const char* name;
+        uint64_t cell;
+        float dx, dy;  // from the cell's top-left corner, in parts of its size
+    };
+    const Case cases[] = {
+        {"the first cell's top-left corner", 0, 0.02f, 0.02f},
+        {"inside a cell's left edge", 8 * 2 + 3, 0.02f, 0.5f},
+        {"inside a cell's top edge", 8 * 7 + 5, 0.5f, 0.02f},
+        {"the last cell's bottom-right corner", 95, 0.98f, 0.98f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClickRegion& drawn = cells[c.cell];
+        ASSERT_EQ(std::get<UiArgU64>(drawn.action.args).value, c.cell);
+        ItemRecord ring;
+        ring.uid = "ring";
+        ring.location = kItemBag;
+        ring.width = 1;
+        ring.height = 1;
+        f.world->inventory = {ring};
+        f.world->vault_items.clear();
+        f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
+        f.ui->actions.last_vault_cell.reset();
+        EXPECT_TRUE(ui_on_left_click(*f.ui, drawn.x + c.dx * drawn.w, drawn.y + c.dy * drawn.h, 1920.0f, *f.world));
+        EXPECT_EQ(f.ui->actions.last_vault_cell, std::optional<uint64_t>(c.cell));
+        EXPECT_FALSE(f.ui->held_item);
+    }
 }
 
 TEST(MouseInput, EmoteWheel) {

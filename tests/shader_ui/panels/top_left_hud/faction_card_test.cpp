@@ -51,7 +51,8 @@ TEST(FactionFigures, SafeTilesInsideTheGridOnly) {
 struct FactionCard : test::TopLeftHudFixture {
     float draw(glm::vec2 pointer) {
         clear_frame();
-        return hud_faction_card(ui, quads, regions, blockers, 60.0f, *world, pointer, tooltip);
+        return hud_faction_card(ui, quads, regions, blockers, 60.0f, *world, pointer, tooltip,
+                                {ui.actions.faction_widget_collapsed});
     }
     std::string_view left_command() {
         const ClickRegion* r = hit({60.0f, 60.0f + 111.0f});

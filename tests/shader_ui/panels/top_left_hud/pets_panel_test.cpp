@@ -195,7 +195,7 @@ TEST_F(PetsPanel, PetSlotTableAndOwnNames) {
 
 TEST_F(PetsPanel, NoRowsDrawNothingAndKeepTheColumnY) {
     float y = 58.0f;
-    hud_pets_panel(ui, quads, regions, blockers, y, *world, {20.0f, 60.0f}, tooltip);
+    hud_pets_panel(ui, quads, regions, blockers, y, *world, {20.0f, 60.0f}, tooltip, {});
     EXPECT_EQ(y, 58.0f);
     EXPECT_TRUE(quads.empty());
     EXPECT_TRUE(regions.empty());
@@ -207,7 +207,7 @@ TEST_F(PetsPanel, LayoutHeightsPillAndTooltip) {
     raven.level = 10;
     world->inventory.push_back(raven);  // 44 px with the pill
     float y = 100.0f;
-    hud_pets_panel(ui, quads, regions, blockers, y, *world, {100.0f, 100.0f + 38.0f + 34.0f + 6.0f + 5.0f}, tooltip);
+    hud_pets_panel(ui, quads, regions, blockers, y, *world, {100.0f, 100.0f + 38.0f + 34.0f + 6.0f + 5.0f}, tooltip, {});
     const float h = 28.0f + 10.0f + 34.0f + 44.0f + 6.0f + 10.0f;
     EXPECT_EQ(y, 100.0f + h + 14.0f);
     ASSERT_EQ(blockers.size(), 1u);
@@ -222,10 +222,9 @@ TEST_F(PetsPanel, LayoutHeightsPillAndTooltip) {
     EXPECT_EQ(tooltip.anchor_y, 100.0f + 38.0f + 40.0f + 44.0f + 6.0f);
     EXPECT_EQ(ui.item_preview_requests.size(), 2u);
 
-    ui.actions.pets_panel_collapsed = true;
     clear_frame();
     y = 100.0f;
-    hud_pets_panel(ui, quads, regions, blockers, y, *world, {}, tooltip);
+    hud_pets_panel(ui, quads, regions, blockers, y, *world, {}, tooltip, {.folded = true});
     EXPECT_EQ(y, 100.0f + 28.0f + 14.0f);
     EXPECT_EQ(count_regions(UiActionKind::HudCycleRavenMode), 0u);
 }

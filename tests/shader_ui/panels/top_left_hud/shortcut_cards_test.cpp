@@ -12,7 +12,8 @@ struct ShortcutCards : test::TopLeftHudFixture {
     std::optional<HudShortcutView> view(std::string_view id) { return hud_shortcut_view(ui, id, events, *world); }
     HudCardResult draw(std::string_view id, float y, glm::vec2 pointer) {
         clear_frame();
-        return hud_shortcut_card(ui, id, quads, regions, blockers, y, events, *world, pointer, tooltip);
+        return hud_shortcut_card(ui, id, quads, regions, blockers, y, events, *world, pointer, tooltip,
+                                 {ui.actions.faction_widget_collapsed});
     }
 };
 
