@@ -1008,6 +1008,13 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     RenderConfig& c = engine->render_config;
     cpu_tier_mastering_at_internal_size();
     ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
+    {
+        // No frame of this tier draws the masterings that upscale to the output: none are built.
+        const PostVariantPipelines& v = engine->pipelines.post_variants;
+        ASSERT_TRUE(v.final_mastering && v.final_mastering_map_blur && v.final_mastering_internal_map_blur);
+        EXPECT_FALSE(v.final_mastering_upscaling || v.final_mastering_half_scale || v.final_mastering_upscaling_map_blur ||
+                     v.final_mastering_half_scale_map_blur);
+    }
     const auto size_of = [&](const std::string& label) {
         for (const std::string& l : log)
             if (l.starts_with("begin_render_pass " + label + " ")) return l.substr(l.rfind(' ') + 1);
@@ -1048,6 +1055,13 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     }
     ui_with({}, 0);
     c.cpu_mastering_at_internal_size = false;
+    refresh_post_variants(*engine);
+    {
+        // The key off makes the masterings that upscale to the output drawable: built by its change.
+        const PostVariantPipelines& v = engine->pipelines.post_variants;
+        EXPECT_TRUE(v.final_mastering_upscaling && v.final_mastering_half_scale && v.final_mastering_upscaling_map_blur &&
+                    v.final_mastering_half_scale_map_blur);
+    }
     frame();
     {
         SCOPED_TRACE("the key off");
@@ -1117,13 +1131,16 @@ TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) 
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        // The set holds the masterings of the key in force: the settings' change builds them.
         c.cpu_mastering_at_internal_size = k.internal_size;
+        refresh_post_variants(*engine);
         EXPECT_EQ(post_passes(frame()), k.passes);
         map_blurs_at_a_quarter();
         EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
                     ElementsAre(k.mastering, "set_bind_group 0 post_final_upscale_bg"));
     }
     c.cpu_mastering_at_internal_size = true;
+    refresh_post_variants(*engine);
     ui_with({shader_quad(1)}, 0);
     EXPECT_EQ(post_passes(frame()),
               (std::vector<std::string>{"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur", "Pass4D_MapBackdropBlur",
