@@ -532,6 +532,51 @@ WorldBuildCount world_pipelines_made(const EnginePipelines& block) {
     return {std::min<uint64_t>(b.made.load(), total), total};
 }
 
+namespace {
+
+template <class Members>
+size_t live_count(const Members& members) {
+    return static_cast<size_t>(std::count_if(members.begin(), members.end(), [](const gpu::RenderPipeline* p) { return static_cast<bool>(*p); }));
+}
+
+size_t live_variants(const VariantSetView& set) {
+    return live_count(std::span(set.members).first(set.count));
+}
+
+}  // namespace
+
+PipelineSetCounts pipeline_set_counts(EnginePipelines& block) {
+    PipelineSetCounts out;
+    const std::array<VariantSetView, 5> variants = variant_sets(block);
+    out.sets = {{
+        {"vfx/UI", live_count(vfx_ui_pipeline_members(block.vfx_ui))},
+        {"world", live_count(world_pipeline_members(block.world))},
+        {"skill", live_count(skill_pipeline_members(block.skill))},
+        {"atmosphere", live_count(atmosphere_pipeline_members(block.atmosphere))},
+        {"post variants", live_variants(variants[0])},
+        {"terrain variants", live_variants(variants[1])},
+        {"quiet terrain variants", live_variants(variants[2])},
+        {"lit terrain variants", live_variants(variants[3])},
+        {"shadowless variants", live_variants(variants[4])},
+        {"UI looks", block.hud_looks.owned.size()},
+    }};
+    if (block.world_build && !block.world_build->sets_taken) out.building = world_pipelines_made(block);
+    return out;
+}
+
+std::string describe_pipeline_sets(const PipelineSetCounts& counts) {
+    std::string line = "pipelines by set:";
+    size_t all = 0;
+    for (size_t i = 0; i < counts.sets.size(); ++i) {
+        line += fmt::format("{} {} {}", i ? "," : "", counts.sets[i].name, counts.sets[i].count);
+        all += counts.sets[i].count;
+    }
+    line += fmt::format("; {} in all", all);
+    if (counts.building.total)
+        line += fmt::format(", the background build {} of {} made", counts.building.made, counts.building.total);
+    return line;
+}
+
 void world_pipelines_frame_begins(EnginePipelines& block) {
     if (block.world_build) block.world_build->yield.frame_begins();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/gpu/gpu.h"
@@ -158,6 +159,21 @@ void stop_world_pipelines(EnginePipelines& block);
 // the build still runs: the block keeps it, and the device must outlive it. The disk cache is
 // written either way, with what the build finished.
 bool stop_world_pipelines_within(EnginePipelines& block, std::chrono::milliseconds wait);
+
+// The pipelines the block holds, by set, for the memory line: the four sets, the variant sets, the
+// UI looks, and what a background build has made so far and not yet handed over.
+struct PipelineSetCount {
+    std::string_view name;
+    size_t count = 0;
+};
+inline constexpr size_t kPipelineSetKinds = 10;
+struct PipelineSetCounts {
+    std::array<PipelineSetCount, kPipelineSetKinds> sets{};
+    WorldBuildCount building;  // the background build's, while it runs
+};
+PipelineSetCounts pipeline_set_counts(EnginePipelines& block);
+// "pipelines by set: vfx/UI 20, world 22, ...; 60 in all", and what a build still running has made.
+std::string describe_pipeline_sets(const PipelineSetCounts& counts);
 
 // Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,
 // five vfx members and the four atmosphere pipelines.
