@@ -202,7 +202,9 @@ void refresh_post_variants(EngineState& engine);
 // model and grass pipelines without sun shadows for the sample count (once: they do not follow the
 // map); other adapters keep none of them. The engine's form takes the loaded map's effects, the
 // sample count in force and the adapter.
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet);
+// `reflected`: the planar reflection is drawn, so the sets hold the reflection's member.
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
+                              bool reflected = true);
 void refresh_terrain_variants(EngineState& engine);
 // The boot's last pipelines: the post, ground, model and grass variants only world frames draw
 // with. Behind a background build still running they are made on its thread after its sets; else here.
