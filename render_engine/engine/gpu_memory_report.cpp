@@ -11,7 +11,7 @@ std::string mib(uint64_t bytes) { return fmt::format("{:.1f} MiB", static_cast<d
 }  // namespace
 
 std::string describe_gpu_memory(std::string_view when, const gpu::MemoryUsage& u, const ProcessMemory& process,
-                                std::span<const gpu::MemoryItem> largest) {
+                                std::span<const gpu::MemoryItem> largest, std::string_view pipeline_sets) {
     std::string line = fmt::format("memory {}:", when);
     for (size_t k = 0; k < gpu::kMemoryKindCount; ++k) {
         const auto kind = static_cast<gpu::MemoryKind>(k);
@@ -20,6 +20,7 @@ std::string describe_gpu_memory(std::string_view when, const gpu::MemoryUsage& u
     line += fmt::format(", pipelines {} ({})", u.pipeline_bytes ? mib(*u.pipeline_bytes) : "size not reported", u.pipelines);
     line += fmt::format(", pipeline cache {}; device memory {}; heap {}; resident {}", mib(u.pipeline_cache_bytes),
                         mib(u.device_blocks), mib(process.heap_in_use), mib(process.resident));
+    if (!pipeline_sets.empty()) line += fmt::format("; {}", pipeline_sets);
     for (size_t i = 0; i < largest.size(); ++i) {
         const gpu::MemoryItem& m = largest[i];
         line += i ? ", " : "; largest: ";
@@ -35,10 +36,10 @@ std::string describe_gpu_memory(std::string_view when, const gpu::MemoryUsage& u
     return line;
 }
 
-void log_gpu_memory(const gpu::Device& device, std::string_view when) {
+void log_gpu_memory(const gpu::Device& device, std::string_view when, std::string_view pipeline_sets) {
     if (!device) return;
     const auto largest = gpu::largest_memory_items(device, kGpuMemoryLargestItems);
-    log_line("GPU", describe_gpu_memory(when, gpu::device_memory_usage(device), process_memory(), largest));
+    log_line("GPU", describe_gpu_memory(when, gpu::device_memory_usage(device), process_memory(), largest, pipeline_sets));
 }
 
 }  // namespace zo

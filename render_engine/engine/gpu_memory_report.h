@@ -1,4 +1,4 @@
-// The "[GPU] memory" line: what the GPU layer holds for the device by kind, its pipelines, the
+// The "[GPU] memory" line: what the GPU layer holds for the device by kind, its pipelines (by set), the
 // heap and the process's resident size, with the largest single resources. Logged when the
 // account screens come up and when the world's first frame is drawn.
 #pragma once
@@ -14,9 +14,10 @@ namespace zo {
 
 inline constexpr size_t kGpuMemoryLargestItems = 6;
 
+// `pipeline_sets` names the pipelines alive by set (describe_pipeline_sets); empty: left out.
 std::string describe_gpu_memory(std::string_view when, const gpu::MemoryUsage& usage, const ProcessMemory& process,
-                                std::span<const gpu::MemoryItem> largest);
+                                std::span<const gpu::MemoryItem> largest, std::string_view pipeline_sets = {});
 // Reads the device's usage and the process's memory and logs the line (no device: nothing).
-void log_gpu_memory(const gpu::Device& device, std::string_view when);
+void log_gpu_memory(const gpu::Device& device, std::string_view when, std::string_view pipeline_sets = {});
 
 }  // namespace zo

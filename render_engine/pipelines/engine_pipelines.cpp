@@ -532,6 +532,51 @@ WorldBuildCount world_pipelines_made(const EnginePipelines& block) {
     return {std::min<uint64_t>(b.made.load(), total), total};
 }
 
+namespace {
+
+template <class Members>
+size_t live_count(const Members& members) {
+    return static_cast<size_t>(std::count_if(members.begin(), members.end(), [](const gpu::RenderPipeline* p) { return static_cast<bool>(*p); }));
+}
+
+size_t live_variants(const VariantSetView& set) {
+    return live_count(std::span(set.members).first(set.count));
+}
+
+}  // namespace
+
+PipelineSetCounts pipeline_set_counts(EnginePipelines& block) {
+    PipelineSetCounts out;
+    const std::array<VariantSetView, 5> variants = variant_sets(block);
+    out.sets = {{
+        {"vfx/UI", live_count(vfx_ui_pipeline_members(block.vfx_ui))},
+        {"world", live_count(world_pipeline_members(block.world))},
+        {"skill", live_count(skill_pipeline_members(block.skill))},
+        {"atmosphere", live_count(atmosphere_pipeline_members(block.atmosphere))},
+        {"post variants", live_variants(variants[0])},
+        {"terrain variants", live_variants(variants[1])},
+        {"quiet terrain variants", live_variants(variants[2])},
+        {"lit terrain variants", live_variants(variants[3])},
+        {"shadowless variants", live_variants(variants[4])},
+        {"UI looks", block.hud_looks.owned.size()},
+    }};
+    if (block.world_build && !block.world_build->sets_taken) out.building = world_pipelines_made(block);
+    return out;
+}
+
+std::string describe_pipeline_sets(const PipelineSetCounts& counts) {
+    std::string line = "pipelines by set:";
+    size_t all = 0;
+    for (size_t i = 0; i < counts.sets.size(); ++i) {
+        line += fmt::format("{} {} {}", i ? "," : "", counts.sets[i].name, counts.sets[i].count);
+        all += counts.sets[i].count;
+    }
+    line += fmt::format("; {} in all", all);
+    if (counts.building.total)
+        line += fmt::format(", the background build {} of {} made", counts.building.made, counts.building.total);
+    return line;
+}
+
 void world_pipelines_frame_begins(EnginePipelines& block) {
     if (block.world_build) block.world_build->yield.frame_begins();
 }
@@ -674,9 +719,9 @@ struct VariantBatch {
         sets.push_back(post_variant_build(ctx, post_module, half_scale ? &*half_scale : nullptr, config, set));
     }
     void add_terrain(const EngineShaderModule& terrain_module, uint32_t effects, uint32_t sample_count,
-                     TerrainVariantPipelines& set) {
+                     TerrainVariantPipelines& set, bool reflected) {
         const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
-        sets.push_back(terrain_variant_build(ctx, terrain_module, effects, set));
+        sets.push_back(terrain_variant_build(ctx, terrain_module, effects, set, reflected));
     }
     void add_shadowless(const EngineShaderModule& model_module, const EngineShaderModule& grass_module,
                         uint32_t sample_count, ShadowlessVariantPipelines& set) {
@@ -814,6 +859,10 @@ struct WantedTerrainSet {
     TerrainVariantPipelines* set;
     uint32_t effects;
 };
+
+// The planar reflection is drawn from water quality 2 (the frame's draw lists): below it no set
+// holds the reflection's member.
+bool reflection_drawn(const RenderConfig& config) { return config.water_quality >= 2; }
 struct WantedTerrainSets {
     std::array<WantedTerrainSet, 3> sets{};
     size_t count = 0;
@@ -823,13 +872,14 @@ struct WantedTerrainSets {
 // elsewhere those two are released.
 WantedTerrainSets wanted_terrain_sets(const gpu::Device& device, TerrainVariantPipelines& full,
                                       TerrainVariantPipelines& quiet_set, TerrainVariantPipelines& lit_set,
-                                      uint32_t effects, uint32_t sample_count, bool quiet) {
+                                      uint32_t effects, uint32_t sample_count, bool quiet, bool reflected) {
     WantedTerrainSets wanted;
-    if (!terrain_variants_match(full, effects, sample_count)) wanted.sets[wanted.count++] = {&full, effects};
+    if (!terrain_variants_match(full, effects, sample_count, reflected)) wanted.sets[wanted.count++] = {&full, effects};
     for (auto [set, set_effects] : {std::pair{&quiet_set, terrain_quiet_effects(effects)},
                                     std::pair{&lit_set, terrain_lit_effects(effects)}}) {
         if (!quiet) release_terrain_variants(device, *set);
-        else if (!terrain_variants_match(*set, set_effects, sample_count)) wanted.sets[wanted.count++] = {set, set_effects};
+        else if (!terrain_variants_match(*set, set_effects, sample_count, reflected))
+            wanted.sets[wanted.count++] = {set, set_effects};
     }
     return wanted;
 }
@@ -849,9 +899,10 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
     batch.add_post(b.modules[kShPostAcesCas], request.config, request.surface_format, b.post_variants);
     const WantedTerrainSets wanted =
         wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants, b.terrain_lit_variants,
-                            request.terrain_effects, request.sample_count, request.quiet);
+                            request.terrain_effects, request.sample_count, request.quiet, reflection_drawn(request.config));
     for (size_t w = 0; w < wanted.count; ++w)
-        batch.add_terrain(b.modules[kShTerrainPbr], wanted.sets[w].effects, request.sample_count, *wanted.sets[w].set);
+        batch.add_terrain(b.modules[kShTerrainPbr], wanted.sets[w].effects, request.sample_count, *wanted.sets[w].set,
+                          reflection_drawn(request.config));
     if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet))
         batch.add_shadowless(b.modules[kShModelPbrExcellent], b.modules[kShGrass3d], request.sample_count,
                              b.shadowless_variants);
@@ -864,12 +915,13 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
 
 }  // namespace
 
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet) {
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
+                              bool reflected) {
     const gpu::Device device = block.device;
     if (!device) return;
     const WantedTerrainSets wanted =
         wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, block.terrain_lit_variants,
-                            effects, sample_count, quiet);
+                            effects, sample_count, quiet, reflected);
     const bool shadowless = shadowless_variants_wanted(device, block.shadowless_variants, sample_count, quiet);
     if (wanted.count == 0 && !shadowless) return;
     std::vector<size_t> slots;
@@ -879,7 +931,7 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
     VariantBatch batch{device, layouts, {}, {}};
     for (size_t w = 0; w < wanted.count; ++w)
-        batch.add_terrain(modules[kShTerrainPbr], wanted.sets[w].effects, sample_count, *wanted.sets[w].set);
+        batch.add_terrain(modules[kShTerrainPbr], wanted.sets[w].effects, sample_count, *wanted.sets[w].set, reflected);
     if (shadowless)
         batch.add_shadowless(modules[kShModelPbrExcellent], modules[kShGrass3d], sample_count, block.shadowless_variants);
     (void)batch.make(nullptr);  // no stop flag: it runs to its end
@@ -898,7 +950,7 @@ uint32_t loaded_terrain_effects(const EngineState& engine) {
 
 void refresh_terrain_variants(EngineState& engine) {
     refresh_terrain_variants(engine.pipelines, loaded_terrain_effects(engine), engine.render_config.msaa_samples,
-                             engine.render_config.cpu_adapter);
+                             engine.render_config.cpu_adapter, reflection_drawn(engine.render_config));
 }
 
 void build_world_variants(EngineState& engine) {
@@ -932,7 +984,7 @@ void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
     refresh_terrain_variants(engine.pipelines,
                              terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
                                                      low_detail_levels(engine.render_config)),
-                             sample_count, engine.render_config.cpu_adapter);
+                             sample_count, engine.render_config.cpu_adapter, reflection_drawn(engine.render_config));
 }
 
 void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/gpu/gpu.h"
@@ -159,6 +160,21 @@ void stop_world_pipelines(EnginePipelines& block);
 // written either way, with what the build finished.
 bool stop_world_pipelines_within(EnginePipelines& block, std::chrono::milliseconds wait);
 
+// The pipelines the block holds, by set, for the memory line: the four sets, the variant sets, the
+// UI looks, and what a background build has made so far and not yet handed over.
+struct PipelineSetCount {
+    std::string_view name;
+    size_t count = 0;
+};
+inline constexpr size_t kPipelineSetKinds = 10;
+struct PipelineSetCounts {
+    std::array<PipelineSetCount, kPipelineSetKinds> sets{};
+    WorldBuildCount building;  // the background build's, while it runs
+};
+PipelineSetCounts pipeline_set_counts(EnginePipelines& block);
+// "pipelines by set: vfx/UI 20, world 22, ...; 60 in all", and what a build still running has made.
+std::string describe_pipeline_sets(const PipelineSetCounts& counts);
+
 // Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,
 // five vfx members and the four atmosphere pipelines.
 void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& device, uint32_t sample_count);
@@ -186,7 +202,9 @@ void refresh_post_variants(EngineState& engine);
 // model and grass pipelines without sun shadows for the sample count (once: they do not follow the
 // map); other adapters keep none of them. The engine's form takes the loaded map's effects, the
 // sample count in force and the adapter.
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet);
+// `reflected`: the planar reflection is drawn, so the sets hold the reflection's member.
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
+                              bool reflected = true);
 void refresh_terrain_variants(EngineState& engine);
 // The boot's last pipelines: the post, ground, model and grass variants only world frames draw
 // with. Behind a background build still running they are made on its thread after its sets; else here.

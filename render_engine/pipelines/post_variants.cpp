@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -79,11 +80,109 @@ bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
 
 bool post_frame_blurs_for_the_map(uint32_t post_flags) { return (post_flags & kMapBlurFlags) != 0; }
 
+PostMasteringChoice choose_post_mastering(const PostMasteringInputs& in) {
+    PostMasteringChoice c;
+    // The mastering upscales for itself (when the history is the output's size): the frame then has
+    // no resolve pass, or, with glass on screen, the resolve and the backdrop blur run only where
+    // the glass reads them; nothing else reads either.
+    const bool upscaling = in.variant && in.set_upscales && in.history_output_sized &&
+                           (in.internal_target || in.upscaling_masterings) && (!in.map_blur || in.map_prepared_members);
+    const PostMastering variant = in.map_blur ? PostMastering::VariantMapBlur : PostMastering::Variant;
+    if (!upscaling) {
+        c.resolve = true;
+        c.backdrop_blur = in.backdrop_blur;
+        c.backdrop_from_history = in.backdrop_blur && in.resolve_writes_history;
+        c.mastering = in.variant ? variant : PostMastering::Full;
+        c.group = in.resolve_writes_history ? PostMasteringGroup::History : PostMasteringGroup::Direct;
+        return c;
+    }
+    // Under the TAB map the mastering reads the map dimming's taps prepared small, and the backdrop
+    // blur at every pixel. With no glass on screen that blur is the map's alone: the half-size one
+    // is not drawn, and the frame still has no resolve pass.
+    c.map_prepared = in.map_blur;
+    c.regions_only = !in.map_blur;
+    const bool map_blur_only = in.map_blur && !in.glass;
+    c.resolve = in.backdrop_blur && !map_blur_only;
+    c.backdrop_blur = c.resolve;
+    const bool history = c.resolve && in.resolve_writes_history;
+    c.backdrop_from_history = history;
+    if (in.internal_target) {
+        // The internal colour read at its own texels, then one bilinear tap a pixel to the output.
+        c.internal = true;
+        c.mastering = in.map_blur ? PostMastering::InternalMapBlur : variant;
+        c.group = PostMasteringGroup::Upscale;
+        return c;
+    }
+    const PostMastering upscaled = in.half_scale ? (in.map_blur ? PostMastering::HalfScaleMapBlur : PostMastering::HalfScale)
+                                                 : (in.map_blur ? PostMastering::UpscalingMapBlur : PostMastering::Upscaling);
+    if (!history) {
+        c.mastering = upscaled;
+        c.group = PostMasteringGroup::Upscale;
+        return c;
+    }
+    // Where the resolve wrote the history for the glass the mastering reads it instead of upscaling
+    // the same pixels again.
+    c.mastering = variant;
+    c.group = PostMasteringGroup::History;
+    c.outside = upscaled;
+    return c;
+}
+
+uint32_t post_masterings_drawn(const RenderConfig& config) {
+    const bool upscales = post_mastering_can_upscale(config);
+    // The tier's internal-size target exists on a CPU adapter alone (render_targets.cpp).
+    const bool internal = cpu_tier_mastering_at_internal_size(config);
+    uint32_t drawn = 0;
+    for (uint32_t state = 0; state < (1u << 6); ++state) {
+        const auto bit = [state](uint32_t i) { return (state >> i & 1u) != 0; };
+        PostMasteringInputs in;
+        in.variant = true;
+        in.set_upscales = upscales;
+        in.upscaling_masterings = upscales;
+        in.map_prepared_members = upscales;
+        in.half_scale = upscales && bit(0);
+        in.history_output_sized = bit(1);
+        in.internal_target = internal;
+        in.map_blur = bit(2);
+        in.backdrop_blur = bit(3);
+        in.glass = bit(4);
+        in.resolve_writes_history = bit(5);
+        const PostMasteringChoice c = choose_post_mastering(in);
+        drawn |= 1u << static_cast<uint32_t>(c.mastering);
+        if (c.outside) drawn |= 1u << static_cast<uint32_t>(*c.outside);
+    }
+    return drawn;
+}
+
+std::string_view post_mastering_name(PostMastering m) {
+    switch (m) {
+        case PostMastering::Full: return "full";
+        case PostMastering::Variant: return "variant";
+        case PostMastering::VariantMapBlur: return "variant map blur";
+        case PostMastering::Upscaling: return "upscaling";
+        case PostMastering::UpscalingMapBlur: return "upscaling map blur";
+        case PostMastering::HalfScale: return "half-scale";
+        case PostMastering::HalfScaleMapBlur: return "half-scale map blur";
+        case PostMastering::InternalMapBlur: return "internal-size map blur";
+    }
+    return "unknown";
+}
+
+namespace {
+
+bool mastering_drawn(uint32_t drawn, PostMastering m) { return (drawn >> static_cast<uint32_t>(m) & 1u) != 0; }
+
+}  // namespace
+
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
     // Every frame asks, so the effects are worked out once.
     const uint32_t fx = post_variant_effects(config);
-    return !v.refused && variant_set_matches(v, fx, 1, surface_format) &&
-           static_cast<bool>(v.final_mastering_upscaling) == mastering_can_upscale_with(config, fx);
+    if (v.refused || !variant_set_matches(v, fx, 1, surface_format)) return false;
+    // The upscaling members are built with the backdrop blur of the internal colour; the masterings
+    // that upscale to the output only where the tier does not master at the internal size.
+    const bool upscales = mastering_can_upscale_with(config, fx);
+    return static_cast<bool>(v.ui_backdrop_blur_upscaling) == upscales &&
+           static_cast<bool>(v.final_mastering_upscaling) == (upscales && !cpu_tier_mastering_at_internal_size(config));
 }
 
 bool post_variants_current(const PostVariantPipelines& v, const RenderConfig& config,
@@ -107,21 +206,23 @@ struct PostMember {
     PostMemberKind kind;
     bool map_blur = false;  // the mastering for the frames under the TAB map
     bool prepared = false;  // with the map dimming's taps drawn small beforehand
+    std::optional<PostMastering> mastering = std::nullopt;  // built only where some frame draws it
 };
 using PV = PostVariantPipelines;
-constexpr std::array<PostMember, 12> kPostMembers = {{
+using PM = PostMastering;
+const std::array<PostMember, 12> kPostMembers = {{
     {&PV::tsr_resolve, 14, false, PostMemberKind::Always},
     {&PV::ui_backdrop_blur, 15, false, PostMemberKind::Always},
     {&PV::final_mastering, 19, false, PostMemberKind::Always},
-    {&PV::final_mastering_upscaling, 19, true, PostMemberKind::Upscaling},
+    {&PV::final_mastering_upscaling, 19, true, PostMemberKind::Upscaling, false, false, PM::Upscaling},
     {&PV::tsr_resolve_half_scale, 14, false, PostMemberKind::HalfScale},
-    {&PV::final_mastering_half_scale, 19, true, PostMemberKind::HalfScale},
-    {&PV::final_mastering_map_blur, 19, false, PostMemberKind::Always, true},
-    {&PV::final_mastering_upscaling_map_blur, 19, true, PostMemberKind::Upscaling, true, true},
-    {&PV::final_mastering_half_scale_map_blur, 19, true, PostMemberKind::HalfScale, true, true},
+    {&PV::final_mastering_half_scale, 19, true, PostMemberKind::HalfScale, false, false, PM::HalfScale},
+    {&PV::final_mastering_map_blur, 19, false, PostMemberKind::Always, true, false, PM::VariantMapBlur},
+    {&PV::final_mastering_upscaling_map_blur, 19, true, PostMemberKind::Upscaling, true, true, PM::UpscalingMapBlur},
+    {&PV::final_mastering_half_scale_map_blur, 19, true, PostMemberKind::HalfScale, true, true, PM::HalfScaleMapBlur},
     {&PV::ui_backdrop_blur_upscaling, 15, true, PostMemberKind::Upscaling},
     {&PV::map_dimming_blur, 15, true, PostMemberKind::Upscaling, false, true},
-    {&PV::final_mastering_internal_map_blur, 19, false, PostMemberKind::Upscaling, true, true},
+    {&PV::final_mastering_internal_map_blur, 19, false, PostMemberKind::Upscaling, true, true, PM::InternalMapBlur},
 }};
 
 }  // namespace
@@ -136,9 +237,11 @@ VariantSetBuild post_variant_build(const PipelineBuildContext& ctx, const Engine
     build.built_for.effects = fx;
     build.built_for.sample_count = 1;
     build.built_for.surface_format = ctx.surface_format;
+    const uint32_t drawn = post_masterings_drawn(config);
     for (const PostMember& m : kPostMembers) {
-        const bool wanted = m.kind == PostMemberKind::Always ||
-                            (upscaling && (m.kind == PostMemberKind::Upscaling || half_scale_module));
+        const bool wanted = (m.kind == PostMemberKind::Always ||
+                             (upscaling && (m.kind == PostMemberKind::Upscaling || half_scale_module))) &&
+                            (!m.mastering || mastering_drawn(drawn, *m.mastering));
         if (!wanted) continue;
         const uint32_t effects = (m.upscales ? fx & ~kPostFxSeparateUpscale : fx) | (m.map_blur ? kPostFxMapBlur : 0u) |
                                  (m.prepared ? kPostFxMapBlurPrepared : 0u);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/gpu/gpu.h"
@@ -140,6 +141,60 @@ bool post_mastering_half_scale_fits(uint32_t internal_width, uint32_t internal_h
 // Whether the variants are built for the configuration and surface format in force: a steady frame
 // draws with them.
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format);
+
+// The mastering pipeline a frame draws with: the vfx/UI set's full one or a member of the set.
+enum class PostMastering : uint8_t {
+    Full,
+    Variant,
+    VariantMapBlur,
+    Upscaling,
+    UpscalingMapBlur,
+    HalfScale,
+    HalfScaleMapBlur,
+    InternalMapBlur,
+};
+inline constexpr size_t kPostMasteringCount = 8;
+std::string_view post_mastering_name(PostMastering m);
+
+// What the mastering reads: the internal colour directly, the resolve's history of this frame's
+// parity, or (no history written) the resolve's direct group.
+enum class PostMasteringGroup : uint8_t { Direct, History, Upscale };
+
+// What a frame's post chain knows when it picks its mastering.
+struct PostMasteringInputs {
+    bool variant = false;               // the frame draws with the set (steady, matching, map blur held)
+    bool set_upscales = false;          // the set was built for a mastering that reads the internal colour
+    bool upscaling_masterings = false;  // the set holds the masterings that upscale to the output
+    bool map_prepared_members = false;  // the set holds the map dimming's small blurs and their mastering
+    bool half_scale = false;            // the set holds the half-scale members and the sizes fit them
+    bool history_output_sized = false;  // the resolve's history is the output's size
+    bool internal_target = false;       // the tier masters at the internal size, and the target is that size
+    bool map_blur = false;              // the TAB map's fade is on
+    bool backdrop_blur = false;         // glass panels read the blurred backdrop
+    bool glass = false;                 // glass regions are on screen
+    bool resolve_writes_history = false;  // the resolve (or vendor upscaler), when it runs, writes the history
+};
+
+// Which passes the frame draws after the bloom, and which mastering with which group.
+struct PostMasteringChoice {
+    bool resolve = false;            // the temporal resolve (or the vendor upscaler)
+    bool regions_only = false;       // the resolve and the backdrop blur draw only inside the glass
+    bool backdrop_blur = false;      // the UI backdrop blur
+    bool backdrop_from_history = false;  // which reads the resolve's history (else the direct group)
+    bool map_prepared = false;       // the map's backdrop and dimming blurs at a quarter of the output
+    bool internal = false;           // mastered into the internal-size image, then one blit to the output
+    PostMastering mastering = PostMastering::Full;  // inside the glass when `outside` is set
+    PostMasteringGroup group = PostMasteringGroup::Direct;
+    // The resolve wrote the history for the glass: outside it this mastering upscales instead, with
+    // the upscale group.
+    std::optional<PostMastering> outside;
+};
+PostMasteringChoice choose_post_mastering(const PostMasteringInputs& in);
+
+// The masterings some frame of this configuration can draw with the set (a bit per PostMastering):
+// the choice above over every per-frame state and target size, with every member the
+// configuration allows built.
+uint32_t post_masterings_drawn(const RenderConfig& config);
 
 inline void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) { release_variant_set(device, v); }
 

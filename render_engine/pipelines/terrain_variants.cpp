@@ -73,13 +73,14 @@ constexpr std::array<TerrainMember, 4> kTerrainMembers = {{
 }  // namespace
 
 VariantSetBuild terrain_variant_build(const PipelineBuildContext& ctx, const EngineShaderModule& terrain_module,
-                                      uint32_t effects, TerrainVariantPipelines& set) {
+                                      uint32_t effects, TerrainVariantPipelines& set, bool reflected) {
     const WorldModules world{&terrain_module, nullptr, nullptr, nullptr, nullptr};
     VariantSetBuild build{variant_set_view(set), {}, {}};
     build.built_for.effects = effects;
     build.built_for.sample_count = ctx.sample_count;
     for (const TerrainMember& m : kTerrainMembers) {
         if (m.role == kTerrainLayerRoleCovering && !terrain_covering_allowed(effects)) continue;
+        if (m.member == &TV::refl_terrain && !reflected) continue;
         gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, m.slot);
         desc.label += fmt::format("{}_fx{:x}", m.role == kTerrainLayerRoleCovering ? "_cover" : "", effects);
         desc.fragment->constants = {{kTerrainEffectsConstantId, effects}, {kTerrainLayerRoleConstantId, m.role}};

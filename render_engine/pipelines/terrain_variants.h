@@ -92,6 +92,8 @@ inline bool terrain_variant_covers(uint32_t variant_effects, uint32_t frame_effe
 }
 
 struct TerrainVariantPipelines : VariantSetHeader {
+    // None when the settings draw no planar reflection (the CPU tier's water): the frame then
+    // reflects the ground with the full pipeline, should a reflection come before the rebuild.
     gpu::RenderPipeline refl_terrain;
     gpu::RenderPipeline main_terrain_opaque;
     gpu::RenderPipeline main_terrain_blend;
@@ -102,18 +104,24 @@ template <>
 struct VariantFamily<TerrainVariantPipelines> {
     using T = TerrainVariantPipelines;
     static constexpr std::string_view kName = "Terrain variant";
-    static constexpr std::array kMembers = {&T::refl_terrain, &T::main_terrain_opaque, &T::main_terrain_blend,
+    static constexpr std::array kMembers = {&T::main_terrain_opaque, &T::main_terrain_blend, &T::refl_terrain,
                                             &T::main_terrain_cover};
-    static constexpr size_t kRequired = 3;
+    static constexpr size_t kRequired = 2;
 };
 
-// The set to build for these effects and sample count, from the terrain module.
+// The set to build for these effects and sample count, from the terrain module; the reflection's
+// member only where the planar reflection is drawn (`reflected`).
 VariantSetBuild terrain_variant_build(const PipelineBuildContext& ctx, const EngineShaderModule& terrain_module,
-                                      uint32_t effects, TerrainVariantPipelines& set);
+                                      uint32_t effects, TerrainVariantPipelines& set, bool reflected = true);
 
-// Whether the variants were built (or refused) for these effects and this sample count.
+// Whether the variants were built (or refused) for these effects and this sample count, and with
+// the reflection's member exactly where it is drawn.
 inline bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count) {
     return variant_set_matches(v, effects, sample_count);
+}
+inline bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count,
+                                   bool reflected) {
+    return terrain_variants_match(v, effects, sample_count) && (v.refused || static_cast<bool>(v.refl_terrain) == reflected);
 }
 
 // Whether a frame at this sample count needing `frame_effects` draws its ground with the variants.

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <thread>
 #include <vector>
@@ -49,6 +52,17 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     const Blob hero = *hero_plate_on(*world);
     std::printf("[play] HUD frame %zu, HP %zu, MP %zu pixels; hero plate %zu pixels at x %d-%d, y %d-%d\n",
                 hud.frame_gold, hud.hp, hud.mp, hero.pixels, hero.box.x0, hero.box.x1, hero.box.y0, hero.box.y1);
+    // The memory lines name the pipelines alive by set; the world's first frame holds the world's.
+    const auto sets_at = [&](std::string_view when) {
+        const std::vector<std::string> lines = log_lines(fmt::format("[GPU] memory {}:", when));
+        const size_t at = lines.empty() ? std::string::npos : lines[0].find("pipelines by set: vfx/UI ");
+        return at == std::string::npos ? std::string() : lines[0].substr(at);
+    };
+    EXPECT_FALSE(sets_at("at the account screens").empty()) << log();
+    const std::string world_sets = sets_at("at the world's first frame");
+    const size_t world_at = world_sets.find(", world ");
+    ASSERT_NE(world_at, std::string::npos) << log();
+    EXPECT_GT(std::atoi(world_sets.c_str() + world_at + 8), 0) << world_sets;
 
     // The settings window over the HUD, closed by its cross; the HUD is drawn again after it.
     click(kSettingsButton);

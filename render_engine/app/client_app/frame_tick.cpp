@@ -92,7 +92,8 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     fit_render_targets_to_surface(app);
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
-    log_gpu_memory(app.engine->device, "at the account screens");
+    log_gpu_memory(app.engine->device, "at the account screens",
+                   describe_pipeline_sets(pipeline_set_counts(app.engine->pipelines)));
 }
 
 float fade_step(float dt) { return std::min(kFadeStepMax, std::max(kFadeStepMin, dt)); }
@@ -222,7 +223,8 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
         app.world_memory_logged = true;
         // What the account screens freed and the world's loading left spare goes back first.
         gpu::trim_device_memory(engine.device);
-        log_gpu_memory(engine.device, "at the world's first frame");
+        log_gpu_memory(engine.device, "at the world's first frame",
+                       describe_pipeline_sets(pipeline_set_counts(engine.pipelines)));
     }
     if (app.splash_fade <= kVisibleAlpha) return;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * reveal_step(dt, engine.render_config.cpu_adapter));

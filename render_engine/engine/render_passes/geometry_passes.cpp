@@ -191,7 +191,8 @@ TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) 
     for (const TerrainVariantPipelines* v :
          {&e.pipelines.terrain_quiet_variants, &e.pipelines.terrain_lit_variants, &e.pipelines.terrain_variants})
         if (terrain_variants_draw(*v, plan.terrain_effects, e.render_config.msaa_samples))
-            return {v->refl_terrain, v->main_terrain_opaque, v->main_terrain_blend, v->main_terrain_cover};
+            return {v->refl_terrain ? v->refl_terrain : e.pipelines.world.refl_terrain, v->main_terrain_opaque,
+                    v->main_terrain_blend, v->main_terrain_cover};
     const WorldPipelines& wp = e.pipelines.world;
     return {wp.refl_terrain, wp.main_terrain_opaque, wp.main_terrain_blend, {}};
 }

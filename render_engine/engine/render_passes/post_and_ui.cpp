@@ -1,6 +1,7 @@
 #include "render_engine/engine/render_passes/post_and_ui.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -231,6 +232,34 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
     return {true};
 }
 
+// Whether the resolve, when it runs, writes the history: a vendor upscaler selected and found
+// (which falls back to the engine's resolve when it cannot dispatch), or the engine's own.
+bool resolve_writes_history(const RenderConfig& c) {
+    return (c.aa_mode == 4 && c.xess_found) || (c.aa_mode == 1 && c.fidelityfx_found) || engine_tsr_wanted(c);
+}
+
+// The mastering's pipeline. One the frame chose but the block does not hold is a fault of what was
+// built: it is logged (once a kind) rather than leaving the frame black without a word.
+gpu::RenderPipeline mastering_pipeline(const EngineState& e, PostMastering m) {
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    gpu::RenderPipeline p;
+    switch (m) {
+        case PostMastering::Full: p = e.pipelines.vfx_ui.post_final_mastering; break;
+        case PostMastering::Variant: p = v.final_mastering; break;
+        case PostMastering::VariantMapBlur: p = v.final_mastering_map_blur; break;
+        case PostMastering::Upscaling: p = v.final_mastering_upscaling; break;
+        case PostMastering::UpscalingMapBlur: p = v.final_mastering_upscaling_map_blur; break;
+        case PostMastering::HalfScale: p = v.final_mastering_half_scale; break;
+        case PostMastering::HalfScaleMapBlur: p = v.final_mastering_half_scale_map_blur; break;
+        case PostMastering::InternalMapBlur: p = v.final_mastering_internal_map_blur; break;
+    }
+    static std::atomic<uint32_t> reported{0};
+    const uint32_t bit = 1u << static_cast<uint32_t>(m);
+    if (!p && (reported.fetch_or(bit) & bit) == 0)
+        log_line("Render", fmt::format("The {} mastering pipeline the frame draws with is missing", post_mastering_name(m)));
+    return p;
+}
+
 // Step 6, the post chain; returns the final target the UI passes draw onto.
 gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan,
                             gpu::TextureView target_view, bool composite) {
@@ -259,36 +288,41 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
     }
     const PostVariantPipelines& v = e.pipelines.post_variants;
-    const bool variant = post_variant_in_use(e, plan);
-    // On a CPU adapter the mastering upscales for itself (when the history is the output's size).
-    // The frame then has no resolve pass, or, with glass on screen, the resolve and the backdrop
-    // blur run only where the glass reads them; nothing else reads either.
-    const bool upscaling = variant && v.final_mastering_upscaling && t.history_width == t.output_width &&
-                           t.history_height == t.output_height &&
-                           (!plan.post_map_blur || (v.map_dimming_blur && v.final_mastering_internal_map_blur &&
-                                                    v.ui_backdrop_blur_upscaling));
-    // Under the TAB map such a mastering reads the map dimming's taps prepared small: the backdrop
-    // blur of the internal colour and those taps, each at a quarter of the output's size.
-    const bool map_prepared = upscaling && plan.post_map_blur;
-    // The CPU tier's mastering at the internal size: a quarter of the pixels at render scale 0.5,
-    // then one bilinear tap a pixel to the output.
-    const bool internal_mastering = upscaling && cpu_tier_mastering_at_internal_size(c) && t.mastered_internal_sized;
+    PostMasteringInputs in;
+    in.variant = post_variant_in_use(e, plan);
+    in.set_upscales = static_cast<bool>(v.ui_backdrop_blur_upscaling);
+    in.upscaling_masterings = static_cast<bool>(v.final_mastering_upscaling);
+    in.half_scale = v.final_mastering_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
+                                                                                   t.output_width, t.output_height);
+    in.history_output_sized = t.history_width == t.output_width && t.history_height == t.output_height;
+    in.internal_target = cpu_tier_mastering_at_internal_size(c) && t.mastered_internal_sized;
+    // The small map blurs, and the map-blur mastering of the size the frame masters at.
+    in.map_prepared_members = v.map_dimming_blur && v.ui_backdrop_blur_upscaling &&
+                              (in.internal_target ? static_cast<bool>(v.final_mastering_internal_map_blur)
+                                                  : static_cast<bool>(v.final_mastering_upscaling_map_blur));
+    in.map_blur = plan.post_map_blur;
+    in.backdrop_blur = plan.ui_backdrop_blur;
+    in.glass = plan.glass_regions.count != 0;
+    in.resolve_writes_history = resolve_writes_history(c);
+    PostMasteringChoice choice = choose_post_mastering(in);
     const GlassRegions whole;
-    // Under the TAB map the mastering reads the backdrop blur at every pixel: it runs everywhere.
-    const GlassRegions& regions = upscaling && !plan.post_map_blur ? plan.glass_regions : whole;
-    // With no glass on screen the backdrop blur is the TAB map's alone, and only the mastering
-    // reads it: the half-size one is not drawn, and the frame still has no resolve pass.
-    const bool map_blur_only = map_prepared && plan.glass_regions.count == 0;
-    const bool history = (!upscaling || (plan.ui_backdrop_blur && !map_blur_only)) &&
-                         temporal_resolve(e, encoder, plan, parity, regions).history_written;
-    if (plan.ui_backdrop_blur && !map_blur_only)
+    const GlassRegions& regions = choice.regions_only ? plan.glass_regions : whole;
+    if (choice.resolve) {
+        const bool written = temporal_resolve(e, encoder, plan, parity, regions).history_written;
+        // A vendor upscaler that could not dispatch, with no engine resolve behind it: no history.
+        if (written != in.resolve_writes_history) {
+            in.resolve_writes_history = written;
+            choice = choose_post_mastering(in);
+        }
+    }
+    if (choice.backdrop_blur)
         fullscreen_pass_in(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
-                           variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
-                           !history ? t.post_backdrop_direct_bg
-                           : parity == 0 ? t.post_backdrop_ping0_bg
-                                         : t.post_backdrop_ping1_bg,
+                           in.variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
+                           !choice.backdrop_from_history ? t.post_backdrop_direct_bg
+                           : parity == 0                 ? t.post_backdrop_ping0_bg
+                                                         : t.post_backdrop_ping1_bg,
                            regions, 1, {std::max(t.output_width / 2, 1u), std::max(t.output_height / 2, 1u)});
-    if (map_prepared) {
+    if (choice.map_prepared) {
         fullscreen_pass(e, encoder, "Pass4D_MapBackdropBlur", t.map_backdrop_quarter, v.ui_backdrop_blur_upscaling,
                         t.post_backdrop_direct_bg);
         fullscreen_pass(e, encoder, "Pass4D_MapDimmingBlur", t.map_dimming_quarter, v.map_dimming_blur,
@@ -301,20 +335,13 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
-    const bool map = plan.post_map_blur;
-    const gpu::RenderPipeline upscaling_mastering =
-        v.final_mastering_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
-                                                                       t.output_width, t.output_height)
-            ? (map ? v.final_mastering_half_scale_map_blur : v.final_mastering_half_scale)
-            : (map ? v.final_mastering_upscaling_map_blur : v.final_mastering_upscaling);
-    const gpu::RenderPipeline variant_mastering = map ? v.final_mastering_map_blur : v.final_mastering;
-    const gpu::BindGroup history_group = !history      ? t.post_final_direct_bg
-                                         : parity == 0 ? t.post_final_ping0_bg
-                                                       : t.post_final_ping1_bg;
-    if (internal_mastering) {
-        // The internal colour read at its own texels: the mastering that reads a separate image.
-        mastering_pass(e, encoder, t.mastered_internal, map_prepared ? v.final_mastering_internal_map_blur : variant_mastering,
-                       t.post_final_upscale_bg);
+    const gpu::BindGroup group = choice.group == PostMasteringGroup::Upscale ? t.post_final_upscale_bg
+                                 : choice.group == PostMasteringGroup::Direct ? t.post_final_direct_bg
+                                 : parity == 0                               ? t.post_final_ping0_bg
+                                                                             : t.post_final_ping1_bg;
+    const gpu::RenderPipeline mastering = mastering_pipeline(e, choice.mastering);
+    if (choice.internal) {
+        mastering_pass(e, encoder, t.mastered_internal, mastering, group);
         if (final_target) {
             gpu::RenderPass pass =
                 begin_post_pass(e, encoder, "Pass4F_MasteredUpscale", final_target, mastering_load(e));
@@ -323,29 +350,26 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
             gpu::draw(pass, 3, 1, 0, 0);
             gpu::end_render_pass(pass);
         }
-    } else if (!upscaling) {
-        mastering_pass(e, encoder, final_target, variant ? variant_mastering : p.post_final_mastering, history_group);
-    } else if (!history) {
-        mastering_pass(e, encoder, final_target, upscaling_mastering, t.post_final_upscale_bg);
+    } else if (!choice.outside) {
+        mastering_pass(e, encoder, final_target, mastering, group);
     } else if (final_target) {
-        // Where the resolve wrote the history for the glass (its regions, or the whole screen when
-        // there are none) the mastering reads it instead of upscaling the same pixels again.
+        // The history covers the glass regions (the whole screen when there are none); inside and
+        // outside together cover the whole target.
         const SurfaceSize size{t.output_width, t.output_height};
         const bool everywhere = plan.glass_regions.count == 0;
         const GlassRect screen{0, 0, size.w, size.h};
         const std::span<const GlassRect> inside =
             everywhere ? std::span(&screen, 1) : std::span(plan.glass_regions.rects).first(plan.glass_regions.count);
         const OutsideRects outside = everywhere ? OutsideRects{} : outside_regions(plan.glass_regions, size.w, size.h);
-        // Inside and outside together cover the whole target.
         gpu::RenderPass pass =
             begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, mastering_load(e));
         if (outside.count != 0) {
-            gpu::set_pipeline(pass, upscaling_mastering);
+            gpu::set_pipeline(pass, mastering_pipeline(e, *choice.outside));
             gpu::set_bind_group(pass, 0, t.post_final_upscale_bg);
             draw_in_rects(pass, std::span(outside.rects).first(outside.count), 0, size);
         }
-        gpu::set_pipeline(pass, variant_mastering);
-        gpu::set_bind_group(pass, 0, history_group);
+        gpu::set_pipeline(pass, mastering);
+        gpu::set_bind_group(pass, 0, group);
         draw_in_rects(pass, inside, 0, size);
         gpu::end_render_pass(pass);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "render_engine/engine/gpu_memory_report.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 
 namespace zo {
 namespace {
@@ -30,6 +33,32 @@ TEST(GpuMemoryReport, NamesEveryKindInMibWithTheHeapTheResidentSizeAndTheLargest
     const std::string reported = describe_gpu_memory("now", u, process, {});
     EXPECT_NE(reported.find("pipelines 40.0 MiB (86)"), std::string::npos) << reported;
     EXPECT_EQ(reported.find("largest"), std::string::npos) << reported;
+}
+
+// The line names the pipelines alive by set: each member that holds a pipeline counts once, in its
+// own set, empty members not at all.
+TEST(GpuMemoryReport, NamesThePipelinesAliveBySetWithTheirCount) {
+    EnginePipelines block;
+    uint32_t id = 0;
+    const auto fill = [&id](auto members, size_t n) {
+        for (size_t i = 0; i < n && i < members.size(); ++i) members[i]->id = ++id;
+    };
+    fill(vfx_ui_pipeline_members(block.vfx_ui), 3);
+    fill(world_pipeline_members(block.world), kWorldSlotCount);
+    fill(atmosphere_pipeline_members(block.atmosphere), 1);
+    block.post_variants.tsr_resolve.id = ++id;
+    block.post_variants.final_mastering.id = ++id;
+    block.post_variants.final_mastering_internal_map_blur.id = ++id;
+    block.terrain_lit_variants.*VariantFamily<TerrainVariantPipelines>::kMembers[0] = gpu::RenderPipeline{++id};
+    block.hud_looks.owned = {gpu::RenderPipeline{++id}, gpu::RenderPipeline{++id}};
+    const std::string sets = describe_pipeline_sets(pipeline_set_counts(block));
+    EXPECT_EQ(sets, fmt::format("pipelines by set: vfx/UI 3, world {}, skill 0, atmosphere 1, post variants 3, terrain "
+                                "variants 0, quiet terrain variants 0, lit terrain variants 1, shadowless variants 0, "
+                                "UI looks 2; {} in all",
+                                kWorldSlotCount, id));
+    const std::string line = describe_gpu_memory("at the world's first frame", gpu::MemoryUsage{}, ProcessMemory{}, {}, sets);
+    EXPECT_TRUE(line.starts_with("memory at the world's first frame: ")) << line;
+    EXPECT_TRUE(line.ends_with("; " + sets)) << line;
 }
 
 }  // namespace

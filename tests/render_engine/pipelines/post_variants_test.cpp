@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
+#include <optional>
 
 #include "render_engine/engine/render_passes/frame_plan.h"
 
@@ -230,6 +232,128 @@ TEST(PostVariants, OnlyFramesWithoutAPerFrameStateAreSteady) {
     for (const Case& c : cases) {
         EXPECT_EQ(post_frame_is_steady(pack_post_flags(c.flags), c.history_reset), c.steady) << c.name;
         EXPECT_EQ(post_frame_blurs_for_the_map(pack_post_flags(c.flags)), c.blurs_for_the_map) << c.name;
+    }
+}
+
+// The mastering, its group and the passes before it, for each kind of frame: a GPU's, the CPU
+// tier's upscaling in the mastering (half-scale or not, glass or not, under the TAB map or not),
+// its mastering at the internal size, and the sets that lack a member such a frame would need.
+TEST(PostVariants, EachFrameTakesOneMasteringGroupAndSetOfPasses) {
+    using M = PostMastering;
+    using G = PostMasteringGroup;
+    // A set built for the tier with every member, on a steady frame at 1280x720 from 640x360.
+    PostMasteringInputs tier;
+    tier.variant = tier.set_upscales = tier.upscaling_masterings = tier.map_prepared_members = true;
+    tier.history_output_sized = true;
+    tier.resolve_writes_history = true;
+    struct Case {
+        const char* name;
+        void (*set)(PostMasteringInputs&);
+        M mastering;
+        G group;
+        std::optional<M> outside;
+        bool resolve, regions_only, backdrop, backdrop_from_history, map_prepared, internal;
+    };
+    const Case cases[] = {
+        {"a GPU's frame with the full pipelines",
+         [](PostMasteringInputs& i) { i = {.resolve_writes_history = true}; }, M::Full, G::History, {}, true, false,
+         false, false, false, false},
+        {"a GPU's frame without a history", [](PostMasteringInputs& i) { i = {}; }, M::Full, G::Direct, {}, true, false,
+         false, false, false, false},
+        {"a GPU's steady frame with glass",
+         [](PostMasteringInputs& i) { i = {.variant = true, .backdrop_blur = true, .glass = true, .resolve_writes_history = true}; },
+         M::Variant, G::History, {}, true, false, true, true, false, false},
+        {"a GPU's steady frame under the map",
+         [](PostMasteringInputs& i) { i = {.variant = true, .map_blur = true, .resolve_writes_history = true}; },
+         M::VariantMapBlur, G::History, {}, true, false, false, false, false, false},
+        {"the tier, steady", [](PostMasteringInputs&) {}, M::Upscaling, G::Upscale, {}, false, true, false, false, false,
+         false},
+        {"the tier at half the output", [](PostMasteringInputs& i) { i.half_scale = true; }, M::HalfScale, G::Upscale, {},
+         false, true, false, false, false, false},
+        {"the tier with glass",
+         [](PostMasteringInputs& i) { i.backdrop_blur = i.glass = true; }, M::Variant, G::History, M::Upscaling, true,
+         true, true, true, false, false},
+        {"the tier with glass, the resolve writing no history",
+         [](PostMasteringInputs& i) { i.backdrop_blur = i.glass = true; i.resolve_writes_history = false; },
+         M::Upscaling, G::Upscale, {}, true, true, true, false, false, false},
+        {"the tier under the map, no glass",
+         [](PostMasteringInputs& i) { i.map_blur = i.backdrop_blur = true; }, M::UpscalingMapBlur, G::Upscale, {}, false,
+         false, false, false, true, false},
+        {"the tier under the map with glass, at half the output",
+         [](PostMasteringInputs& i) { i.map_blur = i.backdrop_blur = i.glass = i.half_scale = true; },
+         M::VariantMapBlur, G::History, M::HalfScaleMapBlur, true, false, true, true, true, false},
+        {"the tier's history not the output's size",
+         [](PostMasteringInputs& i) { i.history_output_sized = false; }, M::Variant, G::History, {}, true, false, false,
+         false, false, false},
+        {"the tier under the map without the prepared members",
+         [](PostMasteringInputs& i) { i.map_blur = true; i.map_prepared_members = false; }, M::VariantMapBlur,
+         G::History, {}, true, false, false, false, false, false},
+        {"the tier at the internal size",
+         [](PostMasteringInputs& i) { i.internal_target = true; i.upscaling_masterings = false; }, M::Variant,
+         G::Upscale, {}, false, true, false, false, false, true},
+        {"the tier at the internal size with glass",
+         [](PostMasteringInputs& i) { i.internal_target = i.backdrop_blur = i.glass = true; }, M::Variant, G::Upscale,
+         {}, true, true, true, true, false, true},
+        {"the tier at the internal size under the map",
+         [](PostMasteringInputs& i) { i.internal_target = i.map_blur = true; }, M::InternalMapBlur, G::Upscale, {},
+         false, false, false, false, true, true},
+        // A set built for the internal size, drawn into an output-sized target: the resolve runs
+        // and the plain variant masters, as no upscaling mastering is there.
+        {"an internal-size set without its target",
+         [](PostMasteringInputs& i) { i.upscaling_masterings = false; }, M::Variant, G::History, {}, true, false, false,
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostMasteringInputs in = tier;
+        c.set(in);
+        const PostMasteringChoice got = choose_post_mastering(in);
+        EXPECT_EQ(post_mastering_name(got.mastering), post_mastering_name(c.mastering));
+        EXPECT_EQ(got.group, c.group);
+        EXPECT_EQ(got.outside.has_value(), c.outside.has_value());
+        if (got.outside && c.outside) EXPECT_EQ(post_mastering_name(*got.outside), post_mastering_name(*c.outside));
+        EXPECT_EQ(got.resolve, c.resolve);
+        EXPECT_EQ(got.regions_only, c.regions_only);
+        EXPECT_EQ(got.backdrop_blur, c.backdrop);
+        EXPECT_EQ(got.backdrop_from_history, c.backdrop_from_history);
+        EXPECT_EQ(got.map_prepared, c.map_prepared);
+        EXPECT_EQ(got.internal, c.internal);
+    }
+}
+
+// The masterings some frame of each configuration draws, which are the ones its set builds: the
+// tier at the internal size never draws those that upscale to the output.
+TEST(PostVariants, OnlyTheMasteringsSomeFrameDrawsAreBuilt) {
+    using M = PostMastering;
+    const auto bits = [](std::initializer_list<M> ms) {
+        uint32_t b = 0;
+        for (M m : ms) b |= 1u << static_cast<uint32_t>(m);
+        return b;
+    };
+    const uint32_t plain = bits({M::Variant, M::VariantMapBlur});
+    const uint32_t upscaling = plain | bits({M::Upscaling, M::UpscalingMapBlur, M::HalfScale, M::HalfScaleMapBlur});
+    struct Case {
+        const char* name;
+        bool cpu_tier;
+        void (*set)(RenderConfig&);
+        uint32_t drawn;
+    };
+    const Case cases[] = {
+        {"a GPU's defaults", false, [](RenderConfig&) {}, plain},
+        {"the tier's settings on a GPU", true, [](RenderConfig& c) { c.cpu_adapter = false; }, plain},
+        {"the tier at the internal size", true, [](RenderConfig&) {}, plain | bits({M::InternalMapBlur})},
+        {"the tier with the internal size's key off", true,
+         [](RenderConfig& c) { c.cpu_mastering_at_internal_size = false; }, upscaling},
+        {"the tier with sharpening, which the mastering cannot upscale under", true,
+         [](RenderConfig& c) { c.sharpness = 0.3f; }, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderConfig config;
+        apply_settings_to_render_config(config, c.cpu_tier ? cpu_adapter_tier(ClientSettingsConfig{}) : ClientSettingsConfig{});
+        config.cpu_adapter = c.cpu_tier;
+        c.set(config);
+        EXPECT_EQ(post_masterings_drawn(config), c.drawn);
     }
 }
 

@@ -752,6 +752,10 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
     EngineState& e = *engine;
     add_fixture_meshes(e);
     pin_noon(e);
+    // The planar reflection drawn, so the variants' reflection member is compared too.
+    e.render_config.water_quality = 2;
+    replace_render_targets(e, create_render_targets(e, 160, 96));
+    refresh_terrain_variants(e);
     // The scene as built, with a torch and a steady light beside the hero.
     e.frame_setup.scene_build = [](EngineState& s) {
         SceneFrameLights l = build_scene_draw_lists(s);
@@ -817,6 +821,9 @@ TEST_F(FrameRenderLavapipe, TheQuietAndLitTerrainVariantsDrawTheFullPipelinesPix
     std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
+    // The planar reflection drawn, so the variants' reflection member is compared too.
+    e.render_config.water_quality = 2;
+    replace_render_targets(e, create_render_targets(e, 160, 96));
     const RenderConfig booted = e.render_config;
     const auto booted_scene_build = e.frame_setup.scene_build;
     const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);

@@ -107,7 +107,9 @@ struct FrameRender : ::testing::Test {
         engine = boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
         ASSERT_TRUE(engine);
         map = add_fixture_meshes(*engine);
+        // The planar reflection on, as the settings turn it on: the ground's variants follow.
         engine->render_config.water_quality = 2;
+        refresh_terrain_variants(*engine);
         auto t = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, engine->surface_format,
                                                                        gpu::TextureUsageRenderAttachment));
         ASSERT_TRUE(t);
@@ -352,6 +354,7 @@ TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) 
     ASSERT_TRUE(engine);
     map = add_fixture_meshes(*engine);
     engine->render_config.water_quality = 2;
+    refresh_terrain_variants(*engine);
     const PreparedTerrain& terrain = engine->assets.terrain;
     ASSERT_EQ(terrain.prop_entries.size(), terrain.placed_objects.size()) << "catalogued when the map loaded";
 
@@ -1008,6 +1011,13 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     RenderConfig& c = engine->render_config;
     cpu_tier_mastering_at_internal_size();
     ASSERT_TRUE(engine->render_targets.mastered_internal_sized);
+    {
+        // No frame of this tier draws the masterings that upscale to the output: none are built.
+        const PostVariantPipelines& v = engine->pipelines.post_variants;
+        ASSERT_TRUE(v.final_mastering && v.final_mastering_map_blur && v.final_mastering_internal_map_blur);
+        EXPECT_FALSE(v.final_mastering_upscaling || v.final_mastering_half_scale || v.final_mastering_upscaling_map_blur ||
+                     v.final_mastering_half_scale_map_blur);
+    }
     const auto size_of = [&](const std::string& label) {
         for (const std::string& l : log)
             if (l.starts_with("begin_render_pass " + label + " ")) return l.substr(l.rfind(' ') + 1);
@@ -1048,6 +1058,13 @@ TEST_F(FrameRender, ACpuAdaptersMasteringRunsAtTheInternalSizeThenUpscales) {
     }
     ui_with({}, 0);
     c.cpu_mastering_at_internal_size = false;
+    refresh_post_variants(*engine);
+    {
+        // The key off makes the masterings that upscale to the output drawable: built by its change.
+        const PostVariantPipelines& v = engine->pipelines.post_variants;
+        EXPECT_TRUE(v.final_mastering_upscaling && v.final_mastering_half_scale && v.final_mastering_upscaling_map_blur &&
+                    v.final_mastering_half_scale_map_blur);
+    }
     frame();
     {
         SCOPED_TRACE("the key off");
@@ -1117,13 +1134,16 @@ TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) 
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        // The set holds the masterings of the key in force: the settings' change builds them.
         c.cpu_mastering_at_internal_size = k.internal_size;
+        refresh_post_variants(*engine);
         EXPECT_EQ(post_passes(frame()), k.passes);
         map_blurs_at_a_quarter();
         EXPECT_THAT(set_lines("Pass4E_FinalCinemaMastering"),
                     ElementsAre(k.mastering, "set_bind_group 0 post_final_upscale_bg"));
     }
     c.cpu_mastering_at_internal_size = true;
+    refresh_post_variants(*engine);
     ui_with({shader_quad(1)}, 0);
     EXPECT_EQ(post_passes(frame()),
               (std::vector<std::string>{"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur", "Pass4D_MapBackdropBlur",
@@ -1139,6 +1159,41 @@ TEST_F(FrameRender, UnderTheTabMapACpuAdaptersFrameRunsNoResolveForTheMapsBlur) 
     // The mastering reads the blur at every pixel under the map, not only where the glass is.
     for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur"})
         EXPECT_THAT(lines_of(pass), Not(Contains(::testing::StartsWith("set_scissor_rect ")))) << pass;
+}
+
+// Below water quality 2 no frame draws the planar reflection: the ground's variant sets (the CPU
+// adapter's quiet and lit ones too) hold no reflection member until the settings turn it on. A
+// reflection drawn before that rebuild reflects the ground with the full pipeline, never with none.
+TEST_F(FrameRender, TheGroundsVariantsHoldTheReflectionOnlyWhereItIsDrawn) {
+    RenderConfig& c = engine->render_config;
+    const EnginePipelines& p = engine->pipelines;
+    const auto reflection_members = [&] {
+        return std::vector<bool>{static_cast<bool>(p.terrain_variants.refl_terrain),
+                                 static_cast<bool>(p.terrain_quiet_variants.refl_terrain),
+                                 static_cast<bool>(p.terrain_lit_variants.refl_terrain)};
+    };
+    const auto reflected_ground = [&] {
+        for (const std::string& l : lines_of("Pass2_PlanarWaterReflection"))
+            if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) return l.substr(13);
+        return std::string("none");
+    };
+    c.cpu_adapter = true;
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(reflection_members(), (std::vector<bool>{true, true, true}));
+    c.water_quality = 1;
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(reflection_members(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(p.terrain_variants.main_terrain_opaque && p.terrain_quiet_variants.main_terrain_opaque &&
+                p.terrain_lit_variants.main_terrain_opaque)
+        << "the sets themselves stay";
+
+    c.water_quality = 2;
+    frame();
+    EXPECT_EQ(reflected_ground(), "refl_terrain") << "before the settings' rebuild";
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(reflection_members(), (std::vector<bool>{true, true, true}));
+    frame();
+    EXPECT_TRUE(reflected_ground().starts_with("refl_terrain_fx")) << reflected_ground();
 }
 
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
