@@ -1,6 +1,7 @@
 // The windows a key opens in the running client, offline on the sample content: in the world, each
 // key opens its window, that part of the screen changes from the frame before, and the same key
-// closes it again; Y opens the market beside the inventory; holding Z shows the emote wheel until
+// closes it again; Y opens the market beside the inventory, whose VARDOCOIN figure shows the demo
+// coins the market lends while it is open and 0 again once it is closed; holding Z shows the emote wheel until
 // Z is released. The account vault: I opens the inventory, a click on the town's vault keeper walks
 // the hero to him and opens the vault beside it, and K closes the vault (with the inventory it came
 // with). Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the line appears
@@ -56,6 +57,10 @@ constexpr PanelKey kPanelKeys[] = {
 // usable width is 960 on 1280, so it lies at (192, 66). Offline it lists the demo listings.
 constexpr Box kMarketWindow{192, 66, 948, 642};
 constexpr Box kDockedWindow{981, 0, 1264, 708};
+// The inventory's VARDOCOIN figure, right-aligned at x 294 of its layout on the row centred at
+// y 703 (x 1241, y 622 on the screen), SemiBold 11.8: the market lends the hero its demo coins
+// while it is open, and only then.
+constexpr Box kInventoryVcoinFigure{1140, 606, 1262, 640};
 
 // A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's
 // GOBLIN CREW tab, whose expeditions summary lies where the facility detail panel was; the world
@@ -137,12 +142,16 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
             kReactBound);
         std::printf("[play] market_window: %zu pixels of its area changed, %zu of the inventory's\n", changed, docked);
         ASSERT_TRUE(market) << changed << " and " << docked << " pixels changed";
+        const TextLook vcoin_look{1, 11.8f, at720::kDockedScale};
+        EXPECT_TRUE(wait_for_text("market_lends_vcoin", kInventoryVcoinFigure, "2,450", vcoin_look, kReactBound));
         key("y");
         const auto market_closed = wait_for_screen(
             "market_window_closed",
             [&](const Rgb8Image& s) { return pixels_changed(*market, s, kMarketWindow) >= covers(kMarketWindow); },
             kReactBound);
         ASSERT_TRUE(market_closed);
+        EXPECT_TRUE(wait_for_text("market_closed_vcoin_back", kInventoryVcoinFigure, "0", vcoin_look, kReactBound))
+            << "the market's demo coins stayed in the inventory";
         key("i");
         const auto closed = wait_for_screen(
             "market_inventory_closed",

@@ -494,6 +494,9 @@ inline constexpr Box kShopCloseCross{944, 5, 961, 23};
 inline constexpr Box kShopHealingPotionCell{767, 242, 797, 272};
 inline constexpr Box kShopManaPotionCell{799, 242, 829, 272};
 inline constexpr Box kShopEmptyCell{703, 337, 733, 367};
+// The shop's title, left in its title bar: SemiBold 11.8 of the layout, from x 16, centred on y 17.
+inline constexpr Box kShopTitle{690, 0, 936, 34};
+inline constexpr TextLook kShopTitleText{1, 11.8f, kDockedScale};
 }  // namespace at720
 
 // How many different colours `box` holds: an empty cell is one flat fill, an item's picture many.
