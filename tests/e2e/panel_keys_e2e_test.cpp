@@ -7,7 +7,8 @@
 // with). Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the line appears
 // at the bottom of the log box (echoed locally while offline). The client then quits by the game
 // menu's EXIT GAME, ending within a second of the click as a signal ends it. One session walks
-// through all of it; the pictures go to test_tmp/e2e_shots/play/.
+// through all of it; a second one clicks Viza, whose reliquary opens on its cases. The pictures go
+// to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -355,6 +356,31 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     std::printf("[play] the chat's last row: %zu white pixels before, %zu after\n", white_before,
                 count_pixels(*sent, at720::kChatLastRow, chat_white));
 
+    key("Escape");
+    ASSERT_TRUE(wait_for_screen(
+        "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));
+    click(at720::kMenuExit);
+    expect_quick_clean_quit(*this, Clock::now(), "ExitGameInTheWorldMenu");
+}
+
+// Viza stands a few steps up the town from where the hero enters: at entry the camera shows her
+// body here, right of the top-left column and under the battle pass bar. The reliquary window
+// (924 x 640, centred on 1280 x 720 from (178, 40)) heads the first case's drops at y 462.
+constexpr int kVizaBodyX = 385, kVizaBodyY = 125;
+constexpr Box kReliquaryDropsHeader{186, 448, 720, 478};
+
+// Offline, a click on Viza walks the hero up to her and opens the reliquary on its cases, not on
+// a wait for a realm; Escape closes it and the client quits by the game menu.
+TEST_F(ClientPlay, VizaOpensTheReliquaryOnItsCasesOffline) {
+    stage_offline();
+    launch_client();
+    const auto world = play_into_world("player3", "secret3", "Cedric");
+    ASSERT_TRUE(world);
+    click(kVizaBodyX, kVizaBodyY);
+    EXPECT_TRUE(wait_for_text("reliquary_cases", kReliquaryDropsHeader,
+                              "TAVERN JEWEL CASE  \u00b7  POSSIBLE DROPS & EXACT ODDS", TextLook{1, 10.8f}, kWorldBound));
+    key("Escape");
+    ASSERT_TRUE(wait_for_screen("reliquary_closed", hud_drawn, kReactBound));
     key("Escape");
     ASSERT_TRUE(wait_for_screen(
         "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));
