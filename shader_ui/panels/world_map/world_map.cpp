@@ -369,7 +369,8 @@ WorldMapMarkerState marker_state(const WorldMapRegion& region, const WarpStandin
     WorldMapMarkerState m;
     m.level = teleport_required_level(dest, standing);
     m.here = region_has_map(region, world.local_player.map_id);
-    const bool short_of_level = standing.level < static_cast<int64_t>(m.level) && !standing.game_master && !dest.vip_only;
+    const bool short_of_level =
+        standing.level < static_cast<int64_t>(m.level) && !standing.game_master && !dest.vip_only;
     // The hero can always be where it stands: its own region is never marked with a level it lacks.
     m.locked = short_of_level && !m.here;
     m.shows_level = !(short_of_level && m.here);
@@ -436,7 +437,7 @@ bool overlaps(UiRect a, UiRect b) { return a.x < b.x + b.w && b.x < a.x + a.w &&
 }  // namespace
 
 WorldMapMarkerState world_map_marker_state(const WorldState& world, uint8_t region) {
-    const auto& all = world_map_regions();
+    const auto all = world_map_regions();
     return marker_state(all[std::min<size_t>(region, all.size() - 1)], teleport_warp_standing(world), world);
 }
 
