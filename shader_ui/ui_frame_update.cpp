@@ -12,6 +12,7 @@
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/item_modal_ops.h"
+#include "shader_ui/panels/market/market_trade_data.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_notices.h"
@@ -225,6 +226,8 @@ void ui_update_frame(UiState& ui, float dt, WorldState& world) {
 
     chat_sync_frame(ui.chat_view, world, dt);
     reliquary_update_reveal(ui, world, dt);
+    // However the market closed, what its demonstration lent goes back before the next draw.
+    if (!ui.market_open) market_end_offline_demo(world);
     step_jewel_rearm(ui, dt, world);
 
     if (ui.estate_open != ui.estate_open_last) {

@@ -138,6 +138,7 @@ void ws_world_reset_session(WorldState& world) {
     world.social_prompt.reset();
     world.duel = DuelState{};
     world.remote_store = RemoteStoreView{};
+    world.market_demo_loan.reset();  // the next character's record brings its own balances
 
     world.local_warp_request.reset();
     HelperSessionStats& meter = world.helper_stats;

@@ -166,6 +166,14 @@ struct ItemProgressionGates {
     std::array<uint8_t, 10> bastion_cleared{};  // chapters 1..10
 };
 
+// The three balances the offline market's demonstration lends: premium coins, Qesh and the jewel
+// bank's counts.
+struct MarketDemoLoan {
+    int64_t vcoin = 0;
+    int64_t qesh = 0;
+    std::array<uint32_t, 11> jewel_bank{};
+};
+
 struct WorldState {
     // Hero and local character.
     HeroState hero;
@@ -268,6 +276,7 @@ struct WorldState {
     RemoteStoreView remote_store;
     std::vector<MarketListing> market_listings;
     uint64_t market_listings_version = 0;  // bumped on every change, so the market window can cache its view
+    std::optional<MarketDemoLoan> market_demo_loan;  // the hero's own, while the demo ones are lent
 
     // Progression and content.
     std::vector<QuestRecord> quests;

@@ -54,20 +54,32 @@ constexpr K kRefinery[] = {"nissadel", "kettrin", "pemberly"};
 constexpr K kSeed[] = {"seed master", "seed researcher"};
 constexpr K kGateway[] = {"gateway machine", "quenby the assistant"};
 // The merchants of the shipped town go by names of their own; each opens the window of the merchant
-// it stands in for, under its own title. They come after every row above, so no name those rows
-// claim changes hands.
+// it stands in for, under its own title. They come first, so the trade in a name ("blacksmith",
+// "barmaid", "mage") cannot give the window another merchant's title; no name the rows below
+// claim holds any of their words.
+constexpr K kTorbik[] = {"torbik"};
+constexpr K kRizoz[] = {"rizoz"};
+constexpr K kQuenn[] = {"quenn"};
 constexpr K kVov[] = {"potion girl vov"};
 constexpr K kDavid[] = {"zovivu david"};
 constexpr K kViza[] = {"viza"};
 constexpr K kVeda[] = {"merchant veda"};
 constexpr K kVevuru[] = {"merchant vevuru"};
 
-constexpr size_t kYorinRow = 11;
+constexpr size_t kYorinRow = 19;
 
 constexpr NpcRouteRow shop(std::span<const K> k, K key, K title) { return {k, NpcRoute::Shop, key, title, 0}; }
 constexpr NpcRouteRow open(std::span<const K> k, NpcRoute r, uint8_t page = 0) { return {k, r, {}, {}, page}; }
 
-constexpr std::array<NpcRouteRow, 36> kRows{{
+constexpr std::array<NpcRouteRow, 39> kRows{{
+    shop(kTorbik, "MeskelTheBlacksmith", "TORBIK THE BLACKSMITH"),
+    shop(kRizoz, "MinnaTheBarmaid", "RIZOZ THE BARMAID"),
+    shop(kQuenn, "QuillonTheMage", "QUENN THE MAGE"),
+    shop(kVov, "PotionGirlBettra", "POTION GIRL VOV"),
+    shop(kDavid, "ZovivuTobiah", "ZOVIVU DAVID (QESH)"),
+    open(kViza, NpcRoute::Reliquary),
+    shop(kVeda, "WanderingMerchantDashel", "WANDERING MERCHANT VEDA"),
+    shop(kVevuru, "WanderingMerchantGallard", "WANDERING MERCHANT VEVURU"),
     open(kVault, NpcRoute::Vault),
     open(kChaos, NpcRoute::ChaosMachine),
     shop(kMeskel, "MeskelTheBlacksmith", "MESKEL THE BLACKSMITH"),
@@ -99,11 +111,6 @@ constexpr std::array<NpcRouteRow, 36> kRows{{
     open(kRefinery, NpcRoute::Refinery, 0),
     open(kSeed, NpcRoute::Refinery, 2),
     open(kGateway, NpcRoute::EventGateway),
-    shop(kVov, "PotionGirlBettra", "POTION GIRL VOV"),
-    shop(kDavid, "ZovivuTobiah", "ZOVIVU DAVID (QESH)"),
-    open(kViza, NpcRoute::Reliquary),
-    shop(kVeda, "WanderingMerchantDashel", "WANDERING MERCHANT VEDA"),
-    shop(kVevuru, "WanderingMerchantGallard", "WANDERING MERCHANT VEVURU"),
 }};
 
 bool row_matches(size_t index, std::string_view lower) {
@@ -131,6 +138,9 @@ void s6_query(WorldState& world, NpcRoute route, uint8_t case_byte) {
     switch (route) {
     case NpcRoute::FactionPage: payload.faction = S6Faction{"QUERY", "", 0, 0, 0}; break;
     case NpcRoute::Refinery: payload.group_6 = S6Group6{"QUERY", "", "", 0, 0}; break;
+    // The reliquary asks in its own group, the one that opens cases: offline that group sets out
+    // the cases the window shows.
+    case NpcRoute::Reliquary: payload.case_open = S6CaseOpen{"QUERY", case_byte}; break;
     default: {
         S6Group4 query;
         query.command = "QUERY";

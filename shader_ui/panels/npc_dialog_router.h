@@ -40,8 +40,8 @@ inline constexpr std::string_view kNpcGreeting = "{}: Stand vigilant, warrior of
 
 // The rows in match order; the first matching row wins.
 std::span<const NpcRouteRow> npc_route_rows();
-// The index of the row the name matches (row 12 also takes the exact name "yorin" or a name
-// starting with "yorin "); none when no row matches.
+// The index of the row the name matches (the craftsman's row also takes the exact name "yorin" or a
+// name starting with "yorin "); none when no row matches.
 std::optional<size_t> npc_route_match(std::string_view npc_name);
 
 // Opens what an NPC the hero reached offers, by its name: stops the helper, resets the transient

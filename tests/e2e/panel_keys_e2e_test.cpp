@@ -1,12 +1,14 @@
 // The windows a key opens in the running client, offline on the sample content: in the world, each
 // key opens its window, that part of the screen changes from the frame before, and the same key
-// closes it again; Y opens the market beside the inventory; holding Z shows the emote wheel until
+// closes it again; Y opens the market beside the inventory, whose VARDOCOIN figure shows the demo
+// coins the market lends while it is open and 0 again once it is closed; holding Z shows the emote wheel until
 // Z is released. The account vault: I opens the inventory, a click on the town's vault keeper walks
 // the hero to him and opens the vault beside it, and K closes the vault (with the inventory it came
 // with). Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the line appears
 // at the bottom of the log box (echoed locally while offline). The client then quits by the game
 // menu's EXIT GAME, ending within a second of the click as a signal ends it. One session walks
-// through all of it; the pictures go to test_tmp/e2e_shots/play/.
+// through all of it; a second one clicks Viza, whose reliquary opens on its cases. The pictures go
+// to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -56,6 +58,10 @@ constexpr PanelKey kPanelKeys[] = {
 // usable width is 960 on 1280, so it lies at (192, 66). Offline it lists the demo listings.
 constexpr Box kMarketWindow{192, 66, 948, 642};
 constexpr Box kDockedWindow{981, 0, 1264, 708};
+// The inventory's VARDOCOIN figure, right-aligned at x 294 of its layout on the row centred at
+// y 703 (x 1241, y 622 on the screen), SemiBold 11.8: the market lends the hero its demo coins
+// while it is open, and only then.
+constexpr Box kInventoryVcoinFigure{1140, 606, 1262, 640};
 
 // A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's
 // GOBLIN CREW tab, whose expeditions summary lies where the facility detail panel was; the world
@@ -137,12 +143,16 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
             kReactBound);
         std::printf("[play] market_window: %zu pixels of its area changed, %zu of the inventory's\n", changed, docked);
         ASSERT_TRUE(market) << changed << " and " << docked << " pixels changed";
+        const TextLook vcoin_look{1, 11.8f, at720::kDockedScale};
+        EXPECT_TRUE(wait_for_text("market_lends_vcoin", kInventoryVcoinFigure, "2,450", vcoin_look, kReactBound));
         key("y");
         const auto market_closed = wait_for_screen(
             "market_window_closed",
             [&](const Rgb8Image& s) { return pixels_changed(*market, s, kMarketWindow) >= covers(kMarketWindow); },
             kReactBound);
         ASSERT_TRUE(market_closed);
+        EXPECT_TRUE(wait_for_text("market_closed_vcoin_back", kInventoryVcoinFigure, "0", vcoin_look, kReactBound))
+            << "the market's demo coins stayed in the inventory";
         key("i");
         const auto closed = wait_for_screen(
             "market_inventory_closed",
@@ -346,6 +356,31 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     std::printf("[play] the chat's last row: %zu white pixels before, %zu after\n", white_before,
                 count_pixels(*sent, at720::kChatLastRow, chat_white));
 
+    key("Escape");
+    ASSERT_TRUE(wait_for_screen(
+        "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));
+    click(at720::kMenuExit);
+    expect_quick_clean_quit(*this, Clock::now(), "ExitGameInTheWorldMenu");
+}
+
+// Viza stands a few steps up the town from where the hero enters: at entry the camera shows her
+// body here, right of the top-left column and under the battle pass bar. The reliquary window
+// (924 x 640, centred on 1280 x 720 from (178, 40)) heads the first case's drops at y 462.
+constexpr int kVizaBodyX = 385, kVizaBodyY = 125;
+constexpr Box kReliquaryDropsHeader{186, 448, 720, 478};
+
+// Offline, a click on Viza walks the hero up to her and opens the reliquary on its cases, not on
+// a wait for a realm; Escape closes it and the client quits by the game menu.
+TEST_F(ClientPlay, VizaOpensTheReliquaryOnItsCasesOffline) {
+    stage_offline();
+    launch_client();
+    const auto world = play_into_world("player3", "secret3", "Cedric");
+    ASSERT_TRUE(world);
+    click(kVizaBodyX, kVizaBodyY);
+    EXPECT_TRUE(wait_for_text("reliquary_cases", kReliquaryDropsHeader,
+                              "TAVERN JEWEL CASE  \u00b7  POSSIBLE DROPS & EXACT ODDS", TextLook{1, 10.8f}, kWorldBound));
+    key("Escape");
+    ASSERT_TRUE(wait_for_screen("reliquary_closed", hud_drawn, kReactBound));
     key("Escape");
     ASSERT_TRUE(wait_for_screen(
         "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));

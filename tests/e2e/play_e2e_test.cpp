@@ -1,8 +1,9 @@
 // A new player's first session, offline on the sample content: sign in, create a character, enter
 // the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and
-// close the settings window and the world map, walk by a click and by auto-navigation, walk to the
-// blacksmith by the minimap, open and close his shop, go to the spiders east of the town by the
-// minimap and strike two of them, and quit through the game menu. SIGN IN gets a quick click where
+// close the settings window and the world map (whose town, where the hero stands, asks no level of
+// it), walk by a click and by auto-navigation, walk to the blacksmith by the minimap, open his shop
+// under his name and close it, go to the spiders east of the town by the minimap and strike two of
+// them, and quit through the game menu. SIGN IN gets a quick click where
 // the pointer already rests, CREATE CHARACTER one that reaches the client with its move between
 // two frames; the spiders are clicked with the client held still on the picture they were found in,
 // and each click is counted by the attack orders the client logs. Each step is read back from the
@@ -90,6 +91,15 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(wait_for_screen(
         "world_map", [](const Rgb8Image& s) { return count_pixels(s, kMapClose, gold) >= 2000 && !hud_drawn(s); },
         kReactBound));
+    // The dungeon asks its level of the new hero in red; the town the hero stands in asks none.
+    const auto map_levels = wait_for_screen(
+        "world_map_levels", [](const Rgb8Image& s) { return count_pixels(s, kMapDungeonLevel, level_red) >= 20; },
+        kReactBound);
+    ASSERT_TRUE(map_levels);
+    const size_t town_red = count_pixels(*map_levels, kMapTownLevel, level_red);
+    std::printf("[play] red level pixels: %zu under the dungeon, %zu under the town\n",
+                count_pixels(*map_levels, kMapDungeonLevel, level_red), town_red);
+    EXPECT_LT(town_red, 5u) << "the town the hero stands in is marked with a level it lacks";
     click(kMapClose);
     auto after_map = wait_for_screen("world_map_closed", hud_drawn, kReactBound);
     ASSERT_TRUE(after_map);
@@ -219,6 +229,9 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     EXPECT_GE(potion_colours, 100u) << "the healing potion's cell shows no shaded picture";
     EXPECT_LE(empty_colours, 4u) << "the empty cell is not a flat fill: the grid is not where it was looked for";
     EXPECT_EQ(count_pixels(*shop, kShopEmptyCell, hp_red) + count_pixels(*shop, kShopEmptyCell, mp_blue), 0u);
+    // The shop bears the name of the smith the hero talked to.
+    EXPECT_TRUE(
+        wait_for_text("blacksmith_shop_title", kShopTitle, "Torbik the Blacksmith", kShopTitleText, kReactBound));
 
     // Its cross closes the shop and the inventory with it: the HUD and the minimap's line again.
     click(kShopCloseCross);

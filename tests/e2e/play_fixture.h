@@ -118,6 +118,12 @@ inline constexpr Box kSettingsCloseButton{996, 642, 1112, 673};
 inline constexpr Box kSettingsCloseCross{1098, 33, 1122, 57};
 // The world map covers the screen; CLOSE at (W - 124, H - 50).
 inline constexpr Box kMapClose{1156, 670, 1264, 704};
+// The world map's level lines, 9.8 px 44 px under the markers, in red while the hero lacks the
+// level: the town's (VARNETH at 0.435, 0.448 of the screen) and the dungeon's beside it (0.478,
+// 0.376). The map's land and sea under them hold no such red.
+inline constexpr Box kMapTownLevel{497, 356, 617, 378};
+inline constexpr Box kMapDungeonLevel{552, 304, 672, 326};
+inline bool level_red(Rgb p) { return p.r >= 170 && p.r >= p.g + 60 && p.r >= p.b + 60; }
 // The game menu: 320x466 centred (x 480, y 127).
 inline constexpr Box kMenuShop{498, 181, 782, 219};
 inline constexpr Box kMenuExit{498, 501, 782, 535};
@@ -494,6 +500,9 @@ inline constexpr Box kShopCloseCross{944, 5, 961, 23};
 inline constexpr Box kShopHealingPotionCell{767, 242, 797, 272};
 inline constexpr Box kShopManaPotionCell{799, 242, 829, 272};
 inline constexpr Box kShopEmptyCell{703, 337, 733, 367};
+// The shop's title, left in its title bar: SemiBold 11.8 of the layout, from x 16, centred on y 17.
+inline constexpr Box kShopTitle{690, 0, 936, 34};
+inline constexpr TextLook kShopTitleText{1, 11.8f, kDockedScale};
 }  // namespace at720
 
 // How many different colours `box` holds: an empty cell is one flat fill, an item's picture many.

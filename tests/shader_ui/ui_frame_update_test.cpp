@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "net_protocol/request_builders_support.h"
 #include "platform/clock.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/panels/npc_dialog_router.h"
 #include "shader_ui/panels/reliquary_ui.h"
+#include "shader_ui/support/ui_world_fixture.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -304,6 +310,75 @@ TEST(UiSyncWithWorld, ServerRatesFollowThePlayerSync) {
     f.world->inventory_version = 2;
     ui_sync_with_world(*f.ui, *f.world);
     EXPECT_EQ(f.ui->server_rates, (std::array<uint32_t, 2>{25, 10}));
+}
+
+// The offline market lends its demonstration balances to its own window only: however the window
+// closes, the Inventory shows the hero's own balances again, keeping a jewel stored meanwhile, and a
+// market opened again lends them anew.
+TEST(UiFrameUpdate, TheMarketsDemoBalancesGoBackWhenItCloses) {
+    using Close = void (*)(UiState&, WorldState&);
+    struct Case {
+        const char* name;
+        Close close;
+    };
+    const Case cases[] = {
+        {"its toggle",
+         [](UiState& ui, WorldState& w) { dispatch_ui_action(ui, make_ui_action(UiActionKind::MarketToggle), 0, 0, w); }},
+        {"its close",
+         [](UiState& ui, WorldState& w) { dispatch_ui_action(ui, make_ui_action(UiActionKind::MarketClose), 0, 0, w); }},
+        {"a merchant's window",
+         [](UiState& ui, WorldState& w) { route_npc_dialog(ui, "Torbik the Blacksmith", w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::UiWorldFixture f(false);
+        PlayerRecord& p = f.world->local_player;
+        p.vcoin = 0;
+        p.qesh = 100;
+        p.jewel_bank = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::MarketToggle), 0, 0, *f.world);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        ASSERT_TRUE(f.ui->market_open);
+        EXPECT_EQ(p.vcoin, 2450);
+        EXPECT_EQ(p.qesh, 18500);
+        EXPECT_EQ(p.jewel_bank[0], 45u);
+
+        // Dragon Gloves for 1,800 Qesh of the loan, and a jewel stored in the bank.
+        dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::MarketBuy, UiArgU64{104}), 0, 0, *f.world);
+        EXPECT_EQ(p.qesh, 16700);
+        ++p.jewel_bank[0];
+
+        c.close(*f.ui, *f.world);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        EXPECT_FALSE(f.ui->market_open);
+        EXPECT_EQ(p.vcoin, 0);
+        EXPECT_EQ(p.qesh, 100) << "what the loan paid is not taken from the hero's own";
+        EXPECT_EQ(p.jewel_bank, (std::array<uint32_t, 11>{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+        EXPECT_TRUE(std::any_of(f.world->inventory.begin(), f.world->inventory.end(),
+                                [](const ItemRecord& i) { return i.uid == "mkt_demo_104"; }))
+            << "the bought gloves stay in the bag";
+
+        dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::MarketToggle), 0, 0, *f.world);
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        EXPECT_TRUE(f.ui->market_open);
+        EXPECT_EQ(p.vcoin, 2450) << "lent again";
+        EXPECT_EQ(p.jewel_bank[0], 45u);
+    }
+}
+
+// A hero with premium coins of its own is lent nothing, so nothing changes on closing.
+TEST(UiFrameUpdate, AHeroWithPremiumCoinsKeepsItsBalancesInTheMarket) {
+    test::UiWorldFixture f(false);
+    PlayerRecord& p = f.world->local_player;
+    p.vcoin = 7;
+    p.qesh = 100;
+    dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::MarketToggle), 0, 0, *f.world);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    EXPECT_EQ(p.qesh, 100);
+    dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::MarketToggle), 0, 0, *f.world);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    EXPECT_EQ(p.vcoin, 7);
+    EXPECT_EQ(p.qesh, 100);
 }
 
 }  // namespace

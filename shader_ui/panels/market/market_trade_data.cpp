@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,17 @@ constexpr glm::vec4 kColourPale{0.945f, 0.825f, 0.565f, 1.0f};
 constexpr glm::vec4 kColourWhite{0.97f, 0.98f, 1.0f, 1.0f};
 
 bool realm_online(const WorldState& world) { return world.net.cached_online != 0; }
+
+// What the offline market lends while the hero has no premium coins.
+constexpr MarketDemoLoan kMarketDemoLoan{2450, 18500, {45, 32, 18, 24, 12, 9, 4, 6, 3, 2, 5}};
+
+// A lent balance given back: what it was, plus what it gained over the loan (held at the type's top).
+template <typename T>
+T demo_balance_given_back(T now, T lent, T had) {
+    if (now <= lent) return had;
+    const T gain = now - lent;
+    return had > std::numeric_limits<T>::max() - gain ? std::numeric_limits<T>::max() : had + gain;
+}
 
 uint64_t at_least_zero(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
 
@@ -353,13 +365,16 @@ std::vector<const MarketListing*> market_my_listings(const WorldState& world) {
 }
 
 void market_seed_offline_demo(WorldState& world) {
-    if (realm_online(world) || !world.market_listings.empty()) return;
+    if (realm_online(world)) return;
     PlayerRecord& p = world.local_player;
-    if (p.vcoin == 0) {
-        p.vcoin = 2450;
-        p.qesh = 18500;
-        p.jewel_bank = {45, 32, 18, 24, 12, 9, 4, 6, 3, 2, 5};
+    // Lent on every opening, so a market opened again still has them.
+    if (p.vcoin == 0 && !world.market_demo_loan) {
+        world.market_demo_loan = MarketDemoLoan{p.vcoin, p.qesh, p.jewel_bank};
+        p.vcoin = kMarketDemoLoan.vcoin;
+        p.qesh = kMarketDemoLoan.qesh;
+        p.jewel_bank = kMarketDemoLoan.jewel_bank;
     }
+    if (!world.market_listings.empty()) return;
     struct Row {
         uint64_t id;
         std::string_view seller;
@@ -411,6 +426,19 @@ void market_seed_offline_demo(WorldState& world) {
     }
     world.market_listings = std::move(listings);
     ++world.market_listings_version;
+}
+
+void market_end_offline_demo(WorldState& world) {
+    if (!world.market_demo_loan) return;
+    const MarketDemoLoan before = *world.market_demo_loan;
+    world.market_demo_loan.reset();
+    if (realm_online(world)) return;
+    PlayerRecord& p = world.local_player;
+    p.vcoin = demo_balance_given_back(p.vcoin, kMarketDemoLoan.vcoin, before.vcoin);
+    p.qesh = demo_balance_given_back(p.qesh, kMarketDemoLoan.qesh, before.qesh);
+    for (size_t i = 0; i < p.jewel_bank.size(); ++i)
+        p.jewel_bank[i] =
+            demo_balance_given_back(p.jewel_bank[i], kMarketDemoLoan.jewel_bank[i], before.jewel_bank[i]);
 }
 
 TradeOfferPlaces trade_offer_places(const std::vector<ItemRecord>& items) {

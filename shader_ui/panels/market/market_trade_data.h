@@ -63,8 +63,13 @@ void market_browse_list_update(MarketListStorage& out, const MarketBrowseFilter&
                                const std::vector<MarketListing>& listings, uint64_t version, uint8_t class_index);
 std::vector<const MarketListing*> market_my_listings(const WorldState& world);
 void market_my_listings_into(std::vector<const MarketListing*>& out, const WorldState& world);
-// Offline with an empty market: the eight demonstration listings (and starting balances).
+// Offline: the eight demonstration listings when the market is empty, and, while the hero has no
+// premium coins, demonstration balances lent to the market until market_end_offline_demo.
 void market_seed_offline_demo(WorldState& world);
+// Gives back what the demonstration lent: each balance returns to what it was, keeping what was
+// added to it since (a jewel stored in the bank), while what was spent comes out of the loan.
+// Nothing without a loan; online the realm's balances stand and the loan is only dropped.
+void market_end_offline_demo(WorldState& world);
 
 struct TradeOfferRow {
     uint64_t column = 0;

@@ -364,6 +364,19 @@ void ui_draw_vip_badge(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
 
 namespace {
 
+WorldMapMarkerState marker_state(const WorldMapRegion& region, const WarpStanding& standing, const WorldState& world) {
+    const TeleportNumbers dest = catalog_teleport_numbers(region.entries.front().destination);
+    WorldMapMarkerState m;
+    m.level = teleport_required_level(dest, standing);
+    m.here = region_has_map(region, world.local_player.map_id);
+    const bool short_of_level =
+        standing.level < static_cast<int64_t>(m.level) && !standing.game_master && !dest.vip_only;
+    // The hero can always be where it stands: its own region is never marked with a level it lacks.
+    m.locked = short_of_level && !m.here;
+    m.shows_level = !(short_of_level && m.here);
+    return m;
+}
+
 struct MapFrame {
     UiState& ui;
     std::vector<UiQuad>& quads;
@@ -382,10 +395,11 @@ void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, flo
     const glm::vec2 p = world_map_point(region.anchor_x, region.anchor_y, f.s.w, f.s.h);
     const WorldMapRegionEntry& first = region.entries.front();
     const TeleportNumbers dest = catalog_teleport_numbers(first.destination);
-    const uint32_t level = teleport_required_level(dest, f.standing);
-    const bool locked = f.standing.level < static_cast<int64_t>(level) && !f.standing.game_master && !dest.vip_only;
+    const WorldMapMarkerState m = marker_state(region, f.standing, f.world);
+    const uint32_t level = m.level;
+    const bool locked = m.locked;
     const bool live = f.live_region == static_cast<int32_t>(r);
-    const bool here = region_has_map(region, f.world.local_player.map_id);
+    const bool here = m.here;
     const bool hovered = !locked && !panel_open && f.hovered == static_cast<int32_t>(r);
     const glm::vec4 colour = locked ? kRingLocked : live ? kRingLive : here ? kRingHere : hovered ? kRingHover : kRingPlain;
     draw_marker_ring(f.ui, f.quads, p, hovered, colour, alpha);
@@ -395,11 +409,13 @@ void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, flo
         here ? format_on_stack(name_buf, fmt::runtime(kHereFormat), region.name) : std::string_view(region.name);
     ui_draw_text_fit_centered(f.ui, f.quads, name, p.x, p.y + 28.0f, 220.0f, kTextStyleSemiBold, 14.0f,
                               faded(locked ? kTextDim : kText, alpha), false);
-    std::array<char, 128> level_buf;
-    const std::string_view lv =
-        format_on_stack(level_buf, fmt::runtime(dest.vip_only ? kMarkerVipLevelFormat : kMarkerLevelFormat), level);
-    ui_draw_text_fit_centered(f.ui, f.quads, lv, p.x, p.y + 44.0f, 160.0f, 0, 9.8f,
-                              faded(locked ? kBad : kTextDim, alpha), false);
+    if (m.shows_level) {
+        std::array<char, 128> level_buf;
+        const std::string_view lv =
+            format_on_stack(level_buf, fmt::runtime(dest.vip_only ? kMarkerVipLevelFormat : kMarkerLevelFormat), level);
+        ui_draw_text_fit_centered(f.ui, f.quads, lv, p.x, p.y + 44.0f, 160.0f, 0, 9.8f,
+                                  faded(locked ? kBad : kTextDim, alpha), false);
+    }
     if (dest.vip_only) {
         ui_draw_vip_badge(f.ui, f.quads, f.regions, p.x, p.y, f.standing.vip || f.standing.game_master,
                           f.world.local_player.vip_time_left, f.standing.game_master, false, alpha, f.cursor);
@@ -417,6 +433,15 @@ UiRect panel_block_rect(glm::vec2 a, bool multi) {
 }
 
 bool overlaps(UiRect a, UiRect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+}  // namespace
+
+WorldMapMarkerState world_map_marker_state(const WorldState& world, uint8_t region) {
+    const auto all = world_map_regions();
+    return marker_state(all[std::min<size_t>(region, all.size() - 1)], teleport_warp_standing(world), world);
+}
+
+namespace {
 
 void draw_region_panel(MapFrame& f, uint8_t region_index) {
     const WorldMapRegion& region = world_map_regions()[region_index];

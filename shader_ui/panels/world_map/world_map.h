@@ -48,6 +48,17 @@ glm::vec2 world_map_point(float fx, float fy, float screen_w, float screen_h);
 // entry the hero can choose; -1 when none.
 int32_t world_map_hovered_region(glm::vec2 cursor, float screen_w, float screen_h, const WorldState& world);
 
+// A region's marker as it will be drawn: the level its first entry asks for, whether the hero
+// stands in the region, whether the marker is level-locked and whether it shows the level line.
+struct WorldMapMarkerState {
+    uint32_t level = 1;
+    bool here = false;
+    bool locked = false;
+    bool shows_level = true;
+};
+// Region numbers past the table read as the last region.
+WorldMapMarkerState world_map_marker_state(const WorldState& world, uint8_t region);
+
 // The open region panel as it will be drawn: what a test or the keyboard can check.
 struct WorldMapChip {
     std::string label;

@@ -7,6 +7,7 @@
 
 #include "net_protocol/request_actions.h"
 #include "net_protocol/request_builders_support.h"
+#include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/support/ui_world_fixture.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -21,30 +22,31 @@ TEST(NpcDialogRouter, TheFirstMatchingRowWins) {
         size_t row;
     };
     const Case cases[] = {
-        {"Vault Keeper", 1}, {"Safety Guardian", 1}, {"Old Warehouse", 1}, {"Vault Blacksmith", 1},
-        {"Chaos Goblin", 2}, {"Chaos Machine", 2}, {"Meskel", 3}, {"The Blacksmith", 3},
-        {"Quillon", 4}, {"Archmage Ylva", 4}, {"Bettra", 5}, {"Sarnie the Barmaid", 6},
-        {"Dashel", 7}, {"Fennick", 8}, {"Gambler", 8}, {"Zovivu Tobiah", 9}, {"TOBIAH", 9},
-        {"Gallard", 10}, {"Nessa", 11}, {"Fairy Elf", 11}, {"Yorin", 12}, {"Yorin the Craftsman", 12},
-        {"yorin ", 12}, {"Master Craftsman", 12}, {"Minna", 13}, {"A Barmaid", 13}, {"Odelle", 14},
-        {"Wizard Bram", 14}, {"Kestra", 15}, {"Weaponsmith", 15}, {"Stadium Guard", 16}, {"Brisa", 17},
-        {"Tamsin", 18}, {"Dolan", 19}, {"Shadow Phantom", 20}, {"Guild Master", 21}, {"Aldric", 21},
-        {"Tobrec", 22}, {"Orlaith", 23}, {"Ysolde", 23}, {"Vestrel", 24}, {"Pallic", 25},
-        {"Awakening Priest", 25}, {"Brask", 26}, {"Archangel", 27}, {"Idris", 28}, {"Soren", 28},
-        {"Inquisitor", 28}, {"Shadow Master", 28}, {"Kinrel", 28}, {"Nissadel", 29}, {"Kettrin", 29},
-        {"Pemberly", 29}, {"Seed Master", 30}, {"Seed Researcher", 30}, {"Gateway Machine", 31},
-        {"Quenby the Assistant", 31}, {"Potion Girl Vov", 32}, {"Zovivu David", 33}, {"Viza", 34},
-        {"Wandering Merchant Veda", 35}, {"Wandering Merchant Vevuru", 36}, {"Vov", 0}, {"David", 0},
-        {"Yorinx", 0}, {"Yorin-Smith", 0}, {"Bob", 0}, {"", 0}, {"VAULT\xff\x00x", 1},
+        {"Vault Keeper", 9}, {"Safety Guardian", 9}, {"Old Warehouse", 9}, {"Vault Blacksmith", 9},
+        {"Chaos Goblin", 10}, {"Chaos Machine", 10}, {"Meskel", 11}, {"The Blacksmith", 11},
+        {"Quillon", 12}, {"Archmage Ylva", 12}, {"Bettra", 13}, {"Sarnie the Barmaid", 14},
+        {"Dashel", 15}, {"Fennick", 16}, {"Gambler", 16}, {"Zovivu Tobiah", 17}, {"TOBIAH", 17},
+        {"Gallard", 18}, {"Nessa", 19}, {"Fairy Elf", 19}, {"Yorin", 20}, {"Yorin the Craftsman", 20},
+        {"yorin ", 20}, {"Master Craftsman", 20}, {"Minna", 21}, {"A Barmaid", 21}, {"Odelle", 22},
+        {"Wizard Bram", 22}, {"Kestra", 23}, {"Weaponsmith", 23}, {"Stadium Guard", 24}, {"Brisa", 25},
+        {"Tamsin", 26}, {"Dolan", 27}, {"Shadow Phantom", 28}, {"Guild Master", 29}, {"Aldric", 29},
+        {"Tobrec", 30}, {"Orlaith", 31}, {"Ysolde", 31}, {"Vestrel", 32}, {"Pallic", 33},
+        {"Awakening Priest", 33}, {"Brask", 34}, {"Archangel", 35}, {"Idris", 36}, {"Soren", 36},
+        {"Inquisitor", 36}, {"Shadow Master", 36}, {"Kinrel", 36}, {"Nissadel", 37}, {"Kettrin", 37},
+        {"Pemberly", 37}, {"Seed Master", 38}, {"Seed Researcher", 38}, {"Gateway Machine", 39},
+        {"Quenby the Assistant", 39}, {"Potion Girl Vov", 4}, {"Zovivu David", 5}, {"Viza", 6},
+        {"Wandering Merchant Veda", 7}, {"Wandering Merchant Vevuru", 8}, {"Torbik the Blacksmith", 1},
+        {"Rizoz the Barmaid", 2}, {"Quenn the Mage", 3}, {"Vov", 0}, {"David", 0},
+        {"Yorinx", 0}, {"Yorin-Smith", 0}, {"Bob", 0}, {"", 0}, {"VAULT\xff\x00x", 9},
     };
-    ASSERT_EQ(npc_route_rows().size(), 36u);
+    ASSERT_EQ(npc_route_rows().size(), 39u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto row = npc_route_match(c.name);
         EXPECT_EQ(row ? *row + 1 : 0, c.row);
     }
     // Bytes past ASCII and a long name are matched, not misread.
-    EXPECT_EQ(npc_route_match(std::string(100'000, '\xc3') + "warehouse"), std::optional<size_t>{0});
+    EXPECT_EQ(npc_route_match(std::string(100'000, '\xc3') + "warehouse"), std::optional<size_t>{8});
     EXPECT_FALSE(npc_route_match(std::string("vau\0lt", 6)));
 }
 
@@ -221,6 +223,35 @@ TEST(NpcDialogRouter, WindowRowsOpenQuestsGuildChaosAndReliquary) {
     EXPECT_EQ(f.world->ui_events.front().kind, 2);
 }
 
+// Viza's window asks for its cases in the case group. Offline that question sets the cases out,
+// so the window shows them instead of waiting for a realm; online it goes to the realm as asked.
+TEST(NpcDialogRouter, TheReliquaryAsksForItsCases) {
+    {
+        RouterFixture f(false);
+        ASSERT_TRUE(f.world->s6.reliquary.cases.empty());
+        route_npc_dialog(*f.ui, "Viza", *f.world);
+        EXPECT_TRUE(f.ui->reliquary_open);
+        EXPECT_EQ(f.world->s6.reliquary.cases.size(), 6u);
+        EXPECT_TRUE(reliquary_selected_index(*f.ui, *f.world)) << "the window shows its cases";
+        EXPECT_FALSE(f.world->s6.reliquary.last_unbox) << "asking opens nothing";
+        EXPECT_FALSE(f.world->center_banner) << "and shows no result";
+    }
+    {
+        RouterFixture f(true);
+        f.ui->reliquary_selected_case = 4;
+        route_npc_dialog(*f.ui, "Viza", *f.world);
+        const auto sent = test::drain(f.sent);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].action, kActionS6Action);
+        ASSERT_TRUE(sent[0].s6_payload);
+        ASSERT_TRUE(sent[0].s6_payload->case_open);
+        EXPECT_EQ(sent[0].s6_payload->case_open->case_id, "QUERY");
+        EXPECT_EQ(sent[0].s6_payload->case_open->count, 4);
+        EXPECT_FALSE(sent[0].s6_payload->group_4);
+        EXPECT_TRUE(f.world->s6.reliquary.cases.empty()) << "online the realm sends the cases";
+    }
+}
+
 // The shipped town's merchants, as its NPC list names them: none is only greeted, and each opens
 // the window its label names (a shop, the Qesh shop, the gamble).
 TEST(NpcDialogRouter, TheSampleTownsMerchantsOpenTheirWindows) {
@@ -235,9 +266,9 @@ TEST(NpcDialogRouter, TheSampleTownsMerchantsOpenTheirWindows) {
         {"Zovivu David", WindowKind::NpcShop, "ZovivuTobiah", "ZOVIVU DAVID (QESH)"},
         {"Wandering Merchant Veda", WindowKind::NpcShop, "WanderingMerchantDashel", "WANDERING MERCHANT VEDA"},
         {"Wandering Merchant Vevuru", WindowKind::NpcShop, "WanderingMerchantGallard", "WANDERING MERCHANT VEVURU"},
-        {"Torbik the Blacksmith", WindowKind::NpcShop, "MeskelTheBlacksmith", "MESKEL THE BLACKSMITH"},
-        {"Rizoz the Barmaid", WindowKind::NpcShop, "MinnaTheBarmaid", "MINNA THE BARMAID"},
-        {"Quenn the Mage", WindowKind::NpcShop, "QuillonTheMage", "QUILLON THE MAGE"},
+        {"Torbik the Blacksmith", WindowKind::NpcShop, "MeskelTheBlacksmith", "TORBIK THE BLACKSMITH"},
+        {"Rizoz the Barmaid", WindowKind::NpcShop, "MinnaTheBarmaid", "RIZOZ THE BARMAID"},
+        {"Quenn the Mage", WindowKind::NpcShop, "QuillonTheMage", "QUENN THE MAGE"},
         {"Vault Keeper", WindowKind::AccountVault, "", ""},
         {"Viza", WindowKind::Empty, "", ""},
     };

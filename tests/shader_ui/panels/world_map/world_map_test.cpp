@@ -105,6 +105,39 @@ TEST_F(WorldMap, LevelOneWithoutVipCanOnlyChooseTheArena) {
     EXPECT_EQ(regions.front().action.kind, UiActionKind::TeleportClose) << "a click beside the panel closes it";
 }
 
+// The hero can always be where it stands: the region of its map carries no level it lacks, while
+// every other region keeps its lock.
+TEST_F(WorldMap, TheHerosOwnRegionIsNeverMarkedWithALevelItLacks) {
+    constexpr uint8_t kVarneth = 6;
+    constexpr uint8_t kDungeon = 7;
+    struct Case {
+        const char* name;
+        int32_t level;
+        int32_t map;
+        uint8_t region;
+        bool here, locked, shows_level;
+        uint32_t required;
+    };
+    const Case cases[] = {
+        {"level 1 in the town", 1, 0, kVarneth, true, false, false, 10},
+        {"level 1 in the town, the dungeon", 1, 0, kDungeon, false, true, true, 30},
+        {"level 1 in the dungeon", 1, 1, kDungeon, true, false, false, 30},
+        {"level 1 in the dungeon, the town", 1, 1, kVarneth, false, true, true, 10},
+        {"level 10 in the town", 10, 0, kVarneth, true, false, true, 10},
+        {"level 9 elsewhere", 9, 2, kVarneth, false, true, true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hero(c.level);
+        world->local_player.map_id = c.map;
+        const WorldMapMarkerState m = world_map_marker_state(*world, c.region);
+        EXPECT_EQ(m.here, c.here);
+        EXPECT_EQ(m.locked, c.locked);
+        EXPECT_EQ(m.shows_level, c.shows_level);
+        EXPECT_EQ(m.level, c.required) << "the moves catalog's level stands";
+    }
+}
+
 TEST_F(WorldMap, DungeonChipsAndTheLowZenButton) {
     hero(45, false, false, 3000);
     teleport_panel_select(ui, 11);
