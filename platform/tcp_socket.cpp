@@ -8,8 +8,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <linux/sockios.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -202,6 +204,17 @@ Status tcp_set_recv_timeout(const TcpSocket& socket, std::chrono::milliseconds t
 
 Status tcp_set_send_timeout(const TcpSocket& socket, std::chrono::milliseconds timeout) {
     return set_timeout(socket, SO_SNDTIMEO, timeout);
+}
+
+Result<size_t> tcp_unacknowledged_bytes(const TcpSocket& socket) {
+    int queued = 0;
+    if (::ioctl(socket.fd, SIOCOUTQ, &queued) != 0) return os_error("SIOCOUTQ", errno);
+    return static_cast<size_t>(std::max(queued, 0));
+}
+
+Status tcp_set_receive_buffer(const TcpSocket& socket, int bytes) {
+    if (::setsockopt(socket.fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0) return os_error("SO_RCVBUF", errno);
+    return {};
 }
 
 Status tcp_write_all(const TcpSocket& socket, std::span<const uint8_t> bytes) {
