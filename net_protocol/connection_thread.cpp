@@ -59,6 +59,10 @@ struct Connection {
     std::optional<Clock::time_point> awaiting_since;
     uint64_t packets_then = 0;
     bool silence_logged = false;
+    // Bytes of frames written so far, and the requests other than state reports that the realm's
+    // side has not acknowledged yet: when each was taken, and where its frame ends.
+    uint64_t written = 0;
+    std::deque<std::pair<Clock::time_point, uint64_t>> unacknowledged;
     Clock::time_point slow_until{};
     bool slow_logged = false;
 };
@@ -331,7 +335,9 @@ bool send_request(ConnectionThread& t, const ClientPacket& packet) {
     const bool sealed = transport_seal_frame_into(c.send_keys, t.payload, t.frame);
     wipe_secret(t.payload);
     if (!sealed) return true;
-    return static_cast<bool>(tcp_write_all(c.writer, t.frame));
+    if (!tcp_write_all(c.writer, t.frame)) return false;
+    c.written += t.frame.size();
+    return true;
 }
 
 void clear_unanswered(Connection& c) {
@@ -379,7 +385,7 @@ NetConnState run_teardown(ConnectionThread& t) {
 
 // Sends a request on the connection; false on a write failure, when the request is held again if
 // it is replayable (its number kept) and a chat line is reported as not sent.
-bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number) {
+bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number, Clock::time_point taken) {
     Connection& c = *t.connection;
     if (!send_request(t, packet)) {
         report_unsent_chat(t, packet, number);
@@ -387,6 +393,7 @@ bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t numb
         c.reader_alive->store(false);
         return false;
     }
+    if (packet.action != kActionPlayerState) c.unacknowledged.emplace_back(taken, c.written);
     const bool sign_in = net_is_sign_in_action(packet.action);
     if (sign_in) {
         c.signed_in = true;
@@ -422,7 +429,7 @@ bool send_held_when_due(ConnectionThread& t) {
     t.held_request.reset();
     publish_held(t);
     const RequestWiper wipe{held.packet};
-    return send_on_connection(t, held.packet, held.number);
+    return send_on_connection(t, held.packet, held.number, Clock::now());
 }
 
 // A request taken while connected joins the pending ones. The player asked again: a newer
@@ -461,14 +468,22 @@ bool socket_has_room(const Connection& c) {
     return !queued || *queued < kSendQueueBudget;
 }
 
-// The slow mark: a request other than a state report has waited behind the socket too long.
+// The slow mark: a request other than a state report has waited behind the socket too long, in
+// this thread or in the socket (written, not acknowledged).
 void note_slow_uplink(ConnectionThread& t, Clock::time_point now) {
     Connection& c = *t.connection;
+    if (auto queued = tcp_unacknowledged_bytes(c.writer)) {
+        const uint64_t acknowledged = c.written - std::min<uint64_t>(*queued, c.written);
+        while (!c.unacknowledged.empty() && c.unacknowledged.front().second <= acknowledged) c.unacknowledged.pop_front();
+    }
+    std::optional<Clock::time_point> oldest;
+    if (!c.unacknowledged.empty()) oldest = c.unacknowledged.front().first;
     for (const PendingRequest& p : t.pending) {
         if (p.packet.action == kActionPlayerState) continue;
-        if (now - p.taken > t.args.timings.uplink_slow_after) c.slow_until = now + t.args.timings.uplink_slow_hold;
-        break;  // the oldest waits longest
+        if (!oldest || p.taken < *oldest) oldest = p.taken;
+        break;  // the first waits longest
     }
+    if (oldest && now - *oldest > t.args.timings.uplink_slow_after) c.slow_until = now + t.args.timings.uplink_slow_hold;
     const bool slow = now < c.slow_until;
     if (slow && !c.slow_logged) {
         log_line(kNetLogTag, fmt::format("Requests have waited over {} ms behind a slow connection",
@@ -518,7 +533,7 @@ NetConnState run_connected(ConnectionThread& t) {
             PendingRequest next = std::move(t.pending.front());
             t.pending.pop_front();
             const RequestWiper wipe{next.packet};
-            if (!send_on_connection(t, next.packet, next.number)) return run_teardown(t);
+            if (!send_on_connection(t, next.packet, next.number, next.taken)) return run_teardown(t);
         }
         // Written one: take what came meanwhile without waiting. Waiting for room, or a held
         // request for the sign-in's answer: look again soon.

@@ -96,6 +96,8 @@ struct TcpListener {
 };
 // Listens on 127.0.0.1 at `port` (0: any free port).
 Result<TcpListener> tcp_listen_loopback(uint16_t port);
+// Listens on an IPv4 address of this machine (port 0: any free port).
+Result<TcpListener> tcp_listen_on(const SocketAddress& address);
 // Waits up to `timeout` for one connection.
 Result<TcpSocket> tcp_accept(const TcpListener& listener, std::chrono::milliseconds timeout);
 

@@ -164,16 +164,19 @@ Relay::~Relay() {
         if (c->thread.joinable()) c->thread.join();
 }
 
-Result<std::unique_ptr<Relay>> start_relay(const std::string& target) {
+Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std::string& host) {
     auto address = parse_numeric_socket_address(target);
     if (!address) return make_error("relay: not a numeric address: " + target);
-    auto listener = tcp_listen_loopback(0);
+    auto here = parse_numeric_socket_address(host + ":0");
+    if (!here) return make_error("relay: not a numeric host: " + host);
+    auto listener = tcp_listen_on(*here);
     if (!listener) return forward_error(listener.error());
     // Taken by every connection the listener accepts from now on.
     if (auto set = tcp_set_receive_buffer(listener->socket, kReceiveBuffer); !set) return forward_error(set.error());
     auto relay = std::make_unique<Relay>();
     relay->listener = std::move(*listener);
     relay->target = *address;
+    relay->host = host;
     relay->thread = std::thread([r = relay.get()] { accept_loop(*r); });
     return relay;
 }

@@ -45,12 +45,14 @@ struct Relay {
     std::vector<std::unique_ptr<RelayConnection>> carried;
     std::thread thread;
 
-    std::string address() const { return "127.0.0.1:" + std::to_string(listener.port); }
+    std::string host = "127.0.0.1";
+    std::string address() const { return host + ":" + std::to_string(listener.port); }
     ~Relay();
 };
 
-// Listens on a free port of 127.0.0.1 and carries every connection to `target` ("a.b.c.d:port").
-Result<std::unique_ptr<Relay>> start_relay(const std::string& target);
+// Listens on a free port of `host` (an IPv4 address of this machine) and carries every connection
+// to `target` ("a.b.c.d:port").
+Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std::string& host = "127.0.0.1");
 
 // Resets every connection the relay carries now (both ends get a reset, not a close); later
 // connections are carried as before.
