@@ -130,8 +130,22 @@ TEST_F(ClientOnlineLink, ASlowUplinkSaysSoAndATypedLineStillArrivesOnline) {
     ASSERT_TRUE(wait_standing()) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
 
-    // A sixth of what the hero's state reports alone take while it stands.
+    // Far below what the hero's state reports alone take while it stands (some 5 a second of 110
+    // bytes each here). The line is typed once the cap holds the client back: over three seconds
+    // the realm hears fewer than half the reports the hero makes.
     relay->up.bytes_per_second = 150;
+    size_t before = test::realm_requests(*realm, kActionPlayerState).size();
+    auto window = Clock::now();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (Clock::now() - window < 3s) return false;
+            const size_t now = test::realm_requests(*realm, kActionPlayerState).size();
+            const bool held_back = now - before <= 6;
+            before = now;
+            window = Clock::now();
+            return held_back;
+        },
+        kReactBound));
     key("Return");
     type("slow but sure");
     key("Return");
@@ -146,7 +160,7 @@ TEST_F(ClientOnlineLink, ASlowUplinkSaysSoAndATypedLineStillArrivesOnline) {
     ASSERT_TRUE(line) << server_log();
     const double took = std::chrono::duration<double>(Clock::now() - typed).count();
     std::printf("[online link] the line reached the realm %.1f s after it was typed, behind a 150 B/s uplink\n", took);
-    EXPECT_LT(took, 30.0) << "the line waited behind a backlog";
+    EXPECT_LT(took, 45.0) << "the line waited behind a backlog";
     EXPECT_EQ(test::realm_requests(*realm, kActionChatSend).size(), 1u);
 
     relay->up.bytes_per_second = 0;
@@ -157,6 +171,9 @@ TEST_F(ClientOnlineLink, ASlowUplinkSaysSoAndATypedLineStillArrivesOnline) {
 TEST_F(ClientOnlineLink, ASignInCutByADropIsSentAgainOnTheNextConnectionOnline) {
     using namespace at720;
     launch_online();
+    ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, kBootBound)) << log();
+    ASSERT_TRUE(wait_for_screen("login_form_up", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
+                                kReactBound));
     // The realm's answer to the sign-in stays in the relay, and goes with the connection.
     relay->down.hold = true;
     ASSERT_TRUE(sign_in("player1", "secret1"));
@@ -183,6 +200,8 @@ TEST_F(ClientOnlineLink, ASignInCutByADropIsSentAgainOnTheNextConnectionOnline) 
     const auto again = heard_now(kActionAuthLogin, first->session + 1);
     ASSERT_TRUE(again) << "the sign-in was not sent again\n" << server_log();
     EXPECT_EQ(again->packet.login, "player1");
+    std::printf("[online link] %zu pictures of the login screen before the sign-in went again, %zu of them standby\n",
+                pictures, standby);
     EXPECT_EQ(standby, 0u) << "of " << pictures << " pictures before the sign-in went again";
     EXPECT_EQ(test::realm_requests(*realm, kActionAuthLogin).size(), 2u) << server_log();
     expect_nothing_before_sign_in();

@@ -61,7 +61,7 @@ bool read_some(Flow& f, std::vector<uint8_t>& buffer) {
         const auto now = RelayClock::now();
         const double dt = std::chrono::duration<double>(now - f.refilled).count();
         f.refilled = now;
-        f.tokens = std::min(f.tokens + rate * dt, std::max(rate / 20.0, 8.0));
+        f.tokens = std::min(f.tokens + rate * dt, std::max(rate / 4.0, 16.0));
         if (f.tokens < 1.0) return true;
         allowed = std::min(allowed, static_cast<size_t>(f.tokens));
     }
