@@ -196,13 +196,13 @@ TEST_F(ClientOnlineLink, ASignInCutByADropIsSentAgainOnTheNextConnectionOnline) 
             return listed;
         },
         kReactBound);
+    std::printf("[online link] %zu pictures of the login screen before the sign-in went again, %zu of them standby\n",
+                pictures, standby);
+    EXPECT_EQ(standby, 0u) << "of " << pictures << " pictures before the sign-in went again";
     ASSERT_TRUE(list) << server_log() << log();
     const auto again = heard_now(kActionAuthLogin, first->session + 1);
     ASSERT_TRUE(again) << "the sign-in was not sent again\n" << server_log();
     EXPECT_EQ(again->packet.login, "player1");
-    std::printf("[online link] %zu pictures of the login screen before the sign-in went again, %zu of them standby\n",
-                pictures, standby);
-    EXPECT_EQ(standby, 0u) << "of " << pictures << " pictures before the sign-in went again";
     EXPECT_EQ(test::realm_requests(*realm, kActionAuthLogin).size(), 2u) << server_log();
     expect_nothing_before_sign_in();
 }

@@ -40,7 +40,7 @@ RelayPair relay_pair() {
     return p;
 }
 
-std::vector<uint8_t> pattern(size_t n) {
+std::vector<uint8_t> relay_pattern(size_t n) {
     std::vector<uint8_t> bytes(n);
     for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
     return bytes;
@@ -51,7 +51,7 @@ TEST(Relay, DelayJitterAndPiecesKeepEveryByteInOrder) {
     p.relay->up.delay_ms = 100;
     p.relay->up.jitter_ms = 50;
     p.relay->up.max_piece = 7;
-    const auto bytes = pattern(3000);
+    const auto bytes = relay_pattern(3000);
     const auto sent = RelayTestClock::now();
     ASSERT_TRUE(tcp_write_all(p.client, bytes));
     std::vector<uint8_t> got(bytes.size());
@@ -65,7 +65,7 @@ TEST(Relay, DelayJitterAndPiecesKeepEveryByteInOrder) {
 TEST(Relay, ACapKeepsTheBacklogWithTheSender) {
     RelayPair p = relay_pair();
     p.relay->up.bytes_per_second = 2000;
-    const auto bytes = pattern(8000);
+    const auto bytes = relay_pattern(8000);
     const auto sent = RelayTestClock::now();
     ASSERT_TRUE(tcp_write_all(p.client, bytes));
     std::this_thread::sleep_for(300ms);
@@ -81,7 +81,7 @@ TEST(Relay, ACapKeepsTheBacklogWithTheSender) {
 TEST(Relay, AHeldDirectionForwardsNothingUntilReleasedAndAResetEndsBothSides) {
     RelayPair p = relay_pair();
     p.relay->down.hold = true;
-    const auto bytes = pattern(100);
+    const auto bytes = relay_pattern(100);
     ASSERT_TRUE(tcp_write_all(p.server, bytes));
     (void)tcp_set_recv_timeout(p.client, 300ms);
     std::vector<uint8_t> got(bytes.size());

@@ -16,12 +16,12 @@ namespace zo::test {
 namespace {
 
 // Runs one shell command, bounded in time; its output goes to the link's log.
-bool run(const LossyLink& link, const std::string& command) {
+bool run_step(const LossyLink& link, const std::string& command) {
     const std::string line = fmt::format("timeout 20 sh -c '{}' >>{}/setup.log 2>&1 </dev/null", command, link.folder);
     return std::system(line.c_str()) == 0;
 }
 
-std::string setup_log(const LossyLink& link) {
+std::string link_setup_log(const LossyLink& link) {
     std::ifstream in(link.folder + "/setup.log");
     std::stringstream text;
     text << in.rdbuf();
@@ -51,11 +51,11 @@ Result<std::unique_ptr<LossyLink>> make_lossy_link(const LossyLinkPlan& plan) {
     const int id = static_cast<int>(::getpid());
     const std::string a = fmt::format("zolinka{}", id);
     const std::string b = fmt::format("zolinkb{}", id);
-    if (!run(*link, fmt::format("ip netns add {}", a))) {
-        return make_error(fmt::format("cannot make a network namespace here: {}", setup_log(*link)), kNoNamespaces);
+    if (!run_step(*link, fmt::format("ip netns add {}", a))) {
+        return make_error(fmt::format("cannot make a network namespace here: {}", link_setup_log(*link)), kNoNamespaces);
     }
     link->client_ns = a;
-    if (!run(*link, fmt::format("ip netns add {}", b))) return make_error("ip netns add: " + setup_log(*link));
+    if (!run_step(*link, fmt::format("ip netns add {}", b))) return make_error("ip netns add: " + link_setup_log(*link));
     link->server_ns = b;
     const std::string hub = link->folder + "/hub";
     const std::string steps[] = {
@@ -71,14 +71,14 @@ Result<std::unique_ptr<LossyLink>> make_lossy_link(const LossyLinkPlan& plan) {
         fmt::format("ip -n {0} addr add {1}/24 dev zotapb && ip -n {0} link set zotapb up", b, link->server_address),
     };
     for (const std::string& step : steps) {
-        if (!run(*link, step)) return make_error(fmt::format("making the link failed at `{}`: {}", step, setup_log(*link)));
+        if (!run_step(*link, step)) return make_error(fmt::format("making the link failed at `{}`: {}", step, link_setup_log(*link)));
     }
     return link;
 }
 
 int64_t tcp_resent_segments(const LossyLink& link, const std::string& ns) {
     const std::string out = link.folder + "/snmp_" + ns;
-    if (!run(link, fmt::format("ip netns exec {} cat /proc/net/snmp >{}", ns, out))) return -1;
+    if (!run_step(link, fmt::format("ip netns exec {} cat /proc/net/snmp >{}", ns, out))) return -1;
     std::ifstream in(out);
     std::string names, values;
     for (std::string line; std::getline(in, line);) {

@@ -15,25 +15,25 @@ using RelayClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kAcceptWait = 100ms;
-constexpr auto kConnectWait = 2000ms;
-constexpr auto kSliceWait = 1ms;  // each side is looked at this often while nothing moves
-constexpr size_t kReadChunk = 16384;
+constexpr auto kRelayAcceptWait = 100ms;
+constexpr auto kRelayConnectWait = 2000ms;
+constexpr auto kRelaySliceWait = 1ms;  // each side is looked at this often while nothing moves
+constexpr size_t kRelayReadChunk = 16384;
 // What the kernel may keep for the relay before the sender has to wait (it doubles the figure).
-constexpr int kReceiveBuffer = 2048;
+constexpr int kRelayReceiveBuffer = 2048;
 
-struct Chunk {
+struct RelayChunk {
     RelayClock::time_point due;
     std::vector<uint8_t> bytes;
     size_t done = 0;
 };
 
 // One direction of one connection: what was read and is not forwarded yet.
-struct Flow {
+struct RelayFlow {
     RelayLink& link;
     TcpSocket& from;
     TcpSocket& to;
-    std::deque<Chunk> chunks;
+    std::deque<RelayChunk> chunks;
     RelayClock::time_point last_due{};
     double tokens = 0.0;
     RelayClock::time_point refilled = RelayClock::now();
@@ -53,7 +53,7 @@ struct RelayConnection {
 namespace {
 
 // Reads what the link lets through now; false when the connection is to end.
-bool read_some(Flow& f, std::vector<uint8_t>& buffer) {
+bool relay_read(RelayFlow& f, std::vector<uint8_t>& buffer) {
     if (f.ended) return true;
     const int rate = f.link.bytes_per_second.load();
     size_t allowed = buffer.size();
@@ -65,7 +65,7 @@ bool read_some(Flow& f, std::vector<uint8_t>& buffer) {
         if (f.tokens < 1.0) return true;
         allowed = std::min(allowed, static_cast<size_t>(f.tokens));
     }
-    auto ready = tcp_wait_readable(f.from, kSliceWait);
+    auto ready = tcp_wait_readable(f.from, kRelaySliceWait);
     if (!ready) return false;
     if (!*ready) return true;
     auto n = tcp_read_some(f.from, std::span<uint8_t>(buffer.data(), allowed));
@@ -79,16 +79,16 @@ bool read_some(Flow& f, std::vector<uint8_t>& buffer) {
     const int late = jitter > 0 ? delay + std::uniform_int_distribution<int>(-jitter, jitter)(f.random) : delay;
     const auto due = std::max(f.last_due, RelayClock::now() + std::chrono::milliseconds(late));
     f.last_due = due;
-    f.chunks.push_back(Chunk{due, std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(*n)), 0});
+    f.chunks.push_back(RelayChunk{due, std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(*n)), 0});
     return true;
 }
 
 // Forwards what is due, unless the link holds; false when the write failed.
-bool forward_due(Flow& f) {
+bool relay_forward(RelayFlow& f) {
     if (f.link.hold.load()) return true;
     const auto now = RelayClock::now();
     while (!f.chunks.empty() && f.chunks.front().due <= now) {
-        Chunk& c = f.chunks.front();
+        RelayChunk& c = f.chunks.front();
         size_t n = c.bytes.size() - c.done;
         if (const int piece = f.link.max_piece.load(); piece > 0)
             n = std::min(n, std::uniform_int_distribution<size_t>(1, static_cast<size_t>(piece))(f.random));
@@ -100,11 +100,11 @@ bool forward_due(Flow& f) {
     return true;
 }
 
-void carry(Relay& relay, RelayConnection& c) {
+void relay_carry(Relay& relay, RelayConnection& c) {
     const uint32_t generation = relay.reset_generation.load();
-    Flow up{relay.up, c.client, c.server, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(7)};
-    Flow down{relay.down, c.server, c.client, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(11)};
-    std::vector<uint8_t> buffer(kReadChunk);
+    RelayFlow up{relay.up, c.client, c.server, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(7)};
+    RelayFlow down{relay.down, c.server, c.client, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(11)};
+    std::vector<uint8_t> buffer(kRelayReadChunk);
     while (!relay.stop) {
         if (relay.reset_generation.load() != generation) {
             ++relay.resets;
@@ -113,8 +113,8 @@ void carry(Relay& relay, RelayConnection& c) {
             c.done = true;
             return;
         }
-        if (!forward_due(up) || !forward_due(down)) break;
-        if (!read_some(up, buffer) || !read_some(down, buffer)) break;
+        if (!relay_forward(up) || !relay_forward(down)) break;
+        if (!relay_read(up, buffer) || !relay_read(down, buffer)) break;
         // A side that closed ends the connection once what it sent before is through.
         if ((up.ended && up.chunks.empty()) || (down.ended && down.chunks.empty())) break;
     }
@@ -123,9 +123,9 @@ void carry(Relay& relay, RelayConnection& c) {
     c.done = true;
 }
 
-void accept_loop(Relay& relay) {
+void relay_accept_loop(Relay& relay) {
     while (!relay.stop) {
-        auto client = tcp_accept(relay.listener, kAcceptWait);
+        auto client = tcp_accept(relay.listener, kRelayAcceptWait);
         {
             std::lock_guard lock(relay.mutex);
             std::erase_if(relay.carried, [](std::unique_ptr<RelayConnection>& c) {
@@ -135,7 +135,7 @@ void accept_loop(Relay& relay) {
             });
         }
         if (!client) continue;
-        auto server = tcp_connect(relay.target, kConnectWait);
+        auto server = tcp_connect(relay.target, kRelayConnectWait);
         if (!server) {
             tcp_abort(*client);
             continue;
@@ -149,7 +149,7 @@ void accept_loop(Relay& relay) {
         c->client = std::move(*client);
         c->server = std::move(*server);
         RelayConnection* raw = c.get();
-        c->thread = std::thread([&relay, raw] { carry(relay, *raw); });
+        c->thread = std::thread([&relay, raw] { relay_carry(relay, *raw); });
         std::lock_guard lock(relay.mutex);
         relay.carried.push_back(std::move(c));
     }
@@ -172,12 +172,12 @@ Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std:
     auto listener = tcp_listen_on(*here);
     if (!listener) return forward_error(listener.error());
     // Taken by every connection the listener accepts from now on.
-    if (auto set = tcp_set_receive_buffer(listener->socket, kReceiveBuffer); !set) return forward_error(set.error());
+    if (auto set = tcp_set_receive_buffer(listener->socket, kRelayReceiveBuffer); !set) return forward_error(set.error());
     auto relay = std::make_unique<Relay>();
     relay->listener = std::move(*listener);
     relay->target = *address;
     relay->host = host;
-    relay->thread = std::thread([r = relay.get()] { accept_loop(*r); });
+    relay->thread = std::thread([r = relay.get()] { relay_accept_loop(*r); });
     return relay;
 }
 
