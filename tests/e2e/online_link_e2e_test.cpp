@@ -150,8 +150,14 @@ TEST_F(ClientOnlineLink, ASlowUplinkSaysSoAndATypedLineStillArrivesOnline) {
     type("slow but sure");
     key("Return");
     const auto typed = Clock::now();
+    // The client says so, and the notice stands while it does (the map's name, whose gold reads as
+    // the notice's red, may show again as the chat opens: the log is waited for first).
+    ASSERT_TRUE(wait_until([&] { return log_has("Requests have waited over 5000 ms behind a slow connection"); },
+                           kReactBound))
+        << log();
+    std::printf("[online link] the connection read as slow %.1f s after the line was typed\n",
+                std::chrono::duration<double>(Clock::now() - typed).count());
     ASSERT_TRUE(wait_link_notice("slow_notice")) << log();
-    EXPECT_TRUE(log_has("Requests have waited over 5000 ms behind a slow connection")) << log();
 
     // Behind the cap the line waits only for what the socket already holds: no backlog of state
     // reports grows in front of it.
