@@ -536,8 +536,8 @@ NetConnState run_connected(ConnectionThread& t) {
             if (!send_on_connection(t, next.packet, next.number, next.taken)) return run_teardown(t);
         }
         // Written one: take what came meanwhile without waiting. Waiting for room, or a held
-        // request for the sign-in's answer: look again soon.
-        const bool soon = !t.pending.empty() || t.held_request;
+        // request for the answer to a sign-in sent here: look again soon.
+        const bool soon = !t.pending.empty() || (t.held_request && c.signed_in);
         const auto wait = room ? std::chrono::milliseconds(0)
                                : soon ? t.args.timings.send_queue_poll : t.args.timings.send_poll;
         if (!take_queued(t, wait)) {
