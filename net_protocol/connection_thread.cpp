@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "net_protocol/reader_thread.h"
 #include "net_protocol/request_actions.h"
 #include "net_protocol/wire/wire_codec.h"
 #include "platform/entropy.h"
+#include "platform/log.h"
 #include "platform/stop_request.h"
 #include "platform/thread.h"
 
@@ -21,6 +25,21 @@ constexpr std::array<std::string_view, 6> kReplayableActions = {
     kActionQueryWorldStatus,
 };
 
+// The world requests the realm always answers: while one waits, a realm that sends nothing at all
+// is not merely idle.
+constexpr std::array<std::string_view, 4> kAnsweredActions = {
+    kActionPlayerAttack, kActionLootPickup, kActionNpcInteract, kActionPlayerWarp,
+};
+
+using Clock = std::chrono::steady_clock;
+
+// A request kept through an outage: its number in the queue's order and when it was taken.
+struct HeldRequest {
+    ClientPacket packet;
+    uint64_t number = 0;
+    Clock::time_point taken;
+};
+
 // What one connection needs while it stands.
 struct Connection {
     TcpSocket writer;  // duplicate handle: writes and the shutdown
@@ -29,13 +48,30 @@ struct Connection {
     std::shared_ptr<std::atomic<bool>> reader_alive;
     std::shared_ptr<ReaderJoinRecord> join;
     bool signed_in = false;  // a sign-in request went out on this connection
+    uint32_t sign_in_answers_before = 0;  // the reader's count when the last sign-in went out
+    // The last sign-in or enter-world written whose answer has not come yet, and the reader's count
+    // of such answers when it went out: held again if the connection goes first.
+    std::optional<HeldRequest> unanswered;
+    bool unanswered_sign_in = false;
+    uint32_t unanswered_answers_before = 0;
+    // Since when a request the realm answers has waited with nothing received, and the reader's
+    // packet count then.
+    std::optional<Clock::time_point> awaiting_since;
+    uint64_t packets_then = 0;
+    bool silence_logged = false;
+    // Bytes of frames written so far, and the requests other than state reports that the realm's
+    // side has not acknowledged yet: when each was taken, and where its frame ends.
+    uint64_t written = 0;
+    std::deque<std::pair<Clock::time_point, uint64_t>> unacknowledged;
+    Clock::time_point slow_until{};
+    bool slow_logged = false;
 };
 
-// A request kept through an outage: its number in the queue's order and when it was taken.
-struct HeldRequest {
+// A request taken from the queue and not written yet: it waits while the socket holds enough.
+struct PendingRequest {
     ClientPacket packet;
     uint64_t number = 0;
-    std::chrono::steady_clock::time_point taken;
+    Clock::time_point taken;
 };
 
 // Overwrites the texts of a request that can carry a password, over their whole buffers: a short
@@ -87,6 +123,7 @@ struct ConnectionThread {
     std::optional<TcpSocket> socket;
     std::optional<HeldRequest> held_request;
     std::optional<Connection> connection;
+    std::deque<PendingRequest> pending;
     uint64_t taken = 0;  // requests taken from the queue so far
     bool request_queue_closed = false;
     // Kept from request to request, as fresh pages cost more than sealing. The payload holds a
@@ -99,6 +136,8 @@ struct ConnectionThread {
     ConnectionThread& operator=(const ConnectionThread&) = delete;
     ~ConnectionThread() {
         if (held_request) wipe_request_secrets(held_request->packet);
+        if (connection && connection->unanswered) wipe_request_secrets(connection->unanswered->packet);
+        for (PendingRequest& p : pending) wipe_request_secrets(p.packet);
         wipe_secret(payload);
     }
 };
@@ -106,10 +145,15 @@ struct ConnectionThread {
 // A stop request of the process wakes the pause; the state loop then ends the thread.
 void pause_for(std::chrono::milliseconds d) { (void)wait_for_stop_request(d); }
 
+void publish_held(ConnectionThread& t) {
+    if (t.args.link) t.args.link->request_held.store(t.held_request.has_value());
+}
+
 void drop_held_request(ConnectionThread& t) {
     if (!t.held_request) return;
     wipe_request_secrets(t.held_request->packet);
     t.held_request.reset();
+    publish_held(t);
 }
 
 // A held request goes out only while the player is still where it was asked: not after the
@@ -123,14 +167,23 @@ void drop_stale_held_request(ConnectionThread& t) {
 
 void hold(ConnectionThread& t, ClientPacket&& packet, uint64_t number) {
     drop_held_request(t);
-    t.held_request = HeldRequest{std::move(packet), number, std::chrono::steady_clock::now()};
+    t.held_request = HeldRequest{std::move(packet), number, Clock::now()};
+    publish_held(t);
+}
+
+// A chat line the realm never got: the main loop marks it as not sent.
+void report_unsent_chat(ConnectionThread& t, const ClientPacket& packet, uint64_t number) {
+    if (packet.action != kActionChatSend || !t.args.link) return;
+    std::lock_guard lock(t.args.link->mutex);
+    t.args.link->unsent_chat.push_back(UnsentChat{number, packet.chat_text});
 }
 
 // A request taken while there is no connection: a replayable one replaces the held one, a deletion
-// is answered as failed at once, any other is dropped.
+// is answered as failed at once, any other is dropped (a chat line reported as not sent).
 void take_without_connection(ConnectionThread& t, ClientPacket&& packet, uint64_t number) {
     if (net_is_replayable_action(packet.action)) return hold(t, std::move(packet), number);
     if (auto answer = net_not_sent_answer(packet.action)) (void)t.args.received.send(std::move(*answer));
+    report_unsent_chat(t, packet, number);
 }
 
 NetConnState run_disconnected(ConnectionThread& t) {
@@ -282,13 +335,47 @@ bool send_request(ConnectionThread& t, const ClientPacket& packet) {
     const bool sealed = transport_seal_frame_into(c.send_keys, t.payload, t.frame);
     wipe_secret(t.payload);
     if (!sealed) return true;
-    return static_cast<bool>(tcp_write_all(c.writer, t.frame));
+    if (!tcp_write_all(c.writer, t.frame)) return false;
+    c.written += t.frame.size();
+    return true;
+}
+
+void clear_unanswered(Connection& c) {
+    if (!c.unanswered) return;
+    wipe_request_secrets(c.unanswered->packet);
+    c.unanswered.reset();
+}
+
+// Forgets the unanswered sign-in or enter-world once the reader has seen its answer.
+void note_answers(Connection& c) {
+    if (!c.unanswered) return;
+    const uint32_t answers = c.unanswered_sign_in ? c.join->sign_in_answers.load() : c.join->enter_answers.load();
+    if (answers != c.unanswered_answers_before) clear_unanswered(c);
+}
+
+void publish_link(ConnectionThread& t, bool silent, bool slow) {
+    if (!t.args.link) return;
+    t.args.link->realm_silent.store(silent);
+    t.args.link->uplink_slow.store(slow);
 }
 
 NetConnState run_teardown(ConnectionThread& t) {
     Connection& c = *t.connection;
     tcp_shutdown(c.writer);
     join_thread(c.reader);
+    // What the realm cannot have acted on is treated as taken without a connection, before the
+    // flag drops, so that the screens see it held: a sign-in or enter-world whose answer did not
+    // come (unless a request is held already), then every request not written, in order.
+    note_answers(c);
+    if (c.unanswered && !t.held_request) hold(t, std::move(c.unanswered->packet), c.unanswered->number);
+    clear_unanswered(c);
+    while (!t.pending.empty()) {
+        PendingRequest p = std::move(t.pending.front());
+        t.pending.pop_front();
+        const RequestWiper wipe{p.packet};
+        take_without_connection(t, std::move(p.packet), p.number);
+    }
+    publish_link(t, false, false);
     t.args.connected->store(false);
     const int reader_result = c.join->result.load();
     const bool stop = t.request_queue_closed || reader_result != 1;
@@ -297,52 +384,166 @@ NetConnState run_teardown(ConnectionThread& t) {
 }
 
 // Sends a request on the connection; false on a write failure, when the request is held again if
-// it is replayable (its number kept).
-bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number) {
+// it is replayable (its number kept) and a chat line is reported as not sent.
+bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number, Clock::time_point taken) {
     Connection& c = *t.connection;
     if (!send_request(t, packet)) {
+        report_unsent_chat(t, packet, number);
         if (net_is_replayable_action(packet.action)) hold(t, std::move(packet), number);
         c.reader_alive->store(false);
         return false;
     }
-    if (net_is_sign_in_action(packet.action)) c.signed_in = true;
+    if (packet.action != kActionPlayerState) c.unacknowledged.emplace_back(taken, c.written);
+    const bool sign_in = net_is_sign_in_action(packet.action);
+    if (sign_in) {
+        c.signed_in = true;
+        c.sign_in_answers_before = c.join->sign_in_answers.load();
+    }
+    if (sign_in || packet.action == kActionCharEnterGame) {
+        clear_unanswered(c);
+        c.unanswered = HeldRequest{packet, number, Clock::now()};
+        c.unanswered_sign_in = sign_in;
+        c.unanswered_answers_before = sign_in ? c.sign_in_answers_before : c.join->enter_answers.load();
+    }
+    if (net_is_answered_action(packet.action) && !c.awaiting_since) {
+        c.awaiting_since = Clock::now();
+        c.packets_then = c.join->packets.load();
+    }
     return true;
 }
 
-// The held request goes out once this connection has signed in again (a held sign-in goes first),
-// unless it has gone stale meanwhile.
+// The held request goes out on this connection: a held sign-in at once; any other once a sign-in
+// sent here was accepted, and never after a refused one. A stale one is dropped first.
 bool send_held_when_due(ConnectionThread& t) {
     drop_stale_held_request(t);
     if (!t.held_request) return true;
-    if (!t.connection->signed_in && !net_is_sign_in_action(t.held_request->packet.action)) return true;
+    Connection& c = *t.connection;
+    if (!net_is_sign_in_action(t.held_request->packet.action)) {
+        if (!c.signed_in || c.join->sign_in_answers.load() == c.sign_in_answers_before) return true;
+        if (!c.join->last_sign_in_accepted.load()) {
+            drop_held_request(t);
+            return true;
+        }
+    }
     HeldRequest held = std::move(*t.held_request);
     t.held_request.reset();
+    publish_held(t);
     const RequestWiper wipe{held.packet};
-    return send_on_connection(t, held.packet, held.number);
+    return send_on_connection(t, held.packet, held.number, Clock::now());
+}
+
+// A request taken while connected joins the pending ones. The player asked again: a newer
+// replayable request stands for the held one of its kind. A state report stands for any older
+// report that has not been written: only where the hero is now matters.
+void take_on_connection(ConnectionThread& t, ClientPacket&& packet) {
+    const uint64_t number = ++t.taken;
+    if (t.held_request && t.held_request->packet.action == packet.action) drop_held_request(t);
+    if (packet.action == kActionPlayerState) {
+        std::erase_if(t.pending, [](const PendingRequest& p) { return p.packet.action == kActionPlayerState; });
+    }
+    t.pending.push_back(PendingRequest{std::move(packet), number, Clock::now()});
+}
+
+// Takes everything queued without waiting, then, with nothing taken, waits up to `wait` for one.
+// False when the queue is closed.
+bool take_queued(ConnectionThread& t, std::chrono::milliseconds wait) {
+    auto& queue = *t.args.requests;
+    std::lock_guard lock(queue.mutex);
+    bool took = false;
+    for (;;) {
+        ClientPacket packet;
+        const RequestWiper wipe{packet};
+        const RecvStatus s = took ? queue.receiver.try_recv(packet) : queue.receiver.recv_timeout(packet, wait);
+        if (s == RecvStatus::Closed) return false;
+        if (s != RecvStatus::Value) return true;
+        take_on_connection(t, std::move(packet));
+        took = true;
+    }
+}
+
+// Whether the socket has room for the next request: little enough of what was written waits for
+// the realm's acknowledgement. When the count cannot be had, it has.
+bool socket_has_room(const Connection& c) {
+    auto queued = tcp_unacknowledged_bytes(c.writer);
+    return !queued || *queued < kSendQueueBudget;
+}
+
+// The slow mark: a request other than a state report has waited behind the socket too long, in
+// this thread or in the socket (written, not acknowledged).
+void note_slow_uplink(ConnectionThread& t, Clock::time_point now) {
+    Connection& c = *t.connection;
+    if (auto queued = tcp_unacknowledged_bytes(c.writer)) {
+        const uint64_t acknowledged = c.written - std::min<uint64_t>(*queued, c.written);
+        while (!c.unacknowledged.empty() && c.unacknowledged.front().second <= acknowledged) c.unacknowledged.pop_front();
+    }
+    std::optional<Clock::time_point> oldest;
+    if (!c.unacknowledged.empty()) oldest = c.unacknowledged.front().first;
+    for (const PendingRequest& p : t.pending) {
+        if (p.packet.action == kActionPlayerState) continue;
+        if (!oldest || p.taken < *oldest) oldest = p.taken;
+        break;  // the first waits longest
+    }
+    if (oldest && now - *oldest > t.args.timings.uplink_slow_after) c.slow_until = now + t.args.timings.uplink_slow_hold;
+    const bool slow = now < c.slow_until;
+    if (slow && !c.slow_logged) {
+        log_line(kNetLogTag, fmt::format("Requests have waited over {} ms behind a slow connection",
+                                         t.args.timings.uplink_slow_after.count()));
+    }
+    c.slow_logged = slow;
+    if (t.args.link) t.args.link->uplink_slow.store(slow);
+}
+
+// The silence watch: true when the realm has sent nothing for the whole limit while a request it
+// answers waited, and the connection is to be given up.
+bool realm_silent_too_long(ConnectionThread& t, Clock::time_point now) {
+    Connection& c = *t.connection;
+    if (c.awaiting_since && c.join->packets.load() != c.packets_then) c.awaiting_since.reset();
+    const auto waited = c.awaiting_since ? now - *c.awaiting_since : Clock::duration::zero();
+    const bool silent = c.awaiting_since && waited >= t.args.timings.realm_silence_notice;
+    if (silent != c.silence_logged) {
+        log_line(kNetLogTag, silent ? fmt::format("The realm has sent nothing for {} ms while a request waits for its answer",
+                                                  t.args.timings.realm_silence_notice.count())
+                                    : std::string("The realm answers again"));
+    }
+    c.silence_logged = silent;
+    if (t.args.link) t.args.link->realm_silent.store(silent);
+    if (c.awaiting_since && waited >= t.args.timings.realm_silence_limit) {
+        log_line(kNetLogTag, fmt::format("The realm sent nothing for {} ms while a request waited for its answer; "
+                                         "connecting again",
+                                         t.args.timings.realm_silence_limit.count()));
+        return true;
+    }
+    return false;
 }
 
 NetConnState run_connected(ConnectionThread& t) {
     Connection& c = *t.connection;
-    auto& queue = *t.args.requests;
     for (;;) {
+        note_answers(c);
         if (!send_held_when_due(t)) return run_teardown(t);
         if (!c.reader_alive->load()) return run_teardown(t);
-        ClientPacket packet;
-        const RequestWiper wipe{packet};
-        RecvStatus s;
-        {
-            std::lock_guard lock(queue.mutex);
-            s = queue.receiver.recv_timeout(packet, t.args.timings.send_poll);
+        const auto now = Clock::now();
+        if (realm_silent_too_long(t, now)) {
+            c.reader_alive->store(false);
+            return run_teardown(t);
         }
-        if (s == RecvStatus::Timeout) continue;
-        if (s == RecvStatus::Closed) {
+        note_slow_uplink(t, now);
+        const bool room = !t.pending.empty() && socket_has_room(c);
+        if (room) {
+            PendingRequest next = std::move(t.pending.front());
+            t.pending.pop_front();
+            const RequestWiper wipe{next.packet};
+            if (!send_on_connection(t, next.packet, next.number, next.taken)) return run_teardown(t);
+        }
+        // Written one: take what came meanwhile without waiting. Waiting for room, or a held
+        // request for the answer to a sign-in sent here: look again soon.
+        const bool soon = !t.pending.empty() || (t.held_request && c.signed_in);
+        const auto wait = room ? std::chrono::milliseconds(0)
+                               : soon ? t.args.timings.send_queue_poll : t.args.timings.send_poll;
+        if (!take_queued(t, wait)) {
             t.request_queue_closed = true;
             return run_teardown(t);
         }
-        const uint64_t number = ++t.taken;
-        // The player asked again: the newer request stands for the held one.
-        if (t.held_request && t.held_request->packet.action == packet.action) drop_held_request(t);
-        if (!send_on_connection(t, packet, number)) return run_teardown(t);
     }
 }
 
@@ -375,6 +576,10 @@ Hello decode_hello(std::span<const uint8_t, kHelloSize> bytes) {
     std::memcpy(h.nonce.data(), bytes.data() + 8, 16);
     std::memcpy(h.public_key.data(), bytes.data() + 24, 32);
     return h;
+}
+
+bool net_is_answered_action(std::string_view action) {
+    return std::find(kAnsweredActions.begin(), kAnsweredActions.end(), action) != kAnsweredActions.end();
 }
 
 bool net_is_replayable_action(std::string_view action) {
@@ -460,6 +665,11 @@ NetTimings net_timings_scaled(double factor) {
     t.held_request_life = scale(base.held_request_life);
     t.keepalive_idle = scale(base.keepalive_idle);
     t.keepalive_interval = scale(base.keepalive_interval);
+    t.realm_silence_notice = scale(base.realm_silence_notice);
+    t.realm_silence_limit = scale(base.realm_silence_limit);
+    t.uplink_slow_after = scale(base.uplink_slow_after);
+    t.uplink_slow_hold = scale(base.uplink_slow_hold);
+    t.send_queue_poll = scale(base.send_queue_poll);
     return t;
 }
 

@@ -1,6 +1,8 @@
 // The connection thread of an online client: connects, performs the handshake, starts a reader per
 // connection, seals and writes every queued request, reconnects without limit and keeps the newest
-// account request while there is no connection, for a connection that has signed in again.
+// account request while there is no connection, for a connection that has signed in again. It
+// writes no faster than the socket drains (a newer state report replaces an unwritten older one),
+// and gives up a connection on which the realm stays silent while a request waits for its answer.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "net_protocol/key_schedule.h"
+#include "net_protocol/link_state.h"
 #include "net_protocol/transport_constants.h"
 #include "net_protocol/wire/client_record.h"
 #include "net_protocol/wire/server_record.h"
@@ -52,6 +55,7 @@ struct ConnectionThreadArgs {
     // Requests up to this number (counted from 1 as taken from the queue) are no longer held.
     std::shared_ptr<std::atomic<uint64_t>> forget_upto;
     std::shared_ptr<SharedRequestQueue> requests;
+    std::shared_ptr<NetLinkState> link;  // none: nobody watches the link
     std::optional<TcpSocket> first_socket;
     NetTimings timings;
     TcpConnector connect;  // tcp_connect unless a test replaces it
@@ -60,6 +64,8 @@ struct ConnectionThreadArgs {
 // The requests held through an outage: the sign-ins, and the account and character requests that
 // follow one. Deletions are not among them: they fail at once without a connection.
 bool net_is_replayable_action(std::string_view action);
+// The world requests the realm always answers (an attack, a pick-up, an NPC's window, a warp).
+bool net_is_answered_action(std::string_view action);
 // The answer a deletion gets when there is no connection to send it on (none for other actions).
 std::optional<ServerPacket> net_not_sent_answer(std::string_view action);
 

@@ -54,6 +54,8 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     auto forget_upto = std::make_shared<std::atomic<uint64_t>>(0);
     args->forget_upto = forget_upto;
     args->requests = queue;
+    auto link = std::make_shared<NetLinkState>();
+    args->link = link;
     args->first_socket = std::move(first_socket);
     args->timings = options.timings;
     args->connect = connect;
@@ -76,6 +78,7 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     client.sessions = std::move(sessions);
     client.world_session = kNoWorldSession;
     client.forget_upto = std::move(forget_upto);
+    client.link = std::move(link);
     client.online = 1;
     client.probe_ok = probe_ok ? 1 : 0;
     client.cached_online = client.probe_ok;
@@ -84,8 +87,24 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
 
 uint32_t net_session_number(const NetClient& net) { return net.sessions ? net.sessions->load() : 0; }
 
+bool net_realm_answering(const NetClient& net) {
+    return net.connected && net.connected->load() && !(net.link && net.link->realm_silent.load());
+}
+
+bool net_uplink_slow(const NetClient& net) { return net.link && net.link->uplink_slow.load(); }
+
+bool net_request_held(const NetClient& net) { return net.link && net.link->request_held.load(); }
+
+std::vector<UnsentChat> net_take_unsent_chat(NetClient& net) {
+    std::vector<UnsentChat> out;
+    if (!net.link) return out;
+    std::lock_guard lock(net.link->mutex);
+    out.swap(net.link->unsent_chat);
+    return out;
+}
+
 bool net_world_open(const NetClient& net) {
-    return net.requests && net.connected && net.connected->load() && net.world_session != kNoWorldSession &&
+    return net.requests && net_realm_answering(net) && net.world_session != kNoWorldSession &&
            net_session_number(net) == net.world_session;
 }
 

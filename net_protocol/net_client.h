@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net_protocol/link_state.h"
 #include "net_protocol/wire/client_record.h"
 #include "net_protocol/wire/player_record.h"
 #include "net_protocol/wire/server_record.h"
@@ -51,6 +52,8 @@ struct NetClient {
     // request held through an outage is dropped once the player has left the place it was asked in.
     std::shared_ptr<std::atomic<uint64_t>> queued = std::make_shared<std::atomic<uint64_t>>(0);
     std::shared_ptr<std::atomic<uint64_t>> forget_upto = std::make_shared<std::atomic<uint64_t>>(0);
+    // What the connection thread sees of the link beyond the connected flag.
+    std::shared_ptr<NetLinkState> link = std::make_shared<NetLinkState>();
     std::unique_ptr<Locked<std::vector<AuthResult>>> offline_replies = std::make_unique<Locked<std::vector<AuthResult>>>();
     std::unique_ptr<Locked<std::vector<PlayerRecord>>> offline_roster = std::make_unique<Locked<std::vector<PlayerRecord>>>();
     std::unique_ptr<Locked<OfflineJewelBank>> offline_jewel_bank = std::make_unique<Locked<OfflineJewelBank>>();
@@ -74,9 +77,19 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
 
 inline constexpr uint32_t kNoWorldSession = UINT32_MAX;
 
+// Connected, and the realm not silent on a request it answers: what the world takes for online.
+bool net_realm_answering(const NetClient& net);
+// Requests wait behind a slow connection.
+bool net_uplink_slow(const NetClient& net);
+// A request waits for the next connection (a sign-in or enter-world among them).
+bool net_request_held(const NetClient& net);
+// The chat requests the connection thread knows were never sent, oldest first, taken.
+std::vector<UnsentChat> net_take_unsent_chat(NetClient& net);
+
 // The connection thread's session count (0 before the first handshake).
 uint32_t net_session_number(const NetClient& net);
-// True while world requests may go out: connected, in the session that entered the world.
+// True while world requests may go out: connected to a realm that answers, in the session that
+// entered the world.
 bool net_world_open(const NetClient& net);
 // The world was entered on `session` (the count when the enter request was sent), or left.
 void net_world_entered(NetClient& net, uint32_t session);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <string>
 
 #include <fmt/format.h>
@@ -72,7 +73,8 @@ struct BodyBuffer {
     ~BodyBuffer() { wipe_secret(bytes); }
 };
 
-FrameLoopEnd read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys) {
+FrameLoopEnd read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys,
+                         ReaderJoinRecord* record) {
     BufferedSource in{source};
     BodyBuffer buffer;
     for (;;) {
@@ -92,15 +94,35 @@ FrameLoopEnd read_frames(const FrameByteSource& source, const Sender<ServerPacke
         auto packet = wire_decode_server_packet(*plain);
         wipe_secret(*plain);
         if (!packet) return refused(std::string(kErrPacketDecode) + std::string(wire_error_name(packet.error())));
+        if (record) net_note_received(*record, *packet);
         if (!received.send(std::move(*packet))) return FrameLoopEnd{false, Error{"received-packet queue closed", {}, 0}};
     }
 }
 
 }  // namespace
 
-FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys) {
+void net_note_received(ReaderJoinRecord& record, const ServerPacket& packet) {
+    if (packet.auth_result) {
+        const std::string_view kind = packet.auth_result->kind;
+        const bool ok = packet.auth_result->ok;
+        // A sign-in is answered by its own kind, or refused for the account (banned, removed, the
+        // realm in maintenance).
+        const bool sign_in = kind == "LOGIN" || kind == "REGISTER";
+        const bool account_refusal = !ok && (kind == "LOGIN_BANNED" || kind == "ACCOUNT_BANNED" ||
+                                             kind == "ACCOUNT_DELETED" || kind == "SERVER_MAINTENANCE");
+        if (sign_in || account_refusal) {
+            record.last_sign_in_accepted.store(sign_in && ok);
+            record.sign_in_answers.fetch_add(1);
+        }
+        if (kind == "CHAR_ENTER_GAME") record.enter_answers.fetch_add(1);
+    }
+    record.packets.fetch_add(1);
+}
+
+FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys,
+                             ReaderJoinRecord* record) {
     try {
-        return read_frames(source, received, keys);
+        return read_frames(source, received, keys, record);
     } catch (const std::bad_alloc&) {
         // Like a lost connection: the connection thread tears down and connects again.
         return ended("out of memory");
@@ -108,11 +130,11 @@ FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerP
 }
 
 bool net_reader_thread(Sender<ServerPacket> received, TcpSocket socket, std::shared_ptr<std::atomic<bool>> reader_alive,
-                       DirectionKeys keys) {
+                       DirectionKeys keys, ReaderJoinRecord* record) {
     FrameLoopEnd end;
     {
         const FrameByteSource source = [&socket](std::span<uint8_t> out) { return tcp_read_some(socket, out); };
-        end = net_read_frames(source, received, keys);
+        end = net_read_frames(source, received, keys, record);
     }
     // A lost or closed connection is ordinary; a refused frame is the server's fault and says so once.
     if (end.refused) log_line(kNetLogTag, fmt::format("{}{}", kLogRefusedFrame, end.error.message));
@@ -126,7 +148,7 @@ void net_reader_thread_start(Sender<ServerPacket> received, TcpSocket socket,
                              std::shared_ptr<std::atomic<bool>> reader_alive, DirectionKeys keys,
                              std::shared_ptr<ReaderJoinRecord> join) {
     try {
-        const bool result = net_reader_thread(std::move(received), std::move(socket), reader_alive, std::move(keys));
+        const bool result = net_reader_thread(std::move(received), std::move(socket), reader_alive, std::move(keys), join.get());
         join->result.store(result ? 1 : 0);
     } catch (...) {
         // Allocation failures end the frame loop like a lost connection; anything else thrown ends

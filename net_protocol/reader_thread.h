@@ -30,18 +30,29 @@ struct FrameLoopEnd {
     bool refused = false;
 };
 
-// The frame loop alone, reading through a 64 KiB buffer in front of `source`.
-FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys);
+// Filled by the reader thread; read by the connection thread while the connection stands and after
+// joining the reader. The counters say what the connection thread cannot see itself: whether the
+// realm sent anything at all, and whether it answered a sign-in (and how) or an enter-world.
+struct ReaderJoinRecord {
+    std::atomic<int> result{-1};  // -1: ended without a result, 0: false, 1: true
+    std::atomic<uint64_t> packets{0};
+    std::atomic<uint32_t> sign_in_answers{0};
+    std::atomic<bool> last_sign_in_accepted{false};
+    std::atomic<uint32_t> enter_answers{0};
+};
+
+// Counts one received packet in `record`, and notes it when it answers a sign-in or an enter-world.
+void net_note_received(ReaderJoinRecord& record, const ServerPacket& packet);
+
+// The frame loop alone, reading through a 64 KiB buffer in front of `source`; each packet is noted in
+// `record` (when given) before the main loop can see it.
+FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys,
+                             ReaderJoinRecord* record = nullptr);
 
 // The thread body: false when it ended because the received-packet queue is closed, else true.
 // A refused frame is logged in one line; any other ending says nothing.
 bool net_reader_thread(Sender<ServerPacket> received, TcpSocket socket, std::shared_ptr<std::atomic<bool>> reader_alive,
-                       DirectionKeys keys);
-
-// Filled by the reader thread when it ends; read by the connection thread after joining it.
-struct ReaderJoinRecord {
-    std::atomic<int> result{-1};  // -1: ended without a result, 0: false, 1: true
-};
+                       DirectionKeys keys, ReaderJoinRecord* record = nullptr);
 
 // The thread's entry routine: runs the body and stores its result in the join record.
 void net_reader_thread_start(Sender<ServerPacket> received, TcpSocket socket,

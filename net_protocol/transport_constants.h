@@ -90,7 +90,21 @@ struct NetTimings {
     std::chrono::milliseconds keepalive_idle{10000};
     std::chrono::milliseconds keepalive_interval{5000};
     int keepalive_probes = 4;
+    // A realm that keeps the connection but sends nothing while a request it answers waits: shown
+    // as an outage after the first, and the connection given up after the second.
+    std::chrono::milliseconds realm_silence_notice{4000};
+    std::chrono::milliseconds realm_silence_limit{30000};
+    // Requests other than state reports that wait this long behind the socket make the link slow;
+    // it reads as slow for the hold after the last such wait.
+    std::chrono::milliseconds uplink_slow_after{5000};
+    std::chrono::milliseconds uplink_slow_hold{2000};
+    // How often a full socket is looked at again while requests wait for it.
+    std::chrono::milliseconds send_queue_poll{10};
 };
+
+// Bytes the socket may hold unacknowledged before the next request is written: what waits beyond
+// stays with the connection thread, where a newer state report can still replace an older one.
+inline constexpr size_t kSendQueueBudget = 1024;
 
 // Every timing multiplied by `factor` (at least 1 ms each).
 NetTimings net_timings_scaled(double factor);

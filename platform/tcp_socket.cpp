@@ -8,8 +8,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <linux/sockios.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -204,6 +206,17 @@ Status tcp_set_send_timeout(const TcpSocket& socket, std::chrono::milliseconds t
     return set_timeout(socket, SO_SNDTIMEO, timeout);
 }
 
+Result<size_t> tcp_unacknowledged_bytes(const TcpSocket& socket) {
+    int queued = 0;
+    if (::ioctl(socket.fd, SIOCOUTQ, &queued) != 0) return os_error("SIOCOUTQ", errno);
+    return static_cast<size_t>(std::max(queued, 0));
+}
+
+Status tcp_set_receive_buffer(const TcpSocket& socket, int bytes) {
+    if (::setsockopt(socket.fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0) return os_error("SO_RCVBUF", errno);
+    return {};
+}
+
 Status tcp_write_all(const TcpSocket& socket, std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -254,14 +267,14 @@ void tcp_abort(TcpSocket& socket) {
     tcp_close(socket);
 }
 
-Result<TcpListener> tcp_listen_loopback(uint16_t port) {
+Result<TcpListener> tcp_listen_on(const SocketAddress& address) {
+    if (family_of(address) != AF_INET) return make_error("listen: an IPv4 address is needed");
     TcpListener l;
     l.socket = TcpSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
     if (!l.socket) return os_error("socket", errno);
     const int one = 1;
     ::setsockopt(l.socket.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const SocketAddress a = loopback_socket_address(port);
-    if (::bind(l.socket.fd, as_sockaddr(a), a.length) != 0) return os_error("bind", errno);
+    if (::bind(l.socket.fd, as_sockaddr(address), address.length) != 0) return os_error("bind", errno);
     if (::listen(l.socket.fd, 16) != 0) return os_error("listen", errno);
     sockaddr_in bound{};
     socklen_t len = sizeof bound;
@@ -269,6 +282,8 @@ Result<TcpListener> tcp_listen_loopback(uint16_t port) {
     l.port = ntohs(bound.sin_port);
     return l;
 }
+
+Result<TcpListener> tcp_listen_loopback(uint16_t port) { return tcp_listen_on(loopback_socket_address(port)); }
 
 Result<TcpSocket> tcp_accept(const TcpListener& listener, std::chrono::milliseconds timeout) {
     pollfd p{listener.socket.fd, POLLIN, 0};

@@ -70,6 +70,11 @@ Status tcp_set_keepalive(const TcpSocket& socket, const TcpKeepAlive& keepalive)
 // The options as the socket holds them (whole seconds for idle and interval).
 Result<TcpKeepAlive> tcp_get_keepalive(const TcpSocket& socket, std::chrono::milliseconds* user_timeout = nullptr);
 
+// Bytes written to the connection that the peer has not acknowledged yet (sent or still queued).
+Result<size_t> tcp_unacknowledged_bytes(const TcpSocket& socket);
+// The kernel's receive buffer for the socket (a listener passes it to the connections it takes).
+Status tcp_set_receive_buffer(const TcpSocket& socket, int bytes);
+
 // Writes every byte, resuming interrupted and partial writes. A write that accepts no bytes, a
 // time-out or any error is a failure.
 Status tcp_write_all(const TcpSocket& socket, std::span<const uint8_t> bytes);
@@ -91,6 +96,8 @@ struct TcpListener {
 };
 // Listens on 127.0.0.1 at `port` (0: any free port).
 Result<TcpListener> tcp_listen_loopback(uint16_t port);
+// Listens on an IPv4 address of this machine (port 0: any free port).
+Result<TcpListener> tcp_listen_on(const SocketAddress& address);
 // Waits up to `timeout` for one connection.
 Result<TcpSocket> tcp_accept(const TcpListener& listener, std::chrono::milliseconds timeout);
 

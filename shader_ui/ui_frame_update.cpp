@@ -161,7 +161,10 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
     const bool connected = world.net.connected && world.net.connected->load();
     // An offline client has no connection object and so never waits for the realm.
     const bool has_connection = world.net.requests.has_value();
-    if (!auth.enforcement && has_connection && !connected) {
+    // A sign-in or enter-world cut by a drop is held for the next connection: while it waits, the
+    // screen keeps waiting for its answer instead of showing the realm as down.
+    const bool held_reply = auth.busy && net_request_held(world.net);
+    if (!auth.enforcement && has_connection && !connected && !held_reply) {
         auth.realm_standby = true;
         auth.busy = false;
         auth.busy_seconds = 0.0f;

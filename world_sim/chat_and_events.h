@@ -170,6 +170,10 @@ void ws_show_chat_bubble_plain(WorldState& world, int32_t speaker_id, bool hero,
                                std::string text);
 
 // Sends a typed line and logs it locally. Text that is not valid UTF-8 is refused whole.
+// A line that did not reach the realm, shown as such (with the reason) and logged by its length.
+void ws_show_chat_not_sent(WorldState& world, std::string_view trimmed);
+// The lines the connection lost before writing them (queued when it went), each shown as not sent.
+void ws_note_unsent_chat(WorldState& world);
 void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_view whisper_target,
                        std::string_view message, std::vector<std::string> linked_item_keys,
                        std::vector<ItemRecord> linked_items);

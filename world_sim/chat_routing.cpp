@@ -120,6 +120,21 @@ ChatRoute ws_route_chat_line(std::string_view message, std::string_view tab_chan
     return {std::string(tab_channel), std::string(trim_unicode_white_space(tab_target)), std::string(message)};
 }
 
+void ws_show_chat_not_sent(WorldState& world, std::string_view trimmed) {
+    ChatLine line;
+    line.text = fmt::format("{}{}", kChatNotSentPrefix, trimmed);
+    line.seq = world.next_chat_seq++;
+    line.kind = ChatLineKind::Failure;
+    ws_message_log_append(world, std::move(line));
+    // The line itself stays out of the log: a player may type what is not meant for files.
+    log_line("Chat", fmt::format("a line of {} bytes was not sent: the realm is not answering", trimmed.size()));
+}
+
+void ws_note_unsent_chat(WorldState& world) {
+    if (!world.net.link) return;
+    for (const UnsentChat& unsent : net_take_unsent_chat(world.net)) ws_show_chat_not_sent(world, unsent.text);
+}
+
 void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_view whisper_target,
                        std::string_view message, std::vector<std::string> linked_item_keys,
                        std::vector<ItemRecord> linked_items) {
@@ -136,16 +151,7 @@ void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_
         if (sent && is_server_command(trimmed)) return;
         // Online with no session in the world (the realm is away, or not yet signed in again): the
         // line must not look sent. It is shown once, marked as not sent, with the reason.
-        if (!sent) {
-            ChatLine line;
-            line.text = fmt::format("{}{}", kChatNotSentPrefix, trimmed);
-            line.seq = world.next_chat_seq++;
-            line.kind = ChatLineKind::Failure;
-            ws_message_log_append(world, std::move(line));
-            // The line itself stays out of the log: a player may type what is not meant for files.
-            log_line("Chat", fmt::format("a line of {} bytes was not sent: the realm is not answering", trimmed.size()));
-            return;
-        }
+        if (!sent) return ws_show_chat_not_sent(world, trimmed);
     }
 
     const bool hero_gm = world.local_player.gm;

@@ -16,6 +16,7 @@
 #include "world_sim/map_change.h"
 #include "world_sim/packet_sync.h"
 #include "world_sim/sim_common.h"
+#include "world_sim/chat_and_events.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -298,7 +299,8 @@ CompanionItems ws_companion_items(const WorldState& world) {
 
 void ws_world_tick(WorldState& world, float dt, bool in_world) {
     NetClient& net = world.net;
-    if (net.online != 0) net.cached_online = net.connected && net.connected->load() ? 1 : 0;
+    // A realm that keeps the connection but is silent on a request it answers is an outage too.
+    if (net.online != 0) net.cached_online = net_realm_answering(net) ? 1 : 0;
     dt = std::min(kMaxStep, std::max(kMinStep, dt));  // NaN becomes the smallest step
 
     if (!rift_draft_hold(world)) {
@@ -319,6 +321,7 @@ void ws_world_tick(WorldState& world, float dt, bool in_world) {
 
     ws_apply_server_packets(world);
     for (AuthResult& reply : net_take_offline_replies(net)) world.auth_replies.push_back(std::move(reply));
+    ws_note_unsent_chat(world);
 
     HeroState& hero = world.hero;
     if (rift_draft_hold(world)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "net_protocol/net_client.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/server_update_banner.h"
@@ -28,14 +29,17 @@ bool announcement_shown(const WorldState& world) {
 }  // namespace
 
 bool connection_notice_shown(const WorldState& world) {
-    return !ws_plays_offline(world.net) && world.net.cached_online == 0;
+    return !ws_plays_offline(world.net) && (world.net.cached_online == 0 || net_uplink_slow(world.net));
 }
 
 void hud_connection_notice(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>&, std::vector<UiRect>&,
                            float W, float H, WorldState& world, glm::vec2) {
     if (!connection_notice_shown(world)) return;
-    const float text_w = std::max(ui_measure_text(ui.text_atlas, 1, 16.0f, kConnectionNoticeHeading),
-                                  ui_measure_text(ui.text_atlas, 0, 13.0f, kConnectionNoticeBody));
+    const bool interrupted = world.net.cached_online == 0;
+    const std::string_view heading = interrupted ? kConnectionNoticeHeading : kSlowConnectionHeading;
+    const std::string_view body = interrupted ? kConnectionNoticeBody : kSlowConnectionBody;
+    const float text_w = std::max(ui_measure_text(ui.text_atlas, 1, 16.0f, heading),
+                                  ui_measure_text(ui.text_atlas, 0, 13.0f, body));
     const float width = std::round(std::clamp(text_w + 96.0f, 420.0f, std::max(W - 64.0f, 420.0f)));
     const float x = std::round((W - width) / 2.0f);
     // Under the server's announcement when one shows, where that banner would stand otherwise.
@@ -51,9 +55,9 @@ void hud_connection_notice(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     q.geom_params = {0.0f, 1.5f, 0.0f, 0.0f};
     q.shader_params = {0.0f, 1.0f, 0.0f, 0.0f};
     quads.push_back(q);
-    ui_draw_text_fit_centered(ui, quads, kConnectionNoticeHeading, W / 2.0f, y + 22.0f, width - 48.0f, 1, 16.0f,
+    ui_draw_text_fit_centered(ui, quads, heading, W / 2.0f, y + 22.0f, width - 48.0f, 1, 16.0f,
                               {0.99f * pulse, 0.62f * pulse, 0.5f * pulse, 1.0f}, true);
-    ui_draw_text_fit_centered(ui, quads, kConnectionNoticeBody, W / 2.0f, y + 45.0f, width - 40.0f, 0, 13.0f,
+    ui_draw_text_fit_centered(ui, quads, body, W / 2.0f, y + 45.0f, width - 40.0f, 0, 13.0f,
                               {0.975f, 0.955f, 0.915f, 0.98f}, true);
 }
 

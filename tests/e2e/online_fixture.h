@@ -31,6 +31,8 @@ struct ClientOnline : ClientPlay {
     virtual std::string_view shots_folder() const { return "online"; }
     // What the realm knows and where its creatures stand.
     virtual test::RealmScript realm_script() const { return test::sample_realm_script(); }
+    // Where the client is told the realm is: the realm itself, or something in between.
+    virtual std::string client_server_address() const { return realm->address(); }
 
     void SetUp() override {
         ClientPlay::SetUp();
@@ -49,7 +51,7 @@ struct ClientOnline : ClientPlay {
         std::ofstream(run_dir / "crash.txt") << kOldCrashReport;
         stage_second_map();
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-        launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
+        launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", client_server_address()});
     }
 
     // The sample content has one map: the realm's warp goes to map 2, whose file the client finds

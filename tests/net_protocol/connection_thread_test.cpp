@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "net_protocol/net_client.h"
 #include "net_protocol/offline_answers.h"
@@ -35,6 +39,29 @@ std::optional<ServerPacket> next_packet(NetClient& client, std::chrono::millisec
 std::vector<uint8_t> encoded(const ClientPacket& p) { return wire_encode_client_packet(p); }
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The realm's answer to a sign-in: accepted, or refused with its message.
+ServerPacket sign_in_answer(bool accepted) {
+    ServerPacket p;
+    p.packet_type = "AUTH_RESULT";
+    AuthResult a;
+    a.kind = "LOGIN";
+    a.ok = accepted;
+    a.message = accepted ? "Welcome back." : "Invalid login or password.";
+    p.auth_result = std::move(a);
+    return p;
+}
+
+// Waits until `done` holds, polling; false at the timeout.
+template <typename F>
+bool eventually(F done, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
 
 // Deletions are never held: without a connection they fail at once.
 TEST(ConnectionThread, ReplayableActions) {
@@ -291,19 +318,22 @@ TEST(ConnectionThread, WriteFailureKeepsReplayableRequestsOnly) {
     ASSERT_TRUE(login);
     EXPECT_EQ(encoded(login->packet), encoded(sample_request("AUTH_LOGIN", "back")));
     EXPECT_EQ(login->sequence, 0u);
+    ASSERT_TRUE(test::send_packet(*s3, sign_in_answer(true)));
     auto resent = receive_request(*s3);
     ASSERT_TRUE(resent);
     EXPECT_EQ(encoded(resent->packet), encoded(sample_request("CHAR_CREATE", "again")));
 }
 
-// A request held through an outage goes out on the next connection only after a sign-in there,
-// and only while it stands: not once the player left the screen (the forget mark), not once it
-// is older than its life (3 s at this scale).
+// A request held through an outage goes out on the next connection only after a sign-in there that
+// the realm accepted, and only while it stands: not once the player left the screen (the forget
+// mark), not once it is older than its life (3 s at this scale), not after the realm refused the
+// sign-in (nor after a later sign-in that it accepted).
 TEST(ConnectionThread, AHeldRequestFollowsAFreshSignInOnlyWhileItStands) {
-    struct Case { const char* name; bool forget; std::chrono::milliseconds outage; bool sent; };
-    const Case cases[] = {{"still standing", false, 300ms, true},
-                          {"the player logged out", true, 300ms, false},
-                          {"older than its life", false, 3300ms, false}};
+    struct Case { const char* name; bool forget; std::chrono::milliseconds outage; bool accepted; bool sent; };
+    const Case cases[] = {{"still standing", false, 300ms, true, true},
+                          {"the player logged out", true, 300ms, true, false},
+                          {"older than its life", false, 3300ms, true, false},
+                          {"the realm refused the sign-in", false, 300ms, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto server = test::start_loopback_server();
@@ -323,10 +353,157 @@ TEST(ConnectionThread, AHeldRequestFollowsAFreshSignInOnlyWhileItStands) {
         auto login = receive_request(*session);
         ASSERT_TRUE(login);
         EXPECT_EQ(encoded(login->packet), encoded(sample_request("AUTH_LOGIN", "fresh")));
+        EXPECT_FALSE(receive_request(*session, 200ms)) << "nothing before the sign-in's answer";
+        ASSERT_TRUE(test::send_packet(*session, sign_in_answer(c.accepted)));
         auto held = receive_request(*session, 300ms);
         EXPECT_EQ(held.has_value(), c.sent);
         if (held) EXPECT_EQ(encoded(held->packet), encoded(sample_request("CHAR_ENTER_GAME", "held")));
+        if (c.accepted) continue;
+        // Signed in at the second try: the refused one took the held request with it.
+        ASSERT_TRUE(client.requests->send(sample_request("AUTH_LOGIN", "again")));
+        auto again = receive_request(*session);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->packet.chat_text, "again");
+        ASSERT_TRUE(test::send_packet(*session, sign_in_answer(true)));
+        EXPECT_FALSE(receive_request(*session, 300ms));
     }
+}
+
+// A sign-in or enter-world written but not answered when the connection goes is held again, as
+// one taken without a connection: the screens see it held meanwhile, and it goes out on the next
+// connection under the same rules. One answered before the drop is not sent again.
+TEST(ConnectionThread, ASignInOrEnterCutByADropIsHeldForTheNextConnection) {
+    struct Case { const char* name; const char* action; bool answered; };
+    const Case cases[] = {{"sign-in cut", "AUTH_LOGIN", false},
+                          {"enter-world cut", "CHAR_ENTER_GAME", false},
+                          {"sign-in answered", "AUTH_LOGIN", true},
+                          {"enter-world answered", "CHAR_ENTER_GAME", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool enter = std::string_view(c.action) == "CHAR_ENTER_GAME";
+        auto server = test::start_loopback_server();
+        SwitchableConnector sw;
+        sw.up->store(true);
+        auto options = fast_options();
+        options.connect = sw.connector();
+        NetClient client = net_client_connect(server.address(), options);
+        auto s1 = accept_session(server);
+        ASSERT_TRUE(s1);
+        if (enter) {
+            ASSERT_TRUE(client.requests->send(sample_request("AUTH_LOGIN", "first")));
+            ASSERT_TRUE(receive_request(*s1));
+            ASSERT_TRUE(test::send_packet(*s1, sign_in_answer(true)));
+            ASSERT_TRUE(next_packet(client, 2000ms));
+        }
+        ASSERT_TRUE(client.requests->send(sample_request(c.action, "cut")));
+        client.queued->store(enter ? 2 : 1);
+        ASSERT_TRUE(receive_request(*s1));
+        if (c.answered) {
+            ServerPacket answer = sign_in_answer(true);
+            if (enter) answer.auth_result->kind = "CHAR_ENTER_GAME";
+            ASSERT_TRUE(test::send_packet(*s1, answer));
+            ASSERT_TRUE(next_packet(client, 2000ms));
+        }
+        // The realm goes, the answer (if any) with it; it is away for a while.
+        sw.up->store(false);
+        tcp_abort(s1->socket);
+        ASSERT_TRUE(eventually([&] { return !client.connected->load(); }, 2000ms));
+        EXPECT_EQ(net_request_held(client), !c.answered);
+        std::this_thread::sleep_for(200ms);
+        sw.up->store(true);
+        auto s2 = accept_session(server);
+        ASSERT_TRUE(s2);
+        if (enter) {
+            EXPECT_FALSE(receive_request(*s2, 200ms)) << "nothing before a sign-in";
+            ASSERT_TRUE(client.requests->send(sample_request("AUTH_LOGIN", "second")));
+            auto login = receive_request(*s2);
+            ASSERT_TRUE(login);
+            EXPECT_EQ(login->packet.chat_text, "second");
+            ASSERT_TRUE(test::send_packet(*s2, sign_in_answer(true)));
+        }
+        auto replayed = receive_request(*s2, 400ms);
+        EXPECT_EQ(replayed.has_value(), !c.answered);
+        if (replayed) {
+            EXPECT_EQ(encoded(replayed->packet), encoded(sample_request(c.action, "cut")));
+            EXPECT_FALSE(net_request_held(client));
+        }
+    }
+}
+
+// The slow uplink: the realm takes nothing more (its window is full), the client keeps reporting
+// its state and asks other things. Only the newest unwritten state report waits, the others keep
+// their order, and once they have waited half a second (at this scale) the link reads as slow;
+// when the realm reads again everything arrives, the newest state last, and the mark goes.
+TEST(ConnectionThread, BehindAFullSocketOnlyTheNewestStateReportWaits) {
+    auto server = test::start_loopback_server();
+    ASSERT_TRUE(tcp_set_receive_buffer(server.listener.socket, 2048));
+    NetClient client = net_client_connect(server.address(), fast_options());
+    auto session = accept_session(server);
+    ASSERT_TRUE(session);
+    constexpr int kReports = 150;
+    std::vector<std::string> asked;
+    for (int i = 0; i < kReports; ++i) {
+        ClientPacket state = sample_request("PLAYER_STATE");
+        state.tile_x = i;
+        ASSERT_TRUE(client.requests->send(std::move(state)));
+        if (i % 30 == 0) {
+            asked.push_back(fmt::format("line {}", i));
+            ASSERT_TRUE(client.requests->send(sample_request("CHAT_SEND", asked.back())));
+        }
+        std::this_thread::sleep_for(4ms);
+    }
+    EXPECT_TRUE(eventually([&] { return net_uplink_slow(client); }, 3000ms));
+
+    std::vector<std::string> said;
+    std::vector<int> states;
+    uint64_t next_sequence = 0;
+    while (states.empty() || states.back() != kReports - 1) {
+        auto r = receive_request(*session, 3000ms);
+        ASSERT_TRUE(r) << error_text(r.error()) << " after " << states.size() << " state reports";
+        EXPECT_EQ(r->sequence, next_sequence++);
+        if (r->packet.action == "PLAYER_STATE") {
+            if (!states.empty()) EXPECT_GT(r->packet.tile_x, states.back());
+            states.push_back(r->packet.tile_x);
+        } else {
+            said.push_back(r->packet.chat_text);
+        }
+    }
+    EXPECT_EQ(said, asked);
+    EXPECT_LT(states.size(), size_t{kReports / 2}) << "state reports behind a full socket were all written";
+    EXPECT_FALSE(receive_request(*session, 100ms));
+    EXPECT_TRUE(eventually([&] { return !net_uplink_slow(client); }, 2000ms));
+}
+
+// A realm that keeps the connection and sends nothing is at fault only while a request it answers
+// waits: state reports alone wait for nothing. An attack unanswered for the notice time (0.4 s at
+// this scale) marks the realm silent, while the connection stands; anything from the realm ends
+// the mark; silent for the limit (3 s), the client gives the connection up and connects again.
+TEST(ConnectionThread, ASilentRealmIsNoticedOnlyWhileAnAnsweredRequestWaits) {
+    auto server = test::start_loopback_server();
+    const auto options = fast_options();
+    NetClient client = net_client_connect(server.address(), options);
+    auto session = accept_session(server);
+    ASSERT_TRUE(session);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(client.requests->send(sample_request("PLAYER_STATE")));
+        std::this_thread::sleep_for(80ms);
+    }
+    EXPECT_TRUE(net_realm_answering(client)) << "state reports are not answered";
+
+    ASSERT_TRUE(client.requests->send(sample_request("PLAYER_ATTACK")));
+    const auto attacked = Clock::now();
+    ASSERT_TRUE(eventually([&] { return !net_realm_answering(client); }, 2000ms));
+    EXPECT_GE(seconds_since(attacked), 0.35);
+    EXPECT_TRUE(client.connected->load());
+    ASSERT_TRUE(test::send_packet(*session, test::sample_packet("ENTITY_ACTIONS")));
+    EXPECT_TRUE(eventually([&] { return net_realm_answering(client); }, 1000ms));
+
+    ASSERT_TRUE(client.requests->send(sample_request("LOOT_PICKUP")));
+    const auto picked = Clock::now();
+    EXPECT_TRUE(test::wait_for_close(*session, 5000ms));
+    const double limit = std::chrono::duration<double>(options.timings.realm_silence_limit).count();
+    EXPECT_GE(seconds_since(picked), 0.95 * limit);
+    EXPECT_TRUE(accept_session(server)) << "no new connection after the silent one";
 }
 
 // A deletion with no connection is not kept for later: the builder answers it as failed at once,

@@ -178,7 +178,11 @@ TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back().entity_actions.at(0).damage, 25);
     EXPECT_GE(Clock::now() - start, 1000ms) << "six frames, each 200 ms behind the last";
-    EXPECT_EQ(test::realm_requests(*realm, kActionPlayerState).size(), 5u);
+    // Reports queued together may be merged into the newest, which arrives last.
+    const auto states = test::realm_requests(*realm, kActionPlayerState);
+    ASSERT_FALSE(states.empty());
+    EXPECT_LE(states.size(), 5u);
+    EXPECT_EQ(states.back().packet.tile_y, 167);
     EXPECT_EQ(realm->violations.load(), 0);
 }
 
@@ -197,9 +201,8 @@ TEST(RealmServer, ARealmThatStopsAnsweringHoldsNothingUp) {
     const auto drained_at = Clock::now();
     EXPECT_TRUE(net_drain_incoming(*net).empty());
     EXPECT_LT(Clock::now() - drained_at, 50ms);
-    EXPECT_THAT(test::realm_log_text(*realm), testing::EndsWith("#1 PLAYER_STATE tile=(155, 164) dir=4\n"
-                                                                "#1 PLAYER_STATE tile=(155, 165) dir=4\n"
-                                                                "#1 PLAYER_STATE tile=(155, 166) dir=4\n"
+    // The earlier reports may have been merged into the newest before they were written.
+    EXPECT_THAT(test::realm_log_text(*realm), testing::EndsWith("#1 PLAYER_STATE tile=(155, 166) dir=4\n"
                                                                 "#1 PLAYER_ATTACK target=5001 damage=25 skill=0\n"
                                                                 "#1 LOOT_PICKUP loot=880001\n"));
     EXPECT_TRUE(net->connected->load()) << "silence alone is no lost connection";

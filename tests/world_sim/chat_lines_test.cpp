@@ -177,8 +177,10 @@ TEST(ChatRouting, ServerCommandsAreNotEchoedOnline) {
 // and entered), a typed line is not sent and does not look sent: one failure line shows it with
 // the reason, and no bubble or recently-sent entry appears.
 TEST(ChatRouting, ALineThatCannotBeSentIsShownAsNotSent) {
-    struct Case { const char* name; bool connected; uint32_t session; };
-    const Case cases[] = {{"connection down", false, 0}, {"a new session, not yet in the world", true, 1}};
+    struct Case { const char* name; bool connected; uint32_t session; bool silent; };
+    const Case cases[] = {{"connection down", false, 0, false},
+                          {"a new session, not yet in the world", true, 1, false},
+                          {"the realm silent on a request it answers", true, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WorldState w;
@@ -186,6 +188,7 @@ TEST(ChatRouting, ALineThatCannotBeSentIsShownAsNotSent) {
         w.local_player.name = "Aldric";
         w.net.connected->store(c.connected);
         w.net.sessions->store(c.session);
+        w.net.link->realm_silent.store(c.silent);
         std::vector<std::string> logged;
         set_log_sink([&](std::string_view line) { logged.emplace_back(line); });
         ws_send_chat_line(w, "NORMAL", "", "  anyone there?  ", {}, {});
@@ -232,6 +235,27 @@ TEST(ChatRouting, RecentlySentQueueKeepsSixteenWithinEightSeconds) {
     ws_send_chat_line(w, "party", "", "late", {}, {});
     ASSERT_EQ(w.recent_chat.size(), 1u);
     EXPECT_EQ(w.recent_chat.front().text, "late");
+}
+
+// A line the connection lost before writing it (queued when the connection went) is shown as not
+// sent once the world hears of it, and only once.
+TEST(ChatRouting, ALineTheConnectionLostBeforeWritingItIsShownAsNotSent) {
+    WorldState w;
+    auto sent = test::go_online(w);
+    {
+        std::lock_guard lock(w.net.link->mutex);
+        w.net.link->unsent_chat.push_back(UnsentChat{3, "lost line"});
+    }
+    std::vector<std::string> logged;
+    set_log_sink([&](std::string_view line) { logged.emplace_back(line); });
+    ws_note_unsent_chat(w);
+    ws_note_unsent_chat(w);
+    set_log_sink({});
+    ASSERT_EQ(w.message_log.size(), 1u);
+    EXPECT_EQ(w.message_log.back().kind, ChatLineKind::Failure);
+    EXPECT_EQ(w.message_log.back().text, std::string(kChatNotSentPrefix) + "lost line");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("[Chat] a line of 9 bytes was not sent"), std::string::npos) << logged[0];
 }
 
 }  // namespace

@@ -57,5 +57,20 @@ TEST_F(ConnectionNotice, StaysUpWhileARealmsConnectionIsDown) {
     EXPECT_FALSE(draw()) << "the realm answers again";
 }
 
+// While requests wait behind a slow connection the same plate stands, saying so; it goes when the
+// link is quick again.
+TEST_F(ConnectionNotice, StandsWhileTheConnectionIsSlow) {
+    test::OnlineClient client = test::make_online_client(true);
+    world->net = std::move(client.net);
+    world->net.cached_online = 1;
+    EXPECT_FALSE(draw());
+    world->net.link->uplink_slow.store(true);
+    const auto plate = draw();
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(plate->y, 108.0f);
+    world->net.link->uplink_slow.store(false);
+    EXPECT_FALSE(draw());
+}
+
 }  // namespace
 }  // namespace zo

@@ -1,0 +1,186 @@
+#include "net_protocol/support/relay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <random>
+#include <span>
+
+#include "platform/tcp_wait.h"
+
+namespace zo::test {
+
+using namespace std::chrono_literals;
+using RelayClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kRelayAcceptWait = 100ms;
+constexpr auto kRelayConnectWait = 2000ms;
+constexpr auto kRelaySliceWait = 1ms;  // each side is looked at this often while nothing moves
+constexpr size_t kRelayReadChunk = 16384;
+// What the kernel may keep for the relay before the sender has to wait (it doubles the figure).
+constexpr int kRelayReceiveBuffer = 2048;
+
+struct RelayChunk {
+    RelayClock::time_point due;
+    std::vector<uint8_t> bytes;
+    size_t done = 0;
+};
+
+// One direction of one connection: what was read and is not forwarded yet.
+struct RelayFlow {
+    RelayLink& link;
+    TcpSocket& from;
+    TcpSocket& to;
+    std::deque<RelayChunk> chunks;
+    RelayClock::time_point last_due{};
+    double tokens = 0.0;
+    RelayClock::time_point refilled = RelayClock::now();
+    bool ended = false;  // the sender closed its side, or the read failed
+    std::mt19937 random;
+};
+
+}  // namespace
+
+struct RelayConnection {
+    TcpSocket client;
+    TcpSocket server;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+namespace {
+
+// Reads what the link lets through now; false when the connection is to end.
+bool relay_read(RelayFlow& f, std::vector<uint8_t>& buffer) {
+    if (f.ended) return true;
+    const int rate = f.link.bytes_per_second.load();
+    size_t allowed = buffer.size();
+    if (rate > 0) {
+        const auto now = RelayClock::now();
+        const double dt = std::chrono::duration<double>(now - f.refilled).count();
+        f.refilled = now;
+        f.tokens = std::min(f.tokens + rate * dt, std::max(rate / 4.0, 16.0));
+        if (f.tokens < 1.0) return true;
+        allowed = std::min(allowed, static_cast<size_t>(f.tokens));
+    }
+    auto ready = tcp_wait_readable(f.from, kRelaySliceWait);
+    if (!ready) return false;
+    if (!*ready) return true;
+    auto n = tcp_read_some(f.from, std::span<uint8_t>(buffer.data(), allowed));
+    if (!n || *n == 0) {
+        f.ended = true;
+        return true;
+    }
+    if (rate > 0) f.tokens -= static_cast<double>(*n);
+    const int delay = std::max(f.link.delay_ms.load(), 0);
+    const int jitter = std::clamp(f.link.jitter_ms.load(), 0, delay);
+    const int late = jitter > 0 ? delay + std::uniform_int_distribution<int>(-jitter, jitter)(f.random) : delay;
+    const auto due = std::max(f.last_due, RelayClock::now() + std::chrono::milliseconds(late));
+    f.last_due = due;
+    f.chunks.push_back(RelayChunk{due, std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(*n)), 0});
+    return true;
+}
+
+// Forwards what is due, unless the link holds; false when the write failed.
+bool relay_forward(RelayFlow& f) {
+    if (f.link.hold.load()) return true;
+    const auto now = RelayClock::now();
+    while (!f.chunks.empty() && f.chunks.front().due <= now) {
+        RelayChunk& c = f.chunks.front();
+        size_t n = c.bytes.size() - c.done;
+        if (const int piece = f.link.max_piece.load(); piece > 0)
+            n = std::min(n, std::uniform_int_distribution<size_t>(1, static_cast<size_t>(piece))(f.random));
+        if (!tcp_write_all(f.to, std::span<const uint8_t>(c.bytes).subspan(c.done, n))) return false;
+        f.link.forwarded += n;
+        c.done += n;
+        if (c.done == c.bytes.size()) f.chunks.pop_front();
+    }
+    return true;
+}
+
+void relay_carry(Relay& relay, RelayConnection& c) {
+    const uint32_t generation = relay.reset_generation.load();
+    RelayFlow up{relay.up, c.client, c.server, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(7)};
+    RelayFlow down{relay.down, c.server, c.client, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(11)};
+    std::vector<uint8_t> buffer(kRelayReadChunk);
+    while (!relay.stop) {
+        if (relay.reset_generation.load() != generation) {
+            ++relay.resets;
+            tcp_abort(c.client);
+            tcp_abort(c.server);
+            c.done = true;
+            return;
+        }
+        if (!relay_forward(up) || !relay_forward(down)) break;
+        if (!relay_read(up, buffer) || !relay_read(down, buffer)) break;
+        // A side that closed ends the connection once what it sent before is through.
+        if ((up.ended && up.chunks.empty()) || (down.ended && down.chunks.empty())) break;
+    }
+    tcp_close(c.client);
+    tcp_close(c.server);
+    c.done = true;
+}
+
+void relay_accept_loop(Relay& relay) {
+    while (!relay.stop) {
+        auto client = tcp_accept(relay.listener, kRelayAcceptWait);
+        {
+            std::lock_guard lock(relay.mutex);
+            std::erase_if(relay.carried, [](std::unique_ptr<RelayConnection>& c) {
+                if (!c->done) return false;
+                c->thread.join();
+                return true;
+            });
+        }
+        if (!client) continue;
+        auto server = tcp_connect(relay.target, kRelayConnectWait);
+        if (!server) {
+            tcp_abort(*client);
+            continue;
+        }
+        for (TcpSocket* s : {&*client, &*server}) {
+            (void)tcp_set_nodelay(*s, true);
+            (void)tcp_set_send_timeout(*s, 5000ms);
+        }
+        ++relay.connections;
+        auto c = std::make_unique<RelayConnection>();
+        c->client = std::move(*client);
+        c->server = std::move(*server);
+        RelayConnection* raw = c.get();
+        c->thread = std::thread([&relay, raw] { relay_carry(relay, *raw); });
+        std::lock_guard lock(relay.mutex);
+        relay.carried.push_back(std::move(c));
+    }
+}
+
+}  // namespace
+
+Relay::~Relay() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+    for (auto& c : carried)
+        if (c->thread.joinable()) c->thread.join();
+}
+
+Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std::string& host) {
+    auto address = parse_numeric_socket_address(target);
+    if (!address) return make_error("relay: not a numeric address: " + target);
+    auto here = parse_numeric_socket_address(host + ":0");
+    if (!here) return make_error("relay: not a numeric host: " + host);
+    auto listener = tcp_listen_on(*here);
+    if (!listener) return forward_error(listener.error());
+    // Taken by every connection the listener accepts from now on.
+    if (auto set = tcp_set_receive_buffer(listener->socket, kRelayReceiveBuffer); !set) return forward_error(set.error());
+    auto relay = std::make_unique<Relay>();
+    relay->listener = std::move(*listener);
+    relay->target = *address;
+    relay->host = host;
+    relay->thread = std::thread([r = relay.get()] { relay_accept_loop(*r); });
+    return relay;
+}
+
+void relay_reset(Relay& relay) { ++relay.reset_generation; }
+
+}  // namespace zo::test

@@ -1,0 +1,61 @@
+// A relay for tests between a client and a server on 127.0.0.1: it carries each connection through
+// a link whose faults the test switches at any time, each direction on its own: a delay with
+// jitter, bytes forwarded in small pieces, a bandwidth cap, a hold (bytes read and kept, nothing
+// forwarded), and a reset of every connection it carries.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/result.h"
+#include "platform/tcp_socket.h"
+
+namespace zo::test {
+
+// One direction of the link. Bytes keep their order whatever the settings.
+struct RelayLink {
+    std::atomic<int> delay_ms{0};
+    std::atomic<int> jitter_ms{0};   // each piece of data is late by delay ± jitter
+    std::atomic<int> max_piece{0};   // > 0: forwarded in writes of 1 to this many bytes
+    // > 0: read at most this many bytes a second. The relay's receive buffer is small, so what
+    // waits stays with the sender, as behind a slow link.
+    std::atomic<int> bytes_per_second{0};
+    std::atomic<bool> hold{false};  // read and keep what arrives, forward nothing until released
+    std::atomic<uint64_t> forwarded{0};  // bytes written on, over every connection
+};
+
+struct RelayConnection;
+
+struct Relay {
+    TcpListener listener;
+    SocketAddress target;
+    RelayLink up;    // client to server
+    RelayLink down;  // server to client
+    std::atomic<bool> stop{false};
+    std::atomic<int> connections{0};  // connections taken so far
+    std::atomic<int> resets{0};       // connections ended by a reset
+    std::atomic<uint32_t> reset_generation{0};
+    std::mutex mutex;
+    std::vector<std::unique_ptr<RelayConnection>> carried;
+    std::thread thread;
+
+    std::string host = "127.0.0.1";
+    std::string address() const { return host + ":" + std::to_string(listener.port); }
+    ~Relay();
+};
+
+// Listens on a free port of `host` (an IPv4 address of this machine) and carries every connection
+// to `target` ("a.b.c.d:port").
+Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std::string& host = "127.0.0.1");
+
+// Resets every connection the relay carries now (both ends get a reset, not a close); later
+// connections are carried as before.
+void relay_reset(Relay& relay);
+
+}  // namespace zo::test
