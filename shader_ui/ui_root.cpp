@@ -441,13 +441,13 @@ void draw_game_screen(Frame& f, float w, float h) {
 
 void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end) {
     end = std::min(end, quads.size());
-    const UiRect tracker = ui.quest_tracker_hidden ? UiRect{} : ui.quest_tracker.rect;
+    // The windows and menus, and the bar's console, which the plates pass behind. The HUD's other
+    // panels (the quest tracker, the banners) are not among them: a plate at their edge stays, as
+    // it did before, or the realm's monsters would lose their plates near the tracker.
     const auto covered = [&](const UiRect& r) {
-        const auto any = [&](const std::vector<UiRect>& list) {
-            return std::any_of(list.begin(), list.end(), [&](const UiRect& c) { return rects_overlap(r, c); });
-        };
-        return rects_overlap(r, ui.hud_console_rect) || rects_overlap(r, tracker) || any(ui.over_hud_rects) ||
-               any(ui.blocker_rects);
+        return rects_overlap(r, ui.hud_console_rect) ||
+               std::any_of(ui.over_hud_rects.begin(), ui.over_hud_rects.end(),
+                           [&](const UiRect& c) { return rects_overlap(r, c); });
     };
     // A plate is its quads drawn one after another close together (the name's glyphs, the bar and
     // its numbers): it goes whole, so that no piece of a name is left beside a window.

@@ -26,7 +26,7 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
 
 // Drops the quads [first, end) of the world's UI (name plates and life bars, bubbles, labels,
 // combat texts), drawn before the interface, that reach under it as this frame drew it: the
-// windows, menus and chat over the HUD, the HUD's console, tracker and blockers. The frosted
+// windows, menus and chat over the HUD, and the HUD's console. The frosted
 // windows show what lies beneath them, and the world's UI must not be part of it.
 void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end);
 
