@@ -114,6 +114,22 @@ struct ClientOnline : ClientPlay {
         EXPECT_EQ(realm->violations.load(), 0) << server_log();
     }
 
+    // Walks to where the online play case finds the realm's spiders clear of the HUD's panels.
+    void walk_to_the_spiders() {
+        using namespace at720;
+        const auto states = test::realm_requests(*realm, kActionPlayerState);
+        ASSERT_FALSE(states.empty()) << "the hero reports its state while it stands";
+        const test::RealmRequest last_report = states.back();
+        click(900, 250);
+        ASSERT_TRUE(wait_request(
+            kActionPlayerState, kReactBound,
+            [&](const ClientPacket& p) {
+                return p.tile_x != last_report.packet.tile_x || p.tile_y != last_report.packet.tile_y;
+            },
+            last_report));
+        ASSERT_TRUE(wait_standing()) << server_log();
+    }
+
     // Waits for a request `match` accepts; with `after`, only one the realm received after it.
     std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
                                                    const std::function<bool(const ClientPacket&)>& match = {},

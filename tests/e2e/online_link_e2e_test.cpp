@@ -75,16 +75,8 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
     using namespace at720;
     launch_online();
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    // Where the outage case finds the realm's spiders clear of the HUD's panels.
-    const auto states = test::realm_requests(*realm, kActionPlayerState);
-    ASSERT_FALSE(states.empty()) << "the hero reports its state while it stands";
-    const test::RealmRequest last_report = states.back();
-    click(900, 250);
-    ASSERT_TRUE(wait_request(
-        kActionPlayerState, kReactBound,
-        [&](const ClientPacket& p) { return p.tile_x != last_report.packet.tile_x || p.tile_y != last_report.packet.tile_y; },
-        last_report));
-    ASSERT_TRUE(wait_standing()) << server_log();
+    walk_to_the_spiders();
+    if (HasFatalFailure()) return;
     auto seen = wait_for_screen(
         "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
     ASSERT_TRUE(seen) << server_log();
