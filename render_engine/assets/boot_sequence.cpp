@@ -124,7 +124,8 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     };
     e.pipelines = in.world_pipelines_in_background
                       ? build_account_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress,
-                                                std::move(in.world_pipelines_gate), ui_looks)
+                                                std::move(in.world_pipelines_gate), ui_looks,
+                                                /*hold_until_sign_in=*/true)
                       : build_boot_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress);
     if (stop_requested()) return stopped();
     report(progress, 1, 525, "Loading character & creature skeletons...");

@@ -118,6 +118,9 @@ struct WorldPipelineBuild {
     std::atomic<bool> sets_done{false};  // the sets are made; the variants may still be building
     bool sets_taken = false;             // the drawing thread's: the block holds the sets
     std::atomic<bool> ended{false};
+    // A held build waits before its first set until the player signs in (or a frame, a join or a
+    // stop needs it): the login form draws none of it.
+    bool held = false;  // under end_mutex
     std::mutex end_mutex;  // with `end_signal`: waits for `sets_done` or `ended`, a stop's with a time limit
     std::condition_variable end_signal;
     std::chrono::steady_clock::time_point started;
@@ -215,10 +218,26 @@ std::optional<VariantBuildRequest> close_variant_requests(WorldPipelineBuild& b)
     return std::exchange(b.variants_wanted, std::nullopt);
 }
 
+void release_build_hold(WorldPipelineBuild& b) {
+    {
+        std::lock_guard lock(b.end_mutex);
+        b.held = false;
+    }
+    b.end_signal.notify_all();
+}
+
 void run_world_pipeline_build(WorldPipelineBuild& b) {
     // The build's own thread (or the boot's, when none started) gives way to the frames.
     const FrameYield::Scope yielding(&b.yield);
+    {
+        std::unique_lock lock(b.end_mutex);
+        b.end_signal.wait(lock, [&b] { return !b.held; });
+    }
+    b.started = std::chrono::steady_clock::now();
     try {
+        // A build made again at the login form compiles its modules once it begins, not there.
+        if (b.modules.empty() && !pipeline_stop_requested(&b.cancel))
+            b.modules = compile_boot_shader_modules(b.device, nullptr);
         if (b.gate) b.gate(b.cancel);
         // The count the world entry shows while it waits for the sets.
         const bool stopped = build_later_sets(b, [&b] { b.made.fetch_add(1); }, &b.cancel);
@@ -259,6 +278,7 @@ namespace {
 
 void request_world_stop(WorldPipelineBuild& b) {
     b.cancel.store(1);
+    release_build_hold(b);  // a held build ends without building
     // No compile starts after the request (a build waiting for its turn hears it at once); the one
     // in flight is waited for, the device outliving it.
     b.yield.stop_yielding();
@@ -422,15 +442,16 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
 
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate,
-                                        const AlongsideFirstSet& alongside) {
+                                        const AlongsideFirstSet& alongside, bool hold_until_sign_in) {
     return build_account_pipelines_in(device, surface_format, sample_count, progress, pso_cache_dir(),
-                                      std::move(gate), alongside);
+                                      std::move(gate), alongside, hold_until_sign_in);
 }
 
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
-                                           WorldPipelineGate gate, const AlongsideFirstSet& alongside) {
+                                           WorldPipelineGate gate, const AlongsideFirstSet& alongside,
+                                           bool hold_until_sign_in) {
     // The bar and its text count what the boot waits for: the account screens' member.
     PipelineProgress counter;
     counter.total = kVfxUiAccountSlots.size();
@@ -440,10 +461,12 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
     if (!b) return std::move(block);
     b->gate = std::move(gate);
     b->started = std::chrono::steady_clock::now();
-    log_line("Render", fmt::format("Account screens' pipelines ready in {} ms ({}); the other {} build behind them",
+    b->held = hold_until_sign_in;
+    log_line("Render", fmt::format("Account screens' pipelines ready in {} ms ({}); the other {} build {}",
                                    std::chrono::duration_cast<std::chrono::milliseconds>(b->started - asked).count(),
                                    describe_pipeline_cache_warmth(b->cache),
-                                   kEnginePipelineCount - kVfxUiAccountSlots.size()));
+                                   kEnginePipelineCount - kVfxUiAccountSlots.size(),
+                                   hold_until_sign_in ? "once the player signs in" : "behind them"));
     // The thread shares the build with the block: a block dropped without a join still finds it.
     auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
         // At the drawing thread's priority: what keeps the screens' frames is that the build yields
@@ -455,6 +478,7 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
     if (!thread) {
         log_line("Render", "world pipeline thread not started; building here: " + error_text(thread.error()));
         b->yield.stop_yielding();  // the boot itself waits for it
+        b->held = false;
         run_world_pipeline_build(*b);
         block.world_build = b;
         if (b->fault) raise_internal_fault(*std::move(b->fault));
@@ -479,6 +503,7 @@ Status join_world_pipelines(EnginePipelines& block) {
     const std::shared_ptr<WorldPipelineBuild> b = std::move(block.world_build);
     const auto asked = std::chrono::steady_clock::now();
     b->yield.stop_yielding();
+    release_build_hold(*b);
     join_thread(b->thread);
     const auto joined = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
@@ -509,6 +534,7 @@ Status take_world_sets(EnginePipelines& block, bool wait) {
     };
     if (wait) {
         b.yield.stop_yielding();
+        release_build_hold(b);
         std::unique_lock lock(b.end_mutex);
         b.end_signal.wait(lock, done);
     } else if (!done()) {
@@ -521,7 +547,19 @@ Status take_world_sets(EnginePipelines& block, bool wait) {
 }
 
 void hurry_world_pipelines(EnginePipelines& block) {
-    if (block.world_build) block.world_build->yield.stop_yielding();
+    if (!block.world_build) return;
+    release_build_hold(*block.world_build);
+    block.world_build->yield.stop_yielding();
+}
+
+void start_world_pipelines(EnginePipelines& block) {
+    if (block.world_build) release_build_hold(*block.world_build);
+}
+
+bool world_pipelines_held(const EnginePipelines& block) {
+    if (!block.world_build) return false;
+    std::lock_guard lock(block.world_build->end_mutex);
+    return block.world_build->held;
 }
 
 WorldBuildCount world_pipelines_made(const EnginePipelines& block) {
@@ -993,6 +1031,63 @@ void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surfac
     rebuild_pipelines_for_format(engine.pipelines, device, surface_format, sample_count);
     refresh_post_variants(engine.pipelines, engine.render_config, surface_format);
     refresh_hud_looks(engine.pipelines, surface_format, cpu_tier_glass_without_blur(engine.render_config));
+}
+
+}  // namespace zo
+
+namespace zo {
+
+void release_world_sets(EngineState& engine) {
+    EnginePipelines& block = engine.pipelines;
+    if (!block.device || world_pipelines_held(block)) return;
+    const auto built = [&block] {
+        for (const VariantSetView& set : variant_sets(block))
+            if (live_variants(set) > 0) return true;
+        return live_count(world_pipeline_members(block.world)) + live_count(skill_pipeline_members(block.skill)) +
+                   live_count(atmosphere_pipeline_members(block.atmosphere)) >
+               0;
+    };
+    if (!block.world_build && !built()) return;  // a boot that built no world sets (tools, tests)
+    // The next sign-in's build, held; without its thread the sets stay, as they are.
+    auto b = std::make_shared<WorldPipelineBuild>();
+    b->device = block.device;
+    b->sample_count = engine.render_config.msaa_samples;
+    b->surface_format = engine.surface_format;
+    b->vfx_ui_rest = true;
+    b->held = true;
+    b->started = std::chrono::steady_clock::now();
+    auto thread = spawn_named_thread("zo-world-pso", 0, [b] { run_world_pipeline_build(*b); });
+    if (!thread) {
+        log_line("Render", "world pipeline thread not started; the world's pipelines stay: " +
+                               error_text(thread.error()));
+        return;
+    }
+    b->thread = std::move(*thread);
+    // The frames still on the device may draw with them.
+    gpu::device_wait_idle(block.device);
+    stop_world_pipelines(block);
+    for (const VariantSetView& set : variant_sets(block)) release_variant_view(block.device, set);
+    for (size_t slot : kVfxUiLaterSlots) {
+        gpu::RenderPipeline& p = vfx_ui_member_of_slot(block.vfx_ui, slot);
+        if (p) gpu::release(block.device, p);
+        p = {};
+    }
+    const auto drop = [&block](auto members) {
+        for (auto* p : members) {
+            if (*p) gpu::release(block.device, *p);
+            *p = {};
+        }
+    };
+    drop(world_pipeline_members(block.world));
+    drop(skill_pipeline_members(block.skill));
+    drop(atmosphere_pipeline_members(block.atmosphere));
+    // Made on the drawing thread while the build is held (it reads nothing of them until it begins).
+    b->layouts = make_pipeline_layouts(block.device, block.bind_group_layouts);
+    b->cache = load_pipeline_cache_in(block.device, block.cache_folder);
+    block.world_build = std::move(b);
+    build_world_variants(engine);
+    log_line("Render", "World pipelines released at the login form; " +
+                           describe_pipeline_sets(pipeline_set_counts(block)));
 }
 
 }  // namespace zo

@@ -104,13 +104,25 @@ using AlongsideFirstSet = std::function<void(EnginePipelines& block)>;
 // between frames, until a frame or a stop waits for them), and returns; the block's `world_build` holds them until
 // joined. The pipeline-cache line is logged when that build ends. A thread that cannot start
 // builds them here instead. The loading screen's count is of the UI pipeline alone ("(1/1)").
+// `hold_until_sign_in`: the thread waits before its first set until start_world_pipelines (the
+// player signs in), a frame hurries it, or a join or a stop: the login form keeps none of it.
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {},
-                                        const AlongsideFirstSet& alongside = {});
+                                        const AlongsideFirstSet& alongside = {}, bool hold_until_sign_in = false);
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
-                                           WorldPipelineGate gate = {}, const AlongsideFirstSet& alongside = {});
+                                           WorldPipelineGate gate = {}, const AlongsideFirstSet& alongside = {},
+                                           bool hold_until_sign_in = false);
+// Lets a held background build begin; nothing to do without one or once begun.
+void start_world_pipelines(EnginePipelines& block);
+// Whether a background build still waits to begin.
+bool world_pipelines_held(const EnginePipelines& block);
+// The account screens are back at the login form: what only the world draws (the vfx/UI members
+// besides the UI pipeline, the world, skill and atmosphere sets and the variants) is released once
+// the device is idle, a build still running is stopped, and a new held build waits for the next
+// sign-in. Nothing to do while a held build waits, or before the boot's build exists.
+void release_world_sets(EngineState& engine);
 // The post-chain and ground variants a world frame draws with, for the configuration in force.
 struct VariantBuildRequest {
     RenderConfig config;

@@ -53,7 +53,7 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
         }
         ASSERT_TRUE(wait_for_loading_screen(60s)) << "no loading screen\n" << log();
         if (phase == Phase::LoadingScreen) return;
-        // The account screens come up while the world's pipelines still build on their own thread.
+        // The account screens come up with the world's pipelines held on their own thread until a sign-in.
         ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale)) << log();
     }
 
@@ -92,7 +92,7 @@ TEST_P(ClientStop, EndsWithStatusZeroNoReportAndAFreeLock) {
     if (c.phase == Phase::AccountScreens) launch_prefix = one_core_prefix();
     launch();
     ASSERT_NO_FATAL_FAILURE(reach(c.phase));
-    // The join logs when the world's sets are taken: not yet, so the stop meets the build running.
+    // The join logs when the world's sets are taken: not yet, so the stop meets the build held.
     const bool world_sets_building = !log_has("World pipelines built in the background");
     ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(c.signal));
     if (c.phase == Phase::AccountScreens) {

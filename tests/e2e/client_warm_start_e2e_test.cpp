@@ -50,7 +50,7 @@ std::optional<Reveal> login_reveal(const std::string& log) {
 constexpr Box kLoginExit{1108, 660, 1256, 696};
 
 struct ClientWarmStart : ClientPlay {
-    // One start up to the account screens and the end of the world's pipeline build, then a quit at
+    // One start up to the account screens, then a quit at
     // the login form: by Escape, or (`exit_button`) by its EXIT GAME.
     std::string start_to_account_screens(bool exit_button) {
         // The driver's shader cache under this test's HOME, whatever the caller's environment says.
@@ -61,12 +61,9 @@ struct ClientWarmStart : ClientPlay {
         EXPECT_TRUE(wait_until([&] { return log_has("login form drawn whole"); }, 60s * kTimeScale))
             << "the login form was never drawn whole\n"
             << log();
-        // The world's pipelines build behind the account screens and write the cache as they end; a
-        // quit before that stops the process without them, and the cache keeps what it had (a quit
-        // during that build is the stop cases' business).
-        EXPECT_TRUE(wait_until([&] { return log_has("[PipelineCache]"); }, 240s * kTimeScale))
-            << "the world's pipeline build never ended\n"
-            << log();
+        // The world's pipelines wait for a sign-in that never comes: the quit ends their held
+        // build, which writes the cache with what the account screens' pipelines compiled.
+        EXPECT_FALSE(log_has("[PipelineCache]")) << "the cache written before any sign-in\n" << log();
         EXPECT_TRUE(wait_for_screen(
             "login_form", [](const Rgb8Image& s) { return count_pixels(s, at720::kSignIn, gold) >= 11000; },
             kReactBound));

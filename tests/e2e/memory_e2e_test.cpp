@@ -166,16 +166,20 @@ TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
     ASSERT_TRUE(wait_for_screen("memory_login_form",
                                 [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
                                 kReactBound));
-    // The world's pipelines build behind the login form; the pipeline cache is saved after their
-    // first sets, long before the variants end, so the reading waits for the build's own line.
-    const bool built = wait_until([&] { return log_has("World pipelines built in the background"); }, 30min);
-    EXPECT_TRUE(built) << "the world's pipeline build never ended\n" << log();
-    const Reading login = read_memory(pid, "login form, pipeline build ended");
+    // The world's pipelines wait for the sign-in: the login form holds none of them, and no build
+    // of them runs behind it.
+    EXPECT_TRUE(wait_until([&] { return log_has("[GPU] memory at the account screens"); }, kReactBound)) << log();
+    const Reading login = read_memory(pid, "login form, world sets not built");
+    EXPECT_FALSE(log_has("World pipelines built in the background")) << log();
 
     const auto world = play_into_world("player1", "secret1", "Aldric");
     ASSERT_TRUE(world);
     EXPECT_TRUE(wait_until([&] { return log_has("[GPU] memory at the world's first frame"); }, kReactBound)) << log();
     const Reading first = read_memory(pid, "world, first frame");
+    // Begun at the sign-in, the build ends in the world at the latest.
+    EXPECT_TRUE(wait_until([&] { return log_has("World pipelines built in the background"); }, 30min))
+        << "the world's pipeline build never ended\n"
+        << log();
 
     // The hero walks back and forth over the town's ground; a reading each minute.
     std::vector<Reading> soak;

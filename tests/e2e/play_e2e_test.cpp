@@ -59,7 +59,10 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
         const size_t at = lines.empty() ? std::string::npos : lines[0].find("pipelines by set: vfx/UI ");
         return at == std::string::npos ? std::string() : lines[0].substr(at);
     };
-    EXPECT_FALSE(sets_at("at the account screens").empty()) << log();
+    const std::string account_sets = sets_at("at the account screens");
+    EXPECT_FALSE(account_sets.empty()) << log();
+    // The login form holds none of the world's: they wait for the sign-in.
+    EXPECT_NE(account_sets.find(", world 0, skill 0, atmosphere 0,"), std::string::npos) << account_sets;
     const std::string world_sets = sets_at("at the world's first frame");
     const size_t world_at = world_sets.find(", world ");
     ASSERT_NE(world_at, std::string::npos) << log();

@@ -24,6 +24,7 @@
 #include "render_engine/engine/world_residency.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/emotes_ui/emote_catalog.h"
 #include "shader_ui/panels/npc_dialog_router.h"
@@ -317,8 +318,27 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     // are taken as soon as made; the variants build on behind. A build that ended is taken at once,
     // so its fault is not kept.
     EnginePipelines& pipelines = engine.pipelines;
+    // Back at the login form (a log out, a refused sign-in): what only the world draws goes until
+    // the next sign-in, and the driver's share of it with it.
+    if (ui.auth.on_account_screens && !ui.auth.logged_in && ui.auth.pending_login == kPendingLoginNone &&
+        !world_pipelines_held(pipelines)) {
+        const uint64_t before = process_memory().resident;
+        release_world_sets(engine);
+        if (world_pipelines_held(pipelines)) {
+            gpu::trim_device_memory(engine.device);
+            return_free_heap_memory();
+            const uint64_t after = process_memory().resident;
+            log_line("ClientApp", fmt::format("world pipelines released at the login form: resident {:.1f} -> {:.1f} MiB",
+                                              static_cast<double>(before) / (1 << 20),
+                                              static_cast<double>(after) / (1 << 20)));
+        }
+    }
     if (world_pipelines_pending(pipelines)) {
         const bool entering = !ui.auth.on_account_screens;
+        // Held behind the login form, which draws none of it: begun as the sign-in is sent (or
+        // the offline flow signs in), so the character list gives it its time before ENTER WORLD.
+        if (entering || ui.auth.logged_in || ui.auth.pending_login != kPendingLoginNone)
+            start_world_pipelines(pipelines);
         if (entering) hurry_world_pipelines(pipelines);
         const Status taken = world_pipelines_built(pipelines)          ? join_world_pipelines(pipelines)
                              : entering || ui.auth.logged_in ? take_world_sets(pipelines, false)

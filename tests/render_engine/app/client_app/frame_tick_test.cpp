@@ -27,6 +27,7 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "world_sim/camera.h"
 #include "world_sim/hero/movement.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
@@ -907,6 +908,48 @@ TEST_F(TickFixture, NoScreenWaitsForTheWorldSetsStillBuilding) {
     tick();
     EXPECT_EQ(engine().frame_index, frames + 1) << "the world is drawn once its sets are in";
     ASSERT_TRUE(join_world_pipelines(engine().pipelines));
+    release_engine_pipelines(engine().pipelines);
+}
+
+// The client's build is held behind the login form, which draws none of it: login frames leave
+// it unbegun (no world set in the block), the sign-in sent begins it, the sets come in while the
+// account screens are still up, and a return to the login form releases them until the next one.
+TEST_F(TickFixture, TheWorldSetsComeWithTheSignInAndGoAtTheLoginForm) {
+    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
+                                                    std::nullopt, {}, {}, /*hold_until_sign_in=*/true);
+    ASSERT_TRUE(world_pipelines_pending(engine().pipelines));
+    engine().ui.auth.on_account_screens = true;
+    engine().ui.auth.logged_in = false;
+    engine().ui.auth.pending_login = kPendingLoginNone;
+    const auto world_count = [&] { return pipeline_set_counts(engine().pipelines).sets[1].count; };
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_TRUE(world_pipelines_held(engine().pipelines));
+    EXPECT_EQ(world_count(), 0u);
+    EXPECT_EQ(world_pipelines_made(engine().pipelines).made, 0u) << "built behind the login form";
+
+    // Signed in twice: the second after a log out released the first's sets.
+    for (const char* round : {"the first sign-in", "the sign-in after a log out"}) {
+        SCOPED_TRACE(round);
+        engine().ui.auth.pending_login = 0;  // the sign-in sent
+        tick();
+        EXPECT_FALSE(world_pipelines_held(engine().pipelines));
+        engine().ui.auth.pending_login = kPendingLoginNone;
+        engine().ui.auth.logged_in = true;  // the answer came: the character list
+        const auto give_up = std::chrono::steady_clock::now() + 60s;
+        while (world_pipelines_pending(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+        ASSERT_FALSE(world_pipelines_pending(engine().pipelines)) << "the build never ended";
+        EXPECT_GT(world_count(), 0u);
+
+        // Back at the login form: released, and a new build held for the next sign-in.
+        engine().ui.auth.logged_in = false;
+        tick();
+        EXPECT_TRUE(world_pipelines_held(engine().pipelines));
+        const PipelineSetCounts counts = pipeline_set_counts(engine().pipelines);
+        EXPECT_EQ(counts.sets[0].count, kVfxUiAccountSlots.size()) << "more of the vfx/UI set than the UI pipeline";
+        for (size_t i = 1; i < counts.sets.size() - 1; ++i) EXPECT_EQ(counts.sets[i].count, 0u) << counts.sets[i].name;
+        tick();
+        EXPECT_TRUE(world_pipelines_held(engine().pipelines)) << "the login form's frames build nothing";
+    }
     release_engine_pipelines(engine().pipelines);
 }
 
