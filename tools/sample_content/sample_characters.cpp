@@ -43,6 +43,9 @@ const ClassRow kClasses[] = {
 
 constexpr std::array<const char*, 5> kParts = {"Helm", "Armor", "Pants", "Gloves", "Boots"};
 constexpr std::array<const char*, 3> kBaseSets = {"Tier1Base", "Tier2Base", "Tier3Base"};
+// The showcase sets and the loose worn pieces are rounded, so their upgrade glow runs in bands over
+// each plate (MeshBuilder::round_steps).
+constexpr int kGearRoundSteps = 8;
 
 enum : uint16_t {
     kPelvis = 1, kSpine1 = 3, kSpine2 = 4, kNeck = 5, kLThigh = 8, kLCalf = 9, kLFoot = 10,
@@ -57,10 +60,12 @@ void limb(MeshBuilder& b, const std::vector<glm::vec3>& rest, uint16_t bone, uin
     b.tapered(mid, {thick, half_len, thick}, {1.1f, 1.1f}, bone);
 }
 
-// One slot of a body: `grow` thickens it (armour over the bare body), `slim` narrows a female body.
-MeshBuilder body_part(const OxRig& rig, std::string_view part, float grow, float slim) {
+// One slot of a body: `grow` thickens it (armour over the bare body), `slim` narrows a female body;
+// `round_steps` above 0 rounds its boxes (MeshBuilder).
+MeshBuilder body_part(const OxRig& rig, std::string_view part, float grow, float slim, int round_steps = 0) {
     const auto rest = rest_positions(rig);
     MeshBuilder b;
+    b.round_steps = round_steps;
     if (part == "Helm") {
         b.box(rest[kHead] + glm::vec3(0, 0.11f, 0.01f), glm::vec3(0.1f * slim, 0.12f, 0.11f) + grow, kHead);
         b.box(rest[kNeck] + glm::vec3(0, 0.04f, 0), glm::vec3(0.05f, 0.05f, 0.05f) + grow * 0.5f, kNeck);
@@ -430,8 +435,8 @@ MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
             b.box({0.0f, 0.0f, 0.0f}, {0.02f, 0.75f, 0.02f}, 0);
             b.tapered({0.0f, 0.8f, 0.0f}, {0.05f, 0.06f, 0.05f}, {0.5f, 0.5f}, 0);
             break;
-        case Shape3d::Helm: return body_part(rig, "Helm", 0.015f, 1.0f);
-        case Shape3d::Armor: return body_part(rig, "Armor", 0.015f, 1.0f);
+        case Shape3d::Helm: return body_part(rig, "Helm", 0.015f, 1.0f, kGearRoundSteps);
+        case Shape3d::Armor: return body_part(rig, "Armor", 0.015f, 1.0f, kGearRoundSteps);
         case Shape3d::Potion:
             b.tapered({0.0f, 0.0f, 0.0f}, {0.06f, 0.07f, 0.06f}, {0.7f, 0.7f}, 0);
             b.box({0.0f, 0.1f, 0.0f}, {0.02f, 0.035f, 0.02f}, 0);
@@ -551,8 +556,8 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         else out.push_back({tex, wing ? feather_png(seed, colour) : colour_png(seed, colour), false});
     }
 
-    // The showcase sets, a little thicker than the starting ones; a part the loose items above
-    // already made is kept.
+    // The showcase sets, a little thicker than the starting ones and rounded; a part the loose items
+    // above already made is kept.
     for (const ShowcaseSet& set : kShowcaseSets) {
         const std::string stem = fmt::format("items/armor_sets/{0}/{0}", set.code);
         add_gear_textures(out, stem, seed, set.plate);
@@ -560,7 +565,7 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         for (const char* part : kParts) {
             const std::string path = showcase_part_path(set, part);
             if (std::any_of(out.begin(), out.end(), [&](const PackFile& f) { return f.path == path; })) continue;
-            const OxMesh mesh = finish_mesh(body_part(rig, part, 0.022f, slim), fmt::format("{}{}", set.code, part),
+            const OxMesh mesh = finish_mesh(body_part(rig, part, 0.022f, slim, kGearRoundSteps), fmt::format("{}{}", set.code, part),
                                             plated_material(set.code, stem), &rig);
             if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
         }

@@ -179,7 +179,11 @@ Model worm(const CreatureRow& c) {
     return m;
 }
 
-Model biped(const CreatureRow& c) {
+// Townsfolk are rounded (MeshBuilder::round_steps): the hover glow that marks the NPC under the
+// pointer is a rim over its curved silhouette, which a flat box face never shows.
+constexpr int kTownsfolkRoundSteps = 4;
+
+Model biped(const CreatureRow& c, int round_steps = 0) {
     const float s = c.size;
     const std::vector<BoneSpec> bones = {
         {"Root", -1, {0, 0, 0}},           {"Pelvis", 0, {0, 0.9f * s, 0}},       {"Chest", 1, {0, 0.3f * s, 0}},
@@ -188,6 +192,7 @@ Model biped(const CreatureRow& c) {
         {"L_Shin", 8, {0, -0.42f * s, 0}}, {"R_Leg", 1, {-0.1f * s, -0.05f * s, 0}}, {"R_Shin", 10, {0, -0.42f * s, 0}},
     };
     Model m{rig_from_bones(c.code, bones), {}};
+    m.mesh.round_steps = round_steps;
     const auto rest = rest_positions(m.rig);
     m.mesh.box(rest[1] + glm::vec3(0, 0.05f * s, 0), glm::vec3(0.16f, 0.1f, 0.1f) * s, 1);
     m.mesh.tapered(rest[2] + glm::vec3(0, 0.05f * s, 0), glm::vec3(0.2f, 0.2f, 0.12f) * s, {1.15f, 1.0f}, 2);
@@ -207,7 +212,9 @@ Model biped(const CreatureRow& c) {
 Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_view kind) {
     std::vector<PackFile> out;
     const auto add = [&](const CreatureRow& c) -> Status {
-        Model m = c.body == Body::Legged ? legged(c) : c.body == Body::Worm ? worm(c) : biped(c);
+        Model m = c.body == Body::Legged ? legged(c)
+                  : c.body == Body::Worm   ? worm(c)
+                                           : biped(c, kind == "npcs" ? kTownsfolkRoundSteps : 0);
         const std::string folder = fmt::format("{}/Varneth/{}", kind, c.code);
         const std::string tex = fmt::format("{}/{}.png", folder, c.code);
         out.push_back({tex, colour_png(seed + static_cast<uint64_t>(c.id), c.colour), false});
