@@ -264,12 +264,14 @@ TEST(SampleContent, CatalogHoldsTheGearTheCaptureShotsWear) {
     auto has = [](const auto& list, std::string_view code) {
         return std::any_of(list.begin(), list.end(), [&](const auto& d) { return d.code == code; });
     };
-    for (const char* code : {"BlackDragon", "DarkPhoenix", "Plate", "DragonKnight", "DarkSoul", "RedWing"})
+    for (const char* code : {"BlackDragon", "DarkPhoenix", "Plate", "DragonKnight", "DarkSoul", "RedWing", "SylphidRay",
+                             "Sphinx", "VenomMist", "Scale"})
         EXPECT_TRUE(has(cat.armor_sets, code)) << code;
-    for (const char* code :
-         {"DualKnightBlades", "DualBoneBlades", "DualLightingSwords", "BoneBlade", "Daybreak", "GrandViperStaff"})
+    for (const char* code : {"DualKnightBlades", "DualBoneBlades", "DualLightingSwords", "BoneBlade", "Daybreak",
+                             "GrandViperStaff", "SylphWindBow", "AngelicStaff", "MorghastStaff", "LightingSword"})
         EXPECT_TRUE(has(cat.weapons, code)) << code;
-    for (const char* code : {"WingOfStorm", "WingsOfDragon", "WingsOfEternal", "WingsOfDimension"})
+    for (const char* code :
+         {"WingOfStorm", "WingsOfDragon", "WingsOfEternal", "WingsOfDimension", "WingOfIllusion", "WingOfEternal"})
         EXPECT_TRUE(has(cat.wings, code)) << code;
     EXPECT_TRUE(has(cat.offhands, "DragonSlayerShield"));
     // Each set glows in colours of its own, not the format's default pair.

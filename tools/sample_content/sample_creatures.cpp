@@ -181,7 +181,7 @@ Model worm(const CreatureRow& c) {
 
 // Townsfolk are rounded (MeshBuilder::round_steps): the hover glow that marks the NPC under the
 // pointer is a rim over its curved silhouette, which a flat box face never shows.
-constexpr int kTownsfolkRoundSteps = 4;
+constexpr int kTownsfolkRoundSteps = 3;
 
 Model biped(const CreatureRow& c, int round_steps = 0) {
     const float s = c.size;
