@@ -754,12 +754,14 @@ TEST(SampleContent, ShowcaseGearAndTownsfolkAreRoundedWithOutwardNormals) {
     struct Case {
         const char* path;
         bool rounded;
+        bool piece_per_bone = true;  // else the outward test is left to the winding
     };
     const Case cases[] = {
         {"items/armor_sets/BlackDragon/BlackDragonArmor.oxmesh", true},
         {"items/armor_sets/DarkSoul/DarkSoulHelm.oxmesh", true},
         {"items/armor_sets/Plate/PlatePants.oxmesh", true},
         {"items/armor_sets/DragonKnight/DragonKnightHelm.oxmesh", true},  // a loose worn piece
+        {"items/weapons/swords/KnightBlade/KnightBlade.oxmesh", true, false},  // the dual blades' mesh
         {"npcs/Varneth/VaultKeeper/VaultKeeper.oxmesh", true},
         {"items/armor_sets/DarkKnightNovice/DarkKnightNovice_Armor.oxmesh", false},
     };
@@ -783,6 +785,7 @@ TEST(SampleContent, ShowcaseGearAndTownsfolkAreRoundedWithOutwardNormals) {
         }
         EXPECT_LT(on_axis * 5, mesh.vertices.size()) << on_axis << " of " << mesh.vertices.size() << " on an axis";
         for (const OxMeshVertex& v : mesh.vertices) {
+            if (!c.piece_per_bone) break;
             const auto& [sum, count] = pieces[v.joints[0]];
             ASSERT_GT(glm::dot(v.normal, v.pos - sum / count), 0.0f) << "bone " << v.joints[0];
         }

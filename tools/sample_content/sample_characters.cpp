@@ -43,8 +43,8 @@ const ClassRow kClasses[] = {
 
 constexpr std::array<const char*, 5> kParts = {"Helm", "Armor", "Pants", "Gloves", "Boots"};
 constexpr std::array<const char*, 3> kBaseSets = {"Tier1Base", "Tier2Base", "Tier3Base"};
-// The showcase sets and the loose worn pieces are rounded, so their upgrade glow runs in bands over
-// each plate (MeshBuilder::round_steps).
+// The showcase sets and the loose worn and held pieces are rounded, so their upgrade glow runs in
+// bands over each plate (MeshBuilder::round_steps).
 constexpr int kGearRoundSteps = 6;
 
 enum : uint16_t {
@@ -429,6 +429,8 @@ glm::mat3 turn_y(float angle) { return glm::mat3(glm::rotate(glm::mat4(1.0f), an
 
 MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
     MeshBuilder b;
+    // The plated pieces the heroes hold glow as their armour does.
+    if (shape == Shape3d::Sword || shape == Shape3d::Shield || shape == Shape3d::Staff) b.round_steps = kGearRoundSteps;
     switch (shape) {
         case Shape3d::Sword:
             b.box({0.0f, 0.05f, 0.0f}, {0.015f, 0.06f, 0.015f}, 0);
