@@ -58,6 +58,9 @@ const CreatureRow kMonsters[] = {
 // from the hero's start, in the camera's view at entry.
 constexpr int32_t kVaultKeeperId = 240;
 constexpr std::string_view kVaultKeeperName = "Vault Keeper";
+// He is the townsman nearest the spot the panels' NPC hover shot (23B) hovers, so he wears pale
+// stone grey: the hover's blue tint and rim read on him, where on a red robe they read pink.
+constexpr glm::vec3 kVaultKeeperColour{0.62f, 0.6f, 0.56f};
 
 // Townsmen the scripted realm of the tests names beyond the minimap's: their models only, no place
 // in the offline population.
@@ -232,11 +235,14 @@ Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_vie
     auto folk = townsfolk(*spots);
     if (!folk) return std::unexpected(folk.error());
     for (const Townsman& t : *folk) {
-        // Guards and soldiers a head taller; every townsman in a colour of his name.
+        // Guards and soldiers a head taller; every townsman but the vault keeper in a colour of his name.
         const bool tall = t.name.find("Guard") != std::string::npos || t.name.find("Soldier") != std::string::npos;
         const auto h = static_cast<uint64_t>(std::hash<std::string>{}(t.name));
-        const glm::vec3 colour{0.3f + 0.4f * static_cast<float>(h % 97) / 96.0f, 0.25f + 0.35f * static_cast<float>((h >> 8) % 89) / 88.0f,
-                               0.2f + 0.4f * static_cast<float>((h >> 16) % 83) / 82.0f};
+        const glm::vec3 colour =
+            t.id == kVaultKeeperId
+                ? kVaultKeeperColour
+                : glm::vec3{0.3f + 0.4f * static_cast<float>(h % 97) / 96.0f, 0.25f + 0.35f * static_cast<float>((h >> 8) % 89) / 88.0f,
+                            0.2f + 0.4f * static_cast<float>((h >> 16) % 83) / 82.0f};
         const CreatureRow row{t.id, t.code.c_str(), t.name.c_str(), Body::Biped, 0, tall ? 1.1f : 1.0f, colour, 0, 0, 0};
         if (auto st = add(row); !st) return std::unexpected(st.error());
     }
