@@ -264,12 +264,14 @@ TEST(SampleContent, CatalogHoldsTheGearTheCaptureShotsWear) {
     auto has = [](const auto& list, std::string_view code) {
         return std::any_of(list.begin(), list.end(), [&](const auto& d) { return d.code == code; });
     };
-    for (const char* code : {"BlackDragon", "DarkPhoenix", "Plate", "DragonKnight", "DarkSoul", "RedWing"})
+    for (const char* code : {"BlackDragon", "DarkPhoenix", "Plate", "DragonKnight", "DarkSoul", "RedWing", "SylphidRay",
+                             "Sphinx", "VenomMist", "Scale"})
         EXPECT_TRUE(has(cat.armor_sets, code)) << code;
-    for (const char* code :
-         {"DualKnightBlades", "DualBoneBlades", "DualLightingSwords", "BoneBlade", "Daybreak", "GrandViperStaff"})
+    for (const char* code : {"DualKnightBlades", "DualBoneBlades", "DualLightingSwords", "BoneBlade", "Daybreak",
+                             "GrandViperStaff", "SylphWindBow", "AngelicStaff", "MorghastStaff", "LightingSword"})
         EXPECT_TRUE(has(cat.weapons, code)) << code;
-    for (const char* code : {"WingOfStorm", "WingsOfDragon", "WingsOfEternal", "WingsOfDimension"})
+    for (const char* code :
+         {"WingOfStorm", "WingsOfDragon", "WingsOfEternal", "WingsOfDimension", "WingOfIllusion", "WingOfEternal"})
         EXPECT_TRUE(has(cat.wings, code)) << code;
     EXPECT_TRUE(has(cat.offhands, "DragonSlayerShield"));
     // Each set glows in colours of its own, not the format's default pair.
@@ -740,6 +742,60 @@ TEST(SampleContent, PlatedGearCarriesMasksThatHoldTheGlowToItsTrims) {
         EXPECT_NEAR(at(normal, 20, 16, 0), 128, 2);
         EXPECT_NEAR(at(normal, 20, 16, 1), 128, 2);
         EXPECT_GT(std::abs(at(normal, 2, 20, 0) - 128), 20);
+    }
+}
+
+// The upgrade glow samples its chrome by the surface normal and the NPC hover glow is a rim over
+// the silhouette: on a box every face has one normal, so a face glowed in one colour all over and
+// no rim showed. The capture shots' gear and the townsfolk are rounded: most normals lean off the
+// axes, each triangle winds the way its normals face, and every normal points away from the middle
+// of its piece (one piece per bone); the starting sets stay boxes.
+TEST(SampleContent, ShowcaseGearAndTownsfolkAreRoundedWithOutwardNormals) {
+    struct Case {
+        const char* path;
+        bool rounded;
+        bool piece_per_bone = true;  // else the outward test is left to the winding
+    };
+    const Case cases[] = {
+        {"items/armor_sets/BlackDragon/BlackDragonArmor.oxmesh", true},
+        {"items/armor_sets/DarkSoul/DarkSoulHelm.oxmesh", true},
+        {"items/armor_sets/Plate/PlatePants.oxmesh", true},
+        {"items/armor_sets/DragonKnight/DragonKnightHelm.oxmesh", true},  // a loose worn piece
+        {"items/weapons/swords/KnightBlade/KnightBlade.oxmesh", true, false},  // the dual blades' mesh
+        {"npcs/Varneth/VaultKeeper/VaultKeeper.oxmesh", true},
+        {"items/armor_sets/DarkKnightNovice/DarkKnightNovice_Armor.oxmesh", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const OxMesh mesh = read_or_fail<OxMesh>(c.path, read_ox_mesh);
+        ASSERT_FALSE(mesh.vertices.empty());
+        std::map<uint16_t, std::pair<glm::vec3, float>> pieces;  // bone: (sum of positions, count)
+        size_t on_axis = 0;
+        for (const OxMeshVertex& v : mesh.vertices) {
+            ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+            const glm::vec3 a = glm::abs(v.normal);
+            if (std::max({a.x, a.y, a.z}) > 0.999f) ++on_axis;
+            auto& [sum, count] = pieces[v.joints[0]];
+            sum += v.pos;
+            count += 1.0f;
+        }
+        if (!c.rounded) {
+            EXPECT_EQ(on_axis, mesh.vertices.size());
+            continue;
+        }
+        EXPECT_LT(on_axis * 5, mesh.vertices.size()) << on_axis << " of " << mesh.vertices.size() << " on an axis";
+        for (const OxMeshVertex& v : mesh.vertices) {
+            if (!c.piece_per_bone) break;
+            const auto& [sum, count] = pieces[v.joints[0]];
+            ASSERT_GT(glm::dot(v.normal, v.pos - sum / count), 0.0f) << "bone " << v.joints[0];
+        }
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const OxMeshVertex& p = mesh.vertices[mesh.indices[i]];
+            const OxMeshVertex& q = mesh.vertices[mesh.indices[i + 1]];
+            const OxMeshVertex& r = mesh.vertices[mesh.indices[i + 2]];
+            const glm::vec3 face = glm::cross(q.pos - p.pos, r.pos - p.pos);
+            ASSERT_GT(glm::dot(face, p.normal + q.normal + r.normal), 0.0f) << "triangle " << i / 3;
+        }
     }
 }
 

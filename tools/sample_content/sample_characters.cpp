@@ -43,6 +43,9 @@ const ClassRow kClasses[] = {
 
 constexpr std::array<const char*, 5> kParts = {"Helm", "Armor", "Pants", "Gloves", "Boots"};
 constexpr std::array<const char*, 3> kBaseSets = {"Tier1Base", "Tier2Base", "Tier3Base"};
+// The showcase sets and the loose worn and held pieces are rounded, so their upgrade glow runs in
+// bands over each plate (MeshBuilder::round_steps).
+constexpr int kGearRoundSteps = 6;
 
 enum : uint16_t {
     kPelvis = 1, kSpine1 = 3, kSpine2 = 4, kNeck = 5, kLThigh = 8, kLCalf = 9, kLFoot = 10,
@@ -57,10 +60,12 @@ void limb(MeshBuilder& b, const std::vector<glm::vec3>& rest, uint16_t bone, uin
     b.tapered(mid, {thick, half_len, thick}, {1.1f, 1.1f}, bone);
 }
 
-// One slot of a body: `grow` thickens it (armour over the bare body), `slim` narrows a female body.
-MeshBuilder body_part(const OxRig& rig, std::string_view part, float grow, float slim) {
+// One slot of a body: `grow` thickens it (armour over the bare body), `slim` narrows a female body;
+// `round_steps` above 0 rounds its boxes (MeshBuilder).
+MeshBuilder body_part(const OxRig& rig, std::string_view part, float grow, float slim, int round_steps = 0) {
     const auto rest = rest_positions(rig);
     MeshBuilder b;
+    b.round_steps = round_steps;
     if (part == "Helm") {
         b.box(rest[kHead] + glm::vec3(0, 0.11f, 0.01f), glm::vec3(0.1f * slim, 0.12f, 0.11f) + grow, kHead);
         b.box(rest[kNeck] + glm::vec3(0, 0.04f, 0), glm::vec3(0.05f, 0.05f, 0.05f) + grow * 0.5f, kNeck);
@@ -136,6 +141,11 @@ const ShowcaseSet kShowcaseSets[] = {
     {"DragonKnight", "Dragon Knight", "DarkKnight", false, {0.62f, 0.18f, 0.14f}, {0.95f, 0.25f, 0.1f}, {1.0f, 0.75f, 0.3f}},
     {"DarkSoul", "Dark Soul", "DarkWizard", false, {0.2f, 0.14f, 0.34f}, {0.62f, 0.3f, 1.0f}, {0.4f, 0.85f, 1.0f}},
     {"RedWing", "Red Wing", "Summoner", true, {0.66f, 0.12f, 0.18f}, {1.0f, 0.3f, 0.45f}, {1.0f, 0.85f, 0.9f}},
+    // The panels series' elf, wizards and knight (22A to 24B).
+    {"SylphidRay", "Sylphid Ray", "FairyElf", true, {0.3f, 0.62f, 0.42f}, {0.35f, 1.0f, 0.6f}, {1.0f, 0.92f, 0.45f}},
+    {"Sphinx", "Sphinx", "DarkWizard", false, {0.72f, 0.6f, 0.3f}, {1.0f, 0.62f, 0.12f}, {0.3f, 0.6f, 1.0f}},
+    {"VenomMist", "Venom Mist", "DarkWizard", false, {0.18f, 0.32f, 0.2f}, {0.4f, 1.0f, 0.3f}, {0.7f, 0.3f, 1.0f}},
+    {"Scale", "Scale", "DarkKnight", false, {0.35f, 0.42f, 0.3f}, {0.55f, 0.9f, 0.3f}, {0.95f, 0.85f, 0.4f}},
 };
 std::string showcase_part_path(const ShowcaseSet& s, const char* part) {
     return fmt::format("items/armor_sets/{0}/{0}{1}.oxmesh", s.code, part);
@@ -158,6 +168,10 @@ const ShowcaseWeapon kShowcaseWeapons[] = {
     {"Daybreak", "Daybreak", "DarkKnight", "Sword", 1, "items/weapons/swords/Daybreak/Daybreak.oxmesh"},
     {"GrandViperStaff", "Grand Viper Staff", "DarkWizard", "Staff", 9,
      "items/weapons/staffs/GrandViperStaff/GrandViperStaff.oxmesh"},
+    {"SylphWindBow", "Sylph Wind Bow", "FairyElf", "Bow", 7, "items/weapons/bows/ShortBow/ShortBow.oxmesh"},
+    {"AngelicStaff", "Angelic Staff", "DarkWizard", "Staff", 9, "items/weapons/staffs/GrandViperStaff/GrandViperStaff.oxmesh"},
+    {"MorghastStaff", "Morghast Staff", "DarkWizard", "Staff", 9, "items/weapons/staffs/GrandViperStaff/GrandViperStaff.oxmesh"},
+    {"LightingSword", "Lighting Sword", "DarkKnight", "Sword", 1, "items/weapons/swords/LightingSword/LightingSword.oxmesh"},
 };
 
 struct ShowcaseWings {
@@ -168,7 +182,9 @@ struct ShowcaseWings {
 const ShowcaseWings kShowcaseWings[] = {{"WingOfStorm", "Wing of Storm", 2},
                                         {"WingsOfDragon", "Wings of Dragon", 2},
                                         {"WingsOfEternal", "Wings of Eternal", 3},
-                                        {"WingsOfDimension", "Wings of Dimension", 3}};
+                                        {"WingsOfDimension", "Wings of Dimension", 3},
+                                        {"WingOfIllusion", "Wing of Illusion", 2},
+                                        {"WingOfEternal", "Wing of Eternal", 3}};
 std::string showcase_wings_path(const ShowcaseWings& w) { return fmt::format("items/wings/{0}/{0}.oxmesh", w.code); }
 
 constexpr const char* kShowcaseShield = "items/shields/DragonSlayerShield/DragonSlayerShield.oxmesh";
@@ -196,8 +212,10 @@ void add_showcase_gear(OxCharacterCatalog& cat, const std::vector<std::string>& 
         w.category = sw.category;
         w.allowed_classes = {sw.class_code};
         w.stance = sw.stance;
-        w.right_hand_mesh = sw.mesh;
-        if (sw.stance == 2) w.left_hand_mesh = sw.mesh;
+        // A bow is drawn in the left hand, as the starting bow is; dual blades in both.
+        w.is_two_handed = sw.stance == 7;
+        if (sw.stance != 7) w.right_hand_mesh = sw.mesh;
+        if (sw.stance == 2 || sw.stance == 7) w.left_hand_mesh = sw.mesh;
         w.part_color1 = kSteelGlow1;
         w.part_color2 = kSteelGlow2;
         cat.weapons.push_back(std::move(w));
@@ -401,6 +419,8 @@ const LooseItem kLooseItems[] = {
     {"items/wings/WingsOfDimension/WingsOfDimension.oxmesh", Shape3d::Wings, {0.45f, 0.3f, 0.8f}},
     {"items/weapons/swords/LightingSword/LightingSword.oxmesh", Shape3d::Sword, {0.62f, 0.74f, 0.92f}},
     {"items/weapons/staffs/GrandViperStaff/GrandViperStaff.oxmesh", Shape3d::Staff, {0.3f, 0.55f, 0.35f}},
+    {"items/wings/WingOfIllusion/WingOfIllusion.oxmesh", Shape3d::Wings, {0.7f, 0.85f, 0.95f}},
+    {"items/wings/WingOfEternal/WingOfEternal.oxmesh", Shape3d::Wings, {0.98f, 0.82f, 0.55f}},
 };
 
 // A turn of `angle` radians about the z axis.
@@ -409,6 +429,8 @@ glm::mat3 turn_y(float angle) { return glm::mat3(glm::rotate(glm::mat4(1.0f), an
 
 MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
     MeshBuilder b;
+    // The plated pieces the heroes hold glow as their armour does.
+    if (shape == Shape3d::Sword || shape == Shape3d::Shield || shape == Shape3d::Staff) b.round_steps = kGearRoundSteps;
     switch (shape) {
         case Shape3d::Sword:
             b.box({0.0f, 0.05f, 0.0f}, {0.015f, 0.06f, 0.015f}, 0);
@@ -430,8 +452,8 @@ MeshBuilder loose_item_shape(Shape3d shape, const OxRig& rig) {
             b.box({0.0f, 0.0f, 0.0f}, {0.02f, 0.75f, 0.02f}, 0);
             b.tapered({0.0f, 0.8f, 0.0f}, {0.05f, 0.06f, 0.05f}, {0.5f, 0.5f}, 0);
             break;
-        case Shape3d::Helm: return body_part(rig, "Helm", 0.015f, 1.0f);
-        case Shape3d::Armor: return body_part(rig, "Armor", 0.015f, 1.0f);
+        case Shape3d::Helm: return body_part(rig, "Helm", 0.015f, 1.0f, kGearRoundSteps);
+        case Shape3d::Armor: return body_part(rig, "Armor", 0.015f, 1.0f, kGearRoundSteps);
         case Shape3d::Potion:
             b.tapered({0.0f, 0.0f, 0.0f}, {0.06f, 0.07f, 0.06f}, {0.7f, 0.7f}, 0);
             b.box({0.0f, 0.1f, 0.0f}, {0.02f, 0.035f, 0.02f}, 0);
@@ -551,8 +573,8 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         else out.push_back({tex, wing ? feather_png(seed, colour) : colour_png(seed, colour), false});
     }
 
-    // The showcase sets, a little thicker than the starting ones; a part the loose items above
-    // already made is kept.
+    // The showcase sets, a little thicker than the starting ones and rounded; a part the loose items
+    // above already made is kept.
     for (const ShowcaseSet& set : kShowcaseSets) {
         const std::string stem = fmt::format("items/armor_sets/{0}/{0}", set.code);
         add_gear_textures(out, stem, seed, set.plate);
@@ -560,7 +582,7 @@ Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
         for (const char* part : kParts) {
             const std::string path = showcase_part_path(set, part);
             if (std::any_of(out.begin(), out.end(), [&](const PackFile& f) { return f.path == path; })) continue;
-            const OxMesh mesh = finish_mesh(body_part(rig, part, 0.022f, slim), fmt::format("{}{}", set.code, part),
+            const OxMesh mesh = finish_mesh(body_part(rig, part, 0.022f, slim, kGearRoundSteps), fmt::format("{}{}", set.code, part),
                                             plated_material(set.code, stem), &rig);
             if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
         }

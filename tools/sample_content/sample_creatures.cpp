@@ -58,6 +58,9 @@ const CreatureRow kMonsters[] = {
 // from the hero's start, in the camera's view at entry.
 constexpr int32_t kVaultKeeperId = 240;
 constexpr std::string_view kVaultKeeperName = "Vault Keeper";
+// He is the townsman nearest the spot the panels' NPC hover shot (23B) hovers, so he wears pale
+// stone grey: the hover's blue tint and rim read on him, where on a red robe they read pink.
+constexpr glm::vec3 kVaultKeeperColour{0.62f, 0.6f, 0.56f};
 
 // Townsmen the scripted realm of the tests names beyond the minimap's: their models only, no place
 // in the offline population.
@@ -179,7 +182,11 @@ Model worm(const CreatureRow& c) {
     return m;
 }
 
-Model biped(const CreatureRow& c) {
+// Townsfolk are rounded (MeshBuilder::round_steps): the hover glow that marks the NPC under the
+// pointer is a rim over its curved silhouette, which a flat box face never shows.
+constexpr int kTownsfolkRoundSteps = 3;
+
+Model biped(const CreatureRow& c, int round_steps = 0) {
     const float s = c.size;
     const std::vector<BoneSpec> bones = {
         {"Root", -1, {0, 0, 0}},           {"Pelvis", 0, {0, 0.9f * s, 0}},       {"Chest", 1, {0, 0.3f * s, 0}},
@@ -188,6 +195,7 @@ Model biped(const CreatureRow& c) {
         {"L_Shin", 8, {0, -0.42f * s, 0}}, {"R_Leg", 1, {-0.1f * s, -0.05f * s, 0}}, {"R_Shin", 10, {0, -0.42f * s, 0}},
     };
     Model m{rig_from_bones(c.code, bones), {}};
+    m.mesh.round_steps = round_steps;
     const auto rest = rest_positions(m.rig);
     m.mesh.box(rest[1] + glm::vec3(0, 0.05f * s, 0), glm::vec3(0.16f, 0.1f, 0.1f) * s, 1);
     m.mesh.tapered(rest[2] + glm::vec3(0, 0.05f * s, 0), glm::vec3(0.2f, 0.2f, 0.12f) * s, {1.15f, 1.0f}, 2);
@@ -207,7 +215,9 @@ Model biped(const CreatureRow& c) {
 Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_view kind) {
     std::vector<PackFile> out;
     const auto add = [&](const CreatureRow& c) -> Status {
-        Model m = c.body == Body::Legged ? legged(c) : c.body == Body::Worm ? worm(c) : biped(c);
+        Model m = c.body == Body::Legged ? legged(c)
+                  : c.body == Body::Worm   ? worm(c)
+                                           : biped(c, kind == "npcs" ? kTownsfolkRoundSteps : 0);
         const std::string folder = fmt::format("{}/Varneth/{}", kind, c.code);
         const std::string tex = fmt::format("{}/{}.png", folder, c.code);
         out.push_back({tex, colour_png(seed + static_cast<uint64_t>(c.id), c.colour), false});
@@ -225,11 +235,14 @@ Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_vie
     auto folk = townsfolk(*spots);
     if (!folk) return std::unexpected(folk.error());
     for (const Townsman& t : *folk) {
-        // Guards and soldiers a head taller; every townsman in a colour of his name.
+        // Guards and soldiers a head taller; every townsman but the vault keeper in a colour of his name.
         const bool tall = t.name.find("Guard") != std::string::npos || t.name.find("Soldier") != std::string::npos;
         const auto h = static_cast<uint64_t>(std::hash<std::string>{}(t.name));
-        const glm::vec3 colour{0.3f + 0.4f * static_cast<float>(h % 97) / 96.0f, 0.25f + 0.35f * static_cast<float>((h >> 8) % 89) / 88.0f,
-                               0.2f + 0.4f * static_cast<float>((h >> 16) % 83) / 82.0f};
+        const glm::vec3 colour =
+            t.id == kVaultKeeperId
+                ? kVaultKeeperColour
+                : glm::vec3{0.3f + 0.4f * static_cast<float>(h % 97) / 96.0f, 0.25f + 0.35f * static_cast<float>((h >> 8) % 89) / 88.0f,
+                            0.2f + 0.4f * static_cast<float>((h >> 16) % 83) / 82.0f};
         const CreatureRow row{t.id, t.code.c_str(), t.name.c_str(), Body::Biped, 0, tall ? 1.1f : 1.0f, colour, 0, 0, 0};
         if (auto st = add(row); !st) return std::unexpected(st.error());
     }

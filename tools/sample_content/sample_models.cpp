@@ -104,14 +104,72 @@ void MeshBuilder::box(glm::vec3 centre, glm::vec3 half, uint16_t bone, const glm
     tapered(centre, half, glm::vec2(1.0f), bone, turn);
 }
 
+namespace {
+
+// Faces of a box as (normal, tangent, bitangent); the tangent and bitangent span the face
+// counter-clockwise seen from outside, and its texture runs along them.
+const glm::vec3 kBoxFaces[6][3] = {
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+};
+
+// The point of a rounded box seen through (a, b) of one face's plane, in the box's unit frame: the
+// ray from the centre through the plane point meets the superellipsoid |x|^3 + |y|^3 + |z|^3 = 1,
+// which keeps the face centres where the box had them and rounds the edges and corners. The top
+// half narrows towards `top` smoothly, as the box's top face did.
+glm::vec3 rounded_point(const glm::vec3 (&f)[3], float a, float b, glm::vec2 top) {
+    constexpr float kPower = 3.0f;
+    const glm::vec3 s = f[0] + f[1] * a + f[2] * b;
+    const float norm = std::cbrt(std::pow(std::abs(s.x), kPower) + std::pow(std::abs(s.y), kPower) +
+                                 std::pow(std::abs(s.z), kPower));
+    glm::vec3 p = s / norm;
+    const float up = std::clamp(p.y, 0.0f, 1.0f);
+    p.x *= 1.0f + (top.x - 1.0f) * up;
+    p.z *= 1.0f + (top.y - 1.0f) * up;
+    return p;
+}
+
+}  // namespace
+
 void MeshBuilder::tapered(glm::vec3 centre, glm::vec3 half, glm::vec2 top, uint16_t bone, const glm::mat3& turn) {
-    // Faces as (normal, tangent, bitangent); corners follow from them.
-    const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-    };
+    if (round_steps > 0) {
+        const int n = round_steps;
+        const auto at = [&](const glm::vec3 (&f)[3], float a, float b) {
+            return centre + turn * (rounded_point(f, a, b, top) * half);
+        };
+        for (const auto& f : kBoxFaces) {
+            const auto base = static_cast<uint32_t>(mesh.vertices.size());
+            for (int j = 0; j <= n; ++j) {
+                for (int i = 0; i <= n; ++i) {
+                    const float a = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(n);
+                    const float b = -1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(n);
+                    // Normals from the surface itself: the plane's parameters run on past the face
+                    // edge onto the neighbouring faces, so the differences hold at the edges too.
+                    constexpr float kStep = 1e-3f;
+                    const glm::vec3 du = at(f, a + kStep, b) - at(f, a - kStep, b);
+                    const glm::vec3 dv = at(f, a, b + kStep) - at(f, a, b - kStep);
+                    OxMeshVertex v;
+                    v.pos = at(f, a, b);
+                    v.normal = glm::normalize(glm::cross(du, dv));
+                    v.tangent = glm::vec4(glm::normalize(du), 1.0f);
+                    v.uv = {(a + 1.0f) * 0.5f, (b + 1.0f) * 0.5f};
+                    v.joints = {bone, 0, 0, 0};
+                    v.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+                    mesh.vertices.push_back(v);
+                }
+            }
+            const auto row = static_cast<uint32_t>(n + 1);
+            for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j)
+                for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+                    const uint32_t q[4] = {base + j * row + i, base + j * row + i + 1, base + (j + 1) * row + i + 1,
+                                           base + (j + 1) * row + i};
+                    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(q[k]);
+                }
+        }
+        return;
+    }
     const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const auto& f : faces) {
+    for (const auto& f : kBoxFaces) {
         const auto base = static_cast<uint32_t>(mesh.vertices.size());
         for (const glm::vec2& c : corners) {
             glm::vec3 local = f[0] + f[1] * c.x + f[2] * c.y;

@@ -51,6 +51,11 @@ OxAnimClip make_clip(const OxRig& rig, std::string name, float duration, bool lo
 // Boxes fixed to bones, gathered into one mesh with one material.
 struct MeshBuilder {
     OxMesh mesh;
+    // Above 0: box and tapered build rounded solids (a superellipsoid through the box's face
+    // centres, this many steps along each face side) with smooth normals. Worn gear is built so:
+    // the model shader's upgrade glow samples its chrome by the surface normal, and one flat face
+    // gives one sample, so a plain box glows a whole face in one colour.
+    int round_steps = 0;
     void box(glm::vec3 centre, glm::vec3 half, uint16_t bone, const glm::mat3& turn = glm::mat3(1.0f));
     // A tapered box: the top face is scaled by `top` (x, z) around the centre line.
     void tapered(glm::vec3 centre, glm::vec3 half, glm::vec2 top, uint16_t bone, const glm::mat3& turn = glm::mat3(1.0f));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include "platform/numeric.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/capture/headless_bootstrap.h"
+#include "render_engine/capture/showcase/common/capture_gear.h"
 #include "render_engine/capture/showcase/common/capture_prepare.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
 #include "render_engine/capture/showcase/qa_shore_search.h"
@@ -89,11 +91,20 @@ void move_entity(WorldEntity& e, glm::vec3 p) {
     e.move_t = 1.0f;
 }
 
-void dress(HeroState& hero, const char* armour, const char* weapon, uint32_t upgrade, uint8_t quality) {
-    ws_hero_select_armor_set_by_code(hero, armour);
-    ws_hero_equip_weapon_by_code(hero, weapon);
+Status dress(HeroState& hero, std::string_view shot, const char* armour, const char* weapon, uint32_t upgrade,
+             uint8_t quality) {
+    if (auto st = capture_select_armour(hero, shot, armour); !st) return st;
+    if (auto st = capture_equip_weapon(hero, shot, weapon); !st) return st;
     hero.gear_level = upgrade;
     hero.gear_tier = quality;
+    return {};
+}
+
+// The storm-winged Dragon Knight of QA_05 and QA_11.
+Status dress_dragon_knight(HeroState& hero, std::string_view shot) {
+    if (auto st = capture_select_armour(hero, shot, "DragonKnight"); !st) return st;
+    if (auto st = capture_equip_weapon(hero, shot, "DualBoneBlades"); !st) return st;
+    return capture_select_wings(hero, shot, "WingOfStorm");
 }
 
 void stage_close_up(EngineState& e, float lift, float distance) {
@@ -224,9 +235,7 @@ Status run_shots(EngineState& e, const CaptureObjects& objects, const std::files
     e.minimap.route.clear();
     stop_walking(hero);
     set_showcase_class(world, "DarkKnight", 3);
-    ws_hero_select_armor_set_by_code(hero, "DragonKnight");
-    ws_hero_equip_weapon_by_code(hero, "DualBoneBlades");
-    ws_hero_select_wing_by_code(hero, "WingOfStorm");
+    if (auto st = dress_dragon_knight(hero, kQaFiles[5]); !st) return st;
     hero.has_wings = 1;
     hero.gear_level = 9;
     hero.gear_tier = 2;
@@ -263,7 +272,8 @@ Status run_shots(EngineState& e, const CaptureObjects& objects, const std::files
         {"DarkPhoenix", "DualBoneBlades", 0, 2, 7.45f},
     }};
     for (size_t i = 0; i < gear.size(); ++i) {
-        dress(hero, gear[i].armour, gear[i].weapon, gear[i].upgrade, gear[i].quality);
+        if (auto st = dress(hero, kQaFiles[6 + i], gear[i].armour, gear[i].weapon, gear[i].upgrade, gear[i].quality); !st)
+            return st;
         world.world_clock = gear[i].clock;
         tick(e);
         stage_close_up(e, 0.98f, 4.35f);
@@ -272,9 +282,7 @@ Status run_shots(EngineState& e, const CaptureObjects& objects, const std::files
 
     // QA_11: wings and +15 gear on a river shore the search picks.
     stage_time_of_day(world, kDayPhaseDusk, kDayPhaseDusk);
-    ws_hero_select_armor_set_by_code(hero, "DragonKnight");
-    ws_hero_equip_weapon_by_code(hero, "DualBoneBlades");
-    ws_hero_select_wing_by_code(hero, "WingOfStorm");
+    if (auto st = dress_dragon_knight(hero, kQaFiles[11]); !st) return st;
     hero.gear_level = 15;
     hero.gear_tier = 1;
     hero.has_wings = 1;

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ox_formats/character_catalog.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/capture/headless_bootstrap.h"
 #include "render_engine/capture/headless_test_support.h"
@@ -157,6 +159,28 @@ struct QaSuiteLavapipe : gpu::test::VulkanFixture {
     test::ProgramDir dir{true};
 };
 
+// The gear the shots dress the hero in, by code alone: the fixture packs' catalog is empty.
+void give_qa_gear(HeroState& hero, std::string_view missing = {}) {
+    const auto code = [&](auto def, const char* c) {
+        def.code = c;
+        return def;
+    };
+    for (const char* c : {"BlackDragon", "DarkPhoenix", "Plate", "DragonKnight"})
+        if (c != missing) hero.armor_sets.push_back(code(OxArmorSetDef{}, c));
+    for (const char* c : {"DualKnightBlades", "DualBoneBlades", "DualLightingSwords"})
+        if (c != missing) hero.weapons.push_back(code(OxWeaponDef{}, c));
+    if (missing != "WingOfStorm") hero.wings.push_back(code(OxWingDef{}, "WingOfStorm"));
+}
+
+// A clear in place of the world frame, so that a whole run fits a unit test.
+void clear_frame(EngineState&, gpu::CommandEncoder& encoder, const gpu::TextureView& view, float, bool) {
+    gpu::RenderPassDescriptor desc;
+    desc.label = "qa test clear";
+    desc.color_attachments = {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0.2, 0.4, 0.6, 1.0}}};
+    gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
+    gpu::end_render_pass(pass);
+}
+
 // The world frame is replaced by a clear so that a whole run fits a unit test; the shots, the
 // readback, the splash and the files are the script's own.
 TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
@@ -164,20 +188,16 @@ TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
     ASSERT_TRUE(booted) << error_text(booted.error());
     std::unique_ptr<EngineState> engine = std::move(*booted);
     EngineState& e = *engine;
+    give_qa_gear(e.world.hero);
 
     std::vector<std::string> lines;
     uint32_t renders = 0;
     size_t lines_at_first_render = 0;
     FrameCaptureHooks hooks;
     hooks.write_stdout = [&](std::string_view s) { lines.emplace_back(s); };
-    hooks.render = [&](EngineState& st, gpu::CommandEncoder& encoder, const gpu::TextureView& view, float, bool) {
+    hooks.render = [&](EngineState& st, gpu::CommandEncoder& encoder, const gpu::TextureView& view, float dt, bool b) {
         if (renders++ == 0) lines_at_first_render = lines.size();
-        gpu::RenderPassDescriptor desc;
-        desc.label = "qa test clear";
-        desc.color_attachments = {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0.2, 0.4, 0.6, 1.0}}};
-        gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
-        gpu::end_render_pass(pass);
-        (void)st;
+        clear_frame(st, encoder, view, dt, b);
     };
     const std::filesystem::path out = dir.temp.path / "qa" / "nested";
     // Run twice into one folder: the second run replaces every file.
@@ -222,6 +242,31 @@ TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
     EXPECT_FALSE(e.ui.auth.on_account_screens) << "the login form would cover every shot";
     EXPECT_EQ(e.world.hero.position.x, 172.5f);
     EXPECT_EQ(e.world.hero.gear_level, 15u);
+    release_engine_state_gpu(e);
+    engine.reset();
+}
+
+// A shot names the gear it shows: with "DarkPhoenix" missing from the catalog the hero kept the
+// Black Dragon set of QA_06, and QA_07 and QA_10 showed it under the Dark Phoenix's names. The run
+// now ends at QA_07 with the shot and the code named, and writes nothing after it.
+TEST_F(QaSuiteLavapipe, AShotWhoseArmourTheCatalogLacksEndsTheRunNamingBoth) {
+    auto booted = bootstrap_headless_engine(instance, test::request_for(dir.temp.path, 1920, 1080, true));
+    ASSERT_TRUE(booted) << error_text(booted.error());
+    std::unique_ptr<EngineState> engine = std::move(*booted);
+    EngineState& e = *engine;
+    give_qa_gear(e.world.hero, "DarkPhoenix");
+    std::vector<std::string> lines;
+    FrameCaptureHooks hooks;
+    hooks.write_stdout = [&](std::string_view s) { lines.emplace_back(s); };
+    hooks.render = clear_frame;
+    const std::filesystem::path out = dir.temp.path / "qa";
+    const Status st = capture_qa_with(e, out.string(), hooks);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(error_text(st.error()),
+              "Capture QA_07_Ancient_Plus15_Lore_Closeup.png: the character catalog has no armour set \"DarkPhoenix\"");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Wygenerowano: QA_06_Excellent_Lore_Closeup.png\n");
+    EXPECT_FALSE(std::filesystem::exists(out / "QA_07_Ancient_Plus15_Lore_Closeup.png"));
     release_engine_state_gpu(e);
     engine.reset();
 }
