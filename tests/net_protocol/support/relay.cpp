@@ -5,6 +5,7 @@
 #include <deque>
 #include <random>
 #include <span>
+#include <thread>
 
 #include "platform/tcp_wait.h"
 
@@ -46,6 +47,7 @@ struct RelayFlow {
 struct RelayConnection {
     TcpSocket client;
     TcpSocket server;
+    uint32_t generation = 0;  // the resets before it was accepted
     std::atomic<bool> done{false};
     std::thread thread;
 };
@@ -101,7 +103,7 @@ bool relay_forward(RelayFlow& f) {
 }
 
 void relay_carry(Relay& relay, RelayConnection& c) {
-    const uint32_t generation = relay.reset_generation.load();
+    const uint32_t generation = c.generation;
     RelayFlow up{relay.up, c.client, c.server, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(7)};
     RelayFlow down{relay.down, c.server, c.client, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(11)};
     std::vector<uint8_t> buffer(kRelayReadChunk);
@@ -146,6 +148,7 @@ void relay_accept_loop(Relay& relay) {
         }
         ++relay.connections;
         auto c = std::make_unique<RelayConnection>();
+        c->generation = relay.reset_generation.load();
         c->client = std::move(*client);
         c->server = std::move(*server);
         RelayConnection* raw = c.get();
@@ -181,6 +184,21 @@ Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std:
     return relay;
 }
 
-void relay_reset(Relay& relay) { ++relay.reset_generation; }
+void relay_reset(Relay& relay) {
+    const uint32_t now = ++relay.reset_generation;
+    // Returns once every connection of before is gone, so that a change made next (a hold lifted)
+    // cannot reach one of them: its thread might be past its check and about to forward.
+    const auto give_up = RelayClock::now() + 5s;
+    while (RelayClock::now() < give_up) {
+        {
+            std::lock_guard lock(relay.mutex);
+            if (std::ranges::all_of(relay.carried, [&](const std::unique_ptr<RelayConnection>& c) {
+                    return c->done.load() || c->generation >= now;
+                }))
+                return;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
 
 }  // namespace zo::test

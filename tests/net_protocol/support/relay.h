@@ -54,8 +54,8 @@ struct Relay {
 // to `target` ("a.b.c.d:port").
 Result<std::unique_ptr<Relay>> start_relay(const std::string& target, const std::string& host = "127.0.0.1");
 
-// Resets every connection the relay carries now (both ends get a reset, not a close); later
-// connections are carried as before.
+// Resets every connection the relay carries now (both ends get a reset, not a close) and returns
+// once they are gone; later connections are carried as before.
 void relay_reset(Relay& relay);
 
 }  // namespace zo::test
