@@ -539,11 +539,19 @@ struct StagingRoom {
     uint64_t offset = 0;
 };
 
-// A chunk of `batch` with room for `size` bytes, taken from the spares or made when none has it
-// (queue_mutex held).
-Result<StagingChunk*> chunk_with_room(VulkanDevice& vd, UploadBatch& batch, uint64_t size) {
+// Staging offsets: a texture copy's is aligned for any texel block (16 bytes at most); a buffer
+// copy's only to 4, so that writes made in a row sit end to end in staging as in their target and
+// go out as one region.
+constexpr uint64_t kTextureStagingAlignment = 16;
+constexpr uint64_t kBufferStagingAlignment = 4;
+
+uint64_t room_start(const StagingChunk& chunk, uint64_t alignment) { return (chunk.used + alignment - 1) & ~(alignment - 1); }
+
+// A chunk of `batch` with room for `size` bytes at `alignment`, taken from the spares or made when
+// none has it (queue_mutex held).
+Result<StagingChunk*> chunk_with_room(VulkanDevice& vd, UploadBatch& batch, uint64_t size, uint64_t alignment) {
     for (auto it = batch.chunks.rbegin(); it != batch.chunks.rend(); ++it)
-        if (!it->one_off && it->size - it->used >= size) return &*it;
+        if (!it->one_off && room_start(*it, alignment) + size <= it->size) return &*it;
     if (!vd.free_chunks.empty()) {
         batch.chunks.push_back(vd.free_chunks.back());
         vd.free_chunks.pop_back();
@@ -555,17 +563,16 @@ Result<StagingChunk*> chunk_with_room(VulkanDevice& vd, UploadBatch& batch, uint
     return &batch.chunks.back();
 }
 
-StagingRoom take_room(StagingChunk& chunk, uint64_t size) {
-    StagingRoom room{chunk.buffer, static_cast<uint8_t*>(chunk.memory.mapped), chunk.used};
-    // Copy offsets stay aligned for any texel block (16 bytes at most).
-    chunk.used = (chunk.used + std::max<uint64_t>(size, 4) + 15) & ~uint64_t{15};
-    return room;
+StagingRoom take_room(StagingChunk& chunk, uint64_t size, uint64_t alignment) {
+    const uint64_t start = room_start(chunk, alignment);
+    chunk.used = start + size;
+    return {chunk.buffer, static_cast<uint8_t*>(chunk.memory.mapped), start};
 }
 
-// Room for `size` bytes in the thread's batch, to be copied into without the lock (queue_mutex
-// held through `lock`, which is dropped while a large one-off chunk is made). The chunk counts one
-// more writer until commit_room.
-Result<StagingRoom> reserve_room(VulkanDevice& vd, std::unique_lock<std::mutex>& lock, uint64_t size) {
+// Room for `size` bytes at `alignment` in the thread's batch, to be copied into without the lock
+// (queue_mutex held through `lock`, which is dropped while a large one-off chunk is made). The
+// chunk counts one more writer until commit_room.
+Result<StagingRoom> reserve_room(VulkanDevice& vd, std::unique_lock<std::mutex>& lock, uint64_t size, uint64_t alignment) {
     StagingChunk* chunk = nullptr;
     if (size > kStagingChunkSize / 4) {
         lock.unlock();
@@ -576,12 +583,12 @@ Result<StagingRoom> reserve_room(VulkanDevice& vd, std::unique_lock<std::mutex>&
         batch.chunks.push_back(*c);
         chunk = &batch.chunks.back();
     } else {
-        auto c = chunk_with_room(vd, batch_for_this_thread(vd), std::max<uint64_t>(size, 4));
+        auto c = chunk_with_room(vd, batch_for_this_thread(vd), size, alignment);
         if (!c) return forward_error(c.error());
         chunk = *c;
     }
     ++chunk->writers;
-    return take_room(*chunk, size);
+    return take_room(*chunk, size, alignment);
 }
 
 // The writer is done with its room (queue_mutex held): its chunk may go out with the batch.
@@ -2010,27 +2017,28 @@ void vk_destroy_query_set(DeviceImpl& d, QuerySetRecord& r) {
 // own once it reaches the budget. `make_op` fills the op in place for the room's offset; `clear_texture` names a texture the write needs zeroed first
 // (its zeroing counts toward the budget).
 template <typename MakeOp>
-Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> data, MakeOp make_op,
+Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> data, uint64_t alignment, MakeOp make_op,
                     TextureRecord* clear_texture = nullptr, uint32_t clear_id = 0) {
+    const uint64_t size = std::max<uint64_t>(data.size(), 4);
+    // Ops are copied from a blank one: value-initialising one in place compiles to a slow string store.
+    static const UploadOp blank;
     std::unique_lock lock(vd.queue_mutex);
     if (data.size() <= kCopyWithLockHeld) {
         UploadBatch& batch = batch_for_this_thread(vd);
-        auto chunk = chunk_with_room(vd, batch, std::max<uint64_t>(data.size(), 4));
+        auto chunk = chunk_with_room(vd, batch, size, alignment);
         if (!chunk) return forward_error(chunk.error());
-        const StagingRoom room = take_room(**chunk, data.size());
+        const StagingRoom room = take_room(**chunk, size, alignment);
         std::memcpy(room.mapped + room.offset, data.data(), data.size());
-        // Copied from a blank op: value-initialising one in place compiles to a slow string store.
-        static const UploadOp blank;
         make_op(batch.ops.emplace_back(blank), room.buffer, room.offset);
     } else {
-        auto room = reserve_room(vd, lock, data.size());
+        auto room = reserve_room(vd, lock, size, alignment);
         if (!room) return forward_error(room.error());
         lock.unlock();
         if (d.staging_copy_hook) d.staging_copy_hook();
         std::memcpy(room->mapped + room->offset, data.data(), data.size());
         lock.lock();
         commit_room(vd, *room);
-        make_op(batch_for_this_thread(vd).ops.emplace_back(), room->buffer, room->offset);
+        make_op(batch_for_this_thread(vd).ops.emplace_back(blank), room->buffer, room->offset);
     }
     UploadBatch& batch = batch_for_this_thread(vd);
     batch.bytes += data.size();
@@ -2065,7 +2073,7 @@ Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::spa
     // Slices within the budget, so a large write never fills one submission alone.
     for (uint64_t done = 0; done < data.size();) {
         const uint64_t n = std::min<uint64_t>(data.size() - done, kUploadBudget);
-        auto st = queue_upload(d, vd, data.subspan(done, n), [&](UploadOp& op, VkBuffer src, uint64_t at) {
+        auto st = queue_upload(d, vd, data.subspan(done, n), kBufferStagingAlignment, [&](UploadOp& op, VkBuffer src, uint64_t at) {
             op.kind = UploadOp::CopyToBuffer;
             op.src = src;
             op.src_offset = at;
@@ -2117,7 +2125,7 @@ Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureI
     }
     auto put = [&](std::span<const uint8_t> bytes, TexelCopyTextureInfo box, Extent3d extent, TexelCopyBufferLayout lay) {
         auto st = queue_upload(
-            d, vd, bytes,
+            d, vd, bytes, kTextureStagingAlignment,
             [&](UploadOp& op, VkBuffer src, uint64_t at) {
                 op.kind = UploadOp::CopyToTexture;
                 op.src = src;

@@ -169,6 +169,34 @@ TEST_F(GpuStreaming, QueueWritesOutOfDestinationOrderLandWhole) {
     EXPECT_EQ(picture->bytes, texels);
 }
 
+// Buffer writes of 100 bytes end to end with writes of a 16-byte-texel texture between them, in
+// one submission: every write lands whole, and each texture copy reads staging at a multiple of
+// its texel size (the validation layer checks that).
+TEST_F(GpuStreaming, OddSizedQueueWritesBesideTextureWritesLandWhole) {
+    constexpr uint32_t kWrites = 40, kWords = 25;
+    auto buf = *create_buffer(device, {"odd_sizes", kWrites * kWords * 4, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto tex = create_texture(device, texture_2d("odd_sizes_tex", 2, 2, TextureFormat::Rgba32Float,
+                                                 TextureUsageCopyDst | TextureUsageCopySrc | TextureUsageTextureBinding));
+    ASSERT_TRUE(tex) << error_text(tex.error());
+    std::vector<float> texels;
+    for (uint32_t i = 0; i < kWrites; ++i) {
+        std::vector<uint32_t> v(kWords);
+        for (uint32_t w = 0; w < kWords; ++w) v[w] = i * 1000 + w;
+        ASSERT_TRUE(queue_write_buffer(queue, buf, i * kWords * 4, vector_bytes(v)));
+        if (i % 5 == 0) {  // where staging stands off a multiple of 16; the last of these wins
+            texels.assign(16, static_cast<float>(i));
+            ASSERT_TRUE(queue_write_texture(queue, {*tex}, vector_bytes(texels), {0, 32, 2}, {2, 2, 1}));
+        }
+    }
+    std::vector<uint32_t> out(kWrites * kWords);
+    std::memcpy(out.data(), read_buffer(device, queue, buf, kWrites * kWords * 4).data(), out.size() * 4);
+    for (uint32_t i = 0; i < kWrites; ++i)
+        for (uint32_t w = 0; w < kWords; ++w) ASSERT_EQ(out[i * kWords + w], i * 1000 + w) << i << " " << w;
+    auto picture = read_texture(device, queue, *tex);
+    ASSERT_TRUE(picture) << error_text(picture.error());
+    EXPECT_EQ(picture->bytes, std::vector<uint8_t>(vector_bytes(texels).begin(), vector_bytes(texels).end()));
+}
+
 TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
     auto upload = *create_buffer(device, {"upload", 16, BufferUsageMapWrite | BufferUsageCopySrc});
     auto a = *create_buffer(device, {"dst_a", 16, BufferUsageCopySrc | BufferUsageCopyDst});
