@@ -2014,8 +2014,9 @@ void vk_destroy_query_set(DeviceImpl& d, QuerySetRecord& r) {
 
 // Queues one upload: room is reserved under the lock, the bytes are copied without it (a small
 // write's with it, in the same hold), then the op joins the thread's batch, which goes out on its
-// own once it reaches the budget. `make_op` fills the op in place for the room's offset; `clear_texture` names a texture the write needs zeroed first
-// (its zeroing counts toward the budget).
+// own once it reaches the budget. `make_op` fills the op in place for the room's offset;
+// `clear_texture` names a texture the write needs zeroed first (its zeroing counts toward the
+// budget).
 template <typename MakeOp>
 Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> data, uint64_t alignment, MakeOp make_op,
                     TextureRecord* clear_texture = nullptr, uint32_t clear_id = 0) {
