@@ -1,8 +1,9 @@
 // The GPU layer's costs on lavapipe, each beside a baseline measured in the same run:
 //  - 200 queue writes of 256 bytes in a frame against one write of the same 51,200 bytes, also
 //    in turn in one benchmark whose counter "ratio" is the two frames', with the small writes end
-//    to end and at 512-byte steps (target: at most 2 either way), and raw Vulkan making the same
-//    copies as 200 regions of one copy command against one region, the driver's share of them;
+//    to end and at 512-byte steps (target: at most 2 either way), at 512-byte steps to two buffers
+//    in turn, and raw Vulkan making the same copies as 200 regions of one copy command against one
+//    region, the driver's share of them;
 //  - creating and releasing 1,000 small buffers with a bind group each per frame, against raw
 //    Vulkan doing the same without pools (an allocation and a descriptor pool per object);
 //  - the layer's clear and present against a raw Vulkan clear-and-present loop on the same kind
@@ -67,7 +68,7 @@ struct Scene {
     BindGroupLayout bgl;
     BindGroup group;
     Buffer vertices, indices, offsets, upload;
-    Buffer spread;  // room for 200 writes at 512-byte steps
+    Buffer spread, spread2;  // room for 200 writes at 512-byte steps each
 
     Scene() {
         InstanceDescriptor id;
@@ -130,6 +131,7 @@ struct Scene {
         offsets = must(create_buffer_init(device, "bench_ibuf", bytes_of(offs), BufferUsageVertex));
         upload = must(create_buffer(device, {"bench_upload", 51200, BufferUsageUniform | BufferUsageCopyDst}));
         spread = must(create_buffer(device, {"bench_spread", 102400, BufferUsageUniform | BufferUsageCopyDst}));
+        spread2 = must(create_buffer(device, {"bench_spread2", 102400, BufferUsageUniform | BufferUsageCopyDst}));
         device_wait_idle(device);
     }
 
@@ -215,6 +217,32 @@ void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
     state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
 }
 BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Arg(256)->Arg(512)->ArgName("step")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// As above at 512-byte steps, the small writes going to two buffers in turn (100 each), as a
+// frame's updates of its uniform and instance buffers do.
+void BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite(benchmark::State& state) {
+    auto& s = scene();
+    std::vector<uint8_t> chunk(256, 7), all(51200, 7);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration small{}, whole{};
+    for (auto _ : state) {
+        auto started = Clock::now();
+        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, i % 2 ? s.spread2 : s.spread, i / 2 * 512, chunk);
+        s.submit_frame();
+        device_wait_idle(s.device);
+        small += Clock::now() - started;
+        started = Clock::now();
+        (void)queue_write_buffer(s.queue, s.spread, 0, all);
+        s.submit_frame();
+        device_wait_idle(s.device);
+        whole += Clock::now() - started;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["small_writes_us"] = std::chrono::duration<double, std::micro>(small).count() / frames;
+    state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(whole).count() / frames;
+    state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
+}
+BENCHMARK(BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- object churn ------------------------------------------------------------------------------
 

@@ -248,7 +248,8 @@ struct DeviceImpl {
     std::atomic<uint64_t> present_wait_max_ns{0};
     std::atomic<uint32_t> presents{0};
     // Tests only: runs on a writing thread once its staging room is reserved, before its bytes are
-    // copied there (Vulkan). Set before any other thread uses the device.
+    // copied there without the queue's lock (Vulkan; writes above 4 KiB). Set before any other
+    // thread uses the device.
     std::function<void()> staging_copy_hook;
 
     // Null back end: submissions so far, and a test's hold that makes them read as still drawing.

@@ -147,6 +147,18 @@ struct DispatchHazards {
     std::vector<uint64_t> read, written;  // buffer ids, texture ids with the top bit set
     static bool has(const std::vector<uint64_t>& v, uint64_t k) { return std::find(v.begin(), v.end(), k) != v.end(); }
 };
+// A buffer write waiting, with the others since the last barrier, to go out in its copy command.
+struct QueuedBufferCopy {
+    VkBuffer src = VK_NULL_HANDLE;
+    VkBuffer dst = VK_NULL_HANDLE;
+    VkBufferCopy region{};
+};
+// Copy commands go per target, then per staging buffer; regions in destination order.
+bool queued_copy_before(const QueuedBufferCopy& a, const QueuedBufferCopy& b) {
+    if (a.dst != b.dst) return std::less<VkBuffer>{}(a.dst, b.dst);
+    if (a.src != b.src) return std::less<VkBuffer>{}(a.src, b.src);
+    return a.region.dstOffset < b.region.dstOffset;
+}
 // Storage the replay of a submission reuses, so that a steady frame's submission allocates nothing
 // once it has grown to the frame (queue_mutex held).
 struct ReplayScratch {
@@ -162,6 +174,7 @@ struct ReplayScratch {
     DispatchHazards hazards;
     std::vector<TextureClear> clears;
     std::vector<UploadOp> ops;
+    std::vector<QueuedBufferCopy> copies;
     std::vector<VkBufferCopy> regions;
     // Written ranges per copy target since the last barrier; emptied, not erased, between barriers.
     // `end` is the furthest of them: a write at or past it overlaps none, without a scan (a frame's
@@ -420,6 +433,9 @@ constexpr uint64_t kStagingChunkSize = 4ull << 20;
 // zeroing larger than that: a loader's big writes go out in slices that leave the queue to frames.
 constexpr uint64_t kUploadBudget = 16ull << 20;
 constexpr size_t kSpareStagingChunks = 4;
+// A write this small is copied into staging with queue_mutex held: taking the lock again after
+// the copy costs more than the copy, and no other thread waits long for it.
+constexpr uint64_t kCopyWithLockHeld = 4096;
 
 // Memory group of the sub-allocator: the memory type, and whether images (optimal tiling) or
 // buffers live there, so the two never share a block and buffer-image granularity never matters.
@@ -516,50 +532,63 @@ bool any_pending(const VulkanDevice& vd) {
     return std::any_of(vd.batches.begin(), vd.batches.end(), [](const UploadBatch& b) { return !b.ops.empty(); });
 }
 
-// Staging room reserved by a writer: it copies there without the lock.
+// Staging room reserved by a writer.
 struct StagingRoom {
     VkBuffer buffer = VK_NULL_HANDLE;
     uint8_t* mapped = nullptr;
     uint64_t offset = 0;
 };
 
-// Room for `size` bytes in the thread's batch (queue_mutex held through `lock`, which is dropped
-// while a large one-off chunk is made). The chunk counts one more writer until commit_room.
-Result<StagingRoom> reserve_room(VulkanDevice& vd, std::unique_lock<std::mutex>& lock, uint64_t size) {
-    size = std::max<uint64_t>(size, 4);
-    std::optional<StagingChunk> fresh;
+// Staging offsets: a texture copy's is aligned for any texel block (16 bytes at most); a buffer
+// copy's only to 4, so that writes made in a row sit end to end in staging as in their target and
+// go out as one region.
+constexpr uint64_t kTextureStagingAlignment = 16;
+constexpr uint64_t kBufferStagingAlignment = 4;
+
+uint64_t room_start(const StagingChunk& chunk, uint64_t alignment) { return (chunk.used + alignment - 1) & ~(alignment - 1); }
+
+// A chunk of `batch` with room for `size` bytes at `alignment`, taken from the spares or made when
+// none has it (queue_mutex held).
+Result<StagingChunk*> chunk_with_room(VulkanDevice& vd, UploadBatch& batch, uint64_t size, uint64_t alignment) {
+    for (auto it = batch.chunks.rbegin(); it != batch.chunks.rend(); ++it)
+        if (!it->one_off && room_start(*it, alignment) + size <= it->size) return &*it;
+    if (!vd.free_chunks.empty()) {
+        batch.chunks.push_back(vd.free_chunks.back());
+        vd.free_chunks.pop_back();
+    } else {
+        auto c = make_chunk(vd, kStagingChunkSize, false);
+        if (!c) return forward_error(c.error());
+        batch.chunks.push_back(*c);
+    }
+    return &batch.chunks.back();
+}
+
+StagingRoom take_room(StagingChunk& chunk, uint64_t size, uint64_t alignment) {
+    const uint64_t start = room_start(chunk, alignment);
+    chunk.used = start + size;
+    return {chunk.buffer, static_cast<uint8_t*>(chunk.memory.mapped), start};
+}
+
+// Room for `size` bytes at `alignment` in the thread's batch, to be copied into without the lock
+// (queue_mutex held through `lock`, which is dropped while a large one-off chunk is made). The
+// chunk counts one more writer until commit_room.
+Result<StagingRoom> reserve_room(VulkanDevice& vd, std::unique_lock<std::mutex>& lock, uint64_t size, uint64_t alignment) {
+    StagingChunk* chunk = nullptr;
     if (size > kStagingChunkSize / 4) {
         lock.unlock();
         auto c = make_chunk(vd, size, true);
         lock.lock();
         if (!c) return forward_error(c.error());
-        fresh = *c;
-    }
-    UploadBatch& batch = batch_for_this_thread(vd);
-    StagingChunk* chunk = nullptr;
-    if (fresh) {
-        batch.chunks.push_back(*fresh);
+        UploadBatch& batch = batch_for_this_thread(vd);
+        batch.chunks.push_back(*c);
         chunk = &batch.chunks.back();
     } else {
-        for (auto it = batch.chunks.rbegin(); it != batch.chunks.rend() && !chunk; ++it)
-            if (!it->one_off && it->size - it->used >= size) chunk = &*it;
-        if (!chunk) {
-            if (!vd.free_chunks.empty()) {
-                batch.chunks.push_back(vd.free_chunks.back());
-                vd.free_chunks.pop_back();
-            } else {
-                auto c = make_chunk(vd, kStagingChunkSize, false);
-                if (!c) return forward_error(c.error());
-                batch.chunks.push_back(*c);
-            }
-            chunk = &batch.chunks.back();
-        }
+        auto c = chunk_with_room(vd, batch_for_this_thread(vd), size, alignment);
+        if (!c) return forward_error(c.error());
+        chunk = *c;
     }
-    StagingRoom room{chunk->buffer, static_cast<uint8_t*>(chunk->memory.mapped), chunk->used};
-    // Copy offsets stay aligned for any texel block (16 bytes at most).
-    chunk->used = (chunk->used + size + 15) & ~uint64_t{15};
     ++chunk->writers;
-    return room;
+    return take_room(*chunk, size, alignment);
 }
 
 // The writer is done with its room (queue_mutex held): its chunk may go out with the batch.
@@ -713,9 +742,9 @@ VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextu
 }
 
 // Records a batch's uploads (if any) as one copy pass: zeroing of new textures that the batch's
-// partial writes or the lists' reads need, new buffers' fills, then the writes in the order they
-// were made, a barrier between two writes only where their targets overlap (queue_mutex and the
-// device lock held). The batch's ops are consumed.
+// partial writes or the lists' reads need, new buffers' fills, then the writes, a barrier between
+// two writes only where their targets overlap, so that the later one lands last (queue_mutex and
+// the device lock held). The batch's ops are consumed.
 void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std::span<const CommandList* const> lists) {
     ReplayScratch& rs = vk_device(d).replay;
     std::vector<TextureClear>& clears = rs.clears;
@@ -798,14 +827,30 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
         else w.ranges.emplace_back(begin, end);
         w.end = std::max(w.end, end);
     };
-    // Buffer writes between the same two buffers go out as one copy command, and writes that
-    // continue one another in both buffers (small writes made in a row) as one region.
+    // The buffer writes between two barriers never overlap within a target, so their order is
+    // free: each pair of buffers gets one copy command, its regions in destination order, and
+    // writes that continue one another in both buffers (small writes made in a row) one region.
+    std::vector<QueuedBufferCopy>& copies = rs.copies;
     std::vector<VkBufferCopy>& regions = rs.regions;
-    regions.clear();
-    VkBuffer run_src = VK_NULL_HANDLE, run_dst = VK_NULL_HANDLE;
+    copies.clear();
     auto flush_run = [&] {
-        if (!regions.empty()) vkCmdCopyBuffer(cmd, run_src, run_dst, static_cast<uint32_t>(regions.size()), regions.data());
+        if (copies.empty()) return;
+        if (!std::is_sorted(copies.begin(), copies.end(), queued_copy_before))
+            std::sort(copies.begin(), copies.end(), queued_copy_before);
         regions.clear();
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const VkBufferCopy& r = copies[i].region;
+            if (!regions.empty() && regions.back().srcOffset + regions.back().size == r.srcOffset &&
+                regions.back().dstOffset + regions.back().size == r.dstOffset)
+                regions.back().size += r.size;
+            else
+                regions.push_back(r);
+            if (i + 1 == copies.size() || copies[i + 1].src != copies[i].src || copies[i + 1].dst != copies[i].dst) {
+                vkCmdCopyBuffer(cmd, copies[i].src, copies[i].dst, static_cast<uint32_t>(regions.size()), regions.data());
+                regions.clear();
+            }
+        }
+        copies.clear();
     };
     auto barrier_before = [&] {
         flush_run();
@@ -817,20 +862,10 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
             uint64_t key = to_native(op.dst);
             if (overlaps(key, op.dst_offset, op.dst_offset + op.size)) barrier_before();
             note_written(key, op.dst_offset, op.dst_offset + op.size);
-            if (op.src != run_src || op.dst != run_dst) {
-                flush_run();
-                run_src = op.src;
-                run_dst = op.dst;
-            }
-            if (!regions.empty() && regions.back().srcOffset + regions.back().size == op.src_offset &&
-                regions.back().dstOffset + regions.back().size == op.dst_offset)
-                regions.back().size += op.size;
-            else
-                regions.push_back({op.src_offset, op.dst_offset, op.size});
+            copies.push_back({op.src, op.dst, {op.src_offset, op.dst_offset, op.size}});
         } else if (op.kind == UploadOp::CopyToTexture) {
             auto* t = find_record(d.textures, op.texture.texture);
             if (!t) continue;  // released before its write could land: nothing can see it
-            flush_run();
             auto range = copy_subresources(t->desc, op.texture, op.extent);
             uint64_t key = (uint64_t{1} << 63) | op.texture.texture.id;
             uint64_t begin = uint64_t{range.base_mip} << 32 | range.base_layer;
@@ -1977,23 +2012,36 @@ void vk_destroy_query_set(DeviceImpl& d, QuerySetRecord& r) {
 
 // ---- queue -----------------------------------------------------------------------------------
 
-// Queues one upload: room is reserved under the lock, the bytes are copied without it, then the
-// op joins the thread's batch, which goes out on its own once it reaches the budget. `make_op`
-// fills the op for the room's offset; `clear_texture` names a texture the write needs zeroed first
-// (its zeroing counts toward the budget).
+// Queues one upload: room is reserved under the lock, the bytes are copied without it (a small
+// write's with it, in the same hold), then the op joins the thread's batch, which goes out on its
+// own once it reaches the budget. `make_op` fills the op in place for the room's offset;
+// `clear_texture` names a texture the write needs zeroed first (its zeroing counts toward the
+// budget).
 template <typename MakeOp>
-Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> data, MakeOp make_op,
+Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> data, uint64_t alignment, MakeOp make_op,
                     TextureRecord* clear_texture = nullptr, uint32_t clear_id = 0) {
+    const uint64_t size = std::max<uint64_t>(data.size(), 4);
+    // Ops are copied from a blank one: value-initialising one in place compiles to a slow string store.
+    static const UploadOp blank;
     std::unique_lock lock(vd.queue_mutex);
-    auto room = reserve_room(vd, lock, data.size());
-    if (!room) return forward_error(room.error());
-    lock.unlock();
-    if (d.staging_copy_hook) d.staging_copy_hook();
-    std::memcpy(room->mapped + room->offset, data.data(), data.size());
-    lock.lock();
-    commit_room(vd, *room);
+    if (data.size() <= kCopyWithLockHeld) {
+        UploadBatch& batch = batch_for_this_thread(vd);
+        auto chunk = chunk_with_room(vd, batch, size, alignment);
+        if (!chunk) return forward_error(chunk.error());
+        const StagingRoom room = take_room(**chunk, size, alignment);
+        std::memcpy(room.mapped + room.offset, data.data(), data.size());
+        make_op(batch.ops.emplace_back(blank), room.buffer, room.offset);
+    } else {
+        auto room = reserve_room(vd, lock, size, alignment);
+        if (!room) return forward_error(room.error());
+        lock.unlock();
+        if (d.staging_copy_hook) d.staging_copy_hook();
+        std::memcpy(room->mapped + room->offset, data.data(), data.size());
+        lock.lock();
+        commit_room(vd, *room);
+        make_op(batch_for_this_thread(vd).ops.emplace_back(blank), room->buffer, room->offset);
+    }
     UploadBatch& batch = batch_for_this_thread(vd);
-    batch.ops.push_back(make_op(room->buffer, room->offset));
     batch.bytes += data.size();
     if (clear_texture && std::find(batch.counted_clears.begin(), batch.counted_clears.end(), clear_id) == batch.counted_clears.end()) {
         batch.counted_clears.push_back(clear_id);
@@ -2026,8 +2074,7 @@ Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::spa
     // Slices within the budget, so a large write never fills one submission alone.
     for (uint64_t done = 0; done < data.size();) {
         const uint64_t n = std::min<uint64_t>(data.size() - done, kUploadBudget);
-        auto st = queue_upload(d, vd, data.subspan(done, n), [&](VkBuffer src, uint64_t at) {
-            UploadOp op;
+        auto st = queue_upload(d, vd, data.subspan(done, n), kBufferStagingAlignment, [&](UploadOp& op, VkBuffer src, uint64_t at) {
             op.kind = UploadOp::CopyToBuffer;
             op.src = src;
             op.src_offset = at;
@@ -2036,7 +2083,6 @@ Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::spa
             op.size = n;
             // Which submission carries the batch is not known yet: a read waits for all of them.
             b.last_use_serial = UINT64_MAX;  // queue_mutex held
-            return op;
         });
         if (!st) return forward_error(error_with_context(fmt::format("write_buffer '{}'", b.desc.label), st.error()));
         done += n;
@@ -2080,9 +2126,8 @@ Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureI
     }
     auto put = [&](std::span<const uint8_t> bytes, TexelCopyTextureInfo box, Extent3d extent, TexelCopyBufferLayout lay) {
         auto st = queue_upload(
-            d, vd, bytes,
-            [&](VkBuffer src, uint64_t at) {
-                UploadOp op;
+            d, vd, bytes, kTextureStagingAlignment,
+            [&](UploadOp& op, VkBuffer src, uint64_t at) {
                 op.kind = UploadOp::CopyToTexture;
                 op.src = src;
                 op.texture = box;
@@ -2091,7 +2136,6 @@ Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureI
                 op.extent = extent;
                 op.write_box = write_box;
                 op.write_extent = write_extent;
-                return op;
             },
             owed, dst.texture.id);
         if (!st) return Status(forward_error(error_with_context(fmt::format("write_texture '{}'", t.desc.label), st.error())));

@@ -127,6 +127,76 @@ TEST_F(GpuStreaming, SpreadOutQueueWritesLandInCallOrder) {
     EXPECT_EQ(out_a[1024 / 4 + 8], 0xCCu);
 }
 
+// Writes of one submission made in another order than their destinations': end to end but
+// descending (neighbours in the buffer are not neighbours in staging), interleaved with writes to a
+// second buffer in a shuffled order and with a texture write, over 4 MiB in all so that staging
+// moves to a second chunk part way. Every word lands where it was aimed.
+TEST_F(GpuStreaming, QueueWritesOutOfDestinationOrderLandWhole) {
+    constexpr uint32_t kSlots = 1100, kWords = 1024;  // 4 KiB each
+    auto a = *create_buffer(device, {"unordered_a", uint64_t{kSlots} * kWords * 4, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto b = *create_buffer(device, {"unordered_b", 64 * 16, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto tex = create_texture(device, texture_2d("unordered_tex", 4, 4, TextureFormat::Rgba8Unorm,
+                                                 TextureUsageCopyDst | TextureUsageCopySrc | TextureUsageTextureBinding));
+    ASSERT_TRUE(tex) << error_text(tex.error());
+    std::vector<uint8_t> texels(64);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>(i * 3 + 1);
+    auto word_a = [](uint32_t slot, uint32_t w) { return slot << 10 | w; };
+    for (uint32_t i = 0; i < kSlots; ++i) {
+        const uint32_t slot = kSlots - 1 - i;
+        std::vector<uint32_t> v(kWords);
+        for (uint32_t w = 0; w < kWords; ++w) v[w] = word_a(slot, w);
+        ASSERT_TRUE(queue_write_buffer(queue, a, uint64_t{slot} * kWords * 4, vector_bytes(v)));
+        if (i < 64) {
+            const uint32_t to = i * 7 % 64;  // every 16-byte slot of b once, out of order
+            std::vector<uint32_t> four(4, 0xB000u + to);
+            ASSERT_TRUE(queue_write_buffer(queue, b, to * 16, vector_bytes(four)));
+        }
+        if (i == 32) {
+            ASSERT_TRUE(queue_write_texture(queue, {*tex}, texels, {0, 16, 4}, {4, 4, 1}));
+        }
+    }
+    auto bytes_a = read_buffer(device, queue, a, uint64_t{kSlots} * kWords * 4);
+    ASSERT_EQ(bytes_a.size(), size_t{kSlots} * kWords * 4);
+    std::vector<uint32_t> out_a(size_t{kSlots} * kWords), out_b(64 * 4);
+    std::memcpy(out_a.data(), bytes_a.data(), bytes_a.size());
+    std::memcpy(out_b.data(), read_buffer(device, queue, b, 64 * 16).data(), 64 * 16);
+    for (uint32_t slot = 0; slot < kSlots; ++slot)
+        for (uint32_t w = 0; w < kWords; ++w) ASSERT_EQ(out_a[size_t{slot} * kWords + w], word_a(slot, w)) << slot << " " << w;
+    for (uint32_t to = 0; to < 64; ++to)
+        for (uint32_t w = 0; w < 4; ++w) ASSERT_EQ(out_b[to * 4 + w], 0xB000u + to) << to;
+    auto picture = read_texture(device, queue, *tex);
+    ASSERT_TRUE(picture) << error_text(picture.error());
+    EXPECT_EQ(picture->bytes, texels);
+}
+
+// Buffer writes of 100 bytes end to end with writes of a 16-byte-texel texture between them, in
+// one submission: every write lands whole, and each texture copy reads staging at a multiple of
+// its texel size (the validation layer checks that).
+TEST_F(GpuStreaming, OddSizedQueueWritesBesideTextureWritesLandWhole) {
+    constexpr uint32_t kWrites = 40, kWords = 25;
+    auto buf = *create_buffer(device, {"odd_sizes", kWrites * kWords * 4, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto tex = create_texture(device, texture_2d("odd_sizes_tex", 2, 2, TextureFormat::Rgba32Float,
+                                                 TextureUsageCopyDst | TextureUsageCopySrc | TextureUsageTextureBinding));
+    ASSERT_TRUE(tex) << error_text(tex.error());
+    std::vector<float> texels;
+    for (uint32_t i = 0; i < kWrites; ++i) {
+        std::vector<uint32_t> v(kWords);
+        for (uint32_t w = 0; w < kWords; ++w) v[w] = i * 1000 + w;
+        ASSERT_TRUE(queue_write_buffer(queue, buf, i * kWords * 4, vector_bytes(v)));
+        if (i % 5 == 0) {  // where staging stands off a multiple of 16; the last of these wins
+            texels.assign(16, static_cast<float>(i));
+            ASSERT_TRUE(queue_write_texture(queue, {*tex}, vector_bytes(texels), {0, 32, 2}, {2, 2, 1}));
+        }
+    }
+    std::vector<uint32_t> out(kWrites * kWords);
+    std::memcpy(out.data(), read_buffer(device, queue, buf, kWrites * kWords * 4).data(), out.size() * 4);
+    for (uint32_t i = 0; i < kWrites; ++i)
+        for (uint32_t w = 0; w < kWords; ++w) ASSERT_EQ(out[i * kWords + w], i * 1000 + w) << i << " " << w;
+    auto picture = read_texture(device, queue, *tex);
+    ASSERT_TRUE(picture) << error_text(picture.error());
+    EXPECT_EQ(picture->bytes, std::vector<uint8_t>(vector_bytes(texels).begin(), vector_bytes(texels).end()));
+}
+
 TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
     auto upload = *create_buffer(device, {"upload", 16, BufferUsageMapWrite | BufferUsageCopySrc});
     auto a = *create_buffer(device, {"dst_a", 16, BufferUsageCopySrc | BufferUsageCopyDst});
