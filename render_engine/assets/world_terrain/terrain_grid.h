@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "ox_formats/ox_map.h"
+#include "platform/ascii.h"
 #include "platform/memory_hints.h"
 #include "platform/numeric.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
@@ -120,16 +121,6 @@ inline glm::vec3 grid_normal(std::span<const float> h, int32_t x, int32_t z) {
     const glm::vec3 n(h[idx(clampi(x - 1, 0, 255), z)] - h[idx(clampi(x + 1, 0, 255), z)], 2.0f,
                       h[idx(x, clampi(z - 1, 0, 255))] - h[idx(x, clampi(z + 1, 0, 255))]);
     return n / std::max(glm::length(n), 0.00001f);
-}
-
-inline bool ascii_iequals(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 // Moves v into a new block with room for `capacity` elements, in large pages where the kernel
