@@ -52,8 +52,10 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ox_formats/character_catalog.h"
@@ -73,13 +75,18 @@
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/pipelines/gpu_device.h"
+#include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/pso_cache.h"
+#include "render_engine/pipelines/shader_modules.h"
+#include "render_engine/pipelines/shadowless_variants.h"
+#include "render_engine/pipelines/world_pipelines.h"
 #include "bench/support/ratio_guard.h"
 #include "support/settings_host_in.h"
 #include "vfs_pack/pack_writer.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_floor_fullscreen_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_floor_fill_frag)
+ZO_DECLARE_EMBEDDED(zo_spv_flat_mrt_frag)
 
 namespace zo {
 namespace {
@@ -728,6 +735,64 @@ void walk_crowd(std::vector<WorldEntity>& monsters, const std::vector<glm::vec3>
     }
 }
 
+// The crowd's floor: the main pass's opaque model pipelines of the CPU tier (the shadowless
+// variants and their plain forms) with a flat-colour fragment shader, the vertex stage and every
+// other state kept. The crowd drawn with them costs what its geometry costs before any shading.
+struct FlatModelPipelines {
+    gpu::Device device;
+    PipelineLayouts layouts;
+    std::optional<EngineShaderModule> model;
+    gpu::ShaderModule flat;
+    gpu::RenderPipeline opaque, two_sided;
+
+    FlatModelPipelines(const gpu::Device& d, const EngineState& e) : device(d) {
+        auto l = create_pipeline_layouts(device, e.pipelines.bind_group_layouts);
+        if (!l) die(error_text(l.error()));
+        layouts = *l;
+        auto m = create_engine_shader_module(device, kShModelPbrExcellent);
+        if (!m) die(error_text(m.error()));
+        model = std::move(*m);
+        auto f = gpu::create_shader_module(device, {"flat_mrt", embedded_bytes(zo_spv_flat_mrt_frag, zo_spv_flat_mrt_frag_size)});
+        if (!f) die(error_text(f.error()));
+        flat = *f;
+        const PipelineBuildContext ctx{device, &layouts, {}, {}, e.render_config.msaa_samples, {}, nullptr};
+        const WorldModules world{nullptr, &*model, nullptr, nullptr, nullptr};
+        const auto make = [&](size_t slot) {
+            gpu::RenderPipelineDescriptor desc = shadowless_variant_descriptor(ctx, world, slot);
+            desc.label += "_flat";
+            desc.fragment->module = flat;
+            desc.fragment->entry_point = "main";
+            desc.fragment->constants.clear();  // the flat shader declares none
+            auto p = gpu::create_render_pipeline(device, desc);
+            if (!p) die(error_text(p.error()));
+            return *p;
+        };
+        opaque = make(kShadowlessWorldSlots[0]);
+        two_sided = make(kShadowlessWorldSlots[1]);
+    }
+    ~FlatModelPipelines() {
+        gpu::device_wait_idle(device);
+        gpu::release(device, opaque);
+        gpu::release(device, two_sided);
+        gpu::release(device, flat);
+        std::vector<EngineShaderModule> modules;
+        modules.push_back(std::move(*model));
+        release_engine_shader_modules(device, modules);
+        release_pipeline_layouts(device, layouts);
+    }
+    FlatModelPipelines(const FlatModelPipelines&) = delete;
+    FlatModelPipelines& operator=(const FlatModelPipelines&) = delete;
+
+    // Puts the flat pipelines in the variants' places; a second call puts the variants back.
+    void swap_into(ShadowlessVariantPipelines& v) {
+        std::swap(v.main_model_opaque, opaque);
+        std::swap(v.main_model_double, two_sided);
+        std::swap(v.main_model_opaque_plain, plain_opaque);
+        std::swap(v.main_model_double_plain, plain_two_sided);
+    }
+    gpu::RenderPipeline plain_opaque, plain_two_sided;  // none: the batches draw with the flat ones
+};
+
 void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
     bench_dir();
     static Lavapipe lp;
@@ -756,14 +821,27 @@ void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
         crowd_out();
     };
     for (int i = 0; i < 3; ++i) one_frame(lp.ctx.device, lp.ctx.queue, crowd_frame);  // the meshes load, the pipelines compile
-    FramePhases crowded, bare;
+    if (!shadowless_variants_draw(e.pipelines.shadowless_variants, true, e.render_config.msaa_samples))
+        die("the CPU tier's frame does not draw its models with the shadowless variants");
+    FlatModelPipelines flat(lp.ctx.device, e);
+    const auto floor_frame = [&](gpu::CommandEncoder& enc) {
+        flat.swap_into(e.pipelines.shadowless_variants);
+        crowd_frame(enc);
+        flat.swap_into(e.pipelines.shadowless_variants);
+    };
+    for (int i = 0; i < 2; ++i) one_frame(lp.ctx.device, lp.ctx.queue, floor_frame);
+    FramePhases crowded, floored, bare;
     for (auto _ : state) {
         one_frame(lp.ctx.device, lp.ctx.queue, crowd_frame, &crowded);
+        one_frame(lp.ctx.device, lp.ctx.queue, floor_frame, &floored);
         one_frame(lp.ctx.device, lp.ctx.queue, frame, &bare);
     }
     const double crowd_ms = wall_ms_per_frame(crowded), empty_ms = wall_ms_per_frame(bare);
     state.counters["crowd_ms"] = crowd_ms;
     state.counters["empty_ms"] = empty_ms;
+    state.counters["floor_ms"] = wall_ms_per_frame(floored);
+    // The crowd drawn with flat-colour models over the empty frame: what no shader work can remove.
+    state.counters["floor_ratio"] = wall_ms_per_frame(floored) / std::max(empty_ms, 1e-3);
     crowd_in();
     state.counters["drawn"] = static_cast<double>(std::count_if(
         e.world.entities.entities.begin(), e.world.entities.entities.end(), [](const WorldEntity& m) { return m.anchor_head.has_value(); }));
@@ -772,6 +850,8 @@ void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
     print_pass_table("offline world, CPU tier, no crowd", {&e.pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
     print_pass_table(fmt::format("offline world, CPU tier, {} monsters", kCrowdSize), {&e.pass_timing}, lp.ctx.device,
                      lp.ctx.queue, crowd_frame);
+    print_pass_table(fmt::format("offline world, CPU tier, {} monsters drawn flat (the floor)", kCrowdSize),
+                     {&e.pass_timing}, lp.ctx.device, lp.ctx.queue, floor_frame);
 }
 
 void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, Screen::Login); }

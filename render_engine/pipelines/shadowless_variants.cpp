@@ -11,13 +11,19 @@ std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariant
 }
 
 gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
-                                                            size_t slot) {
+                                                            size_t slot, bool plain) {
     if (std::ranges::find(kShadowlessWorldSlots, slot) == kShadowlessWorldSlots.end())
         raise_internal_fault(fmt::format("world pipeline slot {} has no shadowless variant", slot));
+    const bool grass = slot == kShadowlessWorldSlots[2];
+    if (plain && grass) raise_internal_fault("the grass pipeline has no plain variant");
     gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, modules, slot);
-    const uint32_t id = slot == kShadowlessWorldSlots[2] ? kGrassSunShadowsConstantId : kModelSunShadowsConstantId;
+    const uint32_t id = grass ? kGrassSunShadowsConstantId : kModelSunShadowsConstantId;
     desc.label += "_unshadowed";
     desc.fragment->constants.push_back({id, 0u});
+    if (plain) {
+        desc.label += "_plain";
+        desc.fragment->constants.push_back({kModelSlotLooksConstantId, 0u});
+    }
     return desc;
 }
 
@@ -29,6 +35,10 @@ VariantSetBuild shadowless_variant_build(const PipelineBuildContext& ctx, const 
     const auto members = shadowless_variant_members(set);
     for (size_t i = 0; i < kShadowlessWorldSlots.size(); ++i)
         build.members.push_back({shadowless_variant_descriptor(ctx, modules, kShadowlessWorldSlots[i]), members[i]});
+    build.members.push_back(
+        {shadowless_variant_descriptor(ctx, modules, kShadowlessWorldSlots[0], true), &set.main_model_opaque_plain});
+    build.members.push_back(
+        {shadowless_variant_descriptor(ctx, modules, kShadowlessWorldSlots[1], true), &set.main_model_double_plain});
     return build;
 }
 

@@ -1,8 +1,9 @@
 // Variants of the main pass's opaque model pipelines and its grass pipeline with the sun-shadow taps
 // folded out (a specialisation constant), for frames whose block reads shadows as off. A software
 // rasteriser runs a uniform branch's body on every pixel, so the general pipelines pay for the taps
-// even then; the variants draw the same pixels. A CPU adapter keeps them, built beside the ground's
-// quiet variants; other adapters keep none.
+// even then; the variants draw the same pixels. Two more fold out the draw slot's per-draw looks as
+// well, for batches whose slots hold none (a crowd of plain creatures). A CPU adapter keeps them,
+// built beside the ground's quiet variants; other adapters keep none.
 #pragma once
 
 #include <array>
@@ -27,20 +28,25 @@ struct ShadowlessVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline main_model_opaque;
     gpu::RenderPipeline main_model_double;
     gpu::RenderPipeline grass_3d;
+    // The first two without the per-draw looks; the set draws without them where they are missing.
+    gpu::RenderPipeline main_model_opaque_plain;
+    gpu::RenderPipeline main_model_double_plain;
 };
 
 template <>
 struct VariantFamily<ShadowlessVariantPipelines> {
     using S = ShadowlessVariantPipelines;
     static constexpr std::string_view kName = "Shadowless variant";
-    static constexpr std::array kMembers = {&S::main_model_opaque, &S::main_model_double, &S::grass_3d};
+    static constexpr std::array kMembers = {&S::main_model_opaque, &S::main_model_double, &S::grass_3d,
+                                            &S::main_model_opaque_plain, &S::main_model_double_plain};
     static constexpr size_t kRequired = 3;
 };
 std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariantPipelines& v);
 
-// One of kShadowlessWorldSlots: the general descriptor with its shader's sun-shadow constant at 0.
+// One of kShadowlessWorldSlots: the general descriptor with its shader's sun-shadow constant at 0,
+// and with `plain` (the two model slots only) the slot-looks constant at 0 too.
 gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
-                                                            size_t slot);
+                                                            size_t slot, bool plain = false);
 
 // The set to build for the context's sample count, from the model and grass modules.
 VariantSetBuild shadowless_variant_build(const PipelineBuildContext& ctx, const WorldModules& modules,

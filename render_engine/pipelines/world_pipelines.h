@@ -44,6 +44,9 @@ inline constexpr uint32_t kModelGlowPathsConstantId = 0;
 // variants for frames with shadows off set them (shadowless_variants.h).
 inline constexpr uint32_t kModelSunShadowsConstantId = 1;
 inline constexpr uint32_t kGrassSunShadowsConstantId = 0;
+// The main entry reads the draw slot's per-draw looks unless this is 0, as the plain variants for
+// draws without any set it (shadowless_variants.h, model_slot_without_looks in model_draw_slot.h).
+inline constexpr uint32_t kModelSlotLooksConstantId = 2;
 
 // What one job fills, from the set's table row and the context's shared pieces.
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,

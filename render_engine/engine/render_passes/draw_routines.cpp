@@ -32,28 +32,40 @@ bool passes_filters(const ModelBatch& b, const SubmeshDraw& s) {
     return true;
 }
 
-// One sweep over the batches that carry `class_bit`; `wants` decides per submesh.
+// One sweep over the batches that carry `class_bit`; `wants` decides per submesh. A batch marked
+// in `plain_batches` draws with `plain` where there is one, in the list's order all the same.
 template <typename Wants>
 void model_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const SharedGpuMesh> meshes,
                  gpu::Buffer instances, gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
-                 gpu::RenderPipeline pipeline, uint8_t class_bit, Wants wants) {
-    const bool any = std::any_of(batches.begin(), batches.end(), [&](const ModelBatch& b) {
+                 gpu::RenderPipeline pipeline, uint8_t class_bit, Wants wants, gpu::RenderPipeline plain = {},
+                 std::span<const uint8_t> plain_batches = {}) {
+    const auto first = std::find_if(batches.begin(), batches.end(), [&](const ModelBatch& b) {
         return (b.class_byte & class_bit) != 0 && b.mesh_index < meshes.size() && meshes[b.mesh_index];
     });
-    if (!any) return;
-    gpu::set_pipeline(pass, pipeline);
+    if (first == batches.end()) return;
+    const auto pipeline_of = [&](size_t i) {
+        return plain && i < plain_batches.size() && plain_batches[i] != 0 ? plain : pipeline;
+    };
+    gpu::RenderPipeline current = pipeline_of(static_cast<size_t>(first - batches.begin()));
+    gpu::set_pipeline(pass, current);
     gpu::set_bind_group(pass, 0, frame_group);
     gpu::set_bind_group(pass, 2, model_draw_group);
     gpu::set_vertex_buffer(pass, 1, instances);
     uint32_t bound = std::numeric_limits<uint32_t>::max();
-    for (const ModelBatch& b : batches) {
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const ModelBatch& b = batches[i];
         // The builders never emit a mesh outside the table; a stray one is skipped, not read.
         if ((b.class_byte & class_bit) == 0 || b.mesh_index >= meshes.size() || !meshes[b.mesh_index]) continue;
         if (b.end_instance <= b.first_instance) continue;
         const GpuMesh& mesh = *meshes[b.mesh_index];
+        const gpu::RenderPipeline want = pipeline_of(i);
         for (const SubmeshDraw& s : mesh.submeshes) {
             // A material the device refused leaves the submesh undrawn.
             if (!s.bind_group || !passes_filters(b, s) || !wants(b, s)) continue;
+            if (current != want) {
+                current = want;
+                gpu::set_pipeline(pass, current);
+            }
             if (bound != b.mesh_index) {
                 gpu::set_vertex_buffer(pass, 0, mesh.vertex_buffer);
                 gpu::set_index_buffer(pass, mesh.index_buffer, gpu::IndexFormat::Uint32);
@@ -198,11 +210,13 @@ void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& la
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
                                  std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
-                                 gpu::RenderPipeline first, gpu::RenderPipeline second) {
+                                 gpu::RenderPipeline first, gpu::RenderPipeline second, const PlainModelDraw& plain) {
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, first, 4,
-                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && !s.no_cull; });
+                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && !s.no_cull; }, plain.first,
+                plain.plain_batches);
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, second, 8,
-                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && s.no_cull; });
+                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && s.no_cull; }, plain.second,
+                plain.plain_batches);
 }
 
 void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,

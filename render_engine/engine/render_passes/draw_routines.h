@@ -69,10 +69,17 @@ void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& la
 // Opaque instanced model draw (render modes 0 to 2): class bit 4 with the first pipeline (culled
 // submeshes), then class bit 8 with the second (`no_cull` ones). Filter byte A skips armour parts;
 // filter byte B skips map-object parts. Every batch names a mesh inside `meshes` (by id).
+// With `plain`, a batch marked in its `plain_batches` (one byte a batch of the list, non-zero: no
+// slot of it holds a per-draw look) draws with the plain form of its pipeline, where there is one.
+struct PlainModelDraw {
+    gpu::RenderPipeline first, second;
+    std::span<const uint8_t> plain_batches;
+};
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
                                  std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
-                                 gpu::RenderPipeline first, gpu::RenderPipeline second);
+                                 gpu::RenderPipeline first, gpu::RenderPipeline second,
+                                 const PlainModelDraw& plain = {});
 
 // Blended instanced model draw: render modes 4, 5 and 3 in that order; an override batch draws all
 // its submeshes in the kind-3 sweep.

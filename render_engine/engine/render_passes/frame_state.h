@@ -43,6 +43,7 @@ struct FrameSetupState {
     // Scratch storage, cleared and refilled every frame.
     std::vector<DrawSortEntry> sort_scratch;
     std::vector<ModelInstanceRef> instances;
+    std::vector<uint8_t> plain_batches;  // of the main opaque list: no slot of the batch holds a per-draw look
     std::vector<VfxInstance> particle_scratch;
     std::vector<BloodCandidate> blood_scratch;
     // The terrain chunks' light slots of the frame, and their bytes as uploaded. Tests turn the

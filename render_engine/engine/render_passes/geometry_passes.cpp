@@ -11,6 +11,8 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/draw_routines.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/engine/render_passes/instancing.h"
+#include "render_engine/engine/scene/model_draw_slot.h"
 #include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/terrain_variants.h"
 #include "vfs_pack/asset_path.h"
@@ -199,15 +201,37 @@ TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) 
 
 // The main pass's opaque model and grass pipelines: a CPU adapter's variants without the sun-shadow
 // taps when the frame's block reads shadows as off, else the full ones.
+// With the variants, their plain forms too, for the batches without per-draw looks.
 struct ModelGrassPipelines {
     gpu::RenderPipeline model_opaque, model_double, grass;
+    gpu::RenderPipeline plain_opaque, plain_double;
 };
 ModelGrassPipelines model_grass_pipelines(const EngineState& e, const FramePlan& plan) {
     const ShadowlessVariantPipelines& v = e.pipelines.shadowless_variants;
     if (shadowless_variants_draw(v, plan.shadows_off, e.render_config.msaa_samples))
-        return {v.main_model_opaque, v.main_model_double, v.grass_3d};
+        return {v.main_model_opaque, v.main_model_double, v.grass_3d, v.main_model_opaque_plain,
+                v.main_model_double_plain};
     const WorldPipelines& wp = e.pipelines.world;
-    return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d};
+    return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d, {}, {}};
+}
+
+// Per batch of the list, whether every slot its instances name is without per-draw looks; a slot
+// outside the frame's list counts as holding one.
+std::span<const uint8_t> plain_batches(EngineState& e, std::span<const ModelBatch> batches) {
+    std::vector<uint8_t>& out = e.frame_setup.plain_batches;
+    const std::span<const ModelInstanceRef> instances = e.frame_setup.instances;
+    const std::span<const ModelDrawSlot> slots = e.frame_lists.model_draw_slots;
+    out.resize(batches.size());
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const ModelBatch& b = batches[i];
+        bool plain = b.end_instance <= instances.size();
+        for (uint32_t k = b.first_instance; plain && k < b.end_instance; ++k) {
+            const uint32_t slot = instances[k].draw_slot;
+            plain = slot < slots.size() && model_slot_without_looks(slots[slot]);
+        }
+        out[i] = plain ? 1 : 0;
+    }
+    return out;
 }
 
 void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
@@ -366,9 +390,11 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
         }
     }
     const ModelGrassPipelines mg = model_grass_pipelines(e, plan);
-    draw_static_model_instances(pass, plan.draw_lists[kDrawMainOpaque], e.assets.meshes_by_id,
-                                g.model_inst_ibuf, model_draw_group(e, plan), g.main_global_bg, mg.model_opaque,
-                                mg.model_double);
+    const std::span<const ModelBatch> opaque = plan.draw_lists[kDrawMainOpaque];
+    PlainModelDraw plain{mg.plain_opaque, mg.plain_double, {}};
+    if (plain.first || plain.second) plain.plain_batches = plain_batches(e, opaque);
+    draw_static_model_instances(pass, opaque, e.assets.meshes_by_id, g.model_inst_ibuf, model_draw_group(e, plan),
+                                g.main_global_bg, mg.model_opaque, mg.model_double, plain);
     if (!e.suppress_scenery && !plan.studio) draw_grass(pass, e, plan, mg.grass);
     gpu::end_render_pass(pass);
 }

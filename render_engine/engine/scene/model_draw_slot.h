@@ -2,7 +2,9 @@
 // buffer "model_draw_slots_ssbo" (at most 16,384 a frame). The scene build fills it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include <glm/mat4x4.hpp>
@@ -27,5 +29,17 @@ struct ModelDrawSlot {
 static_assert(sizeof(ModelDrawSlot) == 256 && std::is_standard_layout_v<ModelDrawSlot>);
 static_assert(offsetof(ModelDrawSlot, glow_upgrade) == 64 && offsetof(ModelDrawSlot, prev_model_mat) == 144 &&
               offsetof(ModelDrawSlot, motion_params) == 208 && offsetof(ModelDrawSlot, _pad1) == 240);
+
+// Whether a slot holds none of the per-draw looks the model shader's main entry reads: no tint or
+// upgrade, rarity, outlaw rim, level-effect switch, coat, hover, draw mode or strength, gear effect
+// or slot kind (the set colours may hold anything). The plain pipelines read those fields as +0.0,
+// so each must hold exactly that (a -0.0 or a NaN keeps the general ones).
+inline bool model_slot_without_looks(const ModelDrawSlot& s) {
+    const auto zero = [](float v) { return std::bit_cast<uint32_t>(v) == 0u; };
+    const auto zero4 = [&](const glm::vec4& v) { return zero(v.x) && zero(v.y) && zero(v.z) && zero(v.w); };
+    return zero4(s.glow_upgrade) && zero(s.extra_flags.y) && zero(s.extra_flags.z) && zero(s.part_color1.w) &&
+           zero(s.part_color2.w) && zero(s.ancient_color.w) && zero(s.motion_params.z) && zero(s.motion_params.w) &&
+           zero(s.cosmetic_fx.x) && zero(s.cosmetic_fx.y);
+}
 
 }  // namespace zo

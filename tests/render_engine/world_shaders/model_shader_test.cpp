@@ -585,6 +585,88 @@ TEST_F(ModelShader, TheShadowlessOpaquePipelinesDrawTheGeneralOnesPixelsWithShad
     }
 }
 
+// The plain forms of the shadowless opaque pipelines fold out the draw slot's per-draw looks: for a
+// slot without any (whatever its set colours) every byte of the three targets must be the
+// shadowless pipeline's, for props, plants, actors, skinned actors, wings and gear with set colours
+// and no upgrade; a slot with a look is one the frame never hands them, and the look is what they
+// would lose.
+TEST_F(ModelShader, ThePlainOpaquePipelinesDrawTheShadowlessOnesPixelsForSlotsWithoutLooks) {
+    make_targets(48);
+    clear_shadow_map(0.0f);
+    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
+    struct Case {
+        const char* name;
+        ModelDraw d;
+        bool plain;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a static prop", prop(), true});
+    ModelDraw cutout = prop();
+    cutout.mat.flags[0] = 1;
+    cutout.albedo = solid_view("leaf", {90, 160, 60, 170});
+    cutout.mat.params1.y = 1.5f;
+    cases.push_back({"a cutout plant", cutout, true});
+    ModelDraw actor = prop();
+    actor.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+    actor.slot.part_color1 = {1.0f, 0.72f, 0.28f, 0.0f};
+    actor.slot.part_color2 = {0.85f, 0.92f, 1.0f, 0.0f};
+    cases.push_back({"a creature with the default set colours", actor, true});
+    ModelDraw skinned = actor;
+    skinned.slot.extra_flags.x = 1.0f;
+    skinned.slot.motion_params = {1.0f, 1.0f, 0.0f, 0.0f};
+    cases.push_back({"a skinned creature with its history", skinned, true});
+    ModelDraw wing = gear(0, 0.0f);
+    wing.mat.flags[1] = 1;
+    cases.push_back({"a wing", wing, true});
+    cases.push_back({"gear with set colours and no upgrade", gear(0, 0.0f), true});
+    ModelDraw hovered = actor;
+    hovered.slot.ancient_color.w = 1.0f;
+    cases.push_back({"a hovered creature", hovered, false});
+    ModelDraw outlaw = actor;
+    outlaw.slot.extra_flags.z = 1.0f;
+    cases.push_back({"an outlaw's rim", outlaw, false});
+    ModelDraw tinted = actor;
+    tinted.slot.glow_upgrade = {0.0f, 0.0f, 0.0f, -2.0f};  // the tinted-silhouette look, rgb black
+    cases.push_back({"a tinted silhouette", tinted, false});
+    cases.push_back({"upgraded gear", gear(9, 0.0f), false});
+    ModelDraw negative_zero = actor;
+    negative_zero.slot.ancient_color.w = -0.0f;
+    const auto same_bytes = [](const MainPassImages& a, const MainPassImages& b) {
+        for (auto [x, y] : {std::pair{&a.hdr, &b.hdr}, {&a.gbuf, &b.gbuf}, {&a.vel, &b.vel}})
+            if (x->texels.size() != y->texels.size() ||
+                !std::equal(x->texels.begin(), x->texels.end(), y->texels.begin(),
+                            [](float u, float v) { return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v); }))
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(model_slot_without_looks(negative_zero.slot)) << "-0.0 is not the +0.0 they read";
+    for (const char* label : {"main_model_opaque", "main_model_double"}) {
+        SCOPED_TRACE(label);
+        const size_t slot = test::world_slot(label);
+        auto shadowless = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot));
+        ASSERT_TRUE(shadowless) << error_text(shadowless.error());
+        pipelines.push_back(*shadowless);
+        auto plain = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, true));
+        ASSERT_TRUE(plain) << error_text(plain.error());
+        pipelines.push_back(*plain);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(model_slot_without_looks(c.d.slot), c.plain);
+            const auto with = [&](gpu::RenderPipeline p) {
+                auto f = daylight_frame(size);
+                set_camera(f, {128.0f, 1.4f, 124.0f}, {128.0f, 0.0f, 128.0f});
+                f.render_params.y = 0.0f;
+                auto g0 = global_group(f);
+                const Bound b = bind(c.d, false, {glm::mat4(1.0f)});
+                return main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
+            };
+            const MainPassImages a = with(*plain);
+            EXPECT_LT(a.gbuf_center().w, 9000.0f) << "the square drew";
+            EXPECT_EQ(same_bytes(a, with(*shadowless)), c.plain);
+        }
+    }
+}
+
 TEST_F(ModelShader, GoldenPicturesOfEachPass) {
     make_targets(128);
     auto f = daylight_frame(size);

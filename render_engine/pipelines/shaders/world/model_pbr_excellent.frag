@@ -52,6 +52,11 @@ layout(constant_id = 0) const uint kModelGlowPaths = 1u;
 // Their variants for frames with shadows off set this to 0: the shadow taps fold out and the branch's
 // "no shadow" stays, where a software rasteriser would run the taps on every pixel anyway.
 layout(constant_id = 1) const uint kModelSunShadows = 1u;
+// Their variants for draws whose every slot holds none of the per-draw looks (no tint, upgrade,
+// rarity, level-effect switch, coat, hover, outlaw rim, draw mode or gear effect: a plain creature
+// or prop; its set colours may be anything) set this to 0: those fields read as the zeros they hold
+// and every path they drive folds out.
+layout(constant_id = 2) const uint kModelSlotLooks = 1u;
 #endif
 
 vec2 g_dx, g_dy;
@@ -72,8 +77,41 @@ vec2 animated_uv(vec2 uv, float t) {
     return uv;
 }
 
+// The draw slot from the flat inputs; the fields the vertex stage does not pass stay zero.
+ModelDrawSlot slot_from_inputs() {
+    ModelDrawSlot s;
+#if defined(ENTRY_FS_MAIN)
+    if (kModelSlotLooks == 0u) {
+        s.model_mat = mat4(vec4(v_slot_m0.xyz, 0.0), vec4(v_slot_m1.xyz, 0.0), vec4(v_slot_m2.xyz, 0.0),
+                           vec4(0.0, v_slot_m0.w, 0.0, 1.0));
+        s.glow_upgrade = vec4(0.0);
+        s.extra_flags = vec4(v_slot_m2.w, 0.0, 0.0, 0.0);
+        s.part_color1 = vec4(v_slot_part_color1.rgb, 0.0);
+        s.part_color2 = vec4(v_slot_part_color2.rgb, 0.0);
+        s.ancient_color = vec4(0.0);
+        s.prev_model_mat = mat4(0.0);
+        s.motion_params = vec4(0.0, v_slot_motion.x, 0.0, 0.0);
+        s.cosmetic_fx = vec4(0.0);
+        s._pad1 = vec4(0.0);
+        return s;
+    }
+#endif
+    s.model_mat = mat4(vec4(v_slot_m0.xyz, 0.0), vec4(v_slot_m1.xyz, 0.0), vec4(v_slot_m2.xyz, 0.0),
+                       vec4(0.0, v_slot_m0.w, 0.0, 1.0));
+    s.glow_upgrade = v_slot_glow_upgrade;
+    s.extra_flags = vec4(v_slot_m2.w, v_slot_motion.w, v_slot_fx.z, 0.0);
+    s.part_color1 = v_slot_part_color1;
+    s.part_color2 = v_slot_part_color2;
+    s.ancient_color = vec4(0.0, 0.0, 0.0, v_slot_m1.w);
+    s.prev_model_mat = mat4(0.0);
+    s.motion_params = vec4(0.0, v_slot_motion.xyz);
+    s.cosmetic_fx = vec4(v_slot_fx.xy, 0.0, 0.0);
+    s._pad1 = vec4(0.0);
+    return s;
+}
+
 void main() {
-    ModelDrawSlot slot = draw_slots[min(v_slot, uint(max(draw_slots.length(), 1)) - 1u)];
+    ModelDrawSlot slot = slot_from_inputs();
     ItemFx fx = item_fx(slot);
     const float t = fs_time();
     const bool refl = frame_reflection_pass();

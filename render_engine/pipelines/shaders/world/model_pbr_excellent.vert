@@ -159,6 +159,13 @@ void main() {
     v_bind_pos = pos;
     v_cur_clip = frame.unjittered_vp * vec4(w, 1.0);
     v_prev_clip = frame.prev_unjittered_vp * vec4(pw, 1.0);
-    v_slot = slot_index;
+    v_slot_m0 = vec4(slot.model_mat[0].xyz, slot.model_mat[3].y);
+    v_slot_m1 = vec4(slot.model_mat[1].xyz, slot.ancient_color.w);
+    v_slot_m2 = vec4(slot.model_mat[2].xyz, slot.extra_flags.x);
+    v_slot_glow_upgrade = slot.glow_upgrade;
+    v_slot_part_color1 = slot.part_color1;
+    v_slot_part_color2 = slot.part_color2;
+    v_slot_motion = vec4(slot.motion_params.yzw, slot.extra_flags.y);
+    v_slot_fx = vec4(slot.cosmetic_fx.xy, slot.extra_flags.z, 0.0);
 #endif
 }

@@ -1511,8 +1511,10 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithShadowsOffDrawModelsAndGrassWithoutThe
             if (l.starts_with("set_pipeline ") && l.find("_terrain") == std::string::npos) out.push_back(l.substr(13));
         return out;
     };
+    // The creature's slot holds no per-draw look: with the variants it takes their plain form.
     const auto pipelines = [](const std::string& suffix) {
-        return std::vector<std::string>{"main_model_opaque" + suffix, "grass_3d" + suffix};
+        return std::vector<std::string>{"main_model_opaque" + suffix + (suffix.empty() ? "" : "_plain"),
+                                        "grass_3d" + suffix};
     };
     RenderConfig& config = engine->render_config;
     const ShadowlessVariantPipelines& v = engine->pipelines.shadowless_variants;
@@ -1556,6 +1558,12 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithShadowsOffDrawModelsAndGrassWithoutThe
     refresh_terrain_variants(*engine);
     frame();
     EXPECT_EQ(models_and_grass(), pipelines("_unshadowed"));
+
+    // The creature under the pointer carries the hover tint: the plain form would lose it.
+    engine->world.entities.hover_entity = engine->world.entities.entities.back().id;
+    frame();
+    EXPECT_EQ(models_and_grass(), (std::vector<std::string>{"main_model_opaque_unshadowed", "grass_3d_unshadowed"}));
+    engine->world.entities.hover_entity.reset();
 
     config.cpu_adapter = false;
     refresh_terrain_variants(*engine);
