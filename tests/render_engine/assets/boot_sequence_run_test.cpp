@@ -517,15 +517,24 @@ TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
         expect_world_only_target_creations(gpu.device, 0u);
         EXPECT_FALSE(e.gpu.wardrobe_post_bg);
         const size_t on_account_screens = gpu::live_object_count(gpu.device);
-        // Entered, left and entered again: made each time the world comes up, and only then.
+        // Entered, left and entered again: made each time the world comes up, and only then; the
+        // painted layers once the world draws a skill effect, the placeholder before.
         for (int entry = 1; entry <= 2; ++entry) {
             SCOPED_TRACE(entry);
             e.ui.auth.on_account_screens = false;
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
-            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry));
+            EXPECT_EQ(texture_creations(gpu.device, "elf_buffs_placeholder_tex_array"), static_cast<size_t>(entry));
+            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry - 1));
             expect_world_only_target_creations(gpu.device, static_cast<size_t>(entry));
             EXPECT_TRUE(e.vfx_batch.skill_textures.bind_group);
+            e.vfx_batch.skill_triangles_seen = true;  // a frame's upload had skill triangles
+            for (int poll = 0; poll < 4000 && skill_array_creations(gpu.device) < static_cast<size_t>(entry); ++poll) {
+                ASSERT_TRUE(follow_world_residency(e, packs.get()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry));
+            EXPECT_FALSE(e.vfx_batch.skill_placeholder);
             EXPECT_TRUE(e.gpu.wardrobe_studio_hdr && e.gpu.wardrobe_studio_depth && e.gpu.wardrobe_post_bg);
             e.ui.auth.on_account_screens = true;
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
