@@ -559,8 +559,10 @@ void load_map_on_change(EngineState& e) {
     e.reset_temporal_history = true;
     // The new map's tables and water textures; the old ones live on in the terrain cache.
     e.frame_setup.map_tables = e.assets.terrain.tables;
-    // The ground's variants for the new map (built here, never during a frame).
+    // The ground's variants for the new map, and the weather pipelines it draws (built here, never
+    // during a frame).
     refresh_terrain_variants(e);
+    refresh_drawable_pipelines(e);
     const PreparedTerrain& terrain = e.assets.terrain;
     const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
         {&e.assets.views.water_caustics, &terrain.water_caustics},

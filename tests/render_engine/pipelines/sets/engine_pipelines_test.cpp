@@ -20,6 +20,7 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
 #include "support/golden_image.h"
 #include "support/temp_dir.h"
@@ -651,6 +652,100 @@ TEST_F(NullBuild, FormatRebuildReplacesAll65AndKeepsTheLayouts) {
     EXPECT_EQ(test::layout_ids(block.bind_group_layouts), bgls);
     EXPECT_EQ(gpu::live_object_count(gpu.device), live);
     release_engine_pipelines(block);
+}
+
+// The world's sets hold what the settings and the loaded map can draw: the reflection's own
+// members from water level 2, the weather volumes of the map's ambience (ground fog always, as
+// skills raise it anywhere). A change that makes more drawable builds it at once, and one that
+// came while the background build ran is made up for when its sets are taken.
+TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
+    auto engine = std::make_unique<EngineState>();
+    RenderConfig& c = engine->render_config;
+    EnginePipelines& block = engine->pipelines;
+    c.msaa_samples = 1;
+    c.water_quality = 1;
+    c.atmosphere_quality = 2;
+    engine->loaded_map_id = 0;
+    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    block = build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path, {}, {},
+                                       /*hold_until_sign_in=*/true);
+    refresh_drawable_pipelines(*engine);
+    start_world_pipelines(block);
+    ASSERT_TRUE(join_world_pipelines(block));
+
+    const auto reflection = [&] {
+        std::vector<gpu::RenderPipeline*> out = {&block.world.refl_terrain, &block.vfx_ui.refl_fire_particles};
+        for (size_t slot = 6; slot < kSkillSlotCount; ++slot) out.push_back(skill_pipeline_members(block.skill)[slot]);
+        return out;
+    };
+    const auto live = [](const std::vector<gpu::RenderPipeline*>& members) {
+        std::vector<bool> out;
+        for (auto* p : members) out.push_back(static_cast<bool>(*p));
+        return out;
+    };
+    const AtmospherePipelines& a = block.atmosphere;
+    const auto weather = [&] {
+        return std::vector<bool>{bool(a.atmos_sandstorm_3d_pso), bool(a.atmos_blizzard_snow_3d_pso),
+                                 bool(a.atmos_clouds_3d_pso), bool(a.atmos_ground_fog_3d_pso)};
+    };
+    const auto all_live = [&] {
+        size_t n = 0;
+        for (auto* p : engine_pipeline_members(block)) n += static_cast<bool>(*p);
+        return n;
+    };
+    EXPECT_EQ(live(reflection()), std::vector<bool>(8, false));
+    EXPECT_EQ(weather(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(all_live(), kEnginePipelineCount - 11);
+    // The wardrobe draws the reflected model and particle members at any water level.
+    EXPECT_TRUE(block.world.refl_model_opaque && block.world.refl_model_alphablend && block.vfx_ui.refl_vfx_alpha &&
+                block.vfx_ui.refl_vfx_additive);
+
+    struct Step {
+        const char* name;
+        uint8_t water;
+        uint32_t map;
+        uint8_t atmosphere;
+        std::vector<bool> weather;
+        bool reflection;
+    };
+    const Step steps[] = {
+        {"water level 2", 2, 0, 2, {false, false, false, true}, true},
+        {"a sand storm map at atmosphere 0", 2, 8, 0, {false, false, false, true}, true},
+        {"a sand storm map", 1, 8, 2, {true, false, false, true}, true},
+        {"a snow map", 1, 2, 1, {true, true, false, true}, true},
+        {"the sky map at atmosphere 0", 1, kSkyMapId, 0, {true, true, true, true}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        c.water_quality = step.water;
+        c.atmosphere_quality = step.atmosphere;
+        engine->loaded_map_id = step.map;
+        refresh_drawable_pipelines(*engine);
+        EXPECT_EQ(weather(), step.weather) << "built when drawable, kept until the sets go";
+        EXPECT_EQ(live(reflection()), std::vector<bool>(8, step.reflection));
+    }
+    EXPECT_EQ(all_live(), kEnginePipelineCount);
+
+    // Back at the login form the sets go; the next build is for the needs then in force, and a
+    // change that comes after it has passed a set is made up for at the take.
+    c.water_quality = 1;
+    engine->loaded_map_id = 0;
+    refresh_drawable_pipelines(*engine);
+    release_world_sets(*engine);
+    EXPECT_EQ(all_live(), 1u) << "the account screens' UI member alone";
+    start_world_pipelines(block);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!world_pipelines_built(block) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(world_pipelines_built(block));
+    c.water_quality = 2;
+    refresh_drawable_pipelines(*engine);
+    EXPECT_FALSE(block.world.refl_terrain) << "the sets are still the build's";
+    ASSERT_TRUE(join_world_pipelines(block));
+    EXPECT_EQ(live(reflection()), std::vector<bool>(8, true));
+    EXPECT_EQ(weather(), (std::vector<bool>{false, false, false, true}));
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
 // The settings and surface handlers reach both rebuilds through the engine's operations table.
