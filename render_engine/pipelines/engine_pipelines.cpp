@@ -19,6 +19,8 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_thread.h"  // the first text of this stage
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
 
@@ -35,14 +37,20 @@ std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(E
 }
 
 PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs) {
-    // Slots: world 3 refl_terrain; vfx/UI 5 refl_fire_particles; skill 6..11 the reflected ones;
-    // atmosphere members sandstorm 0, blizzard 1, clouds 2 (ground fog 3 always stays).
+    // Slots: world 0..2 the sun shadow's, 3 refl_terrain, 17 grass_3d; vfx/UI 5 refl_fire_particles,
+    // 8..10 AO/GI, 11..13 bloom, 25..27 motion blur; skill 6..11 the reflected ones; atmosphere
+    // members sandstorm 0, blizzard 1, clouds 2 (ground fog 3 always stays).
     PipelinesLeftOut out;
     if (!needs.reflection) {
-        out.world = 1u << 3;
-        out.vfx_ui = 1u << 5;
-        out.skill = 0x3Fu << 6;
+        out.world |= 1u << 3;
+        out.vfx_ui |= 1u << 5;
+        out.skill |= 0x3Fu << 6;
     }
+    if (!needs.shadows) out.world |= 0x7u;
+    if (!needs.grass) out.world |= 1u << 17;
+    if (!needs.ao) out.vfx_ui |= 0x7u << 8;
+    if (!needs.bloom) out.vfx_ui |= 0x7u << 11;
+    if (!needs.motion_blur) out.vfx_ui |= 0x7u << 25;
     out.atmosphere = (needs.sandstorm ? 0u : 1u) | (needs.blizzard ? 0u : 2u) | (needs.clouds ? 0u : 4u);
     return out;
 }
@@ -1124,7 +1132,17 @@ void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu:
 PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
     const RenderConfig& config = engine.render_config;
     const AtmosphereVolumeKinds weather = atmosphere_volume_kinds(engine.loaded_map_id, config.atmosphere_quality);
-    return {reflection_drawn(config), weather.sandstorm, weather.blizzard, weather.clouds};
+    PipelineNeeds needs;
+    needs.reflection = reflection_drawn(config);
+    needs.shadows = sun_shadows_drawn(config);
+    needs.grass = grass_radius(config.foliage_quality) > 0.0f;
+    needs.ao = post_ao_drawn(config);
+    needs.bloom = post_bloom_drawn(config);
+    needs.motion_blur = post_motion_blur_drawn(config);
+    needs.sandstorm = weather.sandstorm;
+    needs.blizzard = weather.blizzard;
+    needs.clouds = weather.clouds;
+    return needs;
 }
 
 void refresh_drawable_pipelines(EngineState& engine) {

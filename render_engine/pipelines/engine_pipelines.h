@@ -46,11 +46,17 @@ inline constexpr size_t kEnginePipelineCount = 65;
 
 // What the frame can draw beyond what any world frame may: the planar reflection's own members
 // (from water quality 2: refl_terrain, refl_fire_particles and the six reflected skill pipelines;
-// the wardrobe draws the reflected model and particle members at any level) and the map's weather
-// volumes (ground fog stays: skills raise it on every map). The default, all of it, is what tools
-// and tests build; the client's settings and map narrow it (refresh_drawable_pipelines).
+// the wardrobe draws the reflected model and particle members at any level), the sun shadow map's
+// three, grass, the post chain's AO/GI, bloom and motion-blur passes (three each), and the map's
+// weather volumes (ground fog stays: skills raise it on every map). The default, all of it, is
+// what tools and tests build; the client's settings and map narrow it (refresh_drawable_pipelines).
 struct PipelineNeeds {
     bool reflection = true;
+    bool shadows = true;
+    bool grass = true;
+    bool ao = true;
+    bool bloom = true;
+    bool motion_blur = true;
     bool sandstorm = true;
     bool blizzard = true;
     bool clouds = true;
