@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <string_view>
 #include <condition_variable>
@@ -369,9 +370,15 @@ TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrame
     auto cb = gpu::finish(std::move(enc));
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
-    // The frame took the sets; the variants build on behind it and come with the join.
+    // The frame took the sets, of what the settings and the map can draw; the variants build on
+    // behind it and come with the join.
     EXPECT_TRUE(world_sets_ready(e.pipelines));
-    EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount);
+    EXPECT_TRUE(e.pipelines.needs == drawable_pipeline_needs(e));
+    const PipelinesLeftOut out = pipelines_left_out(e.pipelines.needs);
+    const size_t left_out = static_cast<size_t>(std::popcount(out.world) + std::popcount(out.vfx_ui) +
+                                                std::popcount(out.skill) + std::popcount(out.atmosphere));
+    EXPECT_GT(left_out, 0u) << "the test's settings leave something out";
+    EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount - left_out);
     ASSERT_TRUE(join_world_pipelines(e.pipelines));
     EXPECT_FALSE(world_pipelines_pending(e.pipelines));
     EXPECT_EQ(log.count("[Render] World pipelines built in the background in "), 1u);
