@@ -1,7 +1,14 @@
 #include "zo_vfx/vfx_batch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/thread.h"
 
 #include "zo_vfx/vfx_primitives_basic.h"
 
@@ -120,25 +127,95 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device) {
     return batch;
 }
 
-Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
-                                     gpu::BindGroupLayout skill_tex_bgl, VfxBatch& batch) {
-    if (batch.skill_textures.texture) return {};
-    auto textures = create_skill_texture_array(device, queue, packs, skill_tex_bgl);
-    if (!textures)
-        return std::unexpected(error_with_context("Could not create the skill texture array", std::move(textures.error())));
-    batch.skill_textures = *textures;
+struct SkillTextureLoad {
+    std::atomic<bool> done{false};
+    std::optional<Result<std::vector<SkillLayerImage>>> layers;  // written by the thread before `done`
+    ThreadHandle thread;
+};
+
+namespace {
+
+constexpr std::string_view kSkillArrayFailure = "Could not create the skill texture array";
+
+// Waits for a load still running and drops what it prepared.
+void drop_skill_load(VfxBatch& batch) {
+    if (!batch.skill_load) return;
+    join_thread(batch.skill_load->thread);
+    batch.skill_load.reset();
+}
+
+// The painted array in place of whatever the batch holds (the placeholder, or nothing).
+Status install_skill_array(const gpu::Device& device, Result<SkillTextureArray> made, VfxBatch& batch) {
+    if (!made) return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(made.error())));
+    release_skill_texture_array(device, batch.skill_textures);
+    batch.skill_textures = *made;
+    batch.skill_placeholder = false;
     return {};
 }
 
+}  // namespace
+
+Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
+                                     gpu::BindGroupLayout skill_tex_bgl, VfxBatch& batch) {
+    if (batch.skill_textures.texture && !batch.skill_placeholder) return {};
+    drop_skill_load(batch);
+    return install_skill_array(device, create_skill_texture_array(device, queue, packs, skill_tex_bgl), batch);
+}
+
 void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch) {
+    drop_skill_load(batch);
     release_skill_texture_array(device, batch.skill_textures);
+    batch.skill_placeholder = false;
+    batch.skill_triangles_seen = false;
+}
+
+Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& device, const gpu::Queue& queue,
+                                                         const PackSet* packs, gpu::BindGroupLayout skill_tex_bgl,
+                                                         VfxBatch& batch) {
+    if (batch.skill_textures.texture && !batch.skill_placeholder) return SkillTextureStep::None;
+    if (!batch.skill_textures.texture) {
+        auto placeholder = create_skill_placeholder_array(device, queue, skill_tex_bgl);
+        if (!placeholder)
+            return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(placeholder.error())));
+        batch.skill_textures = *placeholder;
+        batch.skill_placeholder = true;
+        return SkillTextureStep::Placeholder;
+    }
+    if (batch.skill_load) {
+        if (!batch.skill_load->done.load(std::memory_order_acquire)) return SkillTextureStep::None;
+        const std::shared_ptr<SkillTextureLoad> load = std::exchange(batch.skill_load, nullptr);
+        join_thread(load->thread);
+        Result<std::vector<SkillLayerImage>>& layers = *load->layers;
+        if (!layers)
+            return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(layers.error())));
+        if (auto st = install_skill_array(device, upload_skill_texture_array(device, queue, *layers, skill_tex_bgl), batch);
+            !st)
+            return std::unexpected(std::move(st.error()));
+        return SkillTextureStep::Painted;
+    }
+    if (!batch.skill_triangles_seen) return SkillTextureStep::None;
+    auto load = std::make_shared<SkillTextureLoad>();
+    const uint32_t workers = skill_layer_worker_count(std::thread::hardware_concurrency());
+    auto thread = spawn_named_thread("zo-skill-tex", 0, [load, packs, workers] {
+        load->layers = load_skill_layers(packs, workers);
+        load->done.store(true, std::memory_order_release);
+    });
+    if (!thread) {
+        // Without a thread of its own the load runs here, as the boot's does.
+        if (auto st = vfx_batch_make_skill_textures(device, queue, packs, skill_tex_bgl, batch); !st)
+            return std::unexpected(std::move(st.error()));
+        return SkillTextureStep::Painted;
+    }
+    load->thread = std::move(*thread);
+    batch.skill_load = std::move(load);
+    return SkillTextureStep::LoadStarted;
 }
 
 void vfx_batch_release(const gpu::Device& device, VfxBatch& batch) {
     for (const auto& spec : kBatchBuffers)
         if (batch.buffers.*spec.slot) gpu::release(device, batch.buffers.*spec.slot);
     batch.buffers = {};
-    release_skill_texture_array(device, batch.skill_textures);
+    vfx_batch_release_skill_textures(device, batch);
 }
 
 void vfx_batch_reset(VfxBatch& batch) {
@@ -203,6 +280,7 @@ Status vfx_batch_upload(VfxBatch& batch, const gpu::Queue& queue) {
     Status add = batch_upload_layer(
         {batch.add, batch.add_order, batch.add_ranges, batch.add_draw_count, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf},
         queue);
+    if (batch.veil_draw_count > 0 || batch.add_draw_count > 0) batch.skill_triangles_seen = true;
     if (!veil) return veil;
     return add;
 }

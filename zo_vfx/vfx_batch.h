@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include <glm/vec3.hpp>
@@ -35,6 +36,8 @@ inline constexpr uint64_t kVfxVertexBufferBytes = uint64_t{kVfxLayerMaxVertices}
 inline constexpr uint64_t kVfxVelocityBufferBytes = uint64_t{kVfxLayerMaxVertices} * 12;
 inline constexpr uint64_t kVfxIndexBufferBytes = uint64_t{kVfxLayerMaxIndices} * 4;
 
+struct SkillTextureLoad;  // vfx_batch.cpp: painted layers being prepared on a thread of their own
+
 struct VfxBatch {
     VfxLayer veil;
     VfxLayer add;
@@ -42,6 +45,11 @@ struct VfxBatch {
     SkillBatchSplit veil_order;
     SkillBatchSplit add_order;
     SkillTextureArray skill_textures;
+    // In the world the 149 MiB of painted layers are loaded on first use: until a frame has skill
+    // triangles the batch holds the 1 x 1 placeholder, then a load off the drawing thread replaces it.
+    bool skill_placeholder = false;
+    bool skill_triangles_seen = false;  // set by an upload with something to draw
+    std::shared_ptr<SkillTextureLoad> skill_load;
     VfxBatchBuffers buffers;
     std::array<VfxDrawRange, kSkillShaderFileCount> veil_ranges{};
     std::array<VfxDrawRange, kSkillShaderFileCount> add_ranges{};
@@ -60,8 +68,17 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device);
 // Until they exist the batch draws nothing.
 Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
                                      gpu::BindGroupLayout skill_tex_bgl, VfxBatch& batch);
-// Releases the skill texture array only (the batch's buffers stay).
+// Releases the skill texture array only (the batch's buffers stay), waiting for a load still running.
 void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch);
+
+// The world's step, once a frame before the scene is built: without an array it makes the
+// placeholder; once an upload has had skill triangles it starts loading the painted layers on a
+// thread of its own (here, when none starts); a load that has ended is uploaded in place of the
+// placeholder. A failed load or upload is returned and leaves the placeholder.
+enum class SkillTextureStep { None, Placeholder, LoadStarted, Painted };
+Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& device, const gpu::Queue& queue,
+                                                         const PackSet* packs, gpu::BindGroupLayout skill_tex_bgl,
+                                                         VfxBatch& batch);
 
 // Releases the batch's buffers and skill texture array (the batch keeps its CPU side).
 void vfx_batch_release(const gpu::Device& device, VfxBatch& batch);

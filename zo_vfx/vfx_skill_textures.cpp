@@ -37,6 +37,7 @@ const std::array<std::string_view, kSkillLayerCount> kSkillLayerPaths = {
 namespace {
 
 constexpr const char* kSkillArrayLabel = "elf_buffs_bespoke_tex_array";
+constexpr const char* kSkillPlaceholderLabel = "elf_buffs_placeholder_tex_array";
 constexpr const char* kSkillArrayViewLabel = "elf_buffs_bespoke_tex_array_view";
 constexpr const char* kSkillSamplerLabel = "elf_buffs_aniso_clamp_sampler";
 constexpr const char* kSkillBindGroupLabel = "elf_buffs_skill_tex_bg";
@@ -259,45 +260,27 @@ Result<std::vector<SkillLayerImage>> load_skill_layers_with(const PackSet* packs
     return all;
 }
 
-Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
-                                                     const PackSet* packs, gpu::BindGroupLayout layout) {
-    SkillTextureArray out;
+namespace {
+
+// The array texture of `side` x `side` x 28 with `levels` levels.
+Result<gpu::Texture> create_skill_array_texture(const gpu::Device& device, const char* label, uint32_t side,
+                                                uint32_t levels) {
     gpu::TextureDescriptor td;
-    td.label = kSkillArrayLabel;
-    td.size = {kSkillLayerSide, kSkillLayerSide, kSkillLayerCount};
-    td.mip_level_count = kSkillMipLevels;
+    td.label = label;
+    td.size = {side, side, kSkillLayerCount};
+    td.mip_level_count = levels;
     td.format = gpu::TextureFormat::Rgba8UnormSrgb;
     td.usage = gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst;
-    auto texture = gpu::create_texture(device, td);
-    if (!texture) return forward_error(std::move(texture.error()));
-    out.texture = *texture;
-    auto fail = [&](Error e) -> Result<SkillTextureArray> {
-        release_skill_texture_array(device, out);
-        return forward_error(std::move(e));
-    };
+    return gpu::create_texture(device, td);
+}
 
-    const unsigned available = std::thread::hardware_concurrency();
-    auto layers = load_skill_layers(packs, skill_layer_worker_count(available));
-    if (!layers) return fail(std::move(layers.error()));
-    for (const SkillLayerImage& l : *layers) {
-        for (uint32_t m = 0; m < kSkillMipLevels; ++m) {
-            const SkillMip& mip = (*l.mips)[m];
-            gpu::TexelCopyTextureInfo dst;
-            dst.texture = out.texture;
-            dst.mip_level = m;
-            dst.origin = {0, 0, l.layer};
-            if (auto st = gpu::queue_write_texture(queue, dst, mip.pixels, {0, 4 * mip.width, mip.height},
-                                                   {mip.width, mip.height, 1});
-                !st)
-                return fail(std::move(st.error()));
-        }
-    }
-
+// The view, sampler and bind group over `out.texture`; on failure what exists is left for the caller.
+Status finish_skill_array(const gpu::Device& device, gpu::BindGroupLayout layout, SkillTextureArray& out) {
     gpu::TextureViewDescriptor vd;
     vd.label = kSkillArrayViewLabel;
     vd.dimension = gpu::TextureViewDimension::D2Array;
     auto view = gpu::create_texture_view(device, out.texture, vd);
-    if (!view) return fail(std::move(view.error()));
+    if (!view) return forward_error(std::move(view.error()));
     out.view = *view;
 
     gpu::SamplerDescriptor sd;
@@ -309,7 +292,7 @@ Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, 
     sd.lod_max_clamp = 32.0f;
     sd.anisotropy_clamp = 16;
     auto sampler = gpu::create_sampler(device, sd);
-    if (!sampler) return fail(std::move(sampler.error()));
+    if (!sampler) return forward_error(std::move(sampler.error()));
     out.sampler = *sampler;
 
     gpu::BindGroupDescriptor bd;
@@ -317,8 +300,81 @@ Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, 
     bd.layout = layout;
     bd.entries = {gpu::bind_view(0, out.view), gpu::bind_sampler(1, out.sampler)};
     auto group = gpu::create_bind_group(device, bd);
-    if (!group) return fail(std::move(group.error()));
+    if (!group) return forward_error(std::move(group.error()));
     out.bind_group = *group;
+    return {};
+}
+
+Status write_skill_layers(const gpu::Queue& queue, gpu::Texture texture, std::span<const SkillLayerImage> layers) {
+    for (const SkillLayerImage& l : layers) {
+        for (uint32_t m = 0; m < kSkillMipLevels; ++m) {
+            const SkillMip& mip = (*l.mips)[m];
+            gpu::TexelCopyTextureInfo dst;
+            dst.texture = texture;
+            dst.mip_level = m;
+            dst.origin = {0, 0, l.layer};
+            if (auto st = gpu::queue_write_texture(queue, dst, mip.pixels, {0, 4 * mip.width, mip.height},
+                                                   {mip.width, mip.height, 1});
+                !st)
+                return st;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
+                                                     const PackSet* packs, gpu::BindGroupLayout layout) {
+    SkillTextureArray out;
+    auto texture = create_skill_array_texture(device, kSkillArrayLabel, kSkillLayerSide, kSkillMipLevels);
+    if (!texture) return forward_error(std::move(texture.error()));
+    out.texture = *texture;
+    auto fail = [&](Error e) -> Result<SkillTextureArray> {
+        release_skill_texture_array(device, out);
+        return forward_error(std::move(e));
+    };
+
+    const unsigned available = std::thread::hardware_concurrency();
+    auto layers = load_skill_layers(packs, skill_layer_worker_count(available));
+    if (!layers) return fail(std::move(layers.error()));
+    if (auto st = write_skill_layers(queue, out.texture, *layers); !st) return fail(std::move(st.error()));
+    if (auto st = finish_skill_array(device, layout, out); !st) return fail(std::move(st.error()));
+    return out;
+}
+
+Result<SkillTextureArray> upload_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
+                                                     std::span<const SkillLayerImage> layers,
+                                                     gpu::BindGroupLayout layout) {
+    SkillTextureArray out;
+    auto texture = create_skill_array_texture(device, kSkillArrayLabel, kSkillLayerSide, kSkillMipLevels);
+    if (!texture) return forward_error(std::move(texture.error()));
+    out.texture = *texture;
+    auto fail = [&](Error e) -> Result<SkillTextureArray> {
+        release_skill_texture_array(device, out);
+        return forward_error(std::move(e));
+    };
+    if (auto st = write_skill_layers(queue, out.texture, layers); !st) return fail(std::move(st.error()));
+    if (auto st = finish_skill_array(device, layout, out); !st) return fail(std::move(st.error()));
+    return out;
+}
+
+Result<SkillTextureArray> create_skill_placeholder_array(const gpu::Device& device, const gpu::Queue& queue,
+                                                         gpu::BindGroupLayout layout) {
+    SkillTextureArray out;
+    auto texture = create_skill_array_texture(device, kSkillPlaceholderLabel, 1, 1);
+    if (!texture) return forward_error(std::move(texture.error()));
+    out.texture = *texture;
+    auto fail = [&](Error e) -> Result<SkillTextureArray> {
+        release_skill_texture_array(device, out);
+        return forward_error(std::move(e));
+    };
+    const std::array<uint8_t, 4 * kSkillLayerCount> clear{};
+    gpu::TexelCopyTextureInfo dst;
+    dst.texture = out.texture;
+    if (auto st = gpu::queue_write_texture(queue, dst, clear, {0, 4, 1}, {1, 1, kSkillLayerCount}); !st)
+        return fail(std::move(st.error()));
+    if (auto st = finish_skill_array(device, layout, out); !st) return fail(std::move(st.error()));
     return out;
 }
 

@@ -71,6 +71,14 @@ Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uin
 // The texture, its layers written level by level, the view, the sampler and the bind group.
 Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
                                                      const PackSet* packs, gpu::BindGroupLayout layout);
+// The same from layers already prepared (a load run off the drawing thread).
+Result<SkillTextureArray> upload_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
+                                                     std::span<const SkillLayerImage> layers,
+                                                     gpu::BindGroupLayout layout);
+// What the shaders sample until the painted layers are ready: the 28 layers at 1 x 1, one level,
+// transparent, behind the same kind of bind group (a few bytes instead of 149 MiB).
+Result<SkillTextureArray> create_skill_placeholder_array(const gpu::Device& device, const gpu::Queue& queue,
+                                                         gpu::BindGroupLayout layout);
 // Releases what the array holds (each object that exists) and empties it.
 void release_skill_texture_array(const gpu::Device& device, SkillTextureArray& array);
 

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/memory_hints.h"
+
 namespace zo::gpu {
 
 namespace {
@@ -150,6 +152,20 @@ void memory_release_spare(MemoryAllocator& a) {
             ++it;
         }
     }
+}
+
+uint64_t memory_give_back_free_pages(MemoryAllocator& a) {
+    std::lock_guard lock(a.mutex);
+    uint64_t bytes = 0;
+    for (auto& [id, b] : a.blocks) {
+        if (!b->native.mapped) continue;
+        // A free range is one no submission still uses: ranges go back only once theirs finished.
+        for (const auto& [offset, size] : b->free_ranges) {
+            give_back_pages(static_cast<uint8_t*>(b->native.mapped) + offset, size);
+            bytes += size;
+        }
+    }
+    return bytes;
 }
 
 MemoryAllocatorStats memory_allocator_stats(MemoryAllocator& a) {

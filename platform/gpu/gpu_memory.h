@@ -83,6 +83,11 @@ Result<SubAllocation> memory_allocate(MemoryAllocator& allocator, uint32_t group
 void memory_free(MemoryAllocator& allocator, const SubAllocation& allocation);
 // Gives every empty shared block back to the source, the spares kept for reuse included.
 void memory_release_spare(MemoryAllocator& a);
+// Gives the whole pages of the free ranges of mapped blocks back to the system: on a software
+// device the GPU's memory is the process's own, and a freed texture's pages would stay resident
+// until the range is taken again. They read as zeros then (as a new range starts anyway). Returns
+// the bytes of the ranges it went over.
+uint64_t memory_give_back_free_pages(MemoryAllocator& a);
 MemoryAllocatorStats memory_allocator_stats(MemoryAllocator& allocator);
 // Releases every block (the allocator's owner is going away).
 void memory_release_all(MemoryAllocator& allocator);

@@ -1400,6 +1400,7 @@ void vk_trim_memory(DeviceImpl& d) {
         vd.free_chunks.clear();
     }
     memory_release_spare(vd.allocator);
+    (void)memory_give_back_free_pages(vd.allocator);  // the bytes are the memory line's business, not this one's
 }
 
 // ---- resources -------------------------------------------------------------------------------

@@ -41,12 +41,23 @@ Status follow_world_residency(EngineState& engine, const PackSet* packs) {
     // Without the skill layout there are no skill pipelines either: nothing would draw the array.
     if (layouts.skill_tex_bgl) {
         VfxBatch& batch = engine.vfx_batch;
-        if (auto st = follow(
-                in_world, static_cast<bool>(batch.skill_textures.texture), "skill effect textures",
-                [&] { return vfx_batch_make_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch); },
-                [&] { vfx_batch_release_skill_textures(engine.device, batch); });
-            !st)
-            return st;
+        if (!in_world) {
+            if (batch.skill_textures.texture) {
+                vfx_batch_release_skill_textures(engine.device, batch);
+                log_line("Render", "skill effect textures released with the world");
+            }
+            batch.skill_triangles_seen = false;  // what the account screens drew does not count
+        } else {
+            // The painted layers (149 MiB) only once something in the world draws skill effects:
+            // a walk through town never needs them.
+            const auto started = std::chrono::steady_clock::now();
+            auto step = vfx_batch_follow_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch);
+            if (!step) return std::unexpected(error_with_context("In the world", std::move(step.error())));
+            if (*step == SkillTextureStep::LoadStarted)
+                log_line("Render", "skill effect textures loading on first use");
+            else if (*step == SkillTextureStep::Painted)
+                log_line("Render", fmt::format("skill effect textures made on first use (upload {} ms)", ms_since(started)));
+        }
     }
     // The wardrobe and the shop's preview draw their hero into the studio; the account screens
     // have neither. Its bind group reads the post chain's buffer: without one nothing reads it.

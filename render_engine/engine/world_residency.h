@@ -1,5 +1,6 @@
-// What only the world draws with is made when the world is entered and given back when the account
-// screens return: the login and character screens do not hold it.
+// What only the world draws with is made when the world is entered (the painted skill layers when
+// it first draws a skill effect) and given back when the account screens return: the login and
+// character screens do not hold it.
 #pragma once
 
 #include "platform/result.h"

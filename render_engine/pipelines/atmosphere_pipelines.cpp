@@ -46,13 +46,15 @@ gpu::RenderPipelineDescriptor atmosphere_pipeline_descriptor(const PipelineBuild
 AtmospherePipelines build_atmosphere_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                                const AtmosphereModules& modules, uint32_t sample_count,
                                                gpu::PipelineCache cache, PipelineProgressReporter report,
-                                               const PipelineStopFlag* stop) {
+                                               const PipelineStopFlag* stop, uint32_t left_out) {
     PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}, stop};
     AtmospherePipelines out;
     auto members = atmosphere_pipeline_members(out);
     for (size_t i = 0; i < kAtmospherePipelineCount; ++i) {
+        if (left_out >> i & 1u) continue;
         if (!pipeline_compile_may_start(stop)) {
-            for (size_t j = 0; j < i; ++j) gpu::release(device, *members[j]);
+            for (size_t j = 0; j < i; ++j)
+                if (*members[j]) gpu::release(device, *members[j]);
             return {};
         }
         auto desc = atmosphere_pipeline_descriptor(ctx, modules, i);

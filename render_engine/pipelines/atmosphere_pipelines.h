@@ -27,10 +27,10 @@ using AtmosphereModules = std::array<const EngineShaderModule*, kAtmospherePipel
 gpu::RenderPipelineDescriptor atmosphere_pipeline_descriptor(const PipelineBuildContext& ctx,
                                                              const AtmosphereModules& modules, size_t member);
 // A stop request ends the build between pipelines: the record then comes back empty, with every
-// pipeline made so far released.
+// pipeline made so far released. The members whose bit is set in `left_out` stay empty.
 AtmospherePipelines build_atmosphere_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                                const AtmosphereModules& modules, uint32_t sample_count,
                                                gpu::PipelineCache cache, PipelineProgressReporter report,
-                                               const PipelineStopFlag* stop = nullptr);
+                                               const PipelineStopFlag* stop = nullptr, uint32_t left_out = 0);
 
 }  // namespace zo

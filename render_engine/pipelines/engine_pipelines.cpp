@@ -1,6 +1,7 @@
 #include "render_engine/pipelines/engine_pipelines.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -18,6 +19,9 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_thread.h"  // the first text of this stage
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
 
 namespace zo {
@@ -29,6 +33,25 @@ std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(E
     for (auto* p : vfx_ui_pipeline_members(block.vfx_ui)) out[i++] = p;
     for (auto* p : skill_pipeline_members(block.skill)) out[i++] = p;
     for (auto* p : atmosphere_pipeline_members(block.atmosphere)) out[i++] = p;
+    return out;
+}
+
+PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs) {
+    // Slots: world 0..2 the sun shadow's, 3 refl_terrain, 17 grass_3d; vfx/UI 5 refl_fire_particles,
+    // 8..10 AO/GI, 11..13 bloom, 25..27 motion blur; skill 6..11 the reflected ones; atmosphere
+    // members sandstorm 0, blizzard 1, clouds 2 (ground fog 3 always stays).
+    PipelinesLeftOut out;
+    if (!needs.reflection) {
+        out.world |= 1u << 3;
+        out.vfx_ui |= 1u << 5;
+        out.skill |= 0x3Fu << 6;
+    }
+    if (!needs.shadows) out.world |= 0x7u;
+    if (!needs.grass) out.world |= 1u << 17;
+    if (!needs.ao) out.vfx_ui |= 0x7u << 8;
+    if (!needs.bloom) out.vfx_ui |= 0x7u << 11;
+    if (!needs.motion_blur) out.vfx_ui |= 0x7u << 25;
+    out.atmosphere = (needs.sandstorm ? 0u : 1u) | (needs.blizzard ? 0u : 2u) | (needs.clouds ? 0u : 4u);
     return out;
 }
 
@@ -104,6 +127,7 @@ struct WorldPipelineBuild {
     std::optional<VariantBuildRequest> variants_wanted;
     bool variants_closed = false;
     bool variants_built = false;
+    PipelineNeeds needs;  // under variants_mutex: each later set reads them as it begins
     PostVariantPipelines post_variants;
     TerrainVariantPipelines terrain_variants;
     TerrainVariantPipelines terrain_quiet_variants;
@@ -161,25 +185,35 @@ void release_later_sets(WorldPipelineBuild& b) {
 // ends the build between pipelines and releases what it made; of its work only the disk cache
 // (which the caller saves) keeps anything. Returns whether it was stopped.
 bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& report, const PipelineStopFlag* stop) {
+    // The needs may change while the build runs (a settings change, a map loaded): each set takes
+    // them as it begins, and the take builds what a set passed.
+    const auto left_out = [&b] {
+        std::lock_guard lock(b.variants_mutex);
+        return pipelines_left_out(b.needs);
+    };
     bool stopped = pipeline_stop_requested(stop);
     if (!stopped && b.vfx_ui_rest) {
+        const uint32_t out = left_out().vfx_ui;
+        std::vector<size_t> slots;
+        for (size_t slot : kVfxUiLaterSlots)
+            if ((out >> slot & 1u) == 0) slots.push_back(slot);
         b.vfx_ui = build_vfx_ui_pipeline_slots(b.device, b.layouts, vfx_ui_modules(b.modules), b.surface_format,
-                                               b.sample_count, b.cache.cache, report, kVfxUiLaterSlots, stop);
+                                               b.sample_count, b.cache.cache, report, slots, stop);
         stopped = pipeline_stop_requested(stop);
     }
     if (!stopped) {
         b.world = build_world_pipelines(b.device, b.layouts, world_modules(b.modules), b.sample_count, b.cache.cache,
-                                        report, stop);
+                                        report, stop, left_out().world);
         stopped = pipeline_stop_requested(stop);
     }
     if (!stopped) {
         b.skill = build_skill_pipelines(b.device, b.layouts, skill_modules(b.modules), b.sample_count, b.cache.cache,
-                                        report, stop);
+                                        report, stop, left_out().skill);
         stopped = pipeline_stop_requested(stop);
     }
     if (!stopped) {
         b.atmosphere = build_atmosphere_pipelines(b.device, b.layouts, atmosphere_modules(b.modules), b.sample_count,
-                                                  b.cache.cache, report, stop);
+                                                  b.cache.cache, report, stop, left_out().atmosphere);
         stopped = pipeline_stop_requested(stop);
     }
     if (stopped) release_later_sets(b);
@@ -270,6 +304,8 @@ void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
     block.world = std::exchange(b.world, {});
     block.skill = std::exchange(b.skill, {});
     block.atmosphere = std::exchange(b.atmosphere, {});
+    // What the needs came to want after the build had passed its set.
+    build_missing_pipelines(block, b.sample_count, b.surface_format);
 }
 
 }  // namespace
@@ -564,9 +600,16 @@ bool world_pipelines_held(const EnginePipelines& block) {
 
 WorldBuildCount world_pipelines_made(const EnginePipelines& block) {
     if (!block.world_build) return {};
-    const WorldPipelineBuild& b = *block.world_build;
-    const uint64_t total = (b.vfx_ui_rest ? kVfxUiLaterSlots.size() : 0) + kWorldSlotCount + kSkillSlotCount +
-                           kAtmospherePipelineCount;
+    WorldPipelineBuild& b = *block.world_build;
+    PipelinesLeftOut out;
+    {
+        std::lock_guard lock(b.variants_mutex);
+        out = pipelines_left_out(b.needs);
+    }
+    const auto bits = [](uint32_t v) { return static_cast<uint64_t>(std::popcount(v)); };
+    const uint64_t total = (b.vfx_ui_rest ? kVfxUiLaterSlots.size() - bits(out.vfx_ui) : 0) + kWorldSlotCount +
+                           kSkillSlotCount + kAtmospherePipelineCount - bits(out.world) - bits(out.skill) -
+                           bits(out.atmosphere);
     return {std::min<uint64_t>(b.made.load(), total), total};
 }
 
@@ -640,7 +683,9 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
     PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
     const PipelineProgressReporter none;
 
-    WorldPipelines world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, none);
+    const PipelinesLeftOut left_out = pipelines_left_out(block.needs);
+    WorldPipelines world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache,
+                                                 none, nullptr, left_out.world);
 
     // The five multisampled vfx members, from the same descriptors as the vfx/UI set's.
     PipelineBuildContext ctx{device, &layouts, cache.cache, none, sample_count, {}};
@@ -657,9 +702,11 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
     for (size_t i = 0; i < kVfxUiMsaaSlots.size(); ++i)
         vfx_members[i] = take_pipeline(set, i, kVfxUiPipelineLabels[kVfxUiMsaaSlots[i]]);
 
-    SkillPipelines skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, none);
-    AtmospherePipelines atmosphere =
-        build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count, cache.cache, none);
+    SkillPipelines skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache,
+                                                 none, nullptr, left_out.skill);
+    AtmospherePipelines atmosphere = build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules),
+                                                                sample_count, cache.cache, none, nullptr,
+                                                                left_out.atmosphere);
     save_vk_pipeline_cache(device, cache);
 
     // Install the multisampled members; the single-sampled ones just built are dropped, and those in
@@ -669,7 +716,7 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
     for (size_t slot = 0; slot < kWorldSlotCount; ++slot) {
         if (slot >= 9)
             replace(device, *old_world[slot], *new_world[slot]);
-        else
+        else if (*new_world[slot])
             gpu::release(device, *new_world[slot]);
     }
     for (size_t i = 0; i < kVfxUiMsaaSlots.size(); ++i)
@@ -682,7 +729,7 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
     for (size_t slot = 0; slot < kSkillSlotCount; ++slot) {
         if (slot < 6)
             replace(device, *old_skill[slot], *new_skill[slot]);
-        else
+        else if (*new_skill[slot])
             gpu::release(device, *new_skill[slot]);
     }
 
@@ -698,12 +745,18 @@ void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& dev
     PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
     const PipelineProgressReporter none;
     EnginePipelines fresh;
-    fresh.world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, none);
-    fresh.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
-                                          cache.cache, none);
-    fresh.skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, none);
-    fresh.atmosphere =
-        build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count, cache.cache, none);
+    const PipelinesLeftOut left_out = pipelines_left_out(block.needs);
+    fresh.world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, none,
+                                        nullptr, left_out.world);
+    std::vector<size_t> vfx_slots;
+    for (size_t slot : kVfxUiBuildOrder)
+        if ((left_out.vfx_ui >> slot & 1u) == 0) vfx_slots.push_back(slot);
+    fresh.vfx_ui = build_vfx_ui_pipeline_slots(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
+                                               cache.cache, none, vfx_slots);
+    fresh.skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, none,
+                                        nullptr, left_out.skill);
+    fresh.atmosphere = build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count,
+                                                  cache.cache, none, nullptr, left_out.atmosphere);
     save_vk_pipeline_cache(device, cache);
 
     auto old_members = engine_pipeline_members(block);
@@ -991,7 +1044,120 @@ void refresh_terrain_variants(EngineState& engine) {
                              engine.render_config.cpu_adapter, reflection_drawn(engine.render_config));
 }
 
+namespace {
+
+// The slots of `members` that are wanted (not in `left_out`) and empty.
+template <class Members>
+uint32_t missing_members(const Members& members, uint32_t left_out) {
+    uint32_t missing = 0;
+    for (size_t i = 0; i < members.size(); ++i)
+        if ((left_out >> i & 1u) == 0 && !*members[i]) missing |= 1u << i;
+    return missing;
+}
+
+// Moves the members `fresh` made into the empty ones of `into`.
+template <class Members>
+void adopt_members(Members into, Members fresh) {
+    for (size_t i = 0; i < into.size(); ++i)
+        if (*fresh[i]) *into[i] = std::exchange(*fresh[i], {});
+}
+
+}  // namespace
+
+void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu::TextureFormat surface_format) {
+    const gpu::Device device = block.device;
+    // The world's sets come and go together: without the world's set none of them is in the block.
+    if (!device || live_count(world_pipeline_members(block.world)) == 0) return;
+    const PipelinesLeftOut out = pipelines_left_out(block.needs);
+    const uint32_t world = missing_members(world_pipeline_members(block.world), out.world);
+    // The vfx/UI set's account member is built at boot, the rest with the world's sets.
+    uint32_t vfx_ui = 0;
+    for (size_t slot : kVfxUiLaterSlots)
+        if ((out.vfx_ui >> slot & 1u) == 0 && !vfx_ui_member_of_slot(block.vfx_ui, slot)) vfx_ui |= 1u << slot;
+    const uint32_t skill = missing_members(skill_pipeline_members(block.skill), out.skill);
+    const uint32_t atmosphere = missing_members(atmosphere_pipeline_members(block.atmosphere), out.atmosphere);
+    if (world == 0 && vfx_ui == 0 && skill == 0 && atmosphere == 0) return;
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<size_t> module_slots;
+    if (world) module_slots.insert(module_slots.end(), {kShTerrainPbr, kShModelPbrExcellent, kShGrass3d, kShWaterRiver,
+                                                        kShWaterFrozenRiver});
+    if (vfx_ui) module_slots.insert(module_slots.end(), {kShVfxParticles, kShFireParticles, kShMoveTarget,
+                                                         kShPostAcesCas, kShHudUi, kShUiItem3d});
+    if (skill) module_slots.insert(module_slots.end(), {kShSkillSealsAndRibbons, kShSkillBladesAndRelics,
+                                                        kShSkillCataclysmsAndVolumes});
+    if (atmosphere) module_slots.insert(module_slots.end(), {kShAtmosSandstorm3d, kShAtmosBlizzardSnow3d,
+                                                             kShAtmosClouds3d, kShAtmosGroundFog3d});
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, module_slots);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
+    const PipelineProgressReporter none;
+    size_t made = 0;
+    if (world) {
+        WorldPipelines fresh = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache,
+                                                     none, nullptr, ~world);
+        adopt_members(world_pipeline_members(block.world), world_pipeline_members(fresh));
+        made += static_cast<size_t>(std::popcount(world));
+    }
+    if (vfx_ui) {
+        std::vector<size_t> slots;
+        for (size_t slot : kVfxUiLaterSlots)
+            if (vfx_ui >> slot & 1u) slots.push_back(slot);
+        VfxUiPipelines fresh = build_vfx_ui_pipeline_slots(device, layouts, vfx_ui_modules(modules), surface_format,
+                                                           sample_count, cache.cache, none, slots);
+        for (size_t slot : slots)
+            vfx_ui_member_of_slot(block.vfx_ui, slot) = std::exchange(vfx_ui_member_of_slot(fresh, slot), {});
+        made += slots.size();
+    }
+    if (skill) {
+        SkillPipelines fresh = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache,
+                                                     none, nullptr, ~skill);
+        adopt_members(skill_pipeline_members(block.skill), skill_pipeline_members(fresh));
+        made += static_cast<size_t>(std::popcount(skill));
+    }
+    if (atmosphere) {
+        AtmospherePipelines fresh = build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules),
+                                                               sample_count, cache.cache, none, nullptr, ~atmosphere);
+        adopt_members(atmosphere_pipeline_members(block.atmosphere), atmosphere_pipeline_members(fresh));
+        made += static_cast<size_t>(std::popcount(atmosphere));
+    }
+    save_vk_pipeline_cache(device, cache);
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+    log_line("Render", fmt::format("{} pipelines now drawable built in {} ms", made,
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count()));
+}
+
+PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
+    const RenderConfig& config = engine.render_config;
+    const AtmosphereVolumeKinds weather = atmosphere_volume_kinds(engine.loaded_map_id, config.atmosphere_quality);
+    PipelineNeeds needs;
+    needs.reflection = reflection_drawn(config);
+    needs.shadows = sun_shadows_drawn(config);
+    needs.grass = grass_radius(config.foliage_quality) > 0.0f;
+    needs.ao = post_ao_drawn(config);
+    needs.bloom = post_bloom_drawn(config);
+    needs.motion_blur = post_motion_blur_drawn(config);
+    needs.sandstorm = weather.sandstorm;
+    needs.blizzard = weather.blizzard;
+    needs.clouds = weather.clouds;
+    return needs;
+}
+
+void refresh_drawable_pipelines(EngineState& engine) {
+    EnginePipelines& block = engine.pipelines;
+    block.needs = drawable_pipeline_needs(engine);
+    if (block.world_build && !block.world_build->sets_taken) {
+        std::lock_guard lock(block.world_build->variants_mutex);
+        block.world_build->needs = block.needs;
+        return;
+    }
+    build_missing_pipelines(block, engine.render_config.msaa_samples, engine.surface_format);
+}
+
 void build_world_variants(EngineState& engine) {
+    refresh_drawable_pipelines(engine);
     const RenderConfig& config = engine.render_config;
     const VariantBuildRequest request{config, engine.surface_format, loaded_terrain_effects(engine),
                                       config.msaa_samples, config.cpu_adapter};
@@ -1054,6 +1220,7 @@ void release_world_sets(EngineState& engine) {
     b->sample_count = engine.render_config.msaa_samples;
     b->surface_format = engine.surface_format;
     b->vfx_ui_rest = true;
+    b->needs = block.needs;
     b->held = true;
     b->started = std::chrono::steady_clock::now();
     auto thread = spawn_named_thread("zo-world-pso", 0, [b] { run_world_pipeline_build(*b); });

@@ -44,6 +44,33 @@ inline constexpr std::string_view kBuildingPipelinesTemplate = "Building GPU pip
 inline constexpr uint64_t kPipelineProgressTotal = 63;
 inline constexpr size_t kEnginePipelineCount = 65;
 
+// What the frame can draw beyond what any world frame may: the planar reflection's own members
+// (from water quality 2: refl_terrain, refl_fire_particles and the six reflected skill pipelines;
+// the wardrobe draws the reflected model and particle members at any level), the sun shadow map's
+// three, grass, the post chain's AO/GI, bloom and motion-blur passes (three each), and the map's
+// weather volumes (ground fog stays: skills raise it on every map). The default, all of it, is
+// what tools and tests build; the client's settings and map narrow it (refresh_drawable_pipelines).
+struct PipelineNeeds {
+    bool reflection = true;
+    bool shadows = true;
+    bool grass = true;
+    bool ao = true;
+    bool bloom = true;
+    bool motion_blur = true;
+    bool sandstorm = true;
+    bool blizzard = true;
+    bool clouds = true;
+    bool operator==(const PipelineNeeds&) const = default;
+};
+// The members of each set `needs` leaves out, one bit a slot (atmosphere in member order).
+struct PipelinesLeftOut {
+    uint32_t world = 0;
+    uint32_t vfx_ui = 0;
+    uint32_t skill = 0;
+    uint32_t atmosphere = 0;
+};
+PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs);
+
 struct EnginePipelines {
     gpu::Device device;  // the device that owns everything below; empty until built
     std::optional<std::filesystem::path> cache_folder;  // of the pipeline cache, for the rebuilds too
@@ -58,6 +85,8 @@ struct EnginePipelines {
     TerrainVariantPipelines terrain_lit_variants;    // a CPU adapter's: the map's without blood
     ShadowlessVariantPipelines shadowless_variants;  // a CPU adapter's: models and grass without sun shadows
     HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
+    // What the world, vfx/UI, skill and atmosphere sets hold (or a build of them makes).
+    PipelineNeeds needs;
     // The vfx/UI members besides the UI pipeline, and the world, skill and atmosphere sets, still
     // being built on a thread of their own (the client's boot); until joined those are empty. None
     // once joined, and in every other build.
@@ -220,7 +249,18 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
 void refresh_terrain_variants(EngineState& engine);
 // The boot's last pipelines: the post, ground, model and grass variants only world frames draw
 // with. Behind a background build still running they are made on its thread after its sets; else here.
+// The sets' needs follow the settings and map first (refresh_drawable_pipelines).
 void build_world_variants(EngineState& engine);
+
+// The needs of the settings in force and the loaded map. A background build whose sets are not
+// yet taken makes its later sets for them, and the take builds what it had passed; otherwise the
+// members now drawable and missing are built here, on the drawing thread (a settings change, a map
+// loaded: never during a frame). Members no longer drawable stay until the sets are released.
+PipelineNeeds drawable_pipeline_needs(const EngineState& engine);
+void refresh_drawable_pipelines(EngineState& engine);
+// The members `block.needs` wants that the block's sets lack, built here; nothing before the
+// world's sets are in the block.
+void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu::TextureFormat surface_format);
 
 // Builds the UI quad pipelines of one look each for the surface format when the built ones are of
 // another (the boot, a new surface format) or of the other glass (`unblurred_glass`: the looks

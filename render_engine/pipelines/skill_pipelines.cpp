@@ -77,14 +77,16 @@ gpu::RenderPipelineDescriptor skill_pipeline_descriptor(const PipelineBuildConte
 SkillPipelines build_skill_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const SkillModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
                                      PipelineProgressReporter report,
-                                     const PipelineStopFlag* stop) {
+                                     const PipelineStopFlag* stop, uint32_t left_out) {
     PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}, stop};
     PipelineSet<kSkillSlotCount> set;
     std::vector<PipelineJob> jobs;
+    const auto wanted = [left_out](size_t slot) { return (left_out >> slot & 1u) == 0; };
     // The four pipelines of each shader file together: slots 0, 3, 6, 9, then 1, 4, 7, 10, ...
     for (size_t file = 0; file < 3; ++file)
         for (size_t kind = 0; kind < 4; ++kind) {
             const size_t slot = kind * 3 + file;
+            if (!wanted(slot)) continue;
             jobs.emplace_back([&ctx, &modules, &set, slot] {
                 // The job formats its own label when it runs (inside the descriptor).
                 run_pipeline_job(ctx, set[slot], skill_pipeline_descriptor(ctx, modules, slot));
@@ -97,7 +99,7 @@ SkillPipelines build_skill_pipelines(const gpu::Device& device, const PipelineLa
     SkillPipelines out;
     auto members = skill_pipeline_members(out);
     for (size_t slot = 0; slot < kSkillSlotCount; ++slot)
-        *members[slot] = take_skill_pipeline(set, slot, kSkillTakeNames[slot]);
+        if (wanted(slot)) *members[slot] = take_skill_pipeline(set, slot, kSkillTakeNames[slot]);
     return out;
 }
 

@@ -35,10 +35,10 @@ using SkillModules = std::array<const EngineShaderModule*, 3>;
 gpu::RenderPipelineDescriptor skill_pipeline_descriptor(const PipelineBuildContext& ctx, const SkillModules& modules,
                                                         size_t slot);
 // A stop request ends the build between pipelines: the record then comes back empty, with every
-// pipeline made so far released.
+// pipeline made so far released. The slots whose bit is set in `left_out` stay empty.
 SkillPipelines build_skill_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const SkillModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
                                      PipelineProgressReporter report,
-                                     const PipelineStopFlag* stop = nullptr);
+                                     const PipelineStopFlag* stop = nullptr, uint32_t left_out = 0);
 
 }  // namespace zo

@@ -162,12 +162,13 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
 WorldPipelines build_world_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const WorldModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
                                      PipelineProgressReporter report,
-                                     const PipelineStopFlag* stop) {
+                                     const PipelineStopFlag* stop, uint32_t left_out) {
     PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}, stop};
     PipelineSet<kWorldSlotCount> set;
     std::vector<PipelineJob> jobs;
+    const auto wanted = [left_out](size_t slot) { return (left_out >> slot & 1u) == 0; };
     for (size_t slot = 0; slot < kWorldSlotCount; ++slot)
-        jobs.emplace_back([&ctx, &modules, &set, slot] {
+        if (wanted(slot)) jobs.emplace_back([&ctx, &modules, &set, slot] {
             run_pipeline_job(ctx, set[slot], world_pipeline_descriptor(ctx, modules, slot));
         });
     if (run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs), stop) == PipelineJobsEnd::Stopped) {
@@ -177,7 +178,7 @@ WorldPipelines build_world_pipelines(const gpu::Device& device, const PipelineLa
     WorldPipelines out;
     auto members = world_pipeline_members(out);
     for (size_t slot = 0; slot < kWorldSlotCount; ++slot)
-        *members[slot] = take_world_pipeline(set, slot, kWorldPipelineLabels[slot]);
+        if (wanted(slot)) *members[slot] = take_world_pipeline(set, slot, kWorldPipelineLabels[slot]);
     return out;
 }
 

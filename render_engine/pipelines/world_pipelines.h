@@ -53,10 +53,10 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
                                                         size_t slot);
 
 // A stop request ends the build between pipelines: the record then comes back empty, with every
-// pipeline made so far released.
+// pipeline made so far released. The slots whose bit is set in `left_out` stay empty.
 WorldPipelines build_world_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const WorldModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
                                      PipelineProgressReporter report,
-                                     const PipelineStopFlag* stop = nullptr);
+                                     const PipelineStopFlag* stop = nullptr, uint32_t left_out = 0);
 
 }  // namespace zo

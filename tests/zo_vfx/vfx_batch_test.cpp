@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render_engine/assets/asset_test_support.h"
@@ -117,6 +119,74 @@ TEST_F(BatchOnNull, CreatesTheSixBuffersAndTheSkillArrayAsLabelled) {
     EXPECT_TRUE(batch->veil.vertices.empty());
     EXPECT_GE(batch->veil.vertices.capacity(), 8192u);
     EXPECT_GE(batch->add.indices.capacity(), 36864u);
+}
+
+// The world's array: a 1 x 1 placeholder until an upload has had skill triangles, then the
+// painted layers, loaded off the drawing thread and put in its place; a release mid-load waits.
+TEST_F(BatchOnNull, ThePaintedSkillLayersWaitForTheFirstSkillTriangles) {
+    auto batch = vfx_batch_new(gpu.device);
+    ASSERT_TRUE(batch) << error_text(batch.error());
+    const auto follow = [&] {
+        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch);
+        EXPECT_TRUE(step) << error_text(step.error());
+        return step.value_or(SkillTextureStep::None);
+    };
+    const auto layer_side = [&] {
+        return gpu::texture_descriptor(gpu.device, batch->skill_textures.texture).size.width;
+    };
+    const auto draw_one_triangle = [&] {
+        vfx_batch_reset(*batch);
+        for (int i = 0; i < 3; ++i) batch->add.vertices.push_back(vertex_with_mode(1));
+        batch->add.indices = {0, 1, 2};
+        ASSERT_TRUE(vfx_batch_upload(*batch, gpu.queue));
+    };
+    const auto wait_for_paint = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            const SkillTextureStep step = follow();
+            if (step == SkillTextureStep::Painted) return true;
+            EXPECT_EQ(step, SkillTextureStep::None);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+
+    EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
+    ASSERT_TRUE(batch->skill_textures.bind_group) << "the skill draws have their group from the first frame";
+    const gpu::TextureDescriptor placeholder = gpu::texture_descriptor(gpu.device, batch->skill_textures.texture);
+    EXPECT_EQ(placeholder.size.width, 1u);
+    EXPECT_EQ(placeholder.size.depth_or_array_layers, 28u);
+    EXPECT_EQ(placeholder.mip_level_count, 1u);
+    // Frames with nothing of the batch to draw keep the placeholder.
+    vfx_batch_reset(*batch);
+    ASSERT_TRUE(vfx_batch_upload(*batch, gpu.queue));
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(follow(), SkillTextureStep::None);
+    EXPECT_EQ(layer_side(), 1u);
+
+    draw_one_triangle();
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(layer_side(), 1024u);
+    EXPECT_FALSE(batch->skill_placeholder);
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+
+    // Released (the account screens) and entered again: the placeholder first once more, and a
+    // release while the load runs leaves nothing behind.
+    vfx_batch_release_skill_textures(gpu.device, *batch);
+    EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
+    draw_one_triangle();
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    const size_t before = gpu::live_object_count(gpu.device);
+    vfx_batch_release_skill_textures(gpu.device, *batch);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), before - 4);
+    EXPECT_FALSE(batch->skill_load);
+    EXPECT_FALSE(batch->skill_triangles_seen);
+
+    // The boot's load (the tools) puts the painted layers in place of a placeholder.
+    EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
+    ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
+    EXPECT_EQ(layer_side(), 1024u);
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    vfx_batch_release(gpu.device, *batch);
 }
 
 TEST(VfxLayerValidate, CutsWhatCannotBeDrawnAndKeepsTheRestInOrder) {

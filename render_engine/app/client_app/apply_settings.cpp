@@ -117,6 +117,8 @@ void apply_changed_settings(EngineState& engine, float fps) {
     // never during a frame).
     refresh_post_variants(engine);
     refresh_terrain_variants(engine);
+    // The sets' members the new levels can draw (the reflection's from water level 2).
+    refresh_drawable_pipelines(engine);
     // The UI looks follow the glass the settings ask for (built again only when that changed).
     refresh_hud_looks(engine);
 

@@ -138,12 +138,12 @@ void shadow_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, st
 void sun_shadow_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
     const RenderConfig& config = e.render_config;
     if (!e.gpu.sun_shadow_map) return;
-    if (config.shadow_quality == 0 && e.shadow_map_cleared) return;
+    if (!sun_shadows_drawn(config) && e.shadow_map_cleared) return;
     gpu::RenderPassDescriptor& desc = refill_pass_descriptor(e.frame_pass, "Pass1_SunShadow4096");
     desc.depth_stencil_attachment = depth(e.gpu.sun_shadow_map, gpu::LoadOp::Clear, gpu::StoreOp::Store);
     time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
-    if (config.shadow_quality == 0) {
+    if (!sun_shadows_drawn(config)) {
         gpu::end_render_pass(pass);
         e.shadow_map_cleared = true;
         return;
@@ -562,6 +562,8 @@ float grass_radius(uint8_t foliage_quality) {
         default: return 26.5f;
     }
 }
+
+bool sun_shadows_drawn(const RenderConfig& config) { return config.shadow_quality != 0; }
 
 bool engine_tsr_wanted(const RenderConfig& config) {
     return config.aa_mode != 5 || config.ao_quality != 0 || config.ssrtgi_enabled || config.ssr_quality != 0 ||

@@ -27,6 +27,9 @@ inline constexpr uint32_t kAtmosInstanceCap = 2560;
 // Grass draw radius in tiles by foliage quality (1, 2, 3); 0 for quality 0.
 float grass_radius(uint8_t foliage_quality);
 
+// Whether the sun shadow map is drawn into (shadow quality above 0); the pipelines built follow it.
+bool sun_shadows_drawn(const RenderConfig& config);
+
 // Whether the engine's temporal resolve runs this frame (no vendor upscaler took its place):
 // any anti-aliasing mode but "Off (Raw Native)", or any screen-space effect on.
 bool engine_tsr_wanted(const RenderConfig& config);

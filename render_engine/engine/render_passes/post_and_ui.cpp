@@ -267,7 +267,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     const RenderTargets& t = e.render_targets;
     const VfxUiPipelines& p = e.pipelines.vfx_ui;
     const uint64_t parity = e.frame_parity & 1;
-    if (c.ao_quality > 0 || c.ssrtgi_enabled) {
+    if (post_ao_drawn(c)) {
         fullscreen_pass(e, encoder, "Pass4A1_XeGtaoAndSsrtgi", t.ssao_gi_raw_half, p.post_gtao_ssrtgi, t.post_gtao_bg);
         fullscreen_pass(e, encoder, "Pass4A2_AoGiTemporal",
                         parity == 0 ? t.ssao_gi_history_a_half : t.ssao_gi_history_b_half, p.post_ao_temporal,
@@ -275,7 +275,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4A3_BilateralDenoise", t.ssao_gi_filtered_half, p.post_bilateral_denoise,
                         parity == 0 ? t.post_denoise_ping0_bg : t.post_denoise_ping1_bg);
     }
-    if (plan.bloom_strength > kPostEffectEpsilon) {
+    if (post_bloom_drawn(c) && plan.bloom_strength > kPostEffectEpsilon) {
         fullscreen_pass(e, encoder, "Pass4B0_BloomDownKaris", t.bloom_down_mip[0], p.post_bloom_down_karis,
                         t.post_bloom_down_bg[0]);
         static constexpr std::string_view kBloomDownLabels[] = {"", "Pass4B1_BloomDown1", "Pass4B2_BloomDown2",
@@ -329,7 +329,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
                         t.post_map_dimming_bg);
     }
     const gpu::TextureView final_target = composite ? t.ui_scene_composite_srgb : target_view;
-    if (finite_or(c.motion_blur_strength, 0.0f) > kPostEffectEpsilon && !plan.history_reset) {
+    if (post_motion_blur_drawn(c) && !plan.history_reset) {
         fullscreen_pass(e, encoder, "Pass4D_MbTileMaxH", t.mb_tile_max_h, p.post_mb_tile_max_h, t.post_mb_tile_max_h_bg);
         fullscreen_pass(e, encoder, "Pass4D_MbTileMaxV", t.mb_tile_max_v, p.post_mb_tile_max_v, t.post_mb_tile_max_v_bg);
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
@@ -515,6 +515,17 @@ void stay_on_loaded_map(EngineState& e, uint32_t wanted) {
 
 }  // namespace
 
+bool post_ao_drawn(const RenderConfig& config) { return config.ao_quality > 0 || config.ssrtgi_enabled; }
+
+// As the frame plan clamps it (0 to 0.55).
+bool post_bloom_drawn(const RenderConfig& config) {
+    return std::min(std::max(finite_or(config.bloom_strength, 0.0f), 0.0f), 0.55f) > kPostEffectEpsilon;
+}
+
+bool post_motion_blur_drawn(const RenderConfig& config) {
+    return finite_or(config.motion_blur_strength, 0.0f) > kPostEffectEpsilon;
+}
+
 void load_map_on_change(EngineState& e) {
     const bool account = e.ui.auth.on_account_screens;
     const uint32_t wanted = account ? 0u : static_cast<uint32_t>(std::max(e.world.local_player.map_id, 0));
@@ -559,8 +570,10 @@ void load_map_on_change(EngineState& e) {
     e.reset_temporal_history = true;
     // The new map's tables and water textures; the old ones live on in the terrain cache.
     e.frame_setup.map_tables = e.assets.terrain.tables;
-    // The ground's variants for the new map (built here, never during a frame).
+    // The ground's variants for the new map, and the weather pipelines it draws (built here, never
+    // during a frame).
     refresh_terrain_variants(e);
+    refresh_drawable_pipelines(e);
     const PreparedTerrain& terrain = e.assets.terrain;
     const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
         {&e.assets.views.water_caustics, &terrain.water_caustics},

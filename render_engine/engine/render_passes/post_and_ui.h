@@ -16,7 +16,14 @@
 namespace zo {
 
 struct EngineState;
+struct RenderConfig;
 struct UiItemPreview;
+
+// Which of the post chain's optional passes the settings run: ambient occlusion and screen-space
+// GI, bloom, motion blur. The pipelines built for them follow these.
+bool post_ao_drawn(const RenderConfig& config);
+bool post_bloom_drawn(const RenderConfig& config);
+bool post_motion_blur_drawn(const RenderConfig& config);
 
 inline constexpr std::pair<float, float> kAccountScreenMapPosition{134.5f, 128.5f};
 

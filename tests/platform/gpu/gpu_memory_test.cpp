@@ -1,7 +1,11 @@
 // The sub-allocator and the deferred-release queue, alone: blocks come from a fake source.
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/gpu/gpu_memory.h"
+#include "platform/memory_hints.h"
 
 namespace zo::gpu {
 namespace {
@@ -110,6 +114,42 @@ TEST(GpuMemory, ReleasingSparesGivesBackEveryEmptySharedBlockAndNoLiveOne) {
     memory_free(f.allocator, kept);
     memory_release_all(f.allocator);
     EXPECT_EQ(f.released, f.allocated);
+}
+
+// A mapped block's freed range gives its whole pages back (they read as zeros); the live ranges
+// beside it, and the parts of pages they share with it, keep their bytes.
+TEST(GpuMemory, TheFreePagesOfMappedBlocksGoBackAndTheLiveOnesStay) {
+    constexpr uint64_t kPage = 4096, kBlock = 16 * kPage;
+    FakeBlocks f(kBlock);
+    std::vector<void*> pages;
+    f.allocator.source.allocate = [&](uint32_t, uint64_t size) -> Result<MemoryBlock> {
+        void* p = allocate_zeroed_pages(size);
+        if (!p) return make_error("no pages");
+        pages.push_back(p);
+        return MemoryBlock{static_cast<uint64_t>(pages.size()), p};
+    };
+    f.allocator.source.release = [&](uint32_t, const MemoryBlock& b) { free_zeroed_pages(b.mapped, kBlock); };
+    const SubAllocation before = f.take(kPage + 100, kPage), hole = f.take(4 * kPage, 16), after = f.take(kPage, kPage);
+    for (const SubAllocation* s : {&before, &hole, &after}) std::memset(s->mapped, 0xAB, s->size);
+    memory_free(f.allocator, hole);
+    EXPECT_GE(memory_give_back_free_pages(f.allocator), 4 * kPage);
+    const auto* base = static_cast<const uint8_t*>(before.mapped);
+    EXPECT_EQ(base[before.size - 1], 0xAB) << "the live range before the hole";
+    EXPECT_EQ(static_cast<const uint8_t*>(after.mapped)[0], 0xAB) << "the live range after it";
+    // The hole's whole pages read as zeros; its first bytes share a page with the range before.
+    const auto* h = static_cast<const uint8_t*>(hole.mapped);
+    EXPECT_EQ(h[0], 0xAB);
+    EXPECT_EQ(h[2 * kPage], 0);
+    // A block without a mapping is left alone.
+    FakeBlocks unmapped(kBlock);
+    const SubAllocation a = unmapped.take(100), b = unmapped.take(100);
+    memory_free(unmapped.allocator, a);
+    EXPECT_EQ(memory_give_back_free_pages(unmapped.allocator), 0u);
+    memory_free(unmapped.allocator, b);
+    memory_free(f.allocator, before);
+    memory_free(f.allocator, after);
+    memory_release_all(f.allocator);
+    memory_release_all(unmapped.allocator);
 }
 
 TEST(GpuMemory, AnExhaustedSourceIsAnErrorValue) {

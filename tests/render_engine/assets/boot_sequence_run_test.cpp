@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <string_view>
 #include <condition_variable>
@@ -369,9 +370,15 @@ TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrame
     auto cb = gpu::finish(std::move(enc));
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
-    // The frame took the sets; the variants build on behind it and come with the join.
+    // The frame took the sets, of what the settings and the map can draw; the variants build on
+    // behind it and come with the join.
     EXPECT_TRUE(world_sets_ready(e.pipelines));
-    EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount);
+    EXPECT_TRUE(e.pipelines.needs == drawable_pipeline_needs(e));
+    const PipelinesLeftOut out = pipelines_left_out(e.pipelines.needs);
+    const size_t left_out = static_cast<size_t>(std::popcount(out.world) + std::popcount(out.vfx_ui) +
+                                                std::popcount(out.skill) + std::popcount(out.atmosphere));
+    EXPECT_GT(left_out, 0u) << "the test's settings leave something out";
+    EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount - left_out);
     ASSERT_TRUE(join_world_pipelines(e.pipelines));
     EXPECT_FALSE(world_pipelines_pending(e.pipelines));
     EXPECT_EQ(log.count("[Render] World pipelines built in the background in "), 1u);
@@ -517,15 +524,24 @@ TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
         expect_world_only_target_creations(gpu.device, 0u);
         EXPECT_FALSE(e.gpu.wardrobe_post_bg);
         const size_t on_account_screens = gpu::live_object_count(gpu.device);
-        // Entered, left and entered again: made each time the world comes up, and only then.
+        // Entered, left and entered again: made each time the world comes up, and only then; the
+        // painted layers once the world draws a skill effect, the placeholder before.
         for (int entry = 1; entry <= 2; ++entry) {
             SCOPED_TRACE(entry);
             e.ui.auth.on_account_screens = false;
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
             ASSERT_TRUE(follow_world_residency(e, packs.get()));
-            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry));
+            EXPECT_EQ(texture_creations(gpu.device, "elf_buffs_placeholder_tex_array"), static_cast<size_t>(entry));
+            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry - 1));
             expect_world_only_target_creations(gpu.device, static_cast<size_t>(entry));
             EXPECT_TRUE(e.vfx_batch.skill_textures.bind_group);
+            e.vfx_batch.skill_triangles_seen = true;  // a frame's upload had skill triangles
+            for (int poll = 0; poll < 4000 && skill_array_creations(gpu.device) < static_cast<size_t>(entry); ++poll) {
+                ASSERT_TRUE(follow_world_residency(e, packs.get()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry));
+            EXPECT_FALSE(e.vfx_batch.skill_placeholder);
             EXPECT_TRUE(e.gpu.wardrobe_studio_hdr && e.gpu.wardrobe_studio_depth && e.gpu.wardrobe_post_bg);
             e.ui.auth.on_account_screens = true;
             ASSERT_TRUE(follow_world_residency(e, packs.get()));

@@ -512,6 +512,17 @@ float atmos_edge_fade(float dx, float dz, float window) {
 
 float atmos_vent_edge_fade(float distance) { return 1.0f - atmos_clamp01((distance - 10.5f) / 5.0f); }
 
+AtmosphereVolumeKinds atmosphere_volume_kinds(uint32_t map_id, uint8_t atmosphere_quality) {
+    // As the switch below draws them: the sky map's hooks run at any quality, the rest from quality 1.
+    if (map_id == kSkyMapId) return {false, false, true};
+    if (map_id < 1 || map_id > 200 || atmosphere_quality == 0) return {};
+    switch (map_id) {
+        case 8: case 198: case 80: case 81: return {true, false, false};
+        case 2: case 194: case 57: case 58: case 200: case 51: case 193: return {false, true, false};
+        default: return {};
+    }
+}
+
 void scene_draw_atmosphere_and_fauna(EngineState& e, glm::vec3 target, float t) {
     const uint32_t map_id = e.loaded_map_id;
     if (map_id < 1 || map_id > 200) return;

@@ -30,6 +30,16 @@ float atmos_edge_fade(float dx, float dz, float window);
 // A vent cell's strength by its distance from the camera target: 1 up to 10.5, 0 from 15.5.
 float atmos_vent_edge_fade(float distance);
 
+// Which volume lists the map's own ambience can fill at atmosphere quality q: sand storms, snow
+// and petals (the blizzard volumes), the sky map's clouds. Ground fog is not the map's alone (skills
+// raise it anywhere). The pipelines the frame can draw follow it.
+struct AtmosphereVolumeKinds {
+    bool sandstorm = false;
+    bool blizzard = false;
+    bool clouds = false;
+};
+AtmosphereVolumeKinds atmosphere_volume_kinds(uint32_t map_id, uint8_t atmosphere_quality);
+
 // Fills the frame's particle, fire and atmosphere lists with the loaded map's ambience around the
 // camera target at world time t.
 void scene_draw_atmosphere_and_fauna(EngineState& engine, glm::vec3 target, float t);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
 #include "support/golden_image.h"
 #include "support/temp_dir.h"
@@ -651,6 +653,125 @@ TEST_F(NullBuild, FormatRebuildReplacesAll65AndKeepsTheLayouts) {
     EXPECT_EQ(test::layout_ids(block.bind_group_layouts), bgls);
     EXPECT_EQ(gpu::live_object_count(gpu.device), live);
     release_engine_pipelines(block);
+}
+
+// The world's sets hold what the settings and the loaded map can draw: the reflection's own
+// members from water level 2, the sun shadow's with shadows on, grass with foliage, the post
+// chain's AO/GI, bloom and motion blur when those run, the weather volumes of the map's ambience
+// (ground fog always, as skills raise it anywhere). A change that makes more drawable builds it at
+// once, and one that came while the background build ran is made up for when its sets are taken.
+TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
+    auto engine = std::make_unique<EngineState>();
+    RenderConfig& c = engine->render_config;
+    EnginePipelines& block = engine->pipelines;
+    const auto lowest = [&] {
+        c.water_quality = 1;
+        c.shadow_quality = 0;
+        c.foliage_quality = 0;
+        c.ao_quality = 0;
+        c.ssrtgi_enabled = false;
+        c.bloom_strength = 0.0f;
+        c.motion_blur_strength = 0.0f;
+        c.atmosphere_quality = 2;
+        engine->loaded_map_id = 0;
+    };
+    c.msaa_samples = 1;
+    lowest();
+    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    block = build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path, {}, {},
+                                       /*hold_until_sign_in=*/true);
+    refresh_drawable_pipelines(*engine);
+    start_world_pipelines(block);
+    ASSERT_TRUE(join_world_pipelines(block));
+
+    WorldPipelines& w = block.world;
+    VfxUiPipelines& v = block.vfx_ui;
+    AtmospherePipelines& a = block.atmosphere;
+    std::vector<gpu::RenderPipeline*> reflected = {&w.refl_terrain, &v.refl_fire_particles};
+    for (size_t slot = 6; slot < kSkillSlotCount; ++slot) reflected.push_back(skill_pipeline_members(block.skill)[slot]);
+    const std::vector<std::pair<const char*, std::vector<gpu::RenderPipeline*>>> groups = {
+        {"reflection", reflected},
+        {"shadows", {&w.shadow_terrain, &w.shadow_model_opaque, &w.shadow_model_cutout}},
+        {"grass", {&w.grass_3d}},
+        {"ao", {&v.post_gtao_ssrtgi, &v.post_ao_temporal, &v.post_bilateral_denoise}},
+        {"bloom", {&v.post_bloom_down_karis, &v.post_bloom_down, &v.post_bloom_up}},
+        {"motion blur", {&v.post_mb_tile_max_h, &v.post_mb_tile_max_v, &v.post_mb_neighbor_max}},
+        {"sandstorm", {&a.atmos_sandstorm_3d_pso}},
+        {"blizzard", {&a.atmos_blizzard_snow_3d_pso}},
+        {"clouds", {&a.atmos_clouds_3d_pso}},
+    };
+    // The groups whose members are all there; a group half there is named as such.
+    const auto present = [&] {
+        std::string out;
+        for (const auto& [name, members] : groups) {
+            const size_t n = static_cast<size_t>(
+                std::count_if(members.begin(), members.end(), [](gpu::RenderPipeline* p) { return bool(*p); }));
+            if (n == 0) continue;
+            out += out.empty() ? "" : ", ";
+            out += n == members.size() ? std::string(name) : std::string(name) + " (in part)";
+        }
+        return out;
+    };
+    const auto all_live = [&] {
+        size_t n = 0;
+        for (auto* p : engine_pipeline_members(block)) n += static_cast<bool>(*p);
+        return n;
+    };
+    EXPECT_EQ(present(), "");
+    EXPECT_EQ(all_live(), kEnginePipelineCount - 24);
+    // What any world frame may draw stays: ground fog, and the reflected model and particle
+    // members the wardrobe draws at any water level.
+    EXPECT_TRUE(a.atmos_ground_fog_3d_pso && w.refl_model_opaque && w.refl_model_alphablend && v.refl_vfx_alpha &&
+                v.refl_vfx_additive && w.main_terrain_opaque && v.post_final_mastering);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* present;
+    };
+    const Step steps[] = {
+        {"water level 2", [&] { c.water_quality = 2; }, "reflection"},
+        {"shadows", [&] { c.shadow_quality = 1; }, "reflection, shadows"},
+        {"foliage", [&] { c.foliage_quality = 1; }, "reflection, shadows, grass"},
+        {"screen-space GI alone", [&] { c.ssrtgi_enabled = true; }, "reflection, shadows, grass, ao"},
+        {"bloom", [&] { c.bloom_strength = 0.12f; }, "reflection, shadows, grass, ao, bloom"},
+        {"motion blur", [&] { c.motion_blur_strength = 0.578f; }, "reflection, shadows, grass, ao, bloom, motion blur"},
+        {"a sand storm map at atmosphere 0", [&] { engine->loaded_map_id = 8, c.atmosphere_quality = 0; },
+         "reflection, shadows, grass, ao, bloom, motion blur"},
+        {"a sand storm map", [&] { c.atmosphere_quality = 1; },
+         "reflection, shadows, grass, ao, bloom, motion blur, sandstorm"},
+        {"the lowest levels on a snow map", [&] { lowest(), engine->loaded_map_id = 2; },
+         "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard"},
+        {"the sky map at atmosphere 0", [&] { engine->loaded_map_id = kSkyMapId, c.atmosphere_quality = 0; },
+         "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard, clouds"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        refresh_drawable_pipelines(*engine);
+        EXPECT_EQ(present(), step.present) << "built when drawable, kept until the sets go";
+    }
+    EXPECT_EQ(all_live(), kEnginePipelineCount);
+
+    // Back at the login form the sets go; the next build is for the needs then in force, and a
+    // change that comes after it has passed a set is made up for at the take.
+    lowest();
+    refresh_drawable_pipelines(*engine);
+    release_world_sets(*engine);
+    EXPECT_EQ(all_live(), 1u) << "the account screens' UI member alone";
+    start_world_pipelines(block);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!world_pipelines_built(block) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(world_pipelines_built(block));
+    c.water_quality = 2;
+    c.shadow_quality = 2;
+    refresh_drawable_pipelines(*engine);
+    EXPECT_FALSE(w.refl_terrain) << "the sets are still the build's";
+    ASSERT_TRUE(join_world_pipelines(block));
+    EXPECT_EQ(present(), "reflection, shadows");
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
 // The settings and surface handlers reach both rebuilds through the engine's operations table.
