@@ -537,6 +537,9 @@ struct ClientPlay : ClientEndToEnd {
     // SIGN IN gets a quick click where the pointer rests, CREATE CHARACTER one between two frames,
     // instead of plain clicks.
     bool quick_account_clicks = false;
+    // Set: ENTER WORLD is clicked this long after the character list first shows (or as soon as
+    // the hero is in the list, if later), whether or not the stage has lit the hero by then.
+    std::optional<Clock::duration> enter_after_list;
 
     void SetUp() override {
         ClientEndToEnd::SetUp();
@@ -844,6 +847,7 @@ struct ClientPlay : ClientEndToEnd {
             },
             kReactBound);
         if (!list) return std::nullopt;
+        const Clock::time_point list_at = Clock::now();
         EXPECT_LT(count_pixels(*list, kSlot0Portrait, warm), 200u) << "a portrait in the first slot of a new account";
 
         if (quick_account_clicks) {
@@ -871,7 +875,11 @@ struct ClientPlay : ClientEndToEnd {
         EXPECT_FALSE(hud_drawn(*created));
         // The new hero stands lit on the stage, where the empty roster showed nobody.
         EXPECT_LT(count_pixels(*list, kStageFigure, stage_lit_body), 500u) << "a character on an empty roster's stage";
-        if (!wait_for_stage("character_stage", 3000)) return std::nullopt;
+        if (enter_after_list) {
+            std::this_thread::sleep_until(list_at + *enter_after_list);
+        } else if (!wait_for_stage("character_stage", 3000)) {
+            return std::nullopt;
+        }
 
         const size_t entries = world_entries();
         click(kListButton);  // ENTER WORLD

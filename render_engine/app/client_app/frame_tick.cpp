@@ -200,26 +200,64 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
     if (alpha > kVisibleAlpha) draw_auth_gateway_overlay(engine, encoder, view, draw_ui_cursor, alpha, app.smoothed_fps);
 }
 
+// The entry's steps are timed from the ENTER WORLD click, which the account screens stamped.
+void begin_world_entry(ClientApp& app, EngineState& engine) {
+    ClientApp::WorldEntry entry{std::chrono::steady_clock::now()};
+    const uint64_t clicked = std::exchange(engine.ui.auth.enter_clicked_ns, 0);
+    entry.clicked = clicked != 0;
+    entry.from_ns = clicked != 0 ? clicked : engine.world.clock.monotonic_ns();
+    app.world_entry = entry;
+}
+uint64_t ms_between(uint64_t from_ns, uint64_t to_ns) { return to_ns > from_ns ? (to_ns - from_ns) / 1000000 : 0; }
+std::string_view entry_origin(const ClientApp::WorldEntry& entry) {
+    return entry.clicked ? "the ENTER WORLD click" : "entering the world";
+}
+
+// The first world frame is presented once the frame count passes what it was as that frame was
+// recorded.
+void note_world_entry_presented(ClientApp& app, const EngineState& engine) {
+    if (!app.world_entry || app.world_entry->first_presented || !app.world_entry->first_recorded_after) return;
+    ClientApp::WorldEntry& entry = *app.world_entry;
+    if (app.frames_presented <= *entry.first_recorded_after) return;
+    entry.first_presented = true;
+    log_line("ClientApp", fmt::format("first world frame presented {} ms after {}",
+                                      ms_between(entry.from_ns, engine.world.clock.monotonic_ns()), entry_origin(entry)));
+}
+
 // A world frame recorded since the entry. The line comes as the frame after the first one without
 // the loading screen is recorded: that one has been presented by then.
-void note_world_entry_frame(ClientApp& app) {
+void note_world_entry_frame(ClientApp& app, const EngineState& engine) {
     if (!app.world_entry || app.world_entry->logged) return;
     ClientApp::WorldEntry& entry = *app.world_entry;
     ++entry.frames;
     entry.clear_frames = app.splash_fade <= kVisibleAlpha ? entry.clear_frames + 1 : 0;
     if (entry.clear_frames < 2) return;
     entry.logged = true;
+    const uint64_t now = engine.world.clock.monotonic_ns();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - entry.at);
     log_line("ClientApp", fmt::format("world shown whole {} ms after entering it, the loading screen over its first "
-                                      "{} of {} frames",
-                                      ms.count(), entry.frames - 2, entry.frames - 1));
+                                      "{} of {} frames ({} ms after {}; {} of them waited for the world's pipelines, "
+                                      "its fade took {} frames in {} ms)",
+                                      ms.count(), entry.frames - 2, entry.frames - 1, ms_between(entry.from_ns, now),
+                                      entry_origin(entry), entry.wait_frames, entry.fade_frames,
+                                      ms_between(entry.fade_from_ns, now)));
 }
 
 // The world or the character screens, with the loading screen fading out over the first frames.
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.gateway_reveal = 1.0f;
+    ClientApp::WorldEntry* entry = app.world_entry ? &*app.world_entry : nullptr;
+    const bool first = entry && !entry->first_recorded_after;
+    if (first) entry->fade_from_ns = engine.world.clock.monotonic_ns();
     engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    if (first) {
+        entry->first_recorded_after = app.frames_presented;
+        const uint64_t now = engine.world.clock.monotonic_ns();
+        log_line("ClientApp", fmt::format("first world frame recorded {} ms after {} (in {} ms)",
+                                          ms_between(entry->from_ns, now), entry_origin(*entry),
+                                          ms_between(entry->fade_from_ns, now)));
+    }
     if (!app.world_memory_logged && !engine.ui.auth.on_account_screens) {
         app.world_memory_logged = true;
         // What the account screens freed and the world's loading left spare goes back first.
@@ -228,6 +266,7 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
                        describe_pipeline_sets(pipeline_set_counts(engine.pipelines)));
     }
     if (app.splash_fade <= kVisibleAlpha) return;
+    if (entry) ++entry->fade_frames;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * reveal_step(dt, engine.render_config.cpu_adapter));
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
@@ -239,6 +278,7 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
 // count following the build; the picture then fades out over the world as after the boot.
 void record_world_wait(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                        gpu::Texture texture, uint32_t w, uint32_t h, float dt) {
+    if (app.world_entry) ++app.world_entry->wait_frames;
     if (!app.boot_splash) return;
     const WorldBuildCount count = world_pipelines_made(engine.pipelines);
     const float share = count.total ? static_cast<float>(count.made) / static_cast<float>(count.total) : 1.0f;
@@ -294,8 +334,9 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     if (!in_world) {
         app.world_entry.reset();
     } else if (!app.world_entry) {
-        app.world_entry = ClientApp::WorldEntry{std::chrono::steady_clock::now()};
+        begin_world_entry(app, engine);
     }
+    note_world_entry_presented(app, engine);
     if (in_world) continue_held_buttons(app, engine);
     // Every text now in the list was drawn by the last frame; new ones wait for the next.
     world.entities.texts_wait_for_frames = true;
@@ -384,7 +425,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                        record_pick_scene(a.drawn_scene, e.world);
                                        record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    }
-                                   if (!e.ui.auth.on_account_screens) note_world_entry_frame(a);
+                                   if (!e.ui.auth.on_account_screens) note_world_entry_frame(a, e);
                                    end_timed_frame(a, &e, encoder);
                                });
     // A frame the device still draws ends when the tick that finds it shown comes.
@@ -393,6 +434,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         end_run_with_error(app, loop, std::move(shown.error()));
         return;
     }
+    note_world_entry_presented(app, engine);
     if (*shown == FrameOutcome::Reconfigured) return;  // nothing shown, nothing to wait for
     // A frame still drawing counts as shown for the pace: it is presented by a later tick.
     const bool focused = app.window && has_focus(*app.window);
