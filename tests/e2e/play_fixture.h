@@ -789,6 +789,9 @@ struct ClientPlay : ClientEndToEnd {
                           << log() << "\nthe client's threads, for a stall:\n" << client_stacks(name);
             return std::nullopt;
         }
+        // The client's own times of the entry, for the run's output (a checked build's are slower).
+        for (const std::string& line : log_lines("ms after the ENTER WORLD click"))
+            std::printf("[play] %s\n", line.c_str());
         return wait_for_screen(
             name, [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kReactBound,
             [](const Rgb8Image& s) {

@@ -307,6 +307,8 @@ struct GameFrameContext {
     bool world_sets;  // the character stage and the world draw with them
 };
 
+bool loading_frame_due(ClientApp& app, bool last_step);
+
 void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     EngineState& engine = *app.engine;
     UiState& ui = engine.ui;
@@ -380,7 +382,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         // the offline flow signs in), so the character list gives it its time before ENTER WORLD.
         if (entering || ui.auth.logged_in || ui.auth.pending_login != kPendingLoginNone)
             start_world_pipelines(pipelines);
-        if (entering) hurry_world_pipelines(pipelines);
+        // Until the world's sets are in, the entry waits for them; after that only variants are
+        // left, and on a software device a compile in flight holds back the frame being drawn, so
+        // they go on yielding to the world's first frames.
+        if (entering && !world_sets_ready(pipelines)) hurry_world_pipelines(pipelines);
         const Status taken = world_pipelines_built(pipelines)          ? join_world_pipelines(pipelines)
                              : entering || ui.auth.logged_in ? take_world_sets(pipelines, false)
                                                                        : Status{};
@@ -408,6 +413,20 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
+    // The world's entry waiting for its sets shows the loading screen, paced by its cost as at the
+    // boot where the device shares the cores: drawn at the game's rate it took most of two cores
+    // from the build it waits for.
+    LoadingScreenPace& pace = app.loading_pace;
+    const bool paced_wait = pace.by_cost && !ui.auth.on_account_screens && !ctx.world_sets;
+    if (paced_wait) {
+        pace.dt += dt;
+        if (!loading_frame_due(app, false)) return;
+        ctx.dt = pace.dt;
+        pace.dt = 0.0f;
+        pace.started_ns = app.pacer.ops.now_ns();
+    } else {
+        pace.drawing = false;  // a later wait measures its own frames
+    }
     world_pipelines_frame_begins(pipelines);
     auto shown = present_frame(app, kLabel,
                                [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,
@@ -436,6 +455,16 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     note_world_entry_presented(app, engine);
     if (*shown == FrameOutcome::Reconfigured) return;  // nothing shown, nothing to wait for
+    if (paced_wait && (*shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing)) {
+        ++pace.frames;
+        if (*shown == FrameOutcome::Drawing) {
+            pace.drawing = true;
+        } else {
+            pace.shown_ns = app.pacer.ops.now_ns();
+            pace.cost_ns = pace.shown_ns > pace.started_ns ? pace.shown_ns - pace.started_ns : 0;
+        }
+        return;  // the rest before the next one is the pace
+    }
     // A frame still drawing counts as shown for the pace: it is presented by a later tick.
     const bool focused = app.window && has_focus(*app.window);
     const RenderConfig& rc = engine.render_config;

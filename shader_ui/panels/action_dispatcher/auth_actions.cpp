@@ -7,7 +7,6 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
-#include "platform/log.h"
 #include "platform/utf8.h"
 #include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/auth_realm/class_info.h"
@@ -214,7 +213,6 @@ void enter_world(UiState& ui, WorldState& world) {
     a.busy = true;
     status(ui, "Entering Varneth...", false);
     a.enter_clicked_ns = world.clock.monotonic_ns();
-    log_line("Auth", fmt::format("ENTER WORLD clicked for slot {}", s));
     auth_send_enter_game(a, world.net, s);
     ui_process_session_events(ui, world);
 }

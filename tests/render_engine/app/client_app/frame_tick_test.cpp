@@ -351,6 +351,55 @@ TEST_F(LoadingRestFixture, ARestIsTakenInSlicesAndTheLastStepCutsItShort) {
     EXPECT_EQ(presents(), 3u) << "after the last step the screen rests again";
 }
 
+// The world's entry waiting for its sets shows the loading screen at the boot's pace on a CPU
+// adapter, leaving the cores to the build it waits for; once the sets are in, the world's frame
+// takes no rest.
+TEST_F(LoadingRestFixture, TheWorldsEntryWaitingForItsSetsRestsAsTheBootsLoadingScreenDoes) {
+    app.engine = new_engine();
+    std::atomic<bool> open_gate{false};
+    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
+                                                    std::nullopt, [&](const PipelineStopFlag& cancel) {
+                                                        const auto give_up = std::chrono::steady_clock::now() + 10s;
+                                                        while (!open_gate.load() && !cancel.load() &&
+                                                               std::chrono::steady_clock::now() < give_up)
+                                                            std::this_thread::sleep_for(1ms);
+                                                    });
+    ASSERT_TRUE(world_pipelines_pending(engine().pipelines));
+    engine().ui.auth.logged_in = true;
+    engine().ui.auth.on_account_screens = false;  // ENTER WORLD, the sets still building
+    const uint64_t world_frames = engine().frame_index;
+    tick();
+    ASSERT_EQ(presents(), 1u) << "the first loading-screen frame is drawn at once";
+    ASSERT_FALSE(app.fatal_error);
+    // As if it had cost 300 ms: the next comes 600 ms after it was shown, the rest in slices.
+    app.loading_pace.cost_ns = 300'000'000;
+    int resting_ticks = 0;
+    while (presents() == 1 && resting_ticks < 100) {
+        const uint64_t before = clock_ns;
+        tick();
+        if (presents() == 1) ++resting_ticks;
+        EXPECT_LE(clock_ns - before, kLoadingRestSliceNs + 100'000);
+    }
+    EXPECT_EQ(presents(), 2u);
+    EXPECT_EQ(resting_ticks, 11) << "600 ms in slices of 50 ms, the last slept out before the frame";
+    EXPECT_EQ(engine().frame_index, world_frames) << "drew the world before its sets were in";
+
+    open_gate.store(true);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!world_sets_ready(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+    ASSERT_TRUE(world_sets_ready(engine().pipelines));
+    // A loading-screen frame just shown at a high cost holds back no world frame.
+    app.loading_pace.cost_ns = 300'000'000;
+    app.loading_pace.shown_ns = clock_ns;
+    const size_t shown = presents();
+    const uint64_t frames = engine().frame_index;
+    tick();
+    EXPECT_EQ(presents(), shown + 1);
+    EXPECT_EQ(engine().frame_index, frames + 1) << "the world is drawn once its sets are in";
+    ASSERT_TRUE(join_world_pipelines(engine().pipelines));
+    release_engine_pipelines(engine().pipelines);
+}
+
 TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
     tick();
     ASSERT_EQ(presents(), 1u);
