@@ -235,12 +235,16 @@ void note_world_entry_frame(ClientApp& app, const EngineState& engine) {
     entry.logged = true;
     const uint64_t now = engine.world.clock.monotonic_ns();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - entry.at);
+    // The character stage may have faded the loading screen out already.
+    const std::string fade = entry.fade_frames == 0
+                                 ? std::string("no fade: the loading screen was gone before")
+                                 : fmt::format("its fade took {} frames in {} ms", entry.fade_frames,
+                                               ms_between(entry.fade_from_ns, now));
     log_line("ClientApp", fmt::format("world shown whole {} ms after entering it, the loading screen over its first "
                                       "{} of {} frames ({} ms after {}; {} of them waited for the world's pipelines, "
-                                      "its fade took {} frames in {} ms)",
+                                      "{})",
                                       ms.count(), entry.frames - 2, entry.frames - 1, ms_between(entry.from_ns, now),
-                                      entry_origin(entry), entry.wait_frames, entry.fade_frames,
-                                      ms_between(entry.fade_from_ns, now)));
+                                      entry_origin(entry), entry.wait_frames, fade));
 }
 
 // The world or the character screens, with the loading screen fading out over the first frames.
@@ -266,8 +270,8 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
                        describe_pipeline_sets(pipeline_set_counts(engine.pipelines)));
     }
     if (app.splash_fade <= kVisibleAlpha) return;
-    if (entry) ++entry->fade_frames;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * reveal_step(dt, engine.render_config.cpu_adapter));
+    if (entry && app.splash_fade > kVisibleAlpha) ++entry->fade_frames;
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
                          kBackdropStage, app.splash_fade, 1.0f, dt);

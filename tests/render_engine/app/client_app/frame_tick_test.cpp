@@ -900,6 +900,42 @@ TEST_F(TickFixture, TheLoadingScreenFadesOutOverTheWorldAndOneLineSaysWhenItIsWh
     }
 }
 
+// The entry's steps are logged against the ENTER WORLD click the account screens stamped, once
+// each; an entry without a click (the re-entry after a drop) is timed from itself.
+TEST_F(TickFixture, TheWorldEntrysStepsAreTimedFromTheEnterWorldClick) {
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) {
+        if (line.find("first world frame") != std::string_view::npos ||
+            line.find("world shown whole") != std::string_view::npos)
+            log.emplace_back(line);
+    });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } sink_reset;
+    fake_window_state(*app.window).visible = true;  // frames count as presented once the player can see them
+    engine().ui.auth.logged_in = true;
+    for (const bool clicked : {true, false}) {
+        SCOPED_TRACE(clicked ? "clicked" : "no click");
+        log.clear();
+        engine().ui.auth.on_account_screens = true;
+        tick();
+        engine().ui.auth.enter_clicked_ns = clicked ? engine().world.clock.monotonic_ns() : 0;
+        engine().ui.auth.on_account_screens = false;
+        app.splash_fade = 1.0f;
+        for (int i = 0; i < 12; ++i) tick(170ms);
+        EXPECT_EQ(engine().ui.auth.enter_clicked_ns, 0u) << "the click is taken by its entry";
+        const std::string origin = clicked ? "after the ENTER WORLD click" : "after entering the world";
+        ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
+        EXPECT_NE(log[0].find("first world frame recorded"), std::string::npos) << log[0];
+        EXPECT_NE(log[1].find("first world frame presented"), std::string::npos) << log[1];
+        EXPECT_NE(log[2].find("world shown whole"), std::string::npos) << log[2];
+        for (const std::string& line : log) EXPECT_NE(line.find(origin), std::string::npos) << line;
+        EXPECT_NE(log[2].find("0 of them waited for the world's pipelines, its fade took 7 frames in"),
+                  std::string::npos)
+            << log[2];
+    }
+}
+
 TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTime) {
     engine().ui.auth.on_account_screens = false;
     engine().ui.auth.logged_in = true;
