@@ -537,6 +537,9 @@ struct ClientPlay : ClientEndToEnd {
     // SIGN IN gets a quick click where the pointer rests, CREATE CHARACTER one between two frames,
     // instead of plain clicks.
     bool quick_account_clicks = false;
+    // Set: ENTER WORLD is clicked this long after the character list first shows (or as soon as
+    // the hero is in the list, if later), whether or not the stage has lit the hero by then.
+    std::optional<Clock::duration> enter_after_list;
 
     void SetUp() override {
         ClientEndToEnd::SetUp();
@@ -786,6 +789,9 @@ struct ClientPlay : ClientEndToEnd {
                           << log() << "\nthe client's threads, for a stall:\n" << client_stacks(name);
             return std::nullopt;
         }
+        // The client's own times of the entry, for the run's output (a checked build's are slower).
+        for (const std::string& line : log_lines("ms after the ENTER WORLD click"))
+            std::printf("[play] %s\n", line.c_str());
         return wait_for_screen(
             name, [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kReactBound,
             [](const Rgb8Image& s) {
@@ -844,6 +850,7 @@ struct ClientPlay : ClientEndToEnd {
             },
             kReactBound);
         if (!list) return std::nullopt;
+        const Clock::time_point list_at = Clock::now();
         EXPECT_LT(count_pixels(*list, kSlot0Portrait, warm), 200u) << "a portrait in the first slot of a new account";
 
         if (quick_account_clicks) {
@@ -871,7 +878,11 @@ struct ClientPlay : ClientEndToEnd {
         EXPECT_FALSE(hud_drawn(*created));
         // The new hero stands lit on the stage, where the empty roster showed nobody.
         EXPECT_LT(count_pixels(*list, kStageFigure, stage_lit_body), 500u) << "a character on an empty roster's stage";
-        if (!wait_for_stage("character_stage", 3000)) return std::nullopt;
+        if (enter_after_list) {
+            std::this_thread::sleep_until(list_at + *enter_after_list);
+        } else if (!wait_for_stage("character_stage", 3000)) {
+            return std::nullopt;
+        }
 
         const size_t entries = world_entries();
         click(kListButton);  // ENTER WORLD

@@ -117,8 +117,18 @@ struct ClientApp {
     // may wait for the world's pipelines on the loading screen, which then fades out over it.
     struct WorldEntry {
         std::chrono::steady_clock::time_point at;
+        // The steps are logged against the ENTER WORLD click (monotonic ns; the entry itself when
+        // there was none, as in the re-entry after a drop).
+        uint64_t from_ns = 0;
+        bool clicked = false;
         uint32_t frames = 0;        // recorded since the entry
         uint32_t clear_frames = 0;  // the last of them in a row with the loading screen gone
+        uint32_t wait_frames = 0;   // loading-screen frames that waited for the world's sets
+        // The first world frame: how many frames had been presented as it was recorded.
+        std::optional<uint32_t> first_recorded_after;
+        bool first_presented = false;
+        uint32_t fade_frames = 0;    // world frames with the loading screen fading over them
+        uint64_t fade_from_ns = 0;   // when the first of them was recorded
         bool logged = false;
     };
     std::optional<WorldEntry> world_entry;  // none on the account screens

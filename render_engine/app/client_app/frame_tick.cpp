@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -200,26 +202,68 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
     if (alpha > kVisibleAlpha) draw_auth_gateway_overlay(engine, encoder, view, draw_ui_cursor, alpha, app.smoothed_fps);
 }
 
+// The entry's steps are timed from the ENTER WORLD click, which the account screens stamped.
+void begin_world_entry(ClientApp& app, EngineState& engine) {
+    ClientApp::WorldEntry entry{std::chrono::steady_clock::now()};
+    const uint64_t clicked = std::exchange(engine.ui.auth.enter_clicked_ns, 0);
+    entry.clicked = clicked != 0;
+    entry.from_ns = clicked != 0 ? clicked : engine.world.clock.monotonic_ns();
+    app.world_entry = entry;
+}
+uint64_t ms_between(uint64_t from_ns, uint64_t to_ns) { return to_ns > from_ns ? (to_ns - from_ns) / 1000000 : 0; }
+std::string_view entry_origin(const ClientApp::WorldEntry& entry) {
+    return entry.clicked ? "the ENTER WORLD click" : "entering the world";
+}
+
+// The first world frame is presented once the frame count passes what it was as that frame was
+// recorded.
+void note_world_entry_presented(ClientApp& app, const EngineState& engine) {
+    if (!app.world_entry || app.world_entry->first_presented || !app.world_entry->first_recorded_after) return;
+    ClientApp::WorldEntry& entry = *app.world_entry;
+    if (app.frames_presented <= *entry.first_recorded_after) return;
+    entry.first_presented = true;
+    log_line("ClientApp", fmt::format("first world frame presented {} ms after {}",
+                                      ms_between(entry.from_ns, engine.world.clock.monotonic_ns()), entry_origin(entry)));
+}
+
 // A world frame recorded since the entry. The line comes as the frame after the first one without
 // the loading screen is recorded: that one has been presented by then.
-void note_world_entry_frame(ClientApp& app) {
+void note_world_entry_frame(ClientApp& app, const EngineState& engine) {
     if (!app.world_entry || app.world_entry->logged) return;
     ClientApp::WorldEntry& entry = *app.world_entry;
     ++entry.frames;
     entry.clear_frames = app.splash_fade <= kVisibleAlpha ? entry.clear_frames + 1 : 0;
     if (entry.clear_frames < 2) return;
     entry.logged = true;
+    const uint64_t now = engine.world.clock.monotonic_ns();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - entry.at);
+    // The character stage may have faded the loading screen out already.
+    const std::string fade = entry.fade_frames == 0
+                                 ? std::string("no fade: the loading screen was gone before")
+                                 : fmt::format("its fade took {} frames in {} ms", entry.fade_frames,
+                                               ms_between(entry.fade_from_ns, now));
     log_line("ClientApp", fmt::format("world shown whole {} ms after entering it, the loading screen over its first "
-                                      "{} of {} frames",
-                                      ms.count(), entry.frames - 2, entry.frames - 1));
+                                      "{} of {} frames ({} ms after {}; {} of them waited for the world's pipelines, "
+                                      "{})",
+                                      ms.count(), entry.frames - 2, entry.frames - 1, ms_between(entry.from_ns, now),
+                                      entry_origin(entry), entry.wait_frames, fade));
 }
 
 // The world or the character screens, with the loading screen fading out over the first frames.
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.gateway_reveal = 1.0f;
+    ClientApp::WorldEntry* entry = app.world_entry ? &*app.world_entry : nullptr;
+    const bool first = entry && !entry->first_recorded_after;
+    if (first) entry->fade_from_ns = engine.world.clock.monotonic_ns();
     engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    if (first) {
+        entry->first_recorded_after = app.frames_presented;
+        const uint64_t now = engine.world.clock.monotonic_ns();
+        log_line("ClientApp", fmt::format("first world frame recorded {} ms after {} (in {} ms)",
+                                          ms_between(entry->from_ns, now), entry_origin(*entry),
+                                          ms_between(entry->fade_from_ns, now)));
+    }
     if (!app.world_memory_logged && !engine.ui.auth.on_account_screens) {
         app.world_memory_logged = true;
         // What the account screens freed and the world's loading left spare goes back first.
@@ -229,6 +273,7 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
     }
     if (app.splash_fade <= kVisibleAlpha) return;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * reveal_step(dt, engine.render_config.cpu_adapter));
+    if (entry && app.splash_fade > kVisibleAlpha) ++entry->fade_frames;
     if (app.boot_splash) {
         draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
                          kBackdropStage, app.splash_fade, 1.0f, dt);
@@ -239,6 +284,7 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
 // count following the build; the picture then fades out over the world as after the boot.
 void record_world_wait(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                        gpu::Texture texture, uint32_t w, uint32_t h, float dt) {
+    if (app.world_entry) ++app.world_entry->wait_frames;
     if (!app.boot_splash) return;
     const WorldBuildCount count = world_pipelines_made(engine.pipelines);
     const float share = count.total ? static_cast<float>(count.made) / static_cast<float>(count.total) : 1.0f;
@@ -267,6 +313,8 @@ struct GameFrameContext {
     bool world_sets;  // the character stage and the world draw with them
 };
 
+bool loading_frame_due(ClientApp& app, bool last_step);
+
 void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     EngineState& engine = *app.engine;
     UiState& ui = engine.ui;
@@ -294,8 +342,9 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     if (!in_world) {
         app.world_entry.reset();
     } else if (!app.world_entry) {
-        app.world_entry = ClientApp::WorldEntry{std::chrono::steady_clock::now()};
+        begin_world_entry(app, engine);
     }
+    note_world_entry_presented(app, engine);
     if (in_world) continue_held_buttons(app, engine);
     // Every text now in the list was drawn by the last frame; new ones wait for the next.
     world.entities.texts_wait_for_frames = true;
@@ -339,7 +388,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         // the offline flow signs in), so the character list gives it its time before ENTER WORLD.
         if (entering || ui.auth.logged_in || ui.auth.pending_login != kPendingLoginNone)
             start_world_pipelines(pipelines);
-        if (entering) hurry_world_pipelines(pipelines);
+        // Until the world's sets are in, the entry waits for them; after that only variants are
+        // left, and on a software device a compile in flight holds back the frame being drawn, so
+        // they go on yielding to the world's first frames.
+        if (entering && !world_sets_ready(pipelines)) hurry_world_pipelines(pipelines);
         const Status taken = world_pipelines_built(pipelines)          ? join_world_pipelines(pipelines)
                              : entering || ui.auth.logged_in ? take_world_sets(pipelines, false)
                                                                        : Status{};
@@ -367,6 +419,20 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
+    // The world's entry waiting for its sets shows the loading screen, paced by its cost as at the
+    // boot where the device shares the cores: drawn at the game's rate it took most of two cores
+    // from the build it waits for.
+    LoadingScreenPace& pace = app.loading_pace;
+    const bool paced_wait = pace.by_cost && !ui.auth.on_account_screens && !ctx.world_sets;
+    if (paced_wait) {
+        pace.dt += dt;
+        if (!loading_frame_due(app, false)) return;
+        ctx.dt = pace.dt;
+        pace.dt = 0.0f;
+        pace.started_ns = app.pacer.ops.now_ns();
+    } else {
+        pace.drawing = false;  // a later wait measures its own frames
+    }
     world_pipelines_frame_begins(pipelines);
     auto shown = present_frame(app, kLabel,
                                [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,
@@ -384,7 +450,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                        record_pick_scene(a.drawn_scene, e.world);
                                        record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    }
-                                   if (!e.ui.auth.on_account_screens) note_world_entry_frame(a);
+                                   if (!e.ui.auth.on_account_screens) note_world_entry_frame(a, e);
                                    end_timed_frame(a, &e, encoder);
                                });
     // A frame the device still draws ends when the tick that finds it shown comes.
@@ -393,7 +459,18 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         end_run_with_error(app, loop, std::move(shown.error()));
         return;
     }
+    note_world_entry_presented(app, engine);
     if (*shown == FrameOutcome::Reconfigured) return;  // nothing shown, nothing to wait for
+    if (paced_wait && (*shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing)) {
+        ++pace.frames;
+        if (*shown == FrameOutcome::Drawing) {
+            pace.drawing = true;
+        } else {
+            pace.shown_ns = app.pacer.ops.now_ns();
+            pace.cost_ns = pace.shown_ns > pace.started_ns ? pace.shown_ns - pace.started_ns : 0;
+        }
+        return;  // the rest before the next one is the pace
+    }
     // A frame still drawing counts as shown for the pace: it is presented by a later tick.
     const bool focused = app.window && has_focus(*app.window);
     const RenderConfig& rc = engine.render_config;

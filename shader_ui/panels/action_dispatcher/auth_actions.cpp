@@ -212,6 +212,7 @@ void enter_world(UiState& ui, WorldState& world) {
     if (!slot_has_character(ui, s)) return open_create_panel(ui, s);
     a.busy = true;
     status(ui, "Entering Varneth...", false);
+    a.enter_clicked_ns = world.clock.monotonic_ns();
     auth_send_enter_game(a, world.net, s);
     ui_process_session_events(ui, world);
 }

@@ -69,6 +69,9 @@ struct AuthScreenState {
     // An enter-world request is outstanding; an enter answer nobody asked for is ignored.
     bool enter_requested = false;
     uint32_t enter_session = 0;  // the connection's session count when it was sent
+    // When the player asked to enter (monotonic ns; 0: no click, such as the re-entry after a
+    // drop): the entry's steps are logged against it.
+    uint64_t enter_clicked_ns = 0;
     uint8_t shown_screen = 0;    // 0 login form, 1 character screen, 2 world, as of the last frame
     // The account screens are up (no world UI). A default-constructed record is in the world, the
     // state the shell's own tests start from; ui_state_new raises it, as at boot.

@@ -267,6 +267,12 @@ void enter_world(UiState& ui, WorldState& world, AuthResult& r) {
     snap_camera(world);
     a.status_is_error = false;
     a.on_account_screens = false;
+    if (a.enter_clicked_ns != 0) {
+        const uint64_t now = world.clock.monotonic_ns();
+        const uint64_t ms = now > a.enter_clicked_ns ? (now - a.enter_clicked_ns) / 1000000 : 0;
+        log_line(kAuthLogTag, fmt::format("enter answered {} ms after the ENTER WORLD click ({})", ms,
+                                          online ? "the realm's answer" : "offline"));
+    }
 
     const PlayerRecord* entered = character_in_slot(a.characters, a.selected_slot);
     const std::optional<ZoneBanner> banner =
@@ -405,6 +411,7 @@ void handle_reply(UiState& ui, WorldState& world, AuthResult& r) {
             failed_request(ui, world, r);
             // Refused: only a silent re-login that enters after it keeps the request alive.
             if (kind == "CHAR_ENTER_GAME" && a.pending_login != 1) a.enter_requested = false;
+            if (kind == "CHAR_ENTER_GAME") a.enter_clicked_ns = 0;
             return;
         }
         if (kind == "CHAR_ENTER_GAME") {
@@ -533,6 +540,7 @@ void auth_leave_world_for_missing_map(UiState& ui, WorldState& world, std::strin
 
 void auth_forget_requests(AuthScreenState& a, NetClient& net) {
     a.enter_requested = false;
+    a.enter_clicked_ns = 0;
     a.restoring = false;
     net_forget_held_request(net);
     net_world_left(net);

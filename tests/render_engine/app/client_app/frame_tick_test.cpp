@@ -351,6 +351,55 @@ TEST_F(LoadingRestFixture, ARestIsTakenInSlicesAndTheLastStepCutsItShort) {
     EXPECT_EQ(presents(), 3u) << "after the last step the screen rests again";
 }
 
+// The world's entry waiting for its sets shows the loading screen at the boot's pace on a CPU
+// adapter, leaving the cores to the build it waits for; once the sets are in, the world's frame
+// takes no rest.
+TEST_F(LoadingRestFixture, TheWorldsEntryWaitingForItsSetsRestsAsTheBootsLoadingScreenDoes) {
+    app.engine = new_engine();
+    std::atomic<bool> open_gate{false};
+    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
+                                                    std::nullopt, [&](const PipelineStopFlag& cancel) {
+                                                        const auto give_up = std::chrono::steady_clock::now() + 10s;
+                                                        while (!open_gate.load() && !cancel.load() &&
+                                                               std::chrono::steady_clock::now() < give_up)
+                                                            std::this_thread::sleep_for(1ms);
+                                                    });
+    ASSERT_TRUE(world_pipelines_pending(engine().pipelines));
+    engine().ui.auth.logged_in = true;
+    engine().ui.auth.on_account_screens = false;  // ENTER WORLD, the sets still building
+    const uint64_t world_frames = engine().frame_index;
+    tick();
+    ASSERT_EQ(presents(), 1u) << "the first loading-screen frame is drawn at once";
+    ASSERT_FALSE(app.fatal_error);
+    // As if it had cost 300 ms: the next comes 600 ms after it was shown, the rest in slices.
+    app.loading_pace.cost_ns = 300'000'000;
+    int resting_ticks = 0;
+    while (presents() == 1 && resting_ticks < 100) {
+        const uint64_t before = clock_ns;
+        tick();
+        if (presents() == 1) ++resting_ticks;
+        EXPECT_LE(clock_ns - before, kLoadingRestSliceNs + 100'000);
+    }
+    EXPECT_EQ(presents(), 2u);
+    EXPECT_EQ(resting_ticks, 11) << "600 ms in slices of 50 ms, the last slept out before the frame";
+    EXPECT_EQ(engine().frame_index, world_frames) << "drew the world before its sets were in";
+
+    open_gate.store(true);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!world_sets_ready(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+    ASSERT_TRUE(world_sets_ready(engine().pipelines));
+    // A loading-screen frame just shown at a high cost holds back no world frame.
+    app.loading_pace.cost_ns = 300'000'000;
+    app.loading_pace.shown_ns = clock_ns;
+    const size_t shown = presents();
+    const uint64_t frames = engine().frame_index;
+    tick();
+    EXPECT_EQ(presents(), shown + 1);
+    EXPECT_EQ(engine().frame_index, frames + 1) << "the world is drawn once its sets are in";
+    ASSERT_TRUE(join_world_pipelines(engine().pipelines));
+    release_engine_pipelines(engine().pipelines);
+}
+
 TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
     tick();
     ASSERT_EQ(presents(), 1u);
@@ -848,6 +897,42 @@ TEST_F(TickFixture, TheLoadingScreenFadesOutOverTheWorldAndOneLineSaysWhenItIsWh
                                           c.under_fade + 1)),
                   std::string::npos)
             << log[0];
+    }
+}
+
+// The entry's steps are logged against the ENTER WORLD click the account screens stamped, once
+// each; an entry without a click (the re-entry after a drop) is timed from itself.
+TEST_F(TickFixture, TheWorldEntrysStepsAreTimedFromTheEnterWorldClick) {
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) {
+        if (line.find("first world frame") != std::string_view::npos ||
+            line.find("world shown whole") != std::string_view::npos)
+            log.emplace_back(line);
+    });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } sink_reset;
+    fake_window_state(*app.window).visible = true;  // frames count as presented once the player can see them
+    engine().ui.auth.logged_in = true;
+    for (const bool clicked : {true, false}) {
+        SCOPED_TRACE(clicked ? "clicked" : "no click");
+        log.clear();
+        engine().ui.auth.on_account_screens = true;
+        tick();
+        engine().ui.auth.enter_clicked_ns = clicked ? engine().world.clock.monotonic_ns() : 0;
+        engine().ui.auth.on_account_screens = false;
+        app.splash_fade = 1.0f;
+        for (int i = 0; i < 12; ++i) tick(170ms);
+        EXPECT_EQ(engine().ui.auth.enter_clicked_ns, 0u) << "the click is taken by its entry";
+        const std::string origin = clicked ? "after the ENTER WORLD click" : "after entering the world";
+        ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
+        EXPECT_NE(log[0].find("first world frame recorded"), std::string::npos) << log[0];
+        EXPECT_NE(log[1].find("first world frame presented"), std::string::npos) << log[1];
+        EXPECT_NE(log[2].find("world shown whole"), std::string::npos) << log[2];
+        for (const std::string& line : log) EXPECT_NE(line.find(origin), std::string::npos) << line;
+        EXPECT_NE(log[2].find("0 of them waited for the world's pipelines, its fade took 7 frames in"),
+                  std::string::npos)
+            << log[2];
     }
 }
 
