@@ -189,19 +189,18 @@ void BM_QueueWrite_1x51200B_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueWrite_1x51200B_Baseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The two frames above in turn, each timed on its own, so that both see the same machine: the
-// counter "ratio" is the 200 small writes' frame over the one write's. `step` is the distance
-// between two small writes: 256 writes them end to end, 512 leaves a gap after each, as a frame's
-// scattered updates of one buffer do (target: at most 2 either way).
-void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
+// A frame of 200 small writes made by `write_small(i, chunk)` and a frame of one write of the same
+// bytes, in turn, each timed on its own so that both see the same machine: the counter "ratio" is
+// the small writes' frame over the one write's.
+template <typename WriteSmall>
+void time_small_writes_against_one(benchmark::State& state, WriteSmall write_small) {
     auto& s = scene();
-    const auto step = static_cast<uint64_t>(state.range(0));
     std::vector<uint8_t> chunk(256, 7), all(51200, 7);
     using Clock = std::chrono::steady_clock;
     Clock::duration small{}, whole{};
     for (auto _ : state) {
         auto started = Clock::now();
-        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.spread, i * step, chunk);
+        for (uint32_t i = 0; i < 200; ++i) write_small(i, chunk);
         s.submit_frame();
         device_wait_idle(s.device);
         small += Clock::now() - started;
@@ -216,31 +215,25 @@ void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
     state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(whole).count() / frames;
     state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
 }
+
+// `step` is the distance between two small writes: 256 writes them end to end, 512 leaves a gap
+// after each, as a frame's scattered updates of one buffer do (target: at most 2 either way).
+void BM_QueueWrites_200x256B_AgainstOneWrite(benchmark::State& state) {
+    auto& s = scene();
+    const auto step = static_cast<uint64_t>(state.range(0));
+    time_small_writes_against_one(state, [&](uint32_t i, const std::vector<uint8_t>& chunk) {
+        (void)queue_write_buffer(s.queue, s.spread, i * step, chunk);
+    });
+}
 BENCHMARK(BM_QueueWrites_200x256B_AgainstOneWrite)->Arg(256)->Arg(512)->ArgName("step")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // As above at 512-byte steps, the small writes going to two buffers in turn (100 each), as a
 // frame's updates of its uniform and instance buffers do.
 void BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite(benchmark::State& state) {
     auto& s = scene();
-    std::vector<uint8_t> chunk(256, 7), all(51200, 7);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration small{}, whole{};
-    for (auto _ : state) {
-        auto started = Clock::now();
-        for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, i % 2 ? s.spread2 : s.spread, i / 2 * 512, chunk);
-        s.submit_frame();
-        device_wait_idle(s.device);
-        small += Clock::now() - started;
-        started = Clock::now();
-        (void)queue_write_buffer(s.queue, s.spread, 0, all);
-        s.submit_frame();
-        device_wait_idle(s.device);
-        whole += Clock::now() - started;
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["small_writes_us"] = std::chrono::duration<double, std::micro>(small).count() / frames;
-    state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(whole).count() / frames;
-    state.counters["ratio"] = std::chrono::duration<double>(small) / std::chrono::duration<double>(whole);
+    time_small_writes_against_one(state, [&](uint32_t i, const std::vector<uint8_t>& chunk) {
+        (void)queue_write_buffer(s.queue, i % 2 ? s.spread2 : s.spread, i / 2 * 512, chunk);
+    });
 }
 BENCHMARK(BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

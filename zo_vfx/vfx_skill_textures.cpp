@@ -326,21 +326,10 @@ Status write_skill_layers(const gpu::Queue& queue, gpu::Texture texture, std::sp
 
 Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
                                                      const PackSet* packs, gpu::BindGroupLayout layout) {
-    SkillTextureArray out;
-    auto texture = create_skill_array_texture(device, kSkillArrayLabel, kSkillLayerSide, kSkillMipLevels);
-    if (!texture) return forward_error(std::move(texture.error()));
-    out.texture = *texture;
-    auto fail = [&](Error e) -> Result<SkillTextureArray> {
-        release_skill_texture_array(device, out);
-        return forward_error(std::move(e));
-    };
-
     const unsigned available = std::thread::hardware_concurrency();
     auto layers = load_skill_layers(packs, skill_layer_worker_count(available));
-    if (!layers) return fail(std::move(layers.error()));
-    if (auto st = write_skill_layers(queue, out.texture, *layers); !st) return fail(std::move(st.error()));
-    if (auto st = finish_skill_array(device, layout, out); !st) return fail(std::move(st.error()));
-    return out;
+    if (!layers) return forward_error(std::move(layers.error()));
+    return upload_skill_texture_array(device, queue, *layers, layout);
 }
 
 Result<SkillTextureArray> upload_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,

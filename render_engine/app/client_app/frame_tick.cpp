@@ -204,7 +204,8 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
 
 // The entry's steps are timed from the ENTER WORLD click, which the account screens stamped.
 void begin_world_entry(ClientApp& app, EngineState& engine) {
-    ClientApp::WorldEntry entry{std::chrono::steady_clock::now()};
+    ClientApp::WorldEntry entry;
+    entry.at = std::chrono::steady_clock::now();
     const uint64_t clicked = std::exchange(engine.ui.auth.enter_clicked_ns, 0);
     entry.clicked = clicked != 0;
     entry.from_ns = clicked != 0 ? clicked : engine.world.clock.monotonic_ns();
@@ -314,6 +315,7 @@ struct GameFrameContext {
 };
 
 bool loading_frame_due(ClientApp& app, bool last_step);
+void note_loading_frame_out(ClientApp& app, FrameOutcome shown);
 
 void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     EngineState& engine = *app.engine;
@@ -462,13 +464,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     note_world_entry_presented(app, engine);
     if (*shown == FrameOutcome::Reconfigured) return;  // nothing shown, nothing to wait for
     if (paced_wait && (*shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing)) {
-        ++pace.frames;
-        if (*shown == FrameOutcome::Drawing) {
-            pace.drawing = true;
-        } else {
-            pace.shown_ns = app.pacer.ops.now_ns();
-            pace.cost_ns = pace.shown_ns > pace.started_ns ? pace.shown_ns - pace.started_ns : 0;
-        }
+        note_loading_frame_out(app, *shown);
         return;  // the rest before the next one is the pace
     }
     // A frame still drawing counts as shown for the pace: it is presented by a later tick.
@@ -479,6 +475,19 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                 ? game_frame_fps_target(rc.fps_cap, rc.bg_fps_cap, app.window.has_value(), focused)
                                 : kPacerLowestRate;
     pace_frame(app.pacer, target);
+}
+
+// A paced loading-screen frame went out: its cost is known once it is shown (a frame the device
+// still draws is measured by the tick that finds it shown).
+void note_loading_frame_out(ClientApp& app, FrameOutcome shown) {
+    LoadingScreenPace& pace = app.loading_pace;
+    ++pace.frames;
+    if (shown == FrameOutcome::Drawing) {
+        pace.drawing = true;
+    } else {
+        pace.shown_ns = app.pacer.ops.now_ns();
+        pace.cost_ns = pace.shown_ns > pace.started_ns ? pace.shown_ns - pace.started_ns : 0;
+    }
 }
 
 // Whether the next loading-screen frame may start, on a CPU adapter where its own cost paces it.
@@ -533,15 +542,7 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
         return;
     }
     const bool went_out = *shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing;
-    if (pace.by_cost && went_out) {
-        ++pace.frames;
-        if (*shown == FrameOutcome::Drawing) {
-            pace.drawing = true;
-        } else {
-            pace.shown_ns = app.pacer.ops.now_ns();
-            pace.cost_ns = pace.shown_ns > pace.started_ns ? pace.shown_ns - pace.started_ns : 0;
-        }
-    }
+    if (pace.by_cost && went_out) note_loading_frame_out(app, *shown);
     if (*shown == FrameOutcome::Skipped) {
         pace_frame(app.pacer, kPacerLowestRate);
     } else if (went_out && app.loading_screen_fps_cap != 0 && !pace.by_cost) {

@@ -311,7 +311,9 @@ TEST(PostVariants, EachFrameTakesOneMasteringGroupAndSetOfPasses) {
         EXPECT_EQ(post_mastering_name(got.mastering), post_mastering_name(c.mastering));
         EXPECT_EQ(got.group, c.group);
         EXPECT_EQ(got.outside.has_value(), c.outside.has_value());
-        if (got.outside && c.outside) EXPECT_EQ(post_mastering_name(*got.outside), post_mastering_name(*c.outside));
+        if (got.outside && c.outside) {
+            EXPECT_EQ(post_mastering_name(*got.outside), post_mastering_name(*c.outside));
+        }
         EXPECT_EQ(got.resolve, c.resolve);
         EXPECT_EQ(got.regions_only, c.regions_only);
         EXPECT_EQ(got.backdrop_blur, c.backdrop);
