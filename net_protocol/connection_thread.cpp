@@ -387,6 +387,11 @@ NetConnState run_teardown(ConnectionThread& t) {
 // it is replayable (its number kept) and a chat line is reported as not sent.
 bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number, Clock::time_point taken) {
     Connection& c = *t.connection;
+    // The reader's counts are taken before the write: an answer can come, and be counted, before
+    // the write returns on a busy machine, and must then count as this request's.
+    const uint32_t sign_in_answers = c.join->sign_in_answers.load();
+    const uint32_t enter_answers = c.join->enter_answers.load();
+    const uint64_t packets = c.join->packets.load();
     if (!send_request(t, packet)) {
         report_unsent_chat(t, packet, number);
         if (net_is_replayable_action(packet.action)) hold(t, std::move(packet), number);
@@ -397,17 +402,17 @@ bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t numb
     const bool sign_in = net_is_sign_in_action(packet.action);
     if (sign_in) {
         c.signed_in = true;
-        c.sign_in_answers_before = c.join->sign_in_answers.load();
+        c.sign_in_answers_before = sign_in_answers;
     }
     if (sign_in || packet.action == kActionCharEnterGame) {
         clear_unanswered(c);
         c.unanswered = HeldRequest{packet, number, Clock::now()};
         c.unanswered_sign_in = sign_in;
-        c.unanswered_answers_before = sign_in ? c.sign_in_answers_before : c.join->enter_answers.load();
+        c.unanswered_answers_before = sign_in ? sign_in_answers : enter_answers;
     }
     if (net_is_answered_action(packet.action) && !c.awaiting_since) {
         c.awaiting_since = Clock::now();
-        c.packets_then = c.join->packets.load();
+        c.packets_then = packets;
     }
     return true;
 }
