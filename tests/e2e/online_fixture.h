@@ -130,6 +130,13 @@ struct ClientOnline : ClientPlay {
         ASSERT_TRUE(wait_standing()) << server_log();
     }
 
+    // The picture in which a spider's plate shows, after the walk to them.
+    std::optional<Rgb8Image> wait_spider_in_view() {
+        return wait_for_screen(
+            "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; },
+            kReactBound);
+    }
+
     // Waits for a request `match` accepts; with `after`, only one the realm received after it.
     std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
                                                    const std::function<bool(const ClientPacket&)>& match = {},

@@ -77,8 +77,7 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
     walk_to_the_spiders();
     if (HasFatalFailure()) return;
-    auto seen = wait_for_screen(
-        "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
+    auto seen = wait_spider_in_view();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
 

@@ -141,8 +141,7 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     if (HasFatalFailure()) return;
 
     // A spider struck down: its plate goes.
-    auto seen = wait_for_screen(
-        "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
+    auto seen = wait_spider_in_view();
     ASSERT_TRUE(seen) << server_log();
     const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
     const Box bar = first_plate(*seen, monster_plate);

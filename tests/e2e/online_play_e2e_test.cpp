@@ -79,8 +79,7 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
 
     // A click on a spider below its plate: the hero strikes it with its own damage figure, the realm
     // kills it, and its plate goes while the drop lies where it stood.
-    auto seen = wait_for_screen(
-        "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
+    auto seen = wait_spider_in_view();
     ASSERT_TRUE(seen) << server_log();
     const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
     // The HUD's level line before the kill: "LV. 10 · 33.33%".

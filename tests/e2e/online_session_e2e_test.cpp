@@ -119,13 +119,16 @@ TEST_P(ClientOnlineQuit, ExitGameEndsTheRunWithinASecondOnline) {
     const QuitCase& c = GetParam();
     launch_online();
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    if (c.settled) ASSERT_TRUE(wait_standing()) << server_log();
+    if (c.settled) {
+        ASSERT_TRUE(wait_standing()) << server_log();
+    }
     if (c.realm_command) {
         const int ended = realm->ended.load();
         EXPECT_THAT(test::realm_command(*realm, c.realm_command), StartsWith("ok: "));
         // Down: the client has seen its connection close.
-        if (std::string_view(c.realm_command).starts_with("down"))
+        if (std::string_view(c.realm_command).starts_with("down")) {
             ASSERT_TRUE(wait_until([&] { return realm->ended.load() > ended; }, kReactBound));
+        }
     }
     key("Escape");
     ASSERT_TRUE(wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 8500; },

@@ -103,6 +103,16 @@ FakeDisplay primary_monitor() {
 }
 
 struct TickFixture : ::testing::Test {
+    // The account pipelines whose world sets wait behind `open_gate` (or `limit`, or a cancel).
+    EnginePipelines gated_world_build(std::atomic<bool>& open_gate, std::chrono::milliseconds limit) {
+        return build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr, std::nullopt,
+                                          [&open_gate, limit](const PipelineStopFlag& cancel) {
+                                              const auto give_up = std::chrono::steady_clock::now() + limit;
+                                              while (!open_gate.load() && !cancel.load() &&
+                                                     std::chrono::steady_clock::now() < give_up)
+                                                  std::this_thread::sleep_for(1ms);
+                                          });
+    }
     EventLoop loop = create_fake_event_loop(primary_monitor());
     std::unique_ptr<NullGpu> gpu;
     ClientApp app;
@@ -357,13 +367,7 @@ TEST_F(LoadingRestFixture, ARestIsTakenInSlicesAndTheLastStepCutsItShort) {
 TEST_F(LoadingRestFixture, TheWorldsEntryWaitingForItsSetsRestsAsTheBootsLoadingScreenDoes) {
     app.engine = new_engine();
     std::atomic<bool> open_gate{false};
-    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
-                                                    std::nullopt, [&](const PipelineStopFlag& cancel) {
-                                                        const auto give_up = std::chrono::steady_clock::now() + 10s;
-                                                        while (!open_gate.load() && !cancel.load() &&
-                                                               std::chrono::steady_clock::now() < give_up)
-                                                            std::this_thread::sleep_for(1ms);
-                                                    });
+    engine().pipelines = gated_world_build(open_gate, 10s);
     ASSERT_TRUE(world_pipelines_pending(engine().pipelines));
     engine().ui.auth.logged_in = true;
     engine().ui.auth.on_account_screens = false;  // ENTER WORLD, the sets still building
@@ -957,13 +961,7 @@ TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTi
 // for its 3 s.
 TEST_F(TickFixture, NoScreenWaitsForTheWorldSetsStillBuilding) {
     std::atomic<bool> open_gate{false};
-    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
-                                                    std::nullopt, [&](const PipelineStopFlag& cancel) {
-                                                        const auto give_up = std::chrono::steady_clock::now() + 3s;
-                                                        while (!open_gate.load() && !cancel.load() &&
-                                                               std::chrono::steady_clock::now() < give_up)
-                                                            std::this_thread::sleep_for(1ms);
-                                                    });
+    engine().pipelines = gated_world_build(open_gate, 3s);
     ASSERT_TRUE(world_pipelines_pending(engine().pipelines));
     const auto tick_time = [&] {
         const auto start = std::chrono::steady_clock::now();
