@@ -2,8 +2,9 @@
 //  - 200 queue writes of 256 bytes in a frame against one write of the same 51,200 bytes, also
 //    in turn in one benchmark whose counter "ratio" is the two frames', with the small writes end
 //    to end and at 512-byte steps (target: at most 2 either way), at 512-byte steps to two buffers
-//    in turn, and raw Vulkan making the same copies as 200 regions of one copy command against one
-//    region, the driver's share of them;
+//    in turn, at 512-byte steps into a buffer that a running submission still reads, and raw
+//    Vulkan making the same copies as 200 regions of one copy command against one region, the
+//    driver's share of them;
 //  - creating and releasing 1,000 small buffers with a bind group each per frame, against raw
 //    Vulkan doing the same without pools (an allocation and a descriptor pool per object);
 //  - the layer's clear and present against a raw Vulkan clear-and-present loop on the same kind
@@ -24,6 +25,7 @@
 
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/gpu_internal.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_quad_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_quad_frag)
@@ -69,6 +71,7 @@ struct Scene {
     BindGroup group;
     Buffer vertices, indices, offsets, upload;
     Buffer spread, spread2;  // room for 200 writes at 512-byte steps each
+    Buffer held;             // where a holding submission copies a little of `spread` to
 
     Scene() {
         InstanceDescriptor id;
@@ -130,8 +133,9 @@ struct Scene {
         }
         offsets = must(create_buffer_init(device, "bench_ibuf", bytes_of(offs), BufferUsageVertex));
         upload = must(create_buffer(device, {"bench_upload", 51200, BufferUsageUniform | BufferUsageCopyDst}));
-        spread = must(create_buffer(device, {"bench_spread", 102400, BufferUsageUniform | BufferUsageCopyDst}));
+        spread = must(create_buffer(device, {"bench_spread", 102400, BufferUsageUniform | BufferUsageCopySrc | BufferUsageCopyDst}));
         spread2 = must(create_buffer(device, {"bench_spread2", 102400, BufferUsageUniform | BufferUsageCopyDst}));
+        held = must(create_buffer(device, {"bench_held", 256, BufferUsageCopyDst}));
         device_wait_idle(device);
     }
 
@@ -151,6 +155,24 @@ struct Scene {
         }
         end_render_pass(pass);
         return must(finish(std::move(enc)));
+    }
+
+    // A submission that reads `spread` and then draws `quads` quads, so that it is still running
+    // while the next writes are made (not waited for).
+    void submit_holder(uint32_t quads) {
+        auto enc = create_command_encoder(device, "bench_holder");
+        copy_buffer_to_buffer(enc, spread, 0, held, 0, 256);
+        RenderPassColorAttachment a;
+        a.view = view;
+        auto pass = begin_render_pass(enc, {"Pass1_Holder", {a}, {}});
+        set_pipeline(pass, pipeline);
+        set_bind_group(pass, 0, group);
+        set_vertex_buffer(pass, 0, vertices);
+        set_vertex_buffer(pass, 1, offsets);
+        set_index_buffer(pass, indices, IndexFormat::Uint16);
+        for (uint32_t i = 0; i < quads; ++i) draw_indexed(pass, 6, 1, 0, 0, i);
+        end_render_pass(pass);
+        (void)queue_submit(queue, {must(finish(std::move(enc)))});  // measured, not checked
     }
 
     // An empty frame: the submission that carries the frame's queue writes.
@@ -236,6 +258,42 @@ void BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite(benchmark::State& 
     });
 }
 BENCHMARK(BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// As above at 512-byte steps, into a buffer that a submission made just before still reads (it
+// then draws 1,024 quads): the writes must be staged ("direct_writes" per frame, 0 wanted). Three
+// frames in turn: the holder alone ("hold_us"), then with the small writes, then with one write;
+// "ratio" is the small writes' share over the one write's, each less the holder alone.
+void BM_QueueWrites_200x256B_BufferInUse_AgainstOneWrite(benchmark::State& state) {
+    auto& s = scene();
+    std::vector<uint8_t> chunk(256, 7), all(51200, 7);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration hold{}, small{}, whole{};
+    const uint64_t direct_before = s.device.impl->direct_buffer_write_count.load();
+    auto frame = [&](Clock::duration& into, auto writes) {
+        const auto started = Clock::now();
+        s.submit_holder(1024);
+        writes();
+        s.submit_frame();
+        device_wait_idle(s.device);
+        into += Clock::now() - started;
+    };
+    for (auto _ : state) {
+        frame(hold, [] {});
+        frame(small, [&] {
+            for (uint32_t i = 0; i < 200; ++i) (void)queue_write_buffer(s.queue, s.spread, i * 512, chunk);
+        });
+        frame(whole, [&] { (void)queue_write_buffer(s.queue, s.spread, 0, all); });
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / frames; };
+    state.counters["hold_us"] = us(hold);
+    state.counters["small_writes_us"] = us(small);
+    state.counters["one_write_us"] = us(whole);
+    state.counters["ratio"] = (us(small) - us(hold)) / (us(whole) - us(hold));
+    state.counters["direct_writes"] =
+        static_cast<double>(s.device.impl->direct_buffer_write_count.load() - direct_before) / frames;
+}
+BENCHMARK(BM_QueueWrites_200x256B_BufferInUse_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- object churn ------------------------------------------------------------------------------
 

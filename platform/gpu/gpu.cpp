@@ -1040,7 +1040,7 @@ Status queue_write_buffer(const Queue& queue, Buffer buffer, uint64_t offset, st
         return make_error(fmt::format("write_buffer: {} bytes at {} overrun '{}' ({} bytes)", data.size(), offset,
                                       b->desc.label, b->desc.size));
     if (data.empty()) return {};
-    return d.ops->write_buffer(d, *b, offset, data);
+    return d.ops->write_buffer(d, buffer, *b, offset, data);
 }
 
 namespace {

@@ -51,7 +51,10 @@ struct BufferRecord {
     void* mapped = nullptr;
     SubAllocation memory;          // Vulkan
     uint64_t device_bytes = 0;     // what the device holds for it, as the memory usage counts it
-    uint64_t last_use_serial = 0;  // Vulkan: the last submission naming the buffer
+    // Vulkan: the last submission that uses the buffer, or UINT64_MAX while a staged write to it
+    // waits in a batch (queue lock held).
+    uint64_t last_use_serial = 0;
+    uint32_t staged_writes = 0;    // Vulkan: its staged writes still in batches (queue lock held)
     std::vector<uint8_t> bytes;    // null back end
 };
 struct TextureRecord {
@@ -117,6 +120,7 @@ struct BindGroupRecord {
     std::vector<BoundTexture> textures;
     std::vector<BoundBuffer> buffers;
     Native native{};
+    uint64_t marked_serial = 0;  // Vulkan: the last submission whose use it marked on its buffers
 };
 struct PipelineLayoutRecord {
     PipelineLayoutDescriptor desc;
@@ -251,6 +255,11 @@ struct DeviceImpl {
     // copied there without the queue's lock (Vulkan; writes above 4 KiB). Set before any other
     // thread uses the device.
     std::function<void()> staging_copy_hook;
+    // Vulkan on a CPU or integrated device: a small queue write into a buffer whose memory is mapped
+    // and coherent, and that no submission still uses, is copied straight into it. Set by the back
+    // end; tests turn it off to take the staged path, as a discrete device does.
+    std::atomic<bool> direct_buffer_writes{false};
+    std::atomic<uint64_t> direct_buffer_write_count{0};  // such writes so far (tests, the bench)
 
     // Null back end: submissions so far, and a test's hold that makes them read as still drawing.
     std::atomic<uint64_t> null_submissions{0};
@@ -329,7 +338,7 @@ struct BackendOps {
     Status (*create_query_set)(DeviceImpl&, QuerySetRecord&) = nullptr;
     void (*destroy_query_set)(DeviceImpl&, QuerySetRecord&) = nullptr;
 
-    Status (*write_buffer)(DeviceImpl&, BufferRecord&, uint64_t offset, std::span<const uint8_t>) = nullptr;
+    Status (*write_buffer)(DeviceImpl&, Buffer, BufferRecord&, uint64_t offset, std::span<const uint8_t>) = nullptr;
     Status (*write_texture)(DeviceImpl&, TextureRecord&, const TexelCopyTextureInfo&, std::span<const uint8_t>,
                             const TexelCopyBufferLayout&, Extent3d) = nullptr;
     Status (*submit)(DeviceImpl&, std::span<const CommandList* const>) = nullptr;

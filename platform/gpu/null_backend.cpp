@@ -276,7 +276,7 @@ void null_destroy_query_set(DeviceImpl&, QuerySetRecord&) {}
 
 // ---- queue -------------------------------------------------------------------------------------
 
-Status null_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+Status null_write_buffer(DeviceImpl& d, Buffer, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
     const WorkClock clock{d};
     {
         std::lock_guard lock(d.mutex);

@@ -81,6 +81,7 @@ struct UploadOp {
     VkBuffer src = VK_NULL_HANDLE;
     uint64_t src_offset = 0;
     VkBuffer dst = VK_NULL_HANDLE;  // buffers
+    uint32_t dst_id = 0;            // CopyToBuffer: the target, whose last use becomes the op's submission
     uint64_t dst_offset = 0;
     uint64_t size = 0;
     TexelCopyTextureInfo texture;  // CopyToTexture
@@ -436,6 +437,9 @@ constexpr size_t kSpareStagingChunks = 4;
 // A write this small is copied into staging with queue_mutex held: taking the lock again after
 // the copy costs more than the copy, and no other thread waits long for it.
 constexpr uint64_t kCopyWithLockHeld = 4096;
+// A write up to this size may be copied straight into an idle buffer, with queue_mutex held (a
+// few microseconds at most).
+constexpr uint64_t kDirectWriteLimit = 64ull << 10;
 
 // Memory group of the sub-allocator: the memory type, and whether images (optimal tiling) or
 // buffers live there, so the two never share a block and buffer-image granularity never matters.
@@ -741,6 +745,31 @@ VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextu
     return c;
 }
 
+// The targets of a batch's buffer writes are used by the submission being recorded from now on;
+// one with staged writes still in another thread's batch stays pending until that goes too
+// (queue_mutex and the device lock held).
+void note_staged_writes_sent(DeviceImpl& d, const std::vector<UploadOp>& ops) {
+    const uint64_t serial = vk_device(d).submitted + 1;
+    uint32_t run_id = 0, run_ops = 0;  // a run of writes to one buffer, the common case
+    auto settle_run = [&] {
+        if (run_ops == 0) return;
+        if (auto* b = find_record(d.buffers, Buffer{run_id})) {
+            b->staged_writes -= std::min(b->staged_writes, run_ops);
+            if (b->staged_writes == 0) b->last_use_serial = serial;
+        }
+        run_ops = 0;
+    };
+    for (const auto& op : ops) {
+        if (op.kind != UploadOp::CopyToBuffer) continue;
+        if (op.dst_id != run_id) {
+            settle_run();
+            run_id = op.dst_id;
+        }
+        ++run_ops;
+    }
+    settle_run();
+}
+
 // Records a batch's uploads (if any) as one copy pass: zeroing of new textures that the batch's
 // partial writes or the lists' reads need, new buffers' fills, then the writes, a barrier between
 // two writes only where their targets overlap, so that the later one lands last (queue_mutex and
@@ -857,6 +886,7 @@ void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std:
         bar.emit(cmd);
         forget_written();
     };
+    note_staged_writes_sent(d, ops);
     for (auto& op : ops) {
         if (op.kind == UploadOp::CopyToBuffer) {
             uint64_t key = to_native(op.dst);
@@ -1265,6 +1295,9 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     // it shows.
     vd->anisotropy = have.features.samplerAnisotropy && a.info.device_type != DeviceType::Cpu;
     f2.features.samplerAnisotropy = vd->anisotropy ? VK_TRUE : VK_FALSE;
+    // Where the GPU shares the host's memory, an idle buffer is written in place rather than
+    // through staging and a copy; a discrete device's buffers sit across the bus.
+    d.direct_buffer_writes = a.info.device_type == DeviceType::Cpu || a.info.device_type == DeviceType::IntegratedGpu;
     f2.features.independentBlend = have.features.independentBlend;
     f2.features.imageCubeArray = have.features.imageCubeArray;
     f2.features.depthBiasClamp = have.features.depthBiasClamp;
@@ -2069,8 +2102,31 @@ Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> da
     return st;
 }
 
-Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+// Whether no submission still uses `b` and no staged write to it waits in a batch (queue_mutex
+// held): its last user is known to have finished, or the timeline says it has since.
+bool idle_for_host(VulkanDevice& vd, const BufferRecord& b) {
+    if (b.last_use_serial <= vd.completed) return true;
+    if (b.last_use_serial > vd.submitted) return false;
+    uint64_t done = 0;
+    if (vkGetSemaphoreCounterValue(vd.device, vd.timeline, &done) != VK_SUCCESS || done < b.last_use_serial) return false;
+    retire(vd, false);
+    return true;
+}
+
+Status vk_write_buffer(DeviceImpl& d, Buffer handle, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
     auto& vd = vk_device(d);
+    // Where the buffer's own memory is the host's and nothing reads it now, the write lands at
+    // once: every later submission sees it, and no earlier one is still running to see it. The
+    // copy is made under the queue lock, so no submission starts using the buffer during it.
+    if (d.direct_buffer_writes.load(std::memory_order_relaxed) && data.size() <= kDirectWriteLimit && b.memory.mapped &&
+        (vd.memory.memoryTypes[b.memory.group / 2].propertyFlags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT)) {
+        std::lock_guard lock(vd.queue_mutex);
+        if (idle_for_host(vd, b)) {
+            std::memcpy(static_cast<uint8_t*>(b.memory.mapped) + offset, data.data(), data.size());
+            d.direct_buffer_write_count.fetch_add(1, std::memory_order_relaxed);
+            return {};
+        }
+    }
     const VkBuffer dst = from_native<VkBuffer>(b.native[0]);
     // Slices within the budget, so a large write never fills one submission alone.
     for (uint64_t done = 0; done < data.size();) {
@@ -2080,10 +2136,12 @@ Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::spa
             op.src = src;
             op.src_offset = at;
             op.dst = dst;
+            op.dst_id = handle.id;
             op.dst_offset = offset + done;
             op.size = n;
             // Which submission carries the batch is not known yet: a read waits for all of them.
             b.last_use_serial = UINT64_MAX;  // queue_mutex held
+            ++b.staged_writes;
         });
         if (!st) return forward_error(error_with_context(fmt::format("write_buffer '{}'", b.desc.label), st.error()));
         done += n;
@@ -2269,6 +2327,10 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
         for (uint32_t i = 0; i < layout_groups; ++i) {
             if (!bound[i].dirty) continue;
             auto* g = find_record(d.bind_groups, bound[i].group);
+            if (g->marked_serial != serial) {
+                g->marked_serial = serial;
+                for (auto& bound_buffer : g->buffers) mark(bound_buffer.buffer);
+            }
             auto set = from_native<VkDescriptorSet>(g->native[1]);
             vkCmdBindDescriptorSets(cmd, bind_point, layout, i, 1, &set, static_cast<uint32_t>(bound[i].offsets.size()),
                                     bound[i].offsets.data());
@@ -2411,11 +2473,13 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     b.dirty = true;
                 } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer>) {
                     auto* b = find_record(d.buffers, cmdv.buffer);
+                    b->last_use_serial = serial;
                     VkBuffer vb = from_native<VkBuffer>(b->native[0]);
                     VkDeviceSize off = cmdv.offset;
                     vkCmdBindVertexBuffers(cmd, cmdv.slot, 1, &vb, &off);
                 } else if constexpr (std::is_same_v<T, CmdSetIndexBuffer>) {
                     auto* b = find_record(d.buffers, cmdv.buffer);
+                    b->last_use_serial = serial;
                     vkCmdBindIndexBuffer(cmd, from_native<VkBuffer>(b->native[0]), cmdv.offset,
                                          cmdv.format == IndexFormat::Uint16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
                 } else if constexpr (std::is_same_v<T, CmdSetViewport>) {
@@ -2438,6 +2502,7 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                 } else if constexpr (std::is_same_v<T, CmdDrawIndirect>) {
                     flush_bindings();
                     auto buffer = from_native<VkBuffer>(find_record(d.buffers, cmdv.buffer)->native[0]);
+                    mark(cmdv.buffer);
                     if (cmdv.indexed) vkCmdDrawIndexedIndirect(cmd, buffer, cmdv.offset, 1, 20);
                     else vkCmdDrawIndirect(cmd, buffer, cmdv.offset, 1, 16);
                 } else if constexpr (std::is_same_v<T, CmdBeginComputePass>) {
@@ -2456,6 +2521,7 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     vkCmdDispatch(cmd, cmdv.x, cmdv.y, cmdv.z);
                 } else if constexpr (std::is_same_v<T, CmdDispatchIndirect>) {
                     prepare_dispatch(cmdv.buffer);
+                    mark(cmdv.buffer);
                     vkCmdDispatchIndirect(cmd, from_native<VkBuffer>(find_record(d.buffers, cmdv.buffer)->native[0]), cmdv.offset);
                 } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
                     bar.emit(cmd);

@@ -1,9 +1,11 @@
 // Streaming memory, queue writes, read-back and the newer commands, on lavapipe with validation.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <gmock/gmock.h>
 
+#include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_test_support.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
@@ -20,6 +22,17 @@ template <typename T>
 std::span<const uint8_t> vector_bytes(const std::vector<T>& v) {
     return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
 }
+
+// The two ways a queue write reaches a buffer: staged and copied by the GPU (a discrete device, a
+// busy buffer), or straight into the buffer's memory (an idle buffer of a CPU or integrated device).
+struct WritePath {
+    const char* name;
+    bool direct;
+};
+constexpr WritePath kWritePaths[] = {{"staged", false}, {"direct where idle", true}};
+
+void take_path(const Device& device, const WritePath& path) { device.impl->direct_buffer_writes = path.direct; }
+uint64_t direct_writes(const Device& device) { return device.impl->direct_buffer_write_count.load(); }
 
 std::vector<uint8_t> read_buffer(const Device& device, const Queue& queue, Buffer src, uint64_t size) {
     auto dst = *create_buffer(device, {"readback", size, BufferUsageMapRead | BufferUsageCopyDst});
@@ -67,64 +80,76 @@ TEST_F(GpuStreaming, SmallObjectsShareMemoryBlocksAndDescriptorPools) {
 }
 
 TEST_F(GpuStreaming, QueueWritesLandInCallOrderWithinOneSubmission) {
-    auto buf = *create_buffer(device, {"writes", 4096, BufferUsageCopySrc | BufferUsageCopyDst});
-    // 200 small writes side by side, then two overlapping ones: the later one wins where they meet.
-    for (uint32_t i = 0; i < 200; ++i) {
-        std::vector<uint32_t> v(4, i);
-        ASSERT_TRUE(queue_write_buffer(queue, buf, i * 16, vector_bytes(v)));
-    }
-    std::vector<uint32_t> first(16, 0xAAAAAAAAu), second(16, 0xBBBBBBBBu);
-    ASSERT_TRUE(queue_write_buffer(queue, buf, 3200, vector_bytes(first)));
-    ASSERT_TRUE(queue_write_buffer(queue, buf, 3232, vector_bytes(second)));
-    auto bytes = read_buffer(device, queue, buf, 4096);
-    std::vector<uint32_t> out(1024);
-    std::memcpy(out.data(), bytes.data(), 4096);
-    for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(out[i * 4 + 3], i) << i;
-    EXPECT_EQ(out[800], 0xAAAAAAAAu);
-    EXPECT_EQ(out[807], 0xAAAAAAAAu);
-    EXPECT_EQ(out[808], 0xBBBBBBBBu);
-    EXPECT_EQ(out[823], 0xBBBBBBBBu);
-    EXPECT_EQ(out[824], 0u);
+    for (const WritePath& path : kWritePaths) {
+        SCOPED_TRACE(path.name);
+        take_path(device, path);
+        auto buf = *create_buffer(device, {"writes", 4096, BufferUsageCopySrc | BufferUsageCopyDst});
+        // 200 small writes side by side, then two overlapping ones: the later one wins where they meet.
+        for (uint32_t i = 0; i < 200; ++i) {
+            std::vector<uint32_t> v(4, i);
+            ASSERT_TRUE(queue_write_buffer(queue, buf, i * 16, vector_bytes(v)));
+        }
+        std::vector<uint32_t> first(16, 0xAAAAAAAAu), second(16, 0xBBBBBBBBu);
+        ASSERT_TRUE(queue_write_buffer(queue, buf, 3200, vector_bytes(first)));
+        ASSERT_TRUE(queue_write_buffer(queue, buf, 3232, vector_bytes(second)));
+        auto bytes = read_buffer(device, queue, buf, 4096);
+        std::vector<uint32_t> out(1024);
+        std::memcpy(out.data(), bytes.data(), 4096);
+        for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(out[i * 4 + 3], i) << i;
+        EXPECT_EQ(out[800], 0xAAAAAAAAu);
+        EXPECT_EQ(out[807], 0xAAAAAAAAu);
+        EXPECT_EQ(out[808], 0xBBBBBBBBu);
+        EXPECT_EQ(out[823], 0xBBBBBBBBu);
+        EXPECT_EQ(out[824], 0u);
 
-    // A write to a read-back buffer is visible to a read with no submission in between.
-    auto mapped = *create_buffer(device, {"mapped_read", 16, BufferUsageMapRead | BufferUsageCopyDst});
-    std::vector<uint32_t> four = {1, 2, 3, 4};
-    ASSERT_TRUE(queue_write_buffer(queue, mapped, 0, vector_bytes(four)));
-    auto read = read_mapped_buffer(device, mapped, 0, 16);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(*read, std::vector<uint8_t>(vector_bytes(four).begin(), vector_bytes(four).end()));
+        // A write to a read-back buffer is visible to a read with no submission in between.
+        auto mapped = *create_buffer(device, {"mapped_read", 16, BufferUsageMapRead | BufferUsageCopyDst});
+        std::vector<uint32_t> four = {1, 2, 3, 4};
+        ASSERT_TRUE(queue_write_buffer(queue, mapped, 0, vector_bytes(four)));
+        auto read = read_mapped_buffer(device, mapped, 0, 16);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, std::vector<uint8_t>(vector_bytes(four).begin(), vector_bytes(four).end()));
+        release(device, buf);
+        release(device, mapped);
+    }
 }
 
 // Writes at spread-out offsets in one submission, then writes that go back below the furthest one
 // written: into an earlier write (the later one wins), into a gap (both kept), and to a second
 // buffer between two writes of the first.
 TEST_F(GpuStreaming, SpreadOutQueueWritesLandInCallOrder) {
-    auto a = *create_buffer(device, {"spread_a", 4096, BufferUsageCopySrc | BufferUsageCopyDst});
-    auto b = *create_buffer(device, {"spread_b", 256, BufferUsageCopySrc | BufferUsageCopyDst});
-    struct Write {
-        Buffer to;
-        uint32_t offset, words, value;
-    };
-    std::vector<Write> writes;
-    for (uint32_t i = 0; i < 8; ++i) writes.push_back({a, i * 512, 16, i + 1});
-    writes.push_back({a, 1024 + 32, 16, 0xCCu});  // over the back half of the third write and past it
-    writes.push_back({b, 0, 16, 0xB1u});
-    writes.push_back({a, 128, 16, 0xDDu});  // in the gap after the first
-    writes.push_back({b, 32, 16, 0xB2u});   // over the back half of b's first write
-    for (const Write& w : writes) {
-        std::vector<uint32_t> v(w.words, w.value);
-        ASSERT_TRUE(queue_write_buffer(queue, w.to, w.offset, vector_bytes(v)));
+    for (const WritePath& path : kWritePaths) {
+        SCOPED_TRACE(path.name);
+        take_path(device, path);
+        auto a = *create_buffer(device, {"spread_a", 4096, BufferUsageCopySrc | BufferUsageCopyDst});
+        auto b = *create_buffer(device, {"spread_b", 256, BufferUsageCopySrc | BufferUsageCopyDst});
+        struct Write {
+            Buffer to;
+            uint32_t offset, words, value;
+        };
+        std::vector<Write> writes;
+        for (uint32_t i = 0; i < 8; ++i) writes.push_back({a, i * 512, 16, i + 1});
+        writes.push_back({a, 1024 + 32, 16, 0xCCu});  // over the back half of the third write and past it
+        writes.push_back({b, 0, 16, 0xB1u});
+        writes.push_back({a, 128, 16, 0xDDu});  // in the gap after the first
+        writes.push_back({b, 32, 16, 0xB2u});   // over the back half of b's first write
+        for (const Write& w : writes) {
+            std::vector<uint32_t> v(w.words, w.value);
+            ASSERT_TRUE(queue_write_buffer(queue, w.to, w.offset, vector_bytes(v)));
+        }
+        std::vector<uint32_t> out_a(1024), out_b(64);
+        std::memcpy(out_a.data(), read_buffer(device, queue, a, 4096).data(), 4096);
+        std::memcpy(out_b.data(), read_buffer(device, queue, b, 256).data(), 256);
+        std::vector<uint32_t> want_a(1024, 0), want_b(64, 0);
+        for (const Write& w : writes)
+            std::fill_n((w.to == a ? want_a : want_b).begin() + w.offset / 4, w.words, w.value);
+        EXPECT_EQ(out_a, want_a);
+        EXPECT_EQ(out_b, want_b);
+        EXPECT_EQ(out_a[1024 / 4 + 7], 3u) << "the third write's front half stays";
+        EXPECT_EQ(out_a[1024 / 4 + 8], 0xCCu);
+        release(device, a);
+        release(device, b);
     }
-    std::vector<uint32_t> out_a(1024), out_b(64);
-    std::memcpy(out_a.data(), read_buffer(device, queue, a, 4096).data(), 4096);
-    std::memcpy(out_b.data(), read_buffer(device, queue, b, 256).data(), 256);
-    std::vector<uint32_t> want_a(1024, 0), want_b(64, 0);
-    for (const Write& w : writes)
-        std::fill_n((w.to == a ? want_a : want_b).begin() + w.offset / 4, w.words, w.value);
-    EXPECT_EQ(out_a, want_a);
-    EXPECT_EQ(out_b, want_b);
-    EXPECT_EQ(out_a[1024 / 4 + 7], 3u) << "the third write's front half stays";
-    EXPECT_EQ(out_a[1024 / 4 + 8], 0xCCu);
 }
 
 // Writes of one submission made in another order than their destinations': end to end but
@@ -132,6 +157,7 @@ TEST_F(GpuStreaming, SpreadOutQueueWritesLandInCallOrder) {
 // second buffer in a shuffled order and with a texture write, over 4 MiB in all so that staging
 // moves to a second chunk part way. Every word lands where it was aimed.
 TEST_F(GpuStreaming, QueueWritesOutOfDestinationOrderLandWhole) {
+    take_path(device, kWritePaths[0]);  // how staging is laid out and copied is what this checks
     constexpr uint32_t kSlots = 1100, kWords = 1024;  // 4 KiB each
     auto a = *create_buffer(device, {"unordered_a", uint64_t{kSlots} * kWords * 4, BufferUsageCopySrc | BufferUsageCopyDst});
     auto b = *create_buffer(device, {"unordered_b", 64 * 16, BufferUsageCopySrc | BufferUsageCopyDst});
@@ -173,6 +199,7 @@ TEST_F(GpuStreaming, QueueWritesOutOfDestinationOrderLandWhole) {
 // one submission: every write lands whole, and each texture copy reads staging at a multiple of
 // its texel size (the validation layer checks that).
 TEST_F(GpuStreaming, OddSizedQueueWritesBesideTextureWritesLandWhole) {
+    take_path(device, kWritePaths[0]);  // how staging is laid out is what this checks
     constexpr uint32_t kWrites = 40, kWords = 25;
     auto buf = *create_buffer(device, {"odd_sizes", kWrites * kWords * 4, BufferUsageCopySrc | BufferUsageCopyDst});
     auto tex = create_texture(device, texture_2d("odd_sizes_tex", 2, 2, TextureFormat::Rgba32Float,
@@ -195,6 +222,135 @@ TEST_F(GpuStreaming, OddSizedQueueWritesBesideTextureWritesLandWhole) {
     auto picture = read_texture(device, queue, *tex);
     ASSERT_TRUE(picture) << error_text(picture.error());
     EXPECT_EQ(picture->bytes, std::vector<uint8_t>(vector_bytes(texels).begin(), vector_bytes(texels).end()));
+}
+
+// On a device that shares the host's memory (lavapipe and SwiftShader are such), the buffers a
+// frame writes are host-visible, and a write lands in place while nothing uses its buffer. It is
+// staged where a submission might still see the bytes change, behind a staged write of its own
+// (which would land over it), and when too large to copy under the queue's lock.
+TEST_F(GpuStreaming, WritesGoStraightIntoIdleBuffersOfAHostMemoryDevice) {
+    const DeviceType type = device_adapter_info(device).device_type;
+    if (type != DeviceType::Cpu && type != DeviceType::IntegratedGpu) GTEST_SKIP() << "a discrete device stages every write";
+    EXPECT_TRUE(device.impl->direct_buffer_writes);
+    struct Case {
+        const char* name;
+        BufferUsages usage;
+        uint32_t words;
+        std::function<void(Buffer)> before;
+        bool direct;
+    };
+    auto read_then_wait = [&](Buffer b) {
+        (void)read_buffer(device, queue, b, 16);  // a copy out of it, waited for
+    };
+    auto staged_first = [&](Buffer b) {
+        take_path(device, kWritePaths[0]);
+        std::vector<uint32_t> earlier(16, 0xEEEEEEEEu);
+        EXPECT_TRUE(queue_write_buffer(queue, b, 0, vector_bytes(earlier)));
+        take_path(device, kWritePaths[1]);
+    };
+    const Case cases[] = {
+        {"uniform", BufferUsageUniform, 64, {}, true},
+        {"vertex and index", BufferUsageVertex | BufferUsageIndex, 64, {}, true},
+        {"storage and indirect", BufferUsageStorage | BufferUsageIndirect, 64, {}, true},
+        {"after a submission that read it has finished", BufferUsageUniform, 64, read_then_wait, true},
+        {"behind a staged write to it", BufferUsageUniform, 64, staged_first, false},
+        {"above 64 KiB", BufferUsageStorage, 16385, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = *create_buffer(device, {"direct_target", c.words * 4u, c.usage | BufferUsageCopySrc | BufferUsageCopyDst});
+        if (c.before) c.before(b);
+        std::vector<uint32_t> words(c.words);
+        for (uint32_t i = 0; i < c.words; ++i) words[i] = 0x5000u + i;
+        const uint64_t before = direct_writes(device);
+        ASSERT_TRUE(queue_write_buffer(queue, b, 0, vector_bytes(words)));
+        EXPECT_EQ(direct_writes(device) - before, c.direct ? 1u : 0u);
+        auto bytes = read_buffer(device, queue, b, c.words * 4u);
+        EXPECT_TRUE(bytes == std::vector<uint8_t>(vector_bytes(words).begin(), vector_bytes(words).end()));
+        release(device, b);
+    }
+    // A read-back buffer written and read with no submission between.
+    auto mapped = *create_buffer(device, {"direct_readback", 16, BufferUsageMapRead | BufferUsageCopyDst});
+    const uint64_t before = direct_writes(device);
+    std::vector<uint32_t> four = {1, 2, 3, 4};
+    ASSERT_TRUE(queue_write_buffer(queue, mapped, 0, vector_bytes(four)));
+    EXPECT_EQ(direct_writes(device) - before, 1u);
+    EXPECT_EQ(*read_mapped_buffer(device, mapped, 0, 16), std::vector<uint8_t>(vector_bytes(four).begin(), vector_bytes(four).end()));
+}
+
+// A submission that reads a buffer behind a long render pass is still running when the buffer is
+// written again: it sees the old bytes and a later submission the new ones, for each way a
+// submission reads a buffer (a copy, a uniform of a bind group, indirect arguments).
+TEST_F(GpuStreaming, AWriteWhileASubmissionStillReadsTheBufferLandsAfterIt) {
+    RenderPipelineDescriptor rp;
+    rp.label = "busy_pipeline";
+    rp.layout = *create_pipeline_layout(device, {"busy_pl", {}});
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto busy_pipeline = create_render_pipeline(device, rp);
+    ASSERT_TRUE(busy_pipeline) << error_text(busy_pipeline.error());
+    auto busy_target = *create_texture(device, texture_2d("busy_target", 1024, 1024, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
+    auto busy_view = *create_texture_view(device, busy_target);
+    auto bgl = *create_bind_group_layout(device, {"fill_bgl", {storage_entry(0, ShaderStageCompute, false), uniform_entry(1, ShaderStageCompute)}});
+    auto fill = create_compute_pipeline(device, {"fill_pipeline", *create_pipeline_layout(device, {"fill_pl", {bgl}}),
+                                                 *shader(device, "sh_fill_cs", zo_spv_fill_comp, zo_spv_fill_comp_size), "main", {}});
+    ASSERT_TRUE(fill) << error_text(fill.error());
+
+    struct Case {
+        const char* name;
+        BufferUsages usage;
+        std::vector<uint32_t> old_words, new_words;
+        uint32_t old_seen, new_seen;
+    };
+    // What the reader saw, from its output: the copied first word; the bias the fill added (value
+    // 5 is 25 + bias); the workgroups dispatched (64 values each).
+    const Case cases[] = {
+        {"copy source", BufferUsageCopySrc, {11, 0, 0, 0}, {22, 0, 0, 0}, 11, 22},
+        {"uniform", BufferUsageUniform, {64, 3, 0, 0}, {64, 9, 0, 0}, 3, 9},
+        {"indirect arguments", BufferUsageIndirect, {1, 1, 1, 0}, {2, 1, 1, 0}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = *create_buffer_init(device, "busy_read", vector_bytes(c.old_words), c.usage | BufferUsageCopySrc | BufferUsageCopyDst);
+        auto out = *create_buffer(device, {"busy_out", 128 * 4, BufferUsageStorage | BufferUsageCopySrc | BufferUsageCopyDst});
+        std::vector<uint32_t> params = {128, 0, 0, 0};
+        auto fixed_params = *create_buffer_init(device, "busy_params", vector_bytes(params), BufferUsageUniform);
+        auto group = *create_bind_group(device, {"fill_bg", bgl, {bind_buffer(0, out), bind_buffer(1, c.usage == BufferUsageUniform ? read : fixed_params)}});
+        device_wait_idle(device);  // `read` holds its first bytes and nothing uses it
+
+        auto enc = create_command_encoder(device, "busy_then_read");
+        auto pass = begin_render_pass(enc, {"Pass_Busy", {{busy_view, {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 1}}}, {}});
+        set_pipeline(pass, *busy_pipeline);
+        for (int i = 0; i < 64; ++i) draw(pass, 3);
+        end_render_pass(pass);
+        if (c.usage == BufferUsageCopySrc) {
+            copy_buffer_to_buffer(enc, read, 0, out, 0, 16);
+        } else {
+            auto cpass = begin_compute_pass(enc, "Pass_Fill");
+            set_pipeline(cpass, *fill);
+            set_bind_group(cpass, 0, group);
+            if (c.usage == BufferUsageIndirect) dispatch_workgroups_indirect(cpass, read, 0);
+            else dispatch_workgroups(cpass, 1);
+            end_compute_pass(cpass);
+        }
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+        ASSERT_TRUE(queue_write_buffer(queue, read, 0, vector_bytes(c.new_words)));
+
+        std::vector<uint32_t> seen(128);
+        std::memcpy(seen.data(), read_buffer(device, queue, out, 128 * 4).data(), 128 * 4);
+        const uint32_t saw = c.usage == BufferUsageCopySrc ? seen[0] : c.usage == BufferUsageUniform ? seen[5] - 25 : (seen[64] ? 2u : 1u);
+        EXPECT_EQ(saw, c.old_seen) << "the running submission saw the later write";
+        std::vector<uint32_t> now(4);
+        std::memcpy(now.data(), read_buffer(device, queue, read, 16).data(), 16);
+        EXPECT_EQ(now, c.new_words);
+        release(device, group);
+        release(device, fixed_params);
+        release(device, out);
+        release(device, read);
+    }
 }
 
 TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
