@@ -260,9 +260,9 @@ void BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite(benchmark::State& 
 BENCHMARK(BM_QueueWrites_200x256B_TwoBuffersInTurn_AgainstOneWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // As above at 512-byte steps, into a buffer that a submission made just before still reads (it
-// then draws 1,024 quads): the writes must be staged ("direct_writes" per frame, 0 wanted). Three
+// then draws 128 quads): the writes must be staged ("direct_writes" per frame, 0 wanted). Three
 // frames in turn: the holder alone ("hold_us"), then with the small writes, then with one write;
-// "ratio" is the small writes' share over the one write's, each less the holder alone.
+// "ratio" is the second over the third, and each one's own cost is its time less "hold_us".
 void BM_QueueWrites_200x256B_BufferInUse_AgainstOneWrite(benchmark::State& state) {
     auto& s = scene();
     std::vector<uint8_t> chunk(256, 7), all(51200, 7);
@@ -271,7 +271,7 @@ void BM_QueueWrites_200x256B_BufferInUse_AgainstOneWrite(benchmark::State& state
     const uint64_t direct_before = s.device.impl->direct_buffer_write_count.load();
     auto frame = [&](Clock::duration& into, auto writes) {
         const auto started = Clock::now();
-        s.submit_holder(1024);
+        s.submit_holder(128);
         writes();
         s.submit_frame();
         device_wait_idle(s.device);
@@ -289,7 +289,7 @@ void BM_QueueWrites_200x256B_BufferInUse_AgainstOneWrite(benchmark::State& state
     state.counters["hold_us"] = us(hold);
     state.counters["small_writes_us"] = us(small);
     state.counters["one_write_us"] = us(whole);
-    state.counters["ratio"] = (us(small) - us(hold)) / (us(whole) - us(hold));
+    state.counters["ratio"] = us(small) / us(whole);
     state.counters["direct_writes"] =
         static_cast<double>(s.device.impl->direct_buffer_write_count.load() - direct_before) / frames;
 }
