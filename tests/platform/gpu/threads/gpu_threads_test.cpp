@@ -2,9 +2,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_test_support.h"
@@ -55,6 +57,37 @@ TEST_F(GpuThreads, ObjectsAreCreatedOnOneThreadWhileAnotherSubmits) {
     builder.join();
     auto img = read_rgba8(device, queue, *target);
     EXPECT_NEAR(img.at(8, 8)[2], 153, 1);
+}
+
+// Two threads write their own halves of one buffer and after each write submit a copy of their
+// half: each copy holds the write made just before it, never the thread's next one, whether that
+// went straight into the buffer or was staged because the other thread's copy still read it.
+TEST_F(GpuThreads, WritesToOneBufferFromTwoThreadsReachEachThreadsNextSubmission) {
+    constexpr uint32_t kRounds = 64;
+    auto shared_buffer = *create_buffer(device, {"shared_halves", 32, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto run = [&](uint32_t half, Buffer out) {
+        for (uint32_t i = 0; i < kRounds; ++i) {
+            std::vector<uint32_t> words(4, half << 16 | (i + 1));
+            ASSERT_TRUE(queue_write_buffer(queue, shared_buffer, half * 16, bytes_of(words)));
+            auto enc = create_command_encoder(device, "copy_half");
+            copy_buffer_to_buffer(enc, shared_buffer, half * 16, out, i * 16, 16);
+            auto cb = finish(std::move(enc));
+            ASSERT_TRUE(cb) << error_text(cb.error());
+            ASSERT_TRUE(queue_submit(queue, {*cb}));
+        }
+    };
+    Buffer outs[2];
+    for (auto& o : outs) o = *create_buffer(device, {"half_copies", kRounds * 16, BufferUsageMapRead | BufferUsageCopyDst});
+    std::thread other([&] { run(1, outs[1]); });
+    run(0, outs[0]);
+    other.join();
+    for (uint32_t half = 0; half < 2; ++half) {
+        auto bytes = read_mapped_buffer(device, outs[half], 0, kRounds * 16);
+        ASSERT_TRUE(bytes) << error_text(bytes.error());
+        std::vector<uint32_t> words(kRounds * 4);
+        std::memcpy(words.data(), bytes->data(), bytes->size());
+        for (uint32_t i = 0; i < kRounds * 4; ++i) ASSERT_EQ(words[i], half << 16 | (i / 4 + 1)) << half << " " << i;
+    }
 }
 
 using GpuThreadsWindow = WindowVulkanFixture;
