@@ -11,6 +11,8 @@
 ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
 ZO_DECLARE_EMBEDDED(zo_spv_fill_comp)
+ZO_DECLARE_EMBEDDED(zo_spv_quad_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_quad_frag)
 
 namespace zo::gpu::test {
 namespace {
@@ -280,7 +282,8 @@ TEST_F(GpuStreaming, WritesGoStraightIntoIdleBuffersOfAHostMemoryDevice) {
 
 // A submission that reads a buffer behind a long render pass is still running when the buffer is
 // written again: it sees the old bytes and a later submission the new ones, for each way a
-// submission reads a buffer (a copy, a uniform of a bind group, indirect arguments).
+// submission reads a buffer (a copy, a uniform of a bind group, indirect arguments, a vertex and
+// an index buffer).
 TEST_F(GpuStreaming, AWriteWhileASubmissionStillReadsTheBufferLandsAfterIt) {
     RenderPipelineDescriptor rp;
     rp.label = "busy_pipeline";
@@ -292,31 +295,65 @@ TEST_F(GpuStreaming, AWriteWhileASubmissionStillReadsTheBufferLandsAfterIt) {
     ASSERT_TRUE(busy_pipeline) << error_text(busy_pipeline.error());
     auto busy_target = *create_texture(device, texture_2d("busy_target", 1024, 1024, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
     auto busy_view = *create_texture_view(device, busy_target);
-    auto bgl = *create_bind_group_layout(device, {"fill_bgl", {storage_entry(0, ShaderStageCompute, false), uniform_entry(1, ShaderStageCompute)}});
-    auto fill = create_compute_pipeline(device, {"fill_pipeline", *create_pipeline_layout(device, {"fill_pl", {bgl}}),
+    // The readers: the fill of fill.comp, and a white quad over an 8 x 8 target.
+    auto fill_bgl = *create_bind_group_layout(device, {"fill_bgl", {storage_entry(0, ShaderStageCompute, false), uniform_entry(1, ShaderStageCompute)}});
+    auto fill = create_compute_pipeline(device, {"fill_pipeline", *create_pipeline_layout(device, {"fill_pl", {fill_bgl}}),
                                                  *shader(device, "sh_fill_cs", zo_spv_fill_comp, zo_spv_fill_comp_size), "main", {}});
     ASSERT_TRUE(fill) << error_text(fill.error());
+    auto quad_bgl = *create_bind_group_layout(device, {"quad_bgl", {uniform_entry(0, ShaderStageVertex | ShaderStageFragment),
+                                                                    texture_entry(1, ShaderStageFragment), sampler_entry(2, ShaderStageFragment)}});
+    RenderPipelineDescriptor qp;
+    qp.label = "quad_pipeline";
+    qp.layout = *create_pipeline_layout(device, {"quad_pl", {quad_bgl}});
+    qp.vertex.module = *shader(device, "sh_quad_vs", zo_spv_quad_vert, zo_spv_quad_vert_size);
+    qp.vertex.buffers = {{16, VertexStepMode::Vertex, {{VertexFormat::Float32x2, 0, 0}, {VertexFormat::Float32x2, 8, 1}}},
+                         {8, VertexStepMode::Instance, {{VertexFormat::Float32x2, 0, 2}}}};
+    qp.fragment = FragmentState{*shader(device, "sh_quad_fs", zo_spv_quad_frag, zo_spv_quad_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto quad = create_render_pipeline(device, qp);
+    ASSERT_TRUE(quad) << error_text(quad.error());
+    auto white = *create_texture(device, texture_2d("quad_white", 1, 1, TextureFormat::Rgba8Unorm, TextureUsageTextureBinding | TextureUsageCopyDst));
+    ASSERT_TRUE(queue_write_texture(queue, {white}, std::vector<uint8_t>(4, 255), {0, 4, 1}, {1, 1, 1}));
+    const std::vector<float> quad_params = {1, 1, 1, 1, 1, 1, 0, 0};  // tint, scale
+    auto quad_ubuf = *create_buffer_init(device, "quad_params", vector_bytes(quad_params), BufferUsageUniform);
+    auto quad_group = *create_bind_group(device, {"quad_bg", quad_bgl, {bind_buffer(0, quad_ubuf), bind_view(1, *create_texture_view(device, white)),
+                                                                        bind_sampler(2, *create_sampler(device, {}))}});
+    const std::vector<float> corners = {-1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0, -1, 1, 0, 0};
+    auto quad_vertices = *create_buffer_init(device, "quad_vertices", vector_bytes(corners), BufferUsageVertex);
+    const std::vector<float> on_target = {0, 0};
+    const std::vector<uint16_t> two_triangles = {0, 1, 2, 0, 2, 3};
+    auto fixed_offsets = *create_buffer_init(device, "quad_offsets", vector_bytes(on_target), BufferUsageVertex);
+    auto fixed_indices = *create_buffer_init(device, "quad_indices", vector_bytes(two_triangles), BufferUsageIndex);
+    auto quad_target = *create_texture(device, texture_2d("quad_target", 8, 8, TextureFormat::Rgba8Unorm,
+                                                          TextureUsageRenderAttachment | TextureUsageCopySrc));
+    auto quad_view = *create_texture_view(device, quad_target);
 
+    enum class Use { Copy, Uniform, Indirect, Vertex, Index };
     struct Case {
         const char* name;
+        Use use;
         BufferUsages usage;
         std::vector<uint32_t> old_words, new_words;
         uint32_t old_seen, new_seen;
     };
     // What the reader saw, from its output: the copied first word; the bias the fill added (value
-    // 5 is 25 + bias); the workgroups dispatched (64 values each).
+    // 5 is 25 + bias); the workgroups dispatched (64 values each); whether the quad covered the
+    // target (its instance moved 4 away, or its indices all 0, it draws nothing).
     const Case cases[] = {
-        {"copy source", BufferUsageCopySrc, {11, 0, 0, 0}, {22, 0, 0, 0}, 11, 22},
-        {"uniform", BufferUsageUniform, {64, 3, 0, 0}, {64, 9, 0, 0}, 3, 9},
-        {"indirect arguments", BufferUsageIndirect, {1, 1, 1, 0}, {2, 1, 1, 0}, 1, 2},
+        {"copy source", Use::Copy, BufferUsageCopySrc, {11, 0, 0, 0}, {22, 0, 0, 0}, 11, 22},
+        {"uniform", Use::Uniform, BufferUsageUniform, {64, 3, 0, 0}, {64, 9, 0, 0}, 3, 9},
+        {"indirect arguments", Use::Indirect, BufferUsageIndirect, {1, 1, 1, 0}, {2, 1, 1, 0}, 1, 2},
+        {"instance vertex buffer", Use::Vertex, BufferUsageVertex, {0, 0}, {0x40800000, 0x40800000}, 1, 0},
+        {"index buffer", Use::Index, BufferUsageIndex, {0x00010000, 0x00000002, 0x00030002}, {0, 0, 0}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const uint32_t size = static_cast<uint32_t>(c.old_words.size() * 4);
         auto read = *create_buffer_init(device, "busy_read", vector_bytes(c.old_words), c.usage | BufferUsageCopySrc | BufferUsageCopyDst);
         auto out = *create_buffer(device, {"busy_out", 128 * 4, BufferUsageStorage | BufferUsageCopySrc | BufferUsageCopyDst});
         std::vector<uint32_t> params = {128, 0, 0, 0};
         auto fixed_params = *create_buffer_init(device, "busy_params", vector_bytes(params), BufferUsageUniform);
-        auto group = *create_bind_group(device, {"fill_bg", bgl, {bind_buffer(0, out), bind_buffer(1, c.usage == BufferUsageUniform ? read : fixed_params)}});
+        auto group = *create_bind_group(device, {"fill_bg", fill_bgl, {bind_buffer(0, out), bind_buffer(1, c.use == Use::Uniform ? read : fixed_params)}});
         device_wait_idle(device);  // `read` holds its first bytes and nothing uses it
 
         auto enc = create_command_encoder(device, "busy_then_read");
@@ -324,27 +361,41 @@ TEST_F(GpuStreaming, AWriteWhileASubmissionStillReadsTheBufferLandsAfterIt) {
         set_pipeline(pass, *busy_pipeline);
         for (int i = 0; i < 64; ++i) draw(pass, 3);
         end_render_pass(pass);
-        if (c.usage == BufferUsageCopySrc) {
+        if (c.use == Use::Copy) {
             copy_buffer_to_buffer(enc, read, 0, out, 0, 16);
-        } else {
+        } else if (c.use == Use::Uniform || c.use == Use::Indirect) {
             auto cpass = begin_compute_pass(enc, "Pass_Fill");
             set_pipeline(cpass, *fill);
             set_bind_group(cpass, 0, group);
-            if (c.usage == BufferUsageIndirect) dispatch_workgroups_indirect(cpass, read, 0);
+            if (c.use == Use::Indirect) dispatch_workgroups_indirect(cpass, read, 0);
             else dispatch_workgroups(cpass, 1);
             end_compute_pass(cpass);
+        } else {
+            auto qpass = begin_render_pass(enc, {"Pass_Quad", {{quad_view, {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 1}}}, {}});
+            set_pipeline(qpass, *quad);
+            set_bind_group(qpass, 0, quad_group);
+            set_vertex_buffer(qpass, 0, quad_vertices);
+            set_vertex_buffer(qpass, 1, c.use == Use::Vertex ? read : fixed_offsets);
+            set_index_buffer(qpass, c.use == Use::Index ? read : fixed_indices, IndexFormat::Uint16);
+            draw_indexed(qpass, 6);
+            end_render_pass(qpass);
         }
         auto cb = finish(std::move(enc));
         ASSERT_TRUE(cb) << error_text(cb.error());
         ASSERT_TRUE(queue_submit(queue, {*cb}));
         ASSERT_TRUE(queue_write_buffer(queue, read, 0, vector_bytes(c.new_words)));
 
-        std::vector<uint32_t> seen(128);
-        std::memcpy(seen.data(), read_buffer(device, queue, out, 128 * 4).data(), 128 * 4);
-        const uint32_t saw = c.usage == BufferUsageCopySrc ? seen[0] : c.usage == BufferUsageUniform ? seen[5] - 25 : (seen[64] ? 2u : 1u);
+        uint32_t saw = 0;
+        if (c.use == Use::Vertex || c.use == Use::Index) {
+            saw = read_rgba8(device, queue, quad_target).at(4, 4)[0] > 128 ? 1 : 0;
+        } else {
+            std::vector<uint32_t> seen(128);
+            std::memcpy(seen.data(), read_buffer(device, queue, out, 128 * 4).data(), 128 * 4);
+            saw = c.use == Use::Copy ? seen[0] : c.use == Use::Uniform ? seen[5] - 25 : (seen[64] ? 2u : 1u);
+        }
         EXPECT_EQ(saw, c.old_seen) << "the running submission saw the later write";
-        std::vector<uint32_t> now(4);
-        std::memcpy(now.data(), read_buffer(device, queue, read, 16).data(), 16);
+        std::vector<uint32_t> now(c.new_words.size());
+        std::memcpy(now.data(), read_buffer(device, queue, read, size).data(), size);
         EXPECT_EQ(now, c.new_words);
         release(device, group);
         release(device, fixed_params);
