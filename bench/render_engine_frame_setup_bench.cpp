@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/support/heap_allocations.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/skin_palette_texture.h"
 
 namespace zo {
 namespace {
@@ -77,8 +79,11 @@ struct BenchEngine {
         g.wardrobe_global_ub = buffer(d, "wardrobe_global_ub", 3760);
         g.model_draw_slots_ssbo = buffer(d, "model_draw_slots_ssbo", kModelDrawSlotsBytes);
         g.model_inst_ibuf = buffer(d, "model_inst_ibuf", kModelInstanceBytes);
-        g.skin_palette_ssbo[0] = buffer(d, "skin_palette_ssbo_0", kSkinPaletteBytes);
-        g.skin_palette_ssbo[1] = buffer(d, "skin_palette_ssbo_1", kSkinPaletteBytes);
+        for (size_t i = 0; i < 2; ++i) {
+            auto palette = create_skin_palette_texture(d, "skin_palette_" + std::to_string(i));
+            if (!palette) std::abort();
+            g.skin_palette_tex[i] = *palette;
+        }
         g.vfx_alpha_ibuf = buffer(d, "vfx_alpha_ibuf", kVfxAlphaBytes);
         g.vfx_additive_ibuf = buffer(d, "vfx_additive_ibuf", kVfxAdditiveBytes);
         g.fire_particles_ibuf = buffer(d, "fire_particles_ibuf", kFireParticlesBytes);

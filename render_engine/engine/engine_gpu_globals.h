@@ -16,7 +16,6 @@ struct BindGroupLayouts;
 
 inline constexpr uint64_t kModelDrawSlotsBytes = 4'194'304;   // 16,384 slots of 256 bytes
 inline constexpr uint64_t kModelInstanceBytes = 524'288;
-inline constexpr uint64_t kSkinPaletteBytes = 9'437'184;      // bone matrices of 64 bytes
 inline constexpr uint32_t kSkinPaletteIdentityBones = 192;
 inline constexpr uint64_t kVfxAlphaBytes = 98'304;            // 2,048 instances of 48 bytes
 inline constexpr uint64_t kVfxAdditiveBytes = 393'216;        // 8,192
@@ -55,7 +54,8 @@ struct EngineGpuGlobals {
     gpu::TextureView wardrobe_studio_depth;
     gpu::Buffer model_draw_slots_ssbo;
     gpu::Buffer model_inst_ibuf;
-    std::array<gpu::Buffer, 2> skin_palette_ssbo;
+    std::array<gpu::Texture, 2> skin_palette_tex;  // skin_palette_texture.h
+    std::array<gpu::TextureView, 2> skin_palette;
     gpu::BindGroup model_draw_ping0_bg;
     gpu::BindGroup model_draw_ping1_bg;
     gpu::Buffer vfx_alpha_ibuf;

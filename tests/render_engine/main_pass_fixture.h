@@ -310,6 +310,16 @@ struct MainPassFixture : gpu::test::VulkanFixture {
         return view_of(t);
     }
 
+    // A skinning palette holding `bones` in its one row (at most 1,024), four RGBA32F texels a bone.
+    gpu::TextureView palette_view(std::string label, const std::vector<glm::mat4>& bones) {
+        const auto w = static_cast<uint32_t>(std::max<size_t>(bones.size(), 1) * 4);
+        auto t = *gpu::create_texture(device, gpu::test::texture_2d(label, w, 1, gpu::TextureFormat::Rgba32Float,
+                                                                     gpu::TextureUsageTextureBinding |
+                                                                         gpu::TextureUsageCopyDst));
+        if (!bones.empty()) gpu::queue_write_texture(queue, {t}, bytes_of(bones), {0, w * 16, 1}, {w, 1, 1});
+        return view_of(t);
+    }
+
     gpu::BindGroup group(std::string label, gpu::BindGroupLayout layout, std::vector<gpu::BindGroupEntry> entries) {
         auto g = gpu::create_bind_group(device, {std::move(label), layout, std::move(entries)});
         EXPECT_TRUE(g) << (g ? "" : error_text(g.error()));

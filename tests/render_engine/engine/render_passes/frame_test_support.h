@@ -12,6 +12,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/skin_palette_texture.h"
 
 namespace zo::test {
 
@@ -30,8 +31,11 @@ inline void make_frame_buffers(const gpu::Device& d, EngineGpuGlobals& g) {
     g.wardrobe_global_ub = frame_buffer(d, "wardrobe_global_ub", 3760, BufferUsageUniform);
     g.model_draw_slots_ssbo = frame_buffer(d, "model_draw_slots_ssbo", kModelDrawSlotsBytes, BufferUsageStorage);
     g.model_inst_ibuf = frame_buffer(d, "model_inst_ibuf", kModelInstanceBytes, BufferUsageVertex);
-    g.skin_palette_ssbo[0] = frame_buffer(d, "skin_palette_ssbo_0", kSkinPaletteBytes, BufferUsageStorage);
-    g.skin_palette_ssbo[1] = frame_buffer(d, "skin_palette_ssbo_1", kSkinPaletteBytes, BufferUsageStorage);
+    for (size_t i = 0; i < 2; ++i) {
+        auto palette = create_skin_palette_texture(d, "skin_palette_" + std::to_string(i));
+        EXPECT_TRUE(palette);
+        if (palette) g.skin_palette_tex[i] = *palette;
+    }
     g.vfx_alpha_ibuf = frame_buffer(d, "vfx_alpha_ibuf", kVfxAlphaBytes, BufferUsageVertex);
     g.vfx_additive_ibuf = frame_buffer(d, "vfx_additive_ibuf", kVfxAdditiveBytes, BufferUsageVertex);
     g.fire_particles_ibuf = frame_buffer(d, "fire_particles_ibuf", kFireParticlesBytes, BufferUsageVertex);
@@ -88,6 +92,14 @@ T read_record(const gpu::Device& device, const gpu::Queue& queue, gpu::Buffer bu
 }
 
 // The sizes of the queue writes to one buffer, in order.
+// The extents of the null back end's writes to `texture`, in order.
+inline std::vector<gpu::CmdWriteTexture> texture_writes_to(const gpu::Device& device, gpu::Texture texture) {
+    std::vector<gpu::CmdWriteTexture> out;
+    for (const auto& c : gpu::null_backend_commands(device))
+        if (const auto* w = std::get_if<gpu::CmdWriteTexture>(&c); w && w->dst.texture == texture) out.push_back(*w);
+    return out;
+}
+
 inline std::vector<uint64_t> writes_to(const gpu::Device& device, gpu::Buffer buffer) {
     std::vector<uint64_t> out;
     for (const auto& c : gpu::null_backend_commands(device))
