@@ -82,7 +82,7 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
 
     const std::map<std::string, uint64_t> buffers{
         {"shadow_global_ub", 3760},       {"refl_global_ub", 3760},          {"main_global_ub", 3760},
-        {"wardrobe_global_ub", 3760},     {"model_draw_slots_ssbo", 4194304}, {"model_inst_ibuf", 524288},
+        {"wardrobe_global_ub", 3760},     {"model_inst_ibuf", 524288},
         {"vfx_alpha_ibuf", 98304},
         {"vfx_additive_ibuf", 393216},    {"fire_particles_ibuf", 393216},   {"swim_wake_ibuf", 49152},
         {"atmos_sandstorm_ibuf", 122880}, {"atmos_blizzard_ibuf", 122880},   {"atmos_clouds_ibuf", 122880},
@@ -92,7 +92,7 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
     const std::map<std::string, gpu::Buffer> made{
         {"shadow_global_ub", g.shadow_global_ub},       {"refl_global_ub", g.refl_global_ub},
         {"main_global_ub", g.main_global_ub},           {"wardrobe_global_ub", g.wardrobe_global_ub},
-        {"model_draw_slots_ssbo", g.model_draw_slots_ssbo}, {"model_inst_ibuf", g.model_inst_ibuf},
+        {"model_inst_ibuf", g.model_inst_ibuf},
         {"vfx_alpha_ibuf", g.vfx_alpha_ibuf},           {"vfx_additive_ibuf", g.vfx_additive_ibuf},
         {"fire_particles_ibuf", g.fire_particles_ibuf}, {"swim_wake_ibuf", g.swim_wake_ibuf},
         {"atmos_sandstorm_ibuf", g.atmos_sandstorm_ibuf}, {"atmos_blizzard_ibuf", g.atmos_blizzard_ibuf},
@@ -117,10 +117,13 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
         EXPECT_EQ(logged.count(std::string("create_texture ") + palette), 1u);
         EXPECT_EQ(logged.count(std::string("write_texture ") + palette + " mip 0 768x1x1 bytes_per_row 12288 rows_per_image 1"), 1u);
     }
-    for (gpu::Texture palette : g.skin_palette_tex) {
-        const gpu::TextureDescriptor d = gpu::texture_descriptor(gpu.device, palette);
+    // The draw slots: 4,096 x 64 texels (16,384 slots of 16).
+    EXPECT_EQ(logged.count("create_texture model_draw_slots"), 1u);
+    for (auto [texture, rows] : {std::pair{g.skin_palette_tex[0], 144u}, {g.skin_palette_tex[1], 144u},
+                                 {g.model_draw_slots_tex, 64u}}) {
+        const gpu::TextureDescriptor d = gpu::texture_descriptor(gpu.device, texture);
         EXPECT_EQ(d.size.width, 4096u);
-        EXPECT_EQ(d.size.height, 144u);
+        EXPECT_EQ(d.size.height, rows);
         EXPECT_EQ(d.format, gpu::TextureFormat::Rgba32Float);
     }
     for (const char* s : {"sampler_aniso", "sampler_linear_clamp", "sampler_shadow_pcf"})

@@ -9,7 +9,7 @@
 
 #include "ox_formats/ox_mesh.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
-#include "render_engine/engine/skin_palette_texture.h"
+#include "render_engine/engine/model_draw_textures.h"
 #include "render_engine/main_pass_fixture.h"
 #include "render_engine/pipelines/shadowless_variants.h"
 
@@ -78,9 +78,8 @@ struct ModelShader : SharedMainPassFixture<ModelShader> {
         b.mat = group("model_mat_bg", bgls.model_mat_bgl,
                       {gpu::bind_view(0, d.albedo ? d.albedo : white), gpu::bind_view(1, d.normal ? d.normal : flat_normal),
                        gpu::bind_view(2, d.mask ? d.mask : default_mask), gpu::bind_buffer(3, mub)});
-        auto slots = buffer("model_draw_slots_ssbo", bytes_of(d.slot), gpu::BufferUsageStorage);
         b.draw = group("model_draw_bg", bgls.model_draw_bgl,
-                       {gpu::bind_buffer(0, slots),
+                       {gpu::bind_view(0, slot_view("model_draw_slots", {&d.slot, 1})),
                         gpu::bind_view(1, d.palette ? d.palette : palette_view("skin_palette", bones)),
                         gpu::bind_view(2, d.prev_palette ? d.prev_palette : palette_view("prev_skin_palette", bones))});
         b.vb = buffer("model_vb", bytes_of(square(d.y, d.half, d.weights, ccw)), gpu::BufferUsageVertex);

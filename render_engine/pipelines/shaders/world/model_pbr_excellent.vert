@@ -79,8 +79,8 @@ vec3 wind_offset(vec3 world, vec3 local, float sway, float t) {
 }
 
 void main() {
-    uint slot_index = min(inst_slots.x, uint(max(draw_slots.length(), 1)) - 1u);
-    ModelDrawSlot slot = draw_slots[slot_index];
+    uint slot_index;
+    ModelDrawSlot slot = model_draw_slot(inst_slots.x, slot_index);
     bool skinned = slot.extra_flags.x > 0.5;
     mat4 skin = mat4(1.0);
     if (skinned) skin_matrix(inst_slots.y, false, skin);

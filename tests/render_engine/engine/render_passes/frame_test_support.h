@@ -12,7 +12,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/engine/engine_state.h"
-#include "render_engine/engine/skin_palette_texture.h"
+#include "render_engine/engine/model_draw_textures.h"
 
 namespace zo::test {
 
@@ -29,7 +29,9 @@ inline void make_frame_buffers(const gpu::Device& d, EngineGpuGlobals& g) {
     g.refl_global_ub = frame_buffer(d, "refl_global_ub", 3760, BufferUsageUniform);
     g.main_global_ub = frame_buffer(d, "main_global_ub", 3760, BufferUsageUniform);
     g.wardrobe_global_ub = frame_buffer(d, "wardrobe_global_ub", 3760, BufferUsageUniform);
-    g.model_draw_slots_ssbo = frame_buffer(d, "model_draw_slots_ssbo", kModelDrawSlotsBytes, BufferUsageStorage);
+    auto slots = create_draw_slot_texture(d, "model_draw_slots");
+    EXPECT_TRUE(slots);
+    if (slots) g.model_draw_slots_tex = *slots;
     g.model_inst_ibuf = frame_buffer(d, "model_inst_ibuf", kModelInstanceBytes, BufferUsageVertex);
     for (size_t i = 0; i < 2; ++i) {
         auto palette = create_skin_palette_texture(d, "skin_palette_" + std::to_string(i));

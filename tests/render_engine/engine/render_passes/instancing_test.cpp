@@ -305,7 +305,9 @@ TEST(Instancing, ASkinnedSlotKeepsItsHistoryFlagOnlyWhereTheFrameReadsMotion) {
         EXPECT_EQ(post_reads_velocity(f->render_config), c.kept);
         const FramePlan plan = setup_frame(*f, 640, 480, 640, 480, false);
         ASSERT_TRUE(plan.uploads) << error_text(plan.uploads.error());
-        const auto sent = test::read_record<ModelDrawSlot>(f.gpu.device, f.gpu.queue, f->gpu.model_draw_slots_ssbo);
+        // The list is what the upload sends.
+        ASSERT_THAT(test::texture_writes_to(f.gpu.device, f->gpu.model_draw_slots_tex), ::testing::SizeIs(1));
+        const ModelDrawSlot& sent = f->frame_lists.model_draw_slots[0];
         EXPECT_EQ(sent.motion_params, glm::vec4(c.kept ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f));
         EXPECT_EQ(sent.extra_flags.x, 1.0f);
     }
@@ -328,7 +330,10 @@ TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     ASSERT_TRUE(plan.uploads) << error_text(plan.uploads.error());
     const EngineGpuGlobals& g = f->gpu;
     const gpu::Device& d = f.gpu.device;
-    EXPECT_THAT(writes_to(d, g.model_draw_slots_ssbo), ElementsAre(kModelDrawSlotsBytes));
+    const auto slots = test::texture_writes_to(d, g.model_draw_slots_tex);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].size.width, 4096u);
+    EXPECT_EQ(slots[0].size.height, kDrawSlotRows);
     // The whole palette's rows in one write, nothing past them.
     const auto palette = test::texture_writes_to(d, g.skin_palette_tex[1]);
     ASSERT_EQ(palette.size(), 1u);
