@@ -35,6 +35,7 @@ struct ModelDraw {
     gpu::TextureView albedo, mask, normal;
     glm::uvec4 inst{0u};  // draw slot, first bone, first previous bone
     gpu::TextureView palette, prev_palette;  // none: the bones `draw` is given
+    gpu::TextureView slots;                  // none: a texture of `slot` alone
 };
 
 struct ModelShader : SharedMainPassFixture<ModelShader> {
@@ -79,7 +80,7 @@ struct ModelShader : SharedMainPassFixture<ModelShader> {
                       {gpu::bind_view(0, d.albedo ? d.albedo : white), gpu::bind_view(1, d.normal ? d.normal : flat_normal),
                        gpu::bind_view(2, d.mask ? d.mask : default_mask), gpu::bind_buffer(3, mub)});
         b.draw = group("model_draw_bg", bgls.model_draw_bgl,
-                       {gpu::bind_view(0, slot_view("model_draw_slots", {&d.slot, 1})),
+                       {gpu::bind_view(0, d.slots ? d.slots : slot_view("model_draw_slots", {&d.slot, 1})),
                         gpu::bind_view(1, d.palette ? d.palette : palette_view("skin_palette", bones)),
                         gpu::bind_view(2, d.prev_palette ? d.prev_palette : palette_view("prev_skin_palette", bones))});
         b.vb = buffer("model_vb", bytes_of(square(d.y, d.half, d.weights, ccw)), gpu::BufferUsageVertex);
@@ -194,6 +195,34 @@ TEST_F(ModelShader, ABoneAnywhereInThePaletteSkinsAsTheSameBoneAtItsStart) {
         ModelDraw at = d;
         at.palette = at.prev_palette = view_of(*palette);
         at.inst = {0u, first, first, 0u};
+        const auto img = draw(f, {{"main_model_opaque", at}});
+        EXPECT_TRUE(same_bits(img.hdr, expected.hdr));
+        EXPECT_TRUE(same_bits(img.gbuf, expected.gbuf));
+        EXPECT_TRUE(same_bits(img.vel, expected.vel));
+    }
+}
+
+// The same for the engine's slot texture: a slot in its first row, a later row and the last slot
+// draws as that slot alone. Every other slot squashes the square to a point.
+TEST_F(ModelShader, ASlotAnywhereInTheSlotTextureDrawsAsThatSlotAlone) {
+    auto f = daylight_frame(size);
+    ModelDraw d = prop();
+    d.slot.model_mat = glm::translate(glm::mat4(1.0f), glm::vec3(0.25f, 1.5f, 0.0f));
+    d.slot.part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};
+    const auto expected = draw(f, {{"main_model_opaque", d}});
+    ASSERT_NEAR(expected.hdr_center().a, 1.5f, 0.1f) << "the square stands where its slot puts it";
+    ModelDrawSlot squashed;
+    squashed.model_mat = glm::scale(glm::mat4(1.0f), glm::vec3(0.0f));
+    for (uint32_t index : {7u, kDrawSlotsPerRow + 40u, uint32_t{kMaxModelDrawSlots} - 1u}) {
+        SCOPED_TRACE(index);
+        std::vector<ModelDrawSlot> slots(kMaxModelDrawSlots, squashed);
+        slots[index] = d.slot;
+        auto texture = create_draw_slot_texture(device, "model_draw_slots");
+        ASSERT_TRUE(texture) << error_text(texture.error());
+        ASSERT_TRUE(write_draw_slots(queue, *texture, slots));
+        ModelDraw at = d;
+        at.slots = view_of(*texture);
+        at.inst = {index, 0u, 0u, 0u};
         const auto img = draw(f, {{"main_model_opaque", at}});
         EXPECT_TRUE(same_bits(img.hdr, expected.hdr));
         EXPECT_TRUE(same_bits(img.gbuf, expected.gbuf));
