@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/support/heap_allocations.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/model_draw_textures.h"
 
 namespace zo {
 namespace {
@@ -75,10 +77,14 @@ struct BenchEngine {
         g.refl_global_ub = buffer(d, "refl_global_ub", 3760);
         g.main_global_ub = buffer(d, "main_global_ub", 3760);
         g.wardrobe_global_ub = buffer(d, "wardrobe_global_ub", 3760);
-        g.model_draw_slots_ssbo = buffer(d, "model_draw_slots_ssbo", kModelDrawSlotsBytes);
+        if (auto slots = create_draw_slot_texture(d, "model_draw_slots")) g.model_draw_slots_tex = *slots;
+        else std::abort();
         g.model_inst_ibuf = buffer(d, "model_inst_ibuf", kModelInstanceBytes);
-        g.skin_palette_ssbo[0] = buffer(d, "skin_palette_ssbo_0", kSkinPaletteBytes);
-        g.skin_palette_ssbo[1] = buffer(d, "skin_palette_ssbo_1", kSkinPaletteBytes);
+        for (size_t i = 0; i < 2; ++i) {
+            auto palette = create_skin_palette_texture(d, "skin_palette_" + std::to_string(i));
+            if (!palette) std::abort();
+            g.skin_palette_tex[i] = *palette;
+        }
         g.vfx_alpha_ibuf = buffer(d, "vfx_alpha_ibuf", kVfxAlphaBytes);
         g.vfx_additive_ibuf = buffer(d, "vfx_additive_ibuf", kVfxAdditiveBytes);
         g.fire_particles_ibuf = buffer(d, "fire_particles_ibuf", kFireParticlesBytes);

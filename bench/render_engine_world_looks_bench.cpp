@@ -28,6 +28,7 @@
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/engine/model_draw_textures.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
@@ -402,7 +403,12 @@ Drawing model_drawing(Bench& b, const Look& look, bool floor) {
     };
     const glm::mat4 bone(1.0f);
     const glm::uvec4 inst(0u);
-    auto bones = buffer("skin_bones", bytes(bone), gpu::BufferUsageStorage);
+    const gpu::Texture palette = must(create_skin_palette_texture(b.device, "skin_palette"), "skin palette");
+    must_ok(write_skin_palette(b.queue, palette, {&bone, 1}), "skin palette");
+    const gpu::TextureView bones = must(gpu::create_texture_view(b.device, palette), "skin palette view");
+    const gpu::Texture slot_texture = must(create_draw_slot_texture(b.device, "model_draw_slots"), "draw slots");
+    must_ok(write_draw_slots(b.queue, slot_texture, {&s, 1}), "draw slots");
+    const gpu::TextureView slots = must(gpu::create_texture_view(b.device, slot_texture), "draw slots view");
     auto mat_group = must(gpu::create_bind_group(
                               b.device, {"model_mat_bg", b.bgls.model_mat_bgl,
                                          {gpu::bind_view(0, b.albedo), gpu::bind_view(1, b.flat_normal),
@@ -411,8 +417,8 @@ Drawing model_drawing(Bench& b, const Look& look, bool floor) {
                           "material group");
     auto draw_group = must(gpu::create_bind_group(
                                b.device, {"model_draw_bg", b.bgls.model_draw_bgl,
-                                          {gpu::bind_buffer(0, buffer("model_draw_slots_ssbo", bytes(s), gpu::BufferUsageStorage)),
-                                           gpu::bind_buffer(1, bones), gpu::bind_buffer(2, bones)}}),
+                                          {gpu::bind_view(0, slots),
+                                           gpu::bind_view(1, bones), gpu::bind_view(2, bones)}}),
                            "draw group");
     return {b.create(d),
             {mat_group, draw_group},

@@ -26,6 +26,7 @@
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/engine/model_draw_textures.h"
 #include "render_engine/many_records.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
@@ -208,6 +209,19 @@ struct Bench {
     gpu::Buffer buffer(std::span<const uint8_t> data, gpu::BufferUsages usage) {
         return must(gpu::create_buffer_init(device, "bench_buffer", data, usage));
     }
+    // The engine's slot texture holding `s`.
+    gpu::TextureView slots(std::span<const ModelDrawSlot> s) {
+        const gpu::Texture texture = must(create_draw_slot_texture(device, "model_draw_slots"));
+        if (!write_draw_slots(queue, texture, s)) std::abort();
+        return must(gpu::create_texture_view(device, texture));
+    }
+    // The engine's palette texture holding one identity bone.
+    gpu::TextureView identity_palette() {
+        const glm::mat4 bone(1.0f);
+        const gpu::Texture palette = must(create_skin_palette_texture(device, "skin_palette"));
+        if (!write_skin_palette(queue, palette, {&bone, 1})) std::abort();
+        return must(gpu::create_texture_view(device, palette));
+    }
 
     // Seconds for one main pass drawn by `record`, waited for.
     double frame(gpu::RenderPipeline p, gpu::BindGroup frame_group, const std::function<void(gpu::RenderPass&)>& record) {
@@ -295,14 +309,13 @@ void BM_ModelRecordsManyAgainstOne(benchmark::State& state) {
                                                                     0.0f, 24.0f + 5.0f * static_cast<float>(i / 4)));
         slots[i].part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};  // the same look everywhere: only the place differs
     }
-    auto sb = b.buffer(bytes(slots), gpu::BufferUsageStorage);
-    glm::mat4 bone(1.0f);
-    auto bb = b.buffer(bytes1(bone), gpu::BufferUsageStorage);
+    const gpu::TextureView sb = b.slots(slots);
+    const gpu::TextureView bb = b.identity_palette();
     std::vector<glm::uvec4> instance_slots(kRecords);
     for (uint32_t i = 0; i < kRecords; ++i) instance_slots[i] = glm::uvec4(i, 0u, 0u, 0u);
     auto ib = b.buffer(bytes(instance_slots), gpu::BufferUsageVertex);
     auto g2 = must(gpu::create_bind_group(
-        b.device, {"model_draw_bg", b.bgls.model_draw_bgl, {gpu::bind_buffer(0, sb), gpu::bind_buffer(1, bb), gpu::bind_buffer(2, bb)}}));
+        b.device, {"model_draw_bg", b.bgls.model_draw_bgl, {gpu::bind_view(0, sb), gpu::bind_view(1, bb), gpu::bind_view(2, bb)}}));
     const std::vector<gpu::BindGroup> many = material_groups(b, true), one = material_groups(b, false);
     run_records(state, [&](bool varied) {
         return b.frame(pipeline, b.global, [&](gpu::RenderPass& pass) {
@@ -437,16 +450,15 @@ void model_pass(benchmark::State& state, PassKind kind) {
     slot.part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};
     slot.part_color2 = {0.1f, 0.4f, 1.0f, 0.0f};
     auto mb = b.buffer(bytes1(m), gpu::BufferUsageUniform);
-    auto sb = b.buffer(bytes1(slot), gpu::BufferUsageStorage);
-    glm::mat4 bone(1.0f);
-    auto bb = b.buffer(bytes1(bone), gpu::BufferUsageStorage);
+    const gpu::TextureView sb = b.slots({&slot, 1});
+    const gpu::TextureView bb = b.identity_palette();
     glm::uvec4 inst(0u);
     auto ib = b.buffer(bytes1(inst), gpu::BufferUsageVertex);
     auto g1 = must(gpu::create_bind_group(b.device, {"model_mat_bg", b.bgls.model_mat_bgl,
                                                       {gpu::bind_view(0, b.tex), gpu::bind_view(1, b.tex),
                                                        gpu::bind_view(2, b.tex), gpu::bind_buffer(3, mb)}}));
     auto g2 = must(gpu::create_bind_group(
-        b.device, {"model_draw_bg", b.bgls.model_draw_bgl, {gpu::bind_buffer(0, sb), gpu::bind_buffer(1, bb), gpu::bind_buffer(2, bb)}}));
+        b.device, {"model_draw_bg", b.bgls.model_draw_bgl, {gpu::bind_view(0, sb), gpu::bind_view(1, bb), gpu::bind_view(2, bb)}}));
     run(state, "main_model_opaque", [&](gpu::RenderPass& pass) {
         gpu::set_bind_group(pass, 1, g1);
         gpu::set_bind_group(pass, 2, g2);

@@ -7,6 +7,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "render_engine/engine/model_draw_textures.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 
 namespace zo {
@@ -165,30 +166,27 @@ Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& qu
     if (auto st = create_global_bind_group_set(device, layouts, level, g); !st) return st;
 
     if (wardrobe_studio) make_wardrobe_studio_targets(m, g);
-    const auto S = gpu::BufferUsageStorage;
     const auto V = gpu::BufferUsageVertex;
-    g.model_draw_slots_ssbo = m.buffer("model_draw_slots_ssbo", kModelDrawSlotsBytes, S);
+    g.model_draw_slots_tex = m.take(create_draw_slot_texture(device, "model_draw_slots"));
+    g.model_draw_slots = m.view(g.model_draw_slots_tex);
     g.model_inst_ibuf = m.buffer("model_inst_ibuf", kModelInstanceBytes, V);
-    g.skin_palette_ssbo[0] = m.buffer("skin_palette_ssbo_0", kSkinPaletteBytes, S);
-    g.skin_palette_ssbo[1] = m.buffer("skin_palette_ssbo_1", kSkinPaletteBytes, S);
+    for (size_t i = 0; i < 2; ++i) {
+        g.skin_palette_tex[i] = m.take(create_skin_palette_texture(device, "skin_palette_" + std::to_string(i)));
+        g.skin_palette[i] = m.view(g.skin_palette_tex[i]);
+    }
     if (auto st = m.status(); !st) return st;
 
     // A fresh palette is the rest pose: 192 identity bones, so a skinned draw before its first
     // upload still lands where it stands.
-    std::vector<uint8_t> identity(kSkinPaletteIdentityBones * sizeof(glm::mat4));
-    const glm::mat4 one(1.0f);
-    for (uint32_t i = 0; i < kSkinPaletteIdentityBones; ++i)
-        std::memcpy(identity.data() + i * sizeof(glm::mat4), &one, sizeof(glm::mat4));
-    for (auto buf : g.skin_palette_ssbo)
-        if (auto st = gpu::queue_write_buffer(queue, buf, 0, identity); !st) return st;
+    const std::vector<glm::mat4> identity(kSkinPaletteIdentityBones, glm::mat4(1.0f));
+    for (auto tex : g.skin_palette_tex)
+        if (auto st = write_skin_palette(queue, tex, identity); !st) return st;
     g.model_draw_ping0_bg = m.group("model_draw_ping0_bg", layouts.model_draw_bgl,
-                                    {gpu::bind_buffer(0, g.model_draw_slots_ssbo),
-                                     gpu::bind_buffer(1, g.skin_palette_ssbo[0]),
-                                     gpu::bind_buffer(2, g.skin_palette_ssbo[1])});
+                                    {gpu::bind_view(0, g.model_draw_slots),
+                                     gpu::bind_view(1, g.skin_palette[0]), gpu::bind_view(2, g.skin_palette[1])});
     g.model_draw_ping1_bg = m.group("model_draw_ping1_bg", layouts.model_draw_bgl,
-                                    {gpu::bind_buffer(0, g.model_draw_slots_ssbo),
-                                     gpu::bind_buffer(1, g.skin_palette_ssbo[1]),
-                                     gpu::bind_buffer(2, g.skin_palette_ssbo[0])});
+                                    {gpu::bind_view(0, g.model_draw_slots),
+                                     gpu::bind_view(1, g.skin_palette[1]), gpu::bind_view(2, g.skin_palette[0])});
 
     g.vfx_alpha_ibuf = m.buffer("vfx_alpha_ibuf", kVfxAlphaBytes, V);
     g.vfx_additive_ibuf = m.buffer("vfx_additive_ibuf", kVfxAdditiveBytes, V);
@@ -257,15 +255,16 @@ void release_engine_gpu_globals(const gpu::Device& device, EngineGpuGlobals& g) 
                      &g.wardrobe_global_bg})
         drop(device, *bg);
     for (auto* b : {&g.shadow_global_ub, &g.refl_global_ub, &g.main_global_ub, &g.wardrobe_global_ub,
-                    &g.model_draw_slots_ssbo, &g.model_inst_ibuf, &g.skin_palette_ssbo[0], &g.skin_palette_ssbo[1],
+                    &g.model_inst_ibuf,
                     &g.vfx_alpha_ibuf, &g.vfx_additive_ibuf, &g.fire_particles_ibuf, &g.swim_wake_ibuf,
                     &g.atmos_sandstorm_ibuf, &g.atmos_blizzard_ibuf, &g.atmos_clouds_ibuf, &g.atmos_fog_ibuf,
                     &g.ui_uniform_buf, &g.ui_inst_buf, &g.ui_item_draw_buf, &g.post_ubuf, &g.terrain_lights_ubuf})
         drop(device, *b);
-    for (auto* v : {&g.sun_shadow_map, &g.dummy_shadow_1x1, &g.wardrobe_studio_hdr, &g.wardrobe_studio_depth})
+    for (auto* v : {&g.sun_shadow_map, &g.dummy_shadow_1x1, &g.wardrobe_studio_hdr, &g.wardrobe_studio_depth,
+                    &g.skin_palette[0], &g.skin_palette[1], &g.model_draw_slots})
         drop(device, *v);
     for (auto* t : {&g.sun_shadow_map_tex, &g.dummy_shadow_tex, &g.wardrobe_studio_hdr_tex,
-                    &g.wardrobe_studio_depth_tex})
+                    &g.wardrobe_studio_depth_tex, &g.skin_palette_tex[0], &g.skin_palette_tex[1], &g.model_draw_slots_tex})
         drop(device, *t);
     for (auto* s : {&g.sampler_aniso, &g.sampler_linear_clamp, &g.sampler_shadow_pcf}) drop(device, *s);
 }

@@ -14,9 +14,7 @@ namespace zo {
 
 struct BindGroupLayouts;
 
-inline constexpr uint64_t kModelDrawSlotsBytes = 4'194'304;   // 16,384 slots of 256 bytes
 inline constexpr uint64_t kModelInstanceBytes = 524'288;
-inline constexpr uint64_t kSkinPaletteBytes = 9'437'184;      // bone matrices of 64 bytes
 inline constexpr uint32_t kSkinPaletteIdentityBones = 192;
 inline constexpr uint64_t kVfxAlphaBytes = 98'304;            // 2,048 instances of 48 bytes
 inline constexpr uint64_t kVfxAdditiveBytes = 393'216;        // 8,192
@@ -53,9 +51,11 @@ struct EngineGpuGlobals {
     gpu::TextureView wardrobe_studio_hdr;
     gpu::Texture wardrobe_studio_depth_tex;
     gpu::TextureView wardrobe_studio_depth;
-    gpu::Buffer model_draw_slots_ssbo;
+    gpu::Texture model_draw_slots_tex;  // model_draw_textures.h
+    gpu::TextureView model_draw_slots;
     gpu::Buffer model_inst_ibuf;
-    std::array<gpu::Buffer, 2> skin_palette_ssbo;
+    std::array<gpu::Texture, 2> skin_palette_tex;  // model_draw_textures.h
+    std::array<gpu::TextureView, 2> skin_palette;
     gpu::BindGroup model_draw_ping0_bg;
     gpu::BindGroup model_draw_ping1_bg;
     gpu::Buffer vfx_alpha_ibuf;

@@ -16,14 +16,13 @@ BindGroupLayoutEntry ubo(uint32_t binding, gpu::ShaderStages vis, uint64_t size,
     e.buffer.min_binding_size = size;
     return e;
 }
-BindGroupLayoutEntry ssbo(uint32_t binding, gpu::ShaderStages vis, uint64_t size) {
-    auto e = gpu::storage_entry(binding, vis, true);
-    e.buffer.min_binding_size = size;
-    return e;
-}
 BindGroupLayoutEntry tex(uint32_t binding) { return gpu::texture_entry(binding, kF); }
 BindGroupLayoutEntry depth_tex(uint32_t binding) {
     return gpu::texture_entry(binding, kF, gpu::TextureSampleType::Depth);
+}
+// The draw slots and skinning palettes: RGBA32F texels fetched by the vertex stage.
+BindGroupLayoutEntry float_texels(uint32_t binding) {
+    return gpu::texture_entry(binding, kV, gpu::TextureSampleType::UnfilterableFloat);
 }
 BindGroupLayoutEntry smp(uint32_t binding, gpu::SamplerBindingType type = gpu::SamplerBindingType::Filtering) {
     return gpu::sampler_entry(binding, kF, type);
@@ -60,8 +59,7 @@ std::array<gpu::BindGroupLayoutDescriptor, kBindGroupLayoutCount> bind_group_lay
                            smp(2, gpu::SamplerBindingType::Comparison), tex(3), tex(4), smp(5), tex(6), tex(7)}),
         bgl("terrain_layer_bgl", {tex(0), tex(1), tex(2), ubo(3, kVF, kTerrainLayerUniformsSize)}),
         bgl("model_mat_bgl", {tex(0), tex(1), tex(2), ubo(3, kVF, kModelMaterialUniformsSize)}),
-        bgl("model_draw_bgl",
-            {ssbo(0, kVF, kModelDrawSlotSize), ssbo(1, kV, kBoneMatrixSize), ssbo(2, kV, kBoneMatrixSize)}),
+        bgl("model_draw_bgl", {float_texels(0), float_texels(1), float_texels(2)}),
         bgl("grass_mat_bgl", {tex(0), tex(1), tex(2)}),
         bgl("water_bgl", {tex(0), tex(1), tex(2), tex(3), tex(4), smp(5)}),
         bgl("vfx_tex_bgl", {tex(0), tex(1), tex(2), smp(3), tex(4), tex(5)}),

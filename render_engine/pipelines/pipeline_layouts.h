@@ -16,8 +16,6 @@ namespace zo {
 inline constexpr uint64_t kGlobalFrameUniformsSize = 3760;
 inline constexpr uint64_t kTerrainLayerUniformsSize = 32;
 inline constexpr uint64_t kModelMaterialUniformsSize = 128;
-inline constexpr uint64_t kModelDrawSlotSize = 256;
-inline constexpr uint64_t kBoneMatrixSize = 64;
 inline constexpr uint64_t kUiItem3dUniformsSize = 176;
 inline constexpr uint64_t kPostUniformsSize = 512;
 inline constexpr uint64_t kAtmosDepthUniformsSize = 512;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_test_support.h"
+#include "render_engine/engine/scene/model_draw_slot.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
@@ -307,6 +308,29 @@ struct MainPassFixture : gpu::test::VulkanFixture {
         for (const auto& v : texels)
             for (int c = 0; c < 4; ++c) halves.push_back(glm::packHalf1x16(v[c]));
         gpu::queue_write_texture(queue, {t}, bytes_of(halves), {0, w * 8, h}, {w, h, 1});
+        return view_of(t);
+    }
+
+    // A skinning palette holding `bones` in its one row (at most 1,024), four RGBA32F texels a bone.
+    gpu::TextureView palette_view(std::string label, const std::vector<glm::mat4>& bones) {
+        const auto w = static_cast<uint32_t>(std::max<size_t>(bones.size(), 1) * 4);
+        auto t = *gpu::create_texture(device, gpu::test::texture_2d(label, w, 1, gpu::TextureFormat::Rgba32Float,
+                                                                     gpu::TextureUsageTextureBinding |
+                                                                         gpu::TextureUsageCopyDst));
+        if (!bones.empty()) gpu::queue_write_texture(queue, {t}, bytes_of(bones), {0, w * 16, 1}, {w, 1, 1});
+        return view_of(t);
+    }
+
+    // Draw slots in one row (at most 256), 16 RGBA32F texels a slot.
+    gpu::TextureView slot_view(std::string label, std::span<const ModelDrawSlot> slots) {
+        const auto w = static_cast<uint32_t>(std::max<size_t>(slots.size(), 1) * 16);
+        auto t = *gpu::create_texture(device, gpu::test::texture_2d(label, w, 1, gpu::TextureFormat::Rgba32Float,
+                                                                     gpu::TextureUsageTextureBinding |
+                                                                         gpu::TextureUsageCopyDst));
+        if (!slots.empty())
+            gpu::queue_write_texture(queue, {t},
+                                     {reinterpret_cast<const uint8_t*>(slots.data()), slots.size_bytes()},
+                                     {0, w * 16, 1}, {w, 1, 1});
         return view_of(t);
     }
 

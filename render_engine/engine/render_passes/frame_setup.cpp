@@ -12,6 +12,8 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/pass_common.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/engine/model_draw_textures.h"
 #include "render_engine/pipelines/shadowless_variants.h"
 #include "render_engine/pipelines/terrain_variants.h"
 #include "world_sim/trample_spheres.h"
@@ -578,10 +580,12 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     keep_first_error(plan.uploads, fs.scene.effects_upload);
     FrameLists& lists = engine.frame_lists;
     const uint32_t parity = static_cast<uint32_t>(engine.frame_index & 1);
-    keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.model_draw_slots_ssbo,
-                                                      std::span<const ModelDrawSlot>(lists.model_draw_slots)));
-    keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.skin_palette_ssbo[parity],
-                                                      std::span<const glm::mat4>(lists.bone_matrices)));
+    // Where nothing the settings draw reads the velocity's motion, a skinned vertex would blend its
+    // previous pose for nothing: it takes this pose's (the motion it writes is then unread).
+    if (!post_reads_velocity(config))
+        for (ModelDrawSlot& slot : lists.model_draw_slots) slot.motion_params.x = 0.0f;
+    keep_first_error(plan.uploads, write_draw_slots(queue, g.model_draw_slots_tex, lists.model_draw_slots));
+    keep_first_error(plan.uploads, write_skin_palette(queue, g.skin_palette_tex[parity], lists.bone_matrices));
     const ParticleCounts counts = prepare_particle_streams(lists, fs.scene.alpha_world_len, fs.scene.additive_world_len,
                                                            config.vfx_density, fs.particle_scratch);
     const std::pair<gpu::Buffer, const std::vector<VfxInstance>*> streams[] = {

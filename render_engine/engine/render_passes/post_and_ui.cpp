@@ -22,6 +22,7 @@
 #include "render_engine/hud/minimap/overlay_ui.h"
 #include "render_engine/hud/world_map/teleport_map_view.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "render_engine/pipelines/post_variants.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/panels/window_manager.h"
@@ -524,6 +525,13 @@ bool post_bloom_drawn(const RenderConfig& config) {
 
 bool post_motion_blur_drawn(const RenderConfig& config) {
     return finite_or(config.motion_blur_strength, 0.0f) > kPostEffectEpsilon;
+}
+
+bool post_reads_velocity(const RenderConfig& config) {
+    // The spatial (1) and plain (5) modes return from the resolve before its motion read.
+    const bool temporal = (post_variant_effects(config) & kPostFxTemporalResolve) != 0;
+    const bool vendor = config.aa_mode == 1 && config.fidelityfx_found;
+    return temporal || vendor || post_ao_drawn(config) || post_motion_blur_drawn(config);
 }
 
 void load_map_on_change(EngineState& e) {

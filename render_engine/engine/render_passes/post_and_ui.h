@@ -24,6 +24,10 @@ struct UiItemPreview;
 bool post_ao_drawn(const RenderConfig& config);
 bool post_bloom_drawn(const RenderConfig& config);
 bool post_motion_blur_drawn(const RenderConfig& config);
+// Whether anything the settings draw reads the motion half of the velocity target: a temporal
+// resolve (the engine's, in its pass or inside the mastering, or a vendor upscaler), the
+// occlusion's temporal pass or motion blur. Reflections read only its material half.
+bool post_reads_velocity(const RenderConfig& config);
 
 inline constexpr std::pair<float, float> kAccountScreenMapPosition{134.5f, 128.5f};
 

@@ -1,5 +1,5 @@
-// The model shader's per-instance record: one 256-byte slot per drawn mesh instance in the storage
-// buffer "model_draw_slots_ssbo" (at most 16,384 a frame). The scene build fills it.
+// The model shader's per-instance record: one 256-byte slot per drawn mesh instance in the float
+// texture "model_draw_slots" (at most 16,384 a frame). The scene build fills it.
 #pragma once
 
 #include <bit>

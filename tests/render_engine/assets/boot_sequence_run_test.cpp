@@ -82,8 +82,8 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
 
     const std::map<std::string, uint64_t> buffers{
         {"shadow_global_ub", 3760},       {"refl_global_ub", 3760},          {"main_global_ub", 3760},
-        {"wardrobe_global_ub", 3760},     {"model_draw_slots_ssbo", 4194304}, {"model_inst_ibuf", 524288},
-        {"skin_palette_ssbo_0", 9437184}, {"skin_palette_ssbo_1", 9437184}, {"vfx_alpha_ibuf", 98304},
+        {"wardrobe_global_ub", 3760},     {"model_inst_ibuf", 524288},
+        {"vfx_alpha_ibuf", 98304},
         {"vfx_additive_ibuf", 393216},    {"fire_particles_ibuf", 393216},   {"swim_wake_ibuf", 49152},
         {"atmos_sandstorm_ibuf", 122880}, {"atmos_blizzard_ibuf", 122880},   {"atmos_clouds_ibuf", 122880},
         {"atmos_fog_ibuf", 122880},       {"ui_uniform_buf", 16},            {"ui_inst_buf", 1572864},
@@ -92,8 +92,7 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
     const std::map<std::string, gpu::Buffer> made{
         {"shadow_global_ub", g.shadow_global_ub},       {"refl_global_ub", g.refl_global_ub},
         {"main_global_ub", g.main_global_ub},           {"wardrobe_global_ub", g.wardrobe_global_ub},
-        {"model_draw_slots_ssbo", g.model_draw_slots_ssbo}, {"model_inst_ibuf", g.model_inst_ibuf},
-        {"skin_palette_ssbo_0", g.skin_palette_ssbo[0]}, {"skin_palette_ssbo_1", g.skin_palette_ssbo[1]},
+        {"model_inst_ibuf", g.model_inst_ibuf},
         {"vfx_alpha_ibuf", g.vfx_alpha_ibuf},           {"vfx_additive_ibuf", g.vfx_additive_ibuf},
         {"fire_particles_ibuf", g.fire_particles_ibuf}, {"swim_wake_ibuf", g.swim_wake_ibuf},
         {"atmos_sandstorm_ibuf", g.atmos_sandstorm_ibuf}, {"atmos_blizzard_ibuf", g.atmos_blizzard_ibuf},
@@ -111,9 +110,22 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
                            "model_draw_ping0_bg", "model_draw_ping1_bg", "vfx_tex_bg", "ui_item_draw_bg",
                            "wardrobe_post_bg"})
         EXPECT_EQ(logged.count(std::string("create_bind_group ") + bg), 1u) << bg;
-    // Both palettes start with 192 identity bones (12,288 bytes at offset 0).
-    EXPECT_EQ(logged.count("write_buffer skin_palette_ssbo_0 0 12288"), 1u);
-    EXPECT_EQ(logged.count("write_buffer skin_palette_ssbo_1 0 12288"), 1u);
+    // Both palettes are 4,096 x 144 RGBA32F texels (147,456 bones) and start with 192 identity
+    // bones: 768 texels of their first row.
+    for (const char* palette : {"skin_palette_0", "skin_palette_1"}) {
+        SCOPED_TRACE(palette);
+        EXPECT_EQ(logged.count(std::string("create_texture ") + palette), 1u);
+        EXPECT_EQ(logged.count(std::string("write_texture ") + palette + " mip 0 768x1x1 bytes_per_row 12288 rows_per_image 1"), 1u);
+    }
+    // The draw slots: 4,096 x 64 texels (16,384 slots of 16).
+    EXPECT_EQ(logged.count("create_texture model_draw_slots"), 1u);
+    for (auto [texture, rows] : {std::pair{g.skin_palette_tex[0], 144u}, {g.skin_palette_tex[1], 144u},
+                                 {g.model_draw_slots_tex, 64u}}) {
+        const gpu::TextureDescriptor d = gpu::texture_descriptor(gpu.device, texture);
+        EXPECT_EQ(d.size.width, 4096u);
+        EXPECT_EQ(d.size.height, rows);
+        EXPECT_EQ(d.format, gpu::TextureFormat::Rgba32Float);
+    }
     for (const char* s : {"sampler_aniso", "sampler_linear_clamp", "sampler_shadow_pcf"})
         EXPECT_EQ(logged.count(std::string("create_sampler ") + s), 1u) << s;
 

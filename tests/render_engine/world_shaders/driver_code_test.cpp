@@ -116,10 +116,10 @@ TEST_F(DriverCode, ModelsWithARecordEachBuildNoMoreCodeThanWithOne) {
     }
     const ModelDrawSlot slot;
     const glm::mat4 bone(1.0f);
-    auto slots = buffer("model_draw_slots_ssbo", bytes_of(slot), gpu::BufferUsageStorage);
-    auto bones = buffer("skin_bones", bytes_of(bone), gpu::BufferUsageStorage);
+    const gpu::TextureView slots = slot_view("model_draw_slots", {&slot, 1});
+    const gpu::TextureView bones = palette_view("skin_palette", {bone});
     const gpu::BindGroup g2 = group("model_draw_bg", bgls.model_draw_bgl,
-                                    {gpu::bind_buffer(0, slots), gpu::bind_buffer(1, bones), gpu::bind_buffer(2, bones)});
+                                    {gpu::bind_view(0, slots), gpu::bind_view(1, bones), gpu::bind_view(2, bones)});
     auto vb = buffer("model_vb", bytes_of(square), gpu::BufferUsageVertex);
     auto ib = buffer("model_ibuf", bytes_of(glm::uvec4(0u)), gpu::BufferUsageVertex);
     // A depth target of the shadow pass's own: the fixture's shadow map is bound in group 0.

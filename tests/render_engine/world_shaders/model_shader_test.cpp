@@ -9,6 +9,7 @@
 
 #include "ox_formats/ox_mesh.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/engine/model_draw_textures.h"
 #include "render_engine/main_pass_fixture.h"
 #include "render_engine/pipelines/shadowless_variants.h"
 
@@ -32,6 +33,9 @@ struct ModelDraw {
     float half = 30.0f;   // its half size
     glm::vec4 weights{0.0f};
     gpu::TextureView albedo, mask, normal;
+    glm::uvec4 inst{0u};  // draw slot, first bone, first previous bone
+    gpu::TextureView palette, prev_palette;  // none: the bones `draw` is given
+    gpu::TextureView slots;                  // none: a texture of `slot` alone
 };
 
 struct ModelShader : SharedMainPassFixture<ModelShader> {
@@ -75,14 +79,12 @@ struct ModelShader : SharedMainPassFixture<ModelShader> {
         b.mat = group("model_mat_bg", bgls.model_mat_bgl,
                       {gpu::bind_view(0, d.albedo ? d.albedo : white), gpu::bind_view(1, d.normal ? d.normal : flat_normal),
                        gpu::bind_view(2, d.mask ? d.mask : default_mask), gpu::bind_buffer(3, mub)});
-        auto slots = buffer("model_draw_slots_ssbo", bytes_of(d.slot), gpu::BufferUsageStorage);
-        auto bone_buf = buffer("skin_bones", bytes_of(bones), gpu::BufferUsageStorage);
-        auto prev_buf = buffer("prev_skin_bones", bytes_of(bones), gpu::BufferUsageStorage);
         b.draw = group("model_draw_bg", bgls.model_draw_bgl,
-                       {gpu::bind_buffer(0, slots), gpu::bind_buffer(1, bone_buf), gpu::bind_buffer(2, prev_buf)});
+                       {gpu::bind_view(0, d.slots ? d.slots : slot_view("model_draw_slots", {&d.slot, 1})),
+                        gpu::bind_view(1, d.palette ? d.palette : palette_view("skin_palette", bones)),
+                        gpu::bind_view(2, d.prev_palette ? d.prev_palette : palette_view("prev_skin_palette", bones))});
         b.vb = buffer("model_vb", bytes_of(square(d.y, d.half, d.weights, ccw)), gpu::BufferUsageVertex);
-        glm::uvec4 inst{0, 0, 0, 0};
-        b.inst = buffer("model_ibuf", bytes_of(inst), gpu::BufferUsageVertex);
+        b.inst = buffer("model_ibuf", bytes_of(d.inst), gpu::BufferUsageVertex);
         return b;
     }
     void record(gpu::RenderPass& pass, gpu::RenderPipeline p, gpu::BindGroup g0, const Bound& b) {
@@ -159,6 +161,104 @@ TEST_F(ModelShader, SkinnedVertexWithAllWeightsZeroKeepsItsBindPose) {
     weighted.weights = {1.0f, 0.0f, 0.0f, 0.0f};
     auto moved = draw(f, {{"main_model_opaque", weighted}}, {}, bones);
     EXPECT_NEAR(moved.hdr_center().a, 2.0f, 1e-3) << "a weighted vertex follows its bone";
+}
+
+bool same_bits(const gpu::test::RgbaF32Image& a, const gpu::test::RgbaF32Image& b) {
+    return a.texels.size() == b.texels.size() &&
+           std::equal(a.texels.begin(), a.texels.end(), b.texels.begin(),
+                      [](float u, float v) { return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v); });
+}
+
+// The engine's palette rows: a bone in the first row, in a whole later row and in the part-written
+// last row skins bit for bit as the same bone at the start of a one-row palette. Every other bone
+// squashes the square to a point, so a bone read from the wrong texel leaves nothing drawn.
+TEST_F(ModelShader, ABoneAnywhereInThePaletteSkinsAsTheSameBoneAtItsStart) {
+    auto f = daylight_frame(size);
+    // Lifted 2 and turned about the square's centre.
+    const glm::mat4 bone =
+        glm::translate(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(128.25f, 2.0f, 127.5f)), 0.3f,
+                                   glm::vec3(0.0f, 1.0f, 0.0f)),
+                       glm::vec3(-128.0f, 0.0f, -128.0f));
+    ModelDraw d = prop();
+    d.mat.extra_mat.w = 0.0f;
+    d.slot.extra_flags.x = 1.0f;
+    d.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+    const auto expected = draw(f, {{"main_model_opaque", d}}, {}, {bone});
+    ASSERT_NEAR(expected.hdr_center().a, 2.0f, 0.1f) << "the square follows its bone";
+    for (uint32_t first : {5u, kSkinPaletteBonesPerRow + 300u, 2u * kSkinPaletteBonesPerRow + 3u}) {
+        SCOPED_TRACE(first);
+        std::vector<glm::mat4> bones(2 * kSkinPaletteBonesPerRow + 7, glm::scale(glm::mat4(1.0f), glm::vec3(0.0f)));
+        bones[first] = bone;
+        auto palette = create_skin_palette_texture(device, "skin_palette");
+        ASSERT_TRUE(palette) << error_text(palette.error());
+        ASSERT_TRUE(write_skin_palette(queue, *palette, bones));
+        ModelDraw at = d;
+        at.palette = at.prev_palette = view_of(*palette);
+        at.inst = {0u, first, first, 0u};
+        const auto img = draw(f, {{"main_model_opaque", at}});
+        EXPECT_TRUE(same_bits(img.hdr, expected.hdr));
+        EXPECT_TRUE(same_bits(img.gbuf, expected.gbuf));
+        EXPECT_TRUE(same_bits(img.vel, expected.vel));
+    }
+}
+
+// The same for the engine's slot texture: a slot in its first row, a later row and the last slot
+// draws as that slot alone. Every other slot squashes the square to a point.
+TEST_F(ModelShader, ASlotAnywhereInTheSlotTextureDrawsAsThatSlotAlone) {
+    auto f = daylight_frame(size);
+    ModelDraw d = prop();
+    d.slot.model_mat = glm::translate(glm::mat4(1.0f), glm::vec3(0.25f, 1.5f, 0.0f));
+    d.slot.part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};
+    const auto expected = draw(f, {{"main_model_opaque", d}});
+    ASSERT_NEAR(expected.hdr_center().a, 1.5f, 0.1f) << "the square stands where its slot puts it";
+    ModelDrawSlot squashed;
+    squashed.model_mat = glm::scale(glm::mat4(1.0f), glm::vec3(0.0f));
+    for (uint32_t index : {7u, kDrawSlotsPerRow + 40u, uint32_t{kMaxModelDrawSlots} - 1u}) {
+        SCOPED_TRACE(index);
+        std::vector<ModelDrawSlot> slots(kMaxModelDrawSlots, squashed);
+        slots[index] = d.slot;
+        auto texture = create_draw_slot_texture(device, "model_draw_slots");
+        ASSERT_TRUE(texture) << error_text(texture.error());
+        ASSERT_TRUE(write_draw_slots(queue, *texture, slots));
+        ModelDraw at = d;
+        at.slots = view_of(*texture);
+        at.inst = {index, 0u, 0u, 0u};
+        const auto img = draw(f, {{"main_model_opaque", at}});
+        EXPECT_TRUE(same_bits(img.hdr, expected.hdr));
+        EXPECT_TRUE(same_bits(img.gbuf, expected.gbuf));
+        EXPECT_TRUE(same_bits(img.vel, expected.vel));
+    }
+}
+
+// The motion a skinned draw writes: the previous pose read from the previous palette, exactly as a
+// previous model matrix of the same move gives it; with the slot's history flag off (a frame that
+// reads no motion) it is the model's own motion.
+TEST_F(ModelShader, ASkinnedDrawsMotionReadsThePreviousPaletteOnlyWithItsHistoryFlag) {
+    auto f = daylight_frame(size);
+    const glm::mat4 still(1.0f), moved = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.0f, 0.25f));
+    ModelDraw d = prop();
+    d.mat.extra_mat.w = 0.0f;
+    d.slot.extra_flags.x = 1.0f;
+    d.slot.motion_params = {1.0f, 1.0f, 0.0f, 0.0f};
+    d.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+    d.palette = palette_view("skin_palette", {still});
+    ModelDraw by_pose = d;
+    by_pose.prev_palette = palette_view("prev_skin_palette", {moved});
+    ModelDraw by_matrix = d;
+    by_matrix.prev_palette = palette_view("prev_skin_palette", {still});
+    by_matrix.slot.prev_model_mat = moved;
+    ModelDraw none = by_matrix;
+    none.slot.prev_model_mat = still;
+    ModelDraw flag_off = by_pose;
+    flag_off.slot.motion_params.x = 0.0f;
+    const auto pose = draw(f, {{"main_model_opaque", by_pose}});
+    const auto matrix = draw(f, {{"main_model_opaque", by_matrix}});
+    const auto without = draw(f, {{"main_model_opaque", none}});
+    const auto off = draw(f, {{"main_model_opaque", flag_off}});
+    EXPECT_GT(glm::length(glm::vec2(pose.vel_center() - without.vel_center())), 1e-4f) << "the move shows";
+    EXPECT_TRUE(same_bits(pose.vel, matrix.vel));
+    EXPECT_TRUE(same_bits(off.vel, without.vel));
+    EXPECT_TRUE(same_bits(pose.hdr, off.hdr)) << "the colour does not depend on the history";
 }
 
 TEST_F(ModelShader, BlackKeyDiscardsByGammaPeak) {

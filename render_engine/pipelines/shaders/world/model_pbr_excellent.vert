@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_samplerless_texture_functions : require
 // Models: every mesh of the world, static or skinned, many instances a draw (entries vs_main,
 // vs_shadow_opaque, vs_shadow_cutout). Skinning, plant wind and trample, and the aura-shell and
 // spectral-wraith offsets; the previous position carries every offset so still things do not move.
@@ -8,8 +9,22 @@
 #include "model_pbr_excellent_io.glsl"
 #include "world_shading.glsl"
 
-layout(set = 2, binding = 1, std430) readonly buffer SkinBones { mat4 skin_bones[]; };
-layout(set = 2, binding = 2, std430) readonly buffer PrevSkinBones { mat4 prev_skin_bones[]; };
+// This pose's and the last frame's palettes: a bone is four RGBA32F texels (its columns), 1,024
+// bones a row. A software rasteriser fetches texels for the whole batch where it would read a
+// storage buffer one lane at a time.
+layout(set = 2, binding = 1) uniform texture2D skin_palette;
+layout(set = 2, binding = 2) uniform texture2D prev_skin_palette;
+
+mat4 palette_bone(texture2D palette, uint bone) {
+    ivec2 at = ivec2(int((bone & 1023u) * 4u), int(bone >> 10));
+    return mat4(texelFetch(palette, at, 0), texelFetch(palette, at + ivec2(1, 0), 0),
+                texelFetch(palette, at + ivec2(2, 0), 0), texelFetch(palette, at + ivec2(3, 0), 0));
+}
+
+mat4 blended_bone(texture2D palette, uvec4 j, vec4 w) {
+    return w.x * palette_bone(palette, j.x) + w.y * palette_bone(palette, j.y) + w.z * palette_bone(palette, j.z) +
+           w.w * palette_bone(palette, j.w);
+}
 
 layout(location = 0) in vec3 pos;
 layout(location = 1) in vec3 normal;
@@ -25,16 +40,13 @@ bool skin_matrix(uint first, bool previous, out mat4 m) {
     m = mat4(1.0);
     if (!(sum > 0.001)) return false;
     vec4 w = weights / sum;
-    // Palette indices stay inside the bound palette whatever the vertex says.
-    if (previous) {
-        uint last = uint(max(prev_skin_bones.length(), 1)) - 1u;
-        uvec4 j = min(uvec4(first) + joints, uvec4(last));
-        m = w.x * prev_skin_bones[j.x] + w.y * prev_skin_bones[j.y] + w.z * prev_skin_bones[j.z] + w.w * prev_skin_bones[j.w];
-    } else {
-        uint last = uint(max(skin_bones.length(), 1)) - 1u;
-        uvec4 j = min(uvec4(first) + joints, uvec4(last));
-        m = w.x * skin_bones[j.x] + w.y * skin_bones[j.y] + w.z * skin_bones[j.z] + w.w * skin_bones[j.w];
-    }
+    // Palette indices stay inside the bound palette whatever the vertex says (a palette narrower
+    // than a full row holds its first row alone).
+    uvec2 size = uvec2(previous ? textureSize(prev_skin_palette, 0) : textureSize(skin_palette, 0));
+    uint per_row = min(size.x / 4u, 1024u);
+    uint last = max(per_row == 1024u ? per_row * size.y : per_row, 1u) - 1u;
+    uvec4 j = min(uvec4(first) + joints, uvec4(last));
+    m = previous ? blended_bone(prev_skin_palette, j, w) : blended_bone(skin_palette, j, w);
     return true;
 }
 
@@ -67,8 +79,8 @@ vec3 wind_offset(vec3 world, vec3 local, float sway, float t) {
 }
 
 void main() {
-    uint slot_index = min(inst_slots.x, uint(max(draw_slots.length(), 1)) - 1u);
-    ModelDrawSlot slot = draw_slots[slot_index];
+    uint slot_index;
+    ModelDrawSlot slot = model_draw_slot(inst_slots.x, slot_index);
     bool skinned = slot.extra_flags.x > 0.5;
     mat4 skin = mat4(1.0);
     if (skinned) skin_matrix(inst_slots.y, false, skin);

@@ -654,11 +654,11 @@ TEST_F(FrameRender, TheScenesPushesReachTheFrameAndTheNextFrameReadsTheirHistory
 
     frame();
     ASSERT_EQ(engine->frame_lists.model_draw_slots.size(), 1u);
-    std::vector<uint64_t> slot_writes;
+    std::vector<uint32_t> slot_writes;  // texels: 16 a slot
     for (const auto& c : commands)
-        if (const auto* w = std::get_if<gpu::CmdWriteBuffer>(&c); w && w->buffer == engine->gpu.model_draw_slots_ssbo)
-            slot_writes.push_back(w->size);
-    EXPECT_THAT(slot_writes, ElementsAre(256u));
+        if (const auto* w = std::get_if<gpu::CmdWriteTexture>(&c); w && w->dst.texture == engine->gpu.model_draw_slots_tex)
+            slot_writes.push_back(w->size.width * w->size.height);
+    EXPECT_THAT(slot_writes, ElementsAre(16u));
     EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
                 Contains(::testing::StartsWith("set_vertex_buffer 0 vb_ravenbird")));
     EXPECT_EQ(engine->frame_lists.model_draw_slots[0].motion_params.y, 0.0f);

@@ -39,7 +39,7 @@ TEST_F(FrameSetupLavapipe, OneFramesUploadsRaiseNoValidationMessage) {
     fs.scene.world_mark = 280;
     fs.scene_build = nullptr;  // the records above are the frame's scene
     e.frame_lists.model_draw_slots.resize(300);
-    e.frame_lists.bone_matrices.assign(kSkinPaletteBytes / 64 + 192, glm::mat4(1.0f));  // past the buffer
+    e.frame_lists.bone_matrices.assign(kSkinPaletteBones + 192, glm::mat4(1.0f));  // past the palette
     e.frame_lists.alpha_particles.resize(2100);
     e.frame_lists.additive_particles.resize(9000);
     e.frame_lists.fire_particles.resize(9000);

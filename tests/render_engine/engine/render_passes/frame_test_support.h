@@ -12,6 +12,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/model_draw_textures.h"
 
 namespace zo::test {
 
@@ -28,10 +29,15 @@ inline void make_frame_buffers(const gpu::Device& d, EngineGpuGlobals& g) {
     g.refl_global_ub = frame_buffer(d, "refl_global_ub", 3760, BufferUsageUniform);
     g.main_global_ub = frame_buffer(d, "main_global_ub", 3760, BufferUsageUniform);
     g.wardrobe_global_ub = frame_buffer(d, "wardrobe_global_ub", 3760, BufferUsageUniform);
-    g.model_draw_slots_ssbo = frame_buffer(d, "model_draw_slots_ssbo", kModelDrawSlotsBytes, BufferUsageStorage);
+    auto slots = create_draw_slot_texture(d, "model_draw_slots");
+    EXPECT_TRUE(slots);
+    if (slots) g.model_draw_slots_tex = *slots;
     g.model_inst_ibuf = frame_buffer(d, "model_inst_ibuf", kModelInstanceBytes, BufferUsageVertex);
-    g.skin_palette_ssbo[0] = frame_buffer(d, "skin_palette_ssbo_0", kSkinPaletteBytes, BufferUsageStorage);
-    g.skin_palette_ssbo[1] = frame_buffer(d, "skin_palette_ssbo_1", kSkinPaletteBytes, BufferUsageStorage);
+    for (size_t i = 0; i < 2; ++i) {
+        auto palette = create_skin_palette_texture(d, "skin_palette_" + std::to_string(i));
+        EXPECT_TRUE(palette);
+        if (palette) g.skin_palette_tex[i] = *palette;
+    }
     g.vfx_alpha_ibuf = frame_buffer(d, "vfx_alpha_ibuf", kVfxAlphaBytes, BufferUsageVertex);
     g.vfx_additive_ibuf = frame_buffer(d, "vfx_additive_ibuf", kVfxAdditiveBytes, BufferUsageVertex);
     g.fire_particles_ibuf = frame_buffer(d, "fire_particles_ibuf", kFireParticlesBytes, BufferUsageVertex);
@@ -88,6 +94,14 @@ T read_record(const gpu::Device& device, const gpu::Queue& queue, gpu::Buffer bu
 }
 
 // The sizes of the queue writes to one buffer, in order.
+// The extents of the null back end's writes to `texture`, in order.
+inline std::vector<gpu::CmdWriteTexture> texture_writes_to(const gpu::Device& device, gpu::Texture texture) {
+    std::vector<gpu::CmdWriteTexture> out;
+    for (const auto& c : gpu::null_backend_commands(device))
+        if (const auto* w = std::get_if<gpu::CmdWriteTexture>(&c); w && w->dst.texture == texture) out.push_back(*w);
+    return out;
+}
+
 inline std::vector<uint64_t> writes_to(const gpu::Device& device, gpu::Buffer buffer) {
     std::vector<uint64_t> out;
     for (const auto& c : gpu::null_backend_commands(device))

@@ -9,6 +9,7 @@
 
 #include "frame_test_support.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
 
 namespace zo {
 namespace {
@@ -268,12 +269,56 @@ TEST(Instancing, WaterIsSeenOnlyNearTheCameraTarget) {
     EXPECT_TRUE(decide_water(dry, "ithmar", 0.0f, {8, 0, 8}, all, 2, false).visible);
 }
 
+// A skinned slot's history flag reaches the GPU only where the settings draw something that reads
+// the velocity's motion; elsewhere the previous pose would be blended for nothing.
+TEST(Instancing, ASkinnedSlotKeepsItsHistoryFlagOnlyWhereTheFrameReadsMotion) {
+    struct Case {
+        const char* name;
+        uint8_t aa_mode;
+        uint8_t ao_quality;
+        float motion_blur;
+        bool fidelityfx_found;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"temporal resolve", 0, 0, 0.0f, false, true},
+        {"temporal resolve, mode 3", 3, 0, 0.0f, false, true},
+        {"vendor upscaler mode", 4, 0, 0.0f, false, true},
+        {"spatial upscale", 1, 0, 0.0f, false, false},
+        {"spatial upscale with its vendor upscaler found", 1, 0, 0.0f, true, true},
+        {"plain resolve", 5, 0, 0.0f, false, false},
+        {"plain resolve, occlusion's temporal pass", 5, 1, 0.0f, false, true},
+        {"plain resolve, motion blur", 5, 0, 0.5f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameEngine f;
+        f->frame_setup.scene_build = nullptr;  // the slot below is the frame's scene
+        ModelDrawSlot slot;
+        slot.extra_flags.x = 1.0f;
+        slot.motion_params = {1.0f, 1.0f, 0.0f, 0.0f};
+        f->frame_lists.model_draw_slots = {slot};
+        f->render_config.aa_mode = c.aa_mode;
+        f->render_config.ao_quality = c.ao_quality;
+        f->render_config.motion_blur_strength = c.motion_blur;
+        f->render_config.fidelityfx_found = c.fidelityfx_found;
+        EXPECT_EQ(post_reads_velocity(f->render_config), c.kept);
+        const FramePlan plan = setup_frame(*f, 640, 480, 640, 480, false);
+        ASSERT_TRUE(plan.uploads) << error_text(plan.uploads.error());
+        // The list is what the upload sends.
+        ASSERT_THAT(test::texture_writes_to(f.gpu.device, f->gpu.model_draw_slots_tex), ::testing::SizeIs(1));
+        const ModelDrawSlot& sent = f->frame_lists.model_draw_slots[0];
+        EXPECT_EQ(sent.motion_params, glm::vec4(c.kept ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(sent.extra_flags.x, 1.0f);
+    }
+}
+
 TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     FrameEngine f;
     f->frame_setup.scene_build = nullptr;  // the lists below are the frame's scene
     FrameLists& lists = f->frame_lists;
     lists.model_draw_slots.resize(kMaxModelDrawSlots + 3);
-    lists.bone_matrices.resize(kSkinPaletteBytes / 64 + 192);  // one pose too many
+    lists.bone_matrices.resize(kSkinPaletteBones + 192);  // one pose too many
     lists.alpha_particles = numbered(3000);
     lists.fire_particles = numbered(9000);
     lists.swim_wakes = numbered(1500);
@@ -285,9 +330,16 @@ TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     ASSERT_TRUE(plan.uploads) << error_text(plan.uploads.error());
     const EngineGpuGlobals& g = f->gpu;
     const gpu::Device& d = f.gpu.device;
-    EXPECT_THAT(writes_to(d, g.model_draw_slots_ssbo), ElementsAre(kModelDrawSlotsBytes));
-    EXPECT_THAT(writes_to(d, g.skin_palette_ssbo[1]), ElementsAre(kSkinPaletteBytes));
-    EXPECT_THAT(writes_to(d, g.skin_palette_ssbo[0]), ElementsAre());
+    const auto slots = test::texture_writes_to(d, g.model_draw_slots_tex);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].size.width, 4096u);
+    EXPECT_EQ(slots[0].size.height, kDrawSlotRows);
+    // The whole palette's rows in one write, nothing past them.
+    const auto palette = test::texture_writes_to(d, g.skin_palette_tex[1]);
+    ASSERT_EQ(palette.size(), 1u);
+    EXPECT_EQ(palette[0].size.width, kSkinPaletteWidth);
+    EXPECT_EQ(palette[0].size.height, kSkinPaletteRows);
+    EXPECT_TRUE(test::texture_writes_to(d, g.skin_palette_tex[0]).empty());
     EXPECT_EQ(plan.skin_palette_index, 1u);
     EXPECT_THAT(writes_to(d, g.vfx_alpha_ibuf), ElementsAre(kVfxAlphaBytes));
     EXPECT_THAT(writes_to(d, g.fire_particles_ibuf), ElementsAre(kFireParticlesBytes));
