@@ -16,6 +16,7 @@
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
 #include "render_engine/app/client_app/input_gating.h"
+#include "render_engine/app/client_app/loading_screen_residency.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/world_picking.h"
@@ -52,7 +53,7 @@ constexpr float kGatewayRevealFrom = 0.96f;    // displayed loading progress
 constexpr float kGatewayAlphaStart = 0.28f;
 constexpr float kGatewayAlphaSpan = 0.68f;
 constexpr float kSplashFadeRate = 2.8f;
-constexpr float kVisibleAlpha = 0.005f;
+constexpr float kVisibleAlpha = kLoadingScreenVisibleAlpha;
 constexpr uint8_t kLoadingStageCount = 7;
 constexpr uint8_t kMaxBootWindowMode = 2;  // windowed, borderless, fullscreen
 constexpr uint8_t kBackdropStage = 3;
@@ -421,6 +422,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
+    if (auto st = fit_loading_screen(app, loading_screen_drawn(app, ui.auth.on_account_screens, ctx.world_sets)); !st) {
+        end_run_with_error(app, loop, std::move(st.error()));
+        return;
+    }
     // The world's entry waiting for its sets shows the loading screen, paced by its cost as at the
     // boot where the device shares the cores: drawn at the game's rate it took most of two cores
     // from the build it waits for.
