@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/gpu/gpu_memory_usage.h"
 #include "platform/log.h"
 #include "platform/process_memory.h"
 #include "render_engine/app/client_app/apply_settings.h"
@@ -96,6 +97,9 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     fit_render_targets_to_surface(app);
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
+    // What the boot freed (its loaders' buffers, the uploads' room) goes back before the login form.
+    gpu::trim_device_memory(app.engine->device);
+    return_free_heap_memory();
     log_gpu_memory(app.engine->device, "at the account screens",
                    describe_pipeline_sets(pipeline_set_counts(app.engine->pipelines)));
 }

@@ -29,6 +29,8 @@ float grass_radius(uint8_t foliage_quality);
 
 // Whether the sun shadow map is drawn into (shadow quality above 0); the pipelines built follow it.
 bool sun_shadows_drawn(const RenderConfig& config);
+// Whether grass is drawn (a grass radius above 0); the pipelines built follow it.
+bool grass_drawn(const RenderConfig& config);
 
 // Whether the engine's temporal resolve runs this frame (no vendor upscaler took its place):
 // any anti-aliasing mode but "Off (Raw Native)", or any screen-space effect on.

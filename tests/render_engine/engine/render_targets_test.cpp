@@ -370,6 +370,11 @@ TEST_F(TargetsOnNull, TheSunShadowMapIsOneTexelWithShadowsOffAndWholeWhenTheSett
     replace_render_targets(engine, create_render_targets(engine, 640, 480));
     const auto map_size = [&] { return gpu::texture_size(gpu.device, engine.gpu.sun_shadow_map_tex); };
     ASSERT_EQ(map_size().width, 2048u);
+    // The settings' other levels in force first, shadows on.
+    engine.ui.settings_block.settings.shadow_quality = 2;
+    engine.ui.settings_block.apply_pending = true;
+    apply_settings_changes(engine, 60.0f);
+    ASSERT_EQ(map_size().width, 2048u);
     const size_t live = gpu::live_object_count(gpu.device);
     struct Step {
         const char* name;

@@ -1067,7 +1067,8 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
         if (app.splash_fade <= kLoadingScreenVisibleAlpha) ++without;
     }
     EXPECT_FALSE(app.boot_splash) << "still held after the fade";
-    EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames));
+    // The frame whose step ended the fade drew without it, then the idle frames.
+    EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames) + 1);
     EXPECT_LT(gpu::live_object_count(gpu->device) + 20, live_with_it) << "its objects are still alive";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(splash_passes(), 0u) << "the world alone";
 

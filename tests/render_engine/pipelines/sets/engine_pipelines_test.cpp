@@ -23,6 +23,7 @@
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "support/golden_image.h"
 #include "support/temp_dir.h"
 
@@ -772,6 +773,31 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
     EXPECT_EQ(present(), "reflection, shadows");
     release_engine_pipelines(block);
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// A CPU adapter's shadowless set holds the grass member only where grass is drawn: at foliage 0 its
+// models draw with it and no grass pipeline is kept; foliage on builds the set again with grass,
+// and a frame that draws grass never takes a set without it.
+TEST_F(NullBuild, TheShadowlessSetHoldsGrassOnlyWhereGrassIsDrawn) {
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+    const ShadowlessVariantPipelines& v = block.shadowless_variants;
+    struct Step {
+        const char* name;
+        bool grass;
+    };
+    for (const Step step : {Step{"foliage 0", false}, Step{"foliage on", true}, Step{"foliage 0 again", false}}) {
+        SCOPED_TRACE(step.name);
+        refresh_terrain_variants(block, 0, 1, /*quiet=*/true, /*reflected=*/false, step.grass);
+        EXPECT_TRUE(v.main_model_opaque && v.main_model_double && v.main_model_opaque_plain && v.main_model_double_plain);
+        EXPECT_EQ(static_cast<bool>(v.grass_3d), step.grass);
+        EXPECT_TRUE(shadowless_variants_draw(v, true, false, 1)) << "a frame without grass";
+        EXPECT_EQ(shadowless_variants_draw(v, true, true, 1), step.grass) << "a frame with grass";
+        EXPECT_FALSE(shadowless_variants_draw(v, false, step.grass, 1)) << "a frame with shadows";
+        const size_t live = gpu::live_object_count(gpu.device);
+        refresh_terrain_variants(block, 0, 1, true, false, step.grass);
+        EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "built again for the same needs";
+    }
+    release_engine_pipelines(block);
 }
 
 // The settings and surface handlers reach both rebuilds through the engine's operations table.
