@@ -37,7 +37,8 @@ std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(E
 }
 
 PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs) {
-    // Slots: world 0..2 the sun shadow's, 3 refl_terrain, 17 grass_3d; vfx/UI 5 refl_fire_particles,
+    // Slots: world 0..2 the sun shadow's, 3 refl_terrain, 17 grass_3d, 18 water_river, 19
+    // water_frozen_river; vfx/UI 5 refl_fire_particles,
     // 8..10 AO/GI, 11..13 bloom, 25..27 motion blur; skill 6..11 the reflected ones; atmosphere
     // members sandstorm 0, blizzard 1, clouds 2 (ground fog 3 always stays).
     PipelinesLeftOut out;
@@ -48,6 +49,8 @@ PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs) {
     }
     if (!needs.shadows) out.world |= 0x7u;
     if (!needs.grass) out.world |= 1u << 17;
+    if (!needs.river) out.world |= 1u << 18;
+    if (!needs.frozen_river) out.world |= 1u << 19;
     if (!needs.ao) out.vfx_ui |= 0x7u << 8;
     if (!needs.bloom) out.vfx_ui |= 0x7u << 11;
     if (!needs.motion_blur) out.vfx_ui |= 0x7u << 25;
@@ -1140,6 +1143,8 @@ PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
     needs.reflection = reflection_drawn(config);
     needs.shadows = sun_shadows_drawn(config);
     needs.grass = grass_drawn(config);
+    needs.frozen_river = river_frozen(engine.world.map.map_name);
+    needs.river = !needs.frozen_river;
     needs.ao = post_ao_drawn(config);
     needs.bloom = post_bloom_drawn(config);
     needs.motion_blur = post_motion_blur_drawn(config);

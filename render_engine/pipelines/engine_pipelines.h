@@ -47,8 +47,9 @@ inline constexpr size_t kEnginePipelineCount = 65;
 // What the frame can draw beyond what any world frame may: the planar reflection's own members
 // (from water quality 2: refl_terrain, refl_fire_particles and the six reflected skill pipelines;
 // the wardrobe draws the reflected model and particle members at any level), the sun shadow map's
-// three, grass, the post chain's AO/GI, bloom and motion-blur passes (three each), and the map's
-// weather volumes (ground fog stays: skills raise it on every map). The default, all of it, is
+// three, grass, the post chain's AO/GI, bloom and motion-blur passes (three each), the map's
+// weather volumes (ground fog stays: skills raise it on every map) and its river's kind (frozen or
+// not: the map draws one of the two). The default, all of it, is
 // what tools and tests build; the client's settings and map narrow it (refresh_drawable_pipelines).
 struct PipelineNeeds {
     bool reflection = true;
@@ -60,6 +61,8 @@ struct PipelineNeeds {
     bool sandstorm = true;
     bool blizzard = true;
     bool clouds = true;
+    bool river = true;
+    bool frozen_river = true;
     bool operator==(const PipelineNeeds&) const = default;
 };
 // The members of each set `needs` leaves out, one bit a slot (atmosphere in member order).

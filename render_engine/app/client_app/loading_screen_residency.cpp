@@ -9,6 +9,8 @@
 #include "platform/process_memory.h"
 #include "render_engine/app/client_app/client_app.h"
 #include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/ui_backdrops.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 
@@ -21,12 +23,15 @@ bool loading_screen_drawn(const ClientApp& app, bool on_account_screens, bool wo
 }
 
 Status fit_loading_screen(ClientApp& app, bool drawn) {
+    EngineState* engine = app.engine.get();
     if (!drawn) {
         if (!app.boot_splash || !app.boot_splash->gpu || !app.device) return {};
         if (++app.loading_screen_idle_frames < kLoadingScreenIdleFrames) return {};
         const double before = resident_mib();
         app.loading_screen_released = app.boot_splash->gpu->format;
         app.boot_splash.reset();
+        // The class-creation and character-stage backdrops go too: only the account screens draw them.
+        if (engine) release_account_backdrop_pipelines(engine->backdrops);
         gpu::trim_device_memory(*app.device);
         return_free_heap_memory();
         log_line("ClientApp", fmt::format("loading screen released in the world: resident {:.1f} -> {:.1f} MiB", before,
@@ -35,8 +40,15 @@ Status fit_loading_screen(ClientApp& app, bool drawn) {
     }
     app.loading_screen_idle_frames = 0;
     if (app.boot_splash || !app.loading_screen_released || !app.device || !app.queue) return {};
+    if (engine)
+        if (auto st = make_account_backdrop_pipelines(engine->backdrops, engine->surface_format,
+                                                      engine->render_config.msaa_samples);
+            !st)
+            return forward_error(error_with_context("Making the account screens' backdrops again failed",
+                                                    std::move(st.error())));
     auto splash = create_boot_splash(*app.device, *app.queue, *app.loading_screen_released, nullptr);
-    if (!splash) return forward_error(error_with_context("Creating the loading screen again failed", std::move(splash.error())));
+    if (!splash)
+        return forward_error(error_with_context("Creating the loading screen again failed", std::move(splash.error())));
     app.loading_screen_released.reset();
     app.boot_splash = std::move(*splash);
     app.boot_splash->video_half_rate = gpu::device_adapter_info(*app.device).device_type == gpu::DeviceType::Cpu;

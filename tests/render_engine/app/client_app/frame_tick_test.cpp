@@ -23,6 +23,7 @@
 #include "render_engine/app/client_app/loading_screen_residency.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
@@ -1045,6 +1046,10 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
     ASSERT_TRUE(splash) << error_text(splash.error());
     app.boot_splash = std::move(*splash);
+    auto backdrops = create_ui_backdrops(gpu->device, gpu->queue, nullptr, TextureFormat::Bgra8UnormSrgb, 1);
+    ASSERT_TRUE(backdrops) << error_text(backdrops.error());
+    engine().backdrops = std::move(*backdrops);
+    const UiBackdropsGpu& stage = *engine().backdrops.gpu;
     engine().render_config.cpu_adapter = true;
     // Loading-screen passes in one tick.
     const auto splash_passes = [&] {
@@ -1067,6 +1072,8 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
         if (app.splash_fade <= kLoadingScreenVisibleAlpha) ++without;
     }
     EXPECT_FALSE(app.boot_splash) << "still held after the fade";
+    EXPECT_FALSE(stage.class_pipeline || stage.sanctum_pipeline) << "the account screens' backdrops are held";
+    EXPECT_TRUE(stage.world_map_pipeline) << "the world map's backdrop went too";
     // The frame whose step ended the fade drew without it, then the idle frames.
     EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames) + 1);
     EXPECT_LT(gpu::live_object_count(gpu->device) + 20, live_with_it) << "its objects are still alive";
@@ -1089,6 +1096,7 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     engine().ui.auth.logged_in = false;
     EXPECT_EQ(splash_passes(), 1u) << "the login form's backdrop";
     EXPECT_TRUE(app.boot_splash);
+    EXPECT_TRUE(stage.class_pipeline && stage.sanctum_pipeline);
     EXPECT_EQ(splash_passes(), 1u);
     release_engine_pipelines(engine().pipelines);
 }

@@ -659,8 +659,9 @@ TEST_F(NullBuild, FormatRebuildReplacesAll65AndKeepsTheLayouts) {
 // The world's sets hold what the settings and the loaded map can draw: the reflection's own
 // members from water level 2, the sun shadow's with shadows on, grass with foliage, the post
 // chain's AO/GI, bloom and motion blur when those run, the weather volumes of the map's ambience
-// (ground fog always, as skills raise it anywhere). A change that makes more drawable builds it at
-// once, and one that came while the background build ran is made up for when its sets are taken.
+// (ground fog always, as skills raise it anywhere) and the river of the map's kind. A change that
+// makes more drawable builds it at once, and one that came while the background build ran is made
+// up for when its sets are taken.
 TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
     auto engine = std::make_unique<EngineState>();
     RenderConfig& c = engine->render_config;
@@ -675,6 +676,7 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
         c.motion_blur_strength = 0.0f;
         c.atmosphere_quality = 2;
         engine->loaded_map_id = 0;
+        engine->world.map.map_name = "Varneth";
     };
     c.msaa_samples = 1;
     lowest();
@@ -700,6 +702,7 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
         {"sandstorm", {&a.atmos_sandstorm_3d_pso}},
         {"blizzard", {&a.atmos_blizzard_snow_3d_pso}},
         {"clouds", {&a.atmos_clouds_3d_pso}},
+        {"frozen river", {&w.water_frozen_river}},
     };
     // The groups whose members are all there; a group half there is named as such.
     const auto present = [&] {
@@ -719,10 +722,10 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
         return n;
     };
     EXPECT_EQ(present(), "");
-    EXPECT_EQ(all_live(), kEnginePipelineCount - 24);
+    EXPECT_EQ(all_live(), kEnginePipelineCount - 25);
     // What any world frame may draw stays: ground fog, and the reflected model and particle
     // members the wardrobe draws at any water level.
-    EXPECT_TRUE(a.atmos_ground_fog_3d_pso && w.refl_model_opaque && w.refl_model_alphablend && v.refl_vfx_alpha &&
+    EXPECT_TRUE(a.atmos_ground_fog_3d_pso && w.water_river && w.refl_model_opaque && w.refl_model_alphablend && v.refl_vfx_alpha &&
                 v.refl_vfx_additive && w.main_terrain_opaque && v.post_final_mastering);
 
     struct Step {
@@ -745,6 +748,8 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
          "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard"},
         {"the sky map at atmosphere 0", [&] { engine->loaded_map_id = kSkyMapId, c.atmosphere_quality = 0; },
          "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard, clouds"},
+        {"the frozen river's map", [&] { engine->world.map.map_name = "Ithmar"; },
+         "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard, clouds, frozen river"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
