@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -98,8 +99,18 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
     // What the boot freed (its loaders' buffers, the uploads' room) goes back before the login form.
-    gpu::trim_device_memory(app.engine->device);
-    return_free_heap_memory();
+    {
+        const auto trim_from = std::chrono::steady_clock::now();
+        const uint64_t before = process_memory().resident;
+        gpu::trim_device_memory(app.engine->device);
+        return_free_heap_memory();
+        const uint64_t after = process_memory().resident;
+        log_line("ClientApp", fmt::format("the boot's freed memory given back: resident {:.1f} -> {:.1f} MiB in {} ms",
+                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20),
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - trim_from)
+                                              .count()));
+    }
     log_gpu_memory(app.engine->device, "at the account screens",
                    describe_pipeline_sets(pipeline_set_counts(app.engine->pipelines)));
 }
