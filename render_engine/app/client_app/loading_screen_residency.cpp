@@ -11,6 +11,8 @@
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/gpu_memory_report.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 
 namespace zo {
 
@@ -36,6 +38,10 @@ Status fit_loading_screen(ClientApp& app, bool drawn) {
         return_free_heap_memory();
         log_line("ClientApp", fmt::format("loading screen released in the world: resident {:.1f} -> {:.1f} MiB", before,
                                           resident_mib()));
+        // What the world holds from here on, by kind and by set.
+        if (engine)
+            log_gpu_memory(*app.device, "in the world without the loading screen",
+                           describe_pipeline_sets(pipeline_set_counts(engine->pipelines)));
         return {};
     }
     app.loading_screen_idle_frames = 0;
