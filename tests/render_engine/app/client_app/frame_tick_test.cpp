@@ -1068,13 +1068,14 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     const size_t live_with_it = gpu::live_object_count(gpu->device);
     int without = 0;
     while (app.boot_splash && without < 20) {
-        EXPECT_EQ(splash_passes(), app.splash_fade > kLoadingScreenVisibleAlpha ? 1u : 0u);
+        const bool fading = app.splash_fade > kLoadingScreenVisibleAlpha;  // the tick's fade step draws it
+        EXPECT_EQ(splash_passes(), fading ? 1u : 0u);
         if (app.splash_fade <= kLoadingScreenVisibleAlpha) ++without;
     }
     EXPECT_FALSE(app.boot_splash) << "still held after the fade";
     EXPECT_FALSE(stage.class_pipeline || stage.sanctum_pipeline) << "the account screens' backdrops are held";
     EXPECT_TRUE(stage.world_map_pipeline) << "the world map's backdrop went too";
-    // The frame whose step ended the fade drew without it, then the idle frames.
+    // The frame whose step ended the fade, then the idle frames before the release.
     EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames) + 1);
     EXPECT_LT(gpu::live_object_count(gpu->device) + 20, live_with_it) << "its objects are still alive";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(splash_passes(), 0u) << "the world alone";
