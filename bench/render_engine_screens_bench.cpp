@@ -72,6 +72,7 @@
 #include "render_engine/assets/boot_video.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/pipelines/gpu_device.h"
@@ -821,7 +822,8 @@ void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
         crowd_out();
     };
     for (int i = 0; i < 3; ++i) one_frame(lp.ctx.device, lp.ctx.queue, crowd_frame);  // the meshes load, the pipelines compile
-    if (!shadowless_variants_draw(e.pipelines.shadowless_variants, true, e.render_config.msaa_samples))
+    if (!shadowless_variants_draw(e.pipelines.shadowless_variants, true, grass_drawn(e.render_config),
+                                  e.render_config.msaa_samples))
         die("the CPU tier's frame does not draw its models with the shadowless variants");
     FlatModelPipelines flat(lp.ctx.device, e);
     const auto floor_frame = [&](gpu::CommandEncoder& enc) {

@@ -20,6 +20,7 @@
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/gpu_adapter.h"
@@ -164,7 +165,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     const uint16_t anisotropy = std::min<uint16_t>(std::max<uint16_t>(e.render_config.anisotropy, 1), 16);
     if (auto st = create_engine_gpu_globals(e.device, e.queue, e.pipelines.bind_group_layouts, anisotropy,
                                             boot_shadow_map_size(e.render_config, in.tool_run, low_end), e.gpu,
-                                            !in.world_resources_at_entry);
+                                            !in.world_resources_at_entry, sun_shadows_drawn(e.render_config));
         !st)
         return give_up(std::move(st.error()));
     const BindGroupLayouts& layouts = e.pipelines.bind_group_layouts;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/embedded.h"
 #include "platform/log.h"
@@ -370,6 +371,27 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     return b;
 }
 
+void release_account_backdrop_pipelines(UiBackdrops& b) {
+    if (!b.gpu) return;
+    UiBackdropsGpu& g = *b.gpu;
+    for (gpu::RenderPipeline* p : {&g.class_pipeline, &g.sanctum_pipeline})
+        if (*p) gpu::release(g.device, std::exchange(*p, gpu::RenderPipeline{}));
+}
+
+Status make_account_backdrop_pipelines(UiBackdrops& b, gpu::TextureFormat surface_format, uint32_t msaa_samples) {
+    if (!b.gpu) return {};
+    UiBackdropsGpu& g = *b.gpu;
+    if (!g.class_pipeline) {
+        ZO_TRY(pipeline, create_class_backdrop_pipeline(g.device, g, surface_format));
+        g.class_pipeline = pipeline;
+    }
+    if (!g.sanctum_pipeline) {
+        ZO_TRY(pipeline, create_sanctum_backdrop_pipeline(g.device, g, msaa_samples));
+        g.sanctum_pipeline = pipeline;
+    }
+    return {};
+}
+
 Status rebuild_backdrop_pipelines(UiBackdrops& b, gpu::TextureFormat surface_format) {
     if (!b.gpu) return {};
     UiBackdropsGpu& g = *b.gpu;
@@ -379,7 +401,7 @@ Status rebuild_backdrop_pipelines(UiBackdrops& b, gpu::TextureFormat surface_for
         gpu::release(g.device, class_pipeline);
         return forward_error(std::move(world_map.error()));
     }
-    gpu::release(g.device, g.class_pipeline);
+    if (g.class_pipeline) gpu::release(g.device, g.class_pipeline);
     gpu::release(g.device, g.world_map_pipeline);
     g.class_pipeline = class_pipeline;
     g.world_map_pipeline = *world_map;
@@ -387,10 +409,11 @@ Status rebuild_backdrop_pipelines(UiBackdrops& b, gpu::TextureFormat surface_for
 }
 
 Status rebuild_sanctum_backdrop_pipeline(UiBackdrops& b, uint32_t msaa_samples) {
-    if (!b.gpu) return {};
+    // Released while the world shows: made again, for the count then in force, when drawn.
+    if (!b.gpu || !b.gpu->sanctum_pipeline) return {};
     UiBackdropsGpu& g = *b.gpu;
     ZO_TRY(pipeline, create_sanctum_backdrop_pipeline(g.device, g, msaa_samples));
-    gpu::release(g.device, g.sanctum_pipeline);
+    if (g.sanctum_pipeline) gpu::release(g.device, g.sanctum_pipeline);
     g.sanctum_pipeline = pipeline;
     return {};
 }
@@ -438,7 +461,7 @@ Status draw_class_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Command
     pass.color_attachments.push_back(colour);
     if (timing) time_render_pass(*timing, pass);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
-    gpu::set_pipeline(rp, g.class_pipeline);
+    gpu::set_pipeline(rp, g.class_pipeline);  // made again before the account screens draw
     gpu::set_bind_group(rp, 0, g.class_bind_group);
     gpu::draw(rp, 3, 1);
     gpu::end_render_pass(rp);

@@ -187,6 +187,14 @@ Result<gpu::RenderPipeline> create_world_map_backdrop_pipeline(const gpu::Device
 Result<gpu::RenderPipeline> create_sanctum_backdrop_pipeline(const gpu::Device& device, const UiBackdropsGpu& objects,
                                                              uint32_t msaa_samples);
 
+// The class-creation and character-stage pipelines, which only the account screens draw: released
+// while the world shows, and made again (for the surface format and sample count in force) before
+// the account screens draw. The pipelines come from the program's own shaders: making them fails
+// only when the device does.
+void release_account_backdrop_pipelines(UiBackdrops& backdrops);
+Status make_account_backdrop_pipelines(UiBackdrops& backdrops, gpu::TextureFormat surface_format,
+                                       uint32_t msaa_samples);
+
 // The class and world-map pipelines for a new surface format; the old ones are released.
 Status rebuild_backdrop_pipelines(UiBackdrops& backdrops, gpu::TextureFormat surface_format);
 // The stage pipeline for a new sample count.

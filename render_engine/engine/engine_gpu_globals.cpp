@@ -133,7 +133,7 @@ Status create_global_bind_group_set(const gpu::Device& device, const BindGroupLa
 
 Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& queue, const BindGroupLayouts& layouts,
                                  uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& g,
-                                 bool wardrobe_studio) {
+                                 bool wardrobe_studio, bool shadows) {
     using gpu::TextureFormat;
     Maker m{device, std::nullopt};
     const auto R = gpu::TextureUsageRenderAttachment;
@@ -153,7 +153,8 @@ Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& qu
     g.sampler_shadow_pcf = m.sampler(pcf);
 
     g.shadow_map_size = shadow_map_size;
-    g.sun_shadow_map_tex = m.texture("sun_shadow_map", shadow_map_size, TextureFormat::Depth32Float, T | R);
+    g.shadow_map_held = held_shadow_map_side(shadow_map_size, shadows);
+    g.sun_shadow_map_tex = m.texture("sun_shadow_map", g.shadow_map_held, TextureFormat::Depth32Float, T | R);
     g.sun_shadow_map = m.view(g.sun_shadow_map_tex);
     g.dummy_shadow_tex = m.texture("dummy_shadow_1x1", 1, TextureFormat::Depth32Float, T | R);
     g.dummy_shadow_1x1 = m.view(g.dummy_shadow_tex);
@@ -216,6 +217,25 @@ Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& qu
     const uint32_t every_light[4] = {~0u, ~0u, 0u, 0u};
     return gpu::queue_write_buffer(queue, g.terrain_lights_ubuf, 0,
                                    {reinterpret_cast<const uint8_t*>(every_light), sizeof(every_light)});
+}
+
+Result<std::optional<ReplacedShadowMap>> fit_sun_shadow_map(const gpu::Device& device, uint32_t side,
+                                                            EngineGpuGlobals& g) {
+    if (!device || !g.sun_shadow_map_tex || side == 0 || side == g.shadow_map_held)
+        return std::optional<ReplacedShadowMap>{};
+    Maker m{device, std::nullopt};
+    const gpu::Texture texture = m.texture("sun_shadow_map", side, gpu::TextureFormat::Depth32Float,
+                                           gpu::TextureUsageTextureBinding | gpu::TextureUsageRenderAttachment);
+    const gpu::TextureView view = m.view(texture);
+    if (m.error) {
+        if (texture) gpu::release(device, texture);
+        return std::unexpected(std::move(*m.error));
+    }
+    ReplacedShadowMap old{g.sun_shadow_map_tex, g.sun_shadow_map};
+    g.sun_shadow_map_tex = texture;
+    g.sun_shadow_map = view;
+    g.shadow_map_held = side;
+    return std::optional<ReplacedShadowMap>{old};
 }
 
 Status create_wardrobe_post_bind_group(const gpu::Device& device, const BindGroupLayouts& layouts,

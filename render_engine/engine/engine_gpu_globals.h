@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
@@ -75,7 +76,8 @@ struct EngineGpuGlobals {
     gpu::BindGroup wardrobe_post_bg;
     gpu::Buffer terrain_lights_ubuf;  // the terrain draws' light masks; slot 0 (every light) from creation
     gpu::BindGroup terrain_lights_bg;
-    uint32_t shadow_map_size = 0;
+    uint32_t shadow_map_size = 0;  // the side shadows are drawn at
+    uint32_t shadow_map_held = 0;  // the side sun_shadow_map_tex is made at (see held_shadow_map_side)
 
     BootTextureViews assets;
 };
@@ -85,9 +87,23 @@ struct EngineGpuGlobals {
 // identity bones), their bind groups, effect instance buffers, `vfx_tex_bg`, UI buffers,
 // `ui_item_draw_bg`, `post_ubuf` and the terrain light slots with their bind group. `globals.assets` must be filled first.
 // Without `wardrobe_studio` the studio's textures are left to create_wardrobe_studio.
+// Without `shadows` the sun's shadow map is held at 1x1 until the settings turn them on.
 Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& queue, const BindGroupLayouts& layouts,
                                  uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& globals,
-                                 bool wardrobe_studio = true);
+                                 bool wardrobe_studio = true, bool shadows = true);
+// The side the sun's shadow map is held at: its full side while shadows are drawn; with them off
+// 1x1 of the same format, as the bind groups that hold it need a view and the passes only clear it
+// (a cleared map reads the same at any size).
+inline uint32_t held_shadow_map_side(uint32_t shadow_map_size, bool shadows) { return shadows ? shadow_map_size : 1; }
+// The shadow map made again at `side` when it is held at another. The one it replaces comes back
+// for the caller to release once the bind groups that hold it are made again; none when nothing
+// changed. On failure nothing changes.
+struct ReplacedShadowMap {
+    gpu::Texture texture;
+    gpu::TextureView view;
+};
+Result<std::optional<ReplacedShadowMap>> fit_sun_shadow_map(const gpu::Device& device, uint32_t side,
+                                                            EngineGpuGlobals& globals);
 // A new anisotropic sampler and the four global bind groups; the old ones are released only once
 // the new set is whole (on failure nothing changes).
 Status create_global_bind_group_set(const gpu::Device& device, const BindGroupLayouts& layouts, uint16_t level,

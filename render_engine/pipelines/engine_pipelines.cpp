@@ -37,7 +37,8 @@ std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(E
 }
 
 PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs) {
-    // Slots: world 0..2 the sun shadow's, 3 refl_terrain, 17 grass_3d; vfx/UI 5 refl_fire_particles,
+    // Slots: world 0..2 the sun shadow's, 3 refl_terrain, 17 grass_3d, 18 water_river, 19
+    // water_frozen_river; vfx/UI 5 refl_fire_particles,
     // 8..10 AO/GI, 11..13 bloom, 25..27 motion blur; skill 6..11 the reflected ones; atmosphere
     // members sandstorm 0, blizzard 1, clouds 2 (ground fog 3 always stays).
     PipelinesLeftOut out;
@@ -48,6 +49,8 @@ PipelinesLeftOut pipelines_left_out(const PipelineNeeds& needs) {
     }
     if (!needs.shadows) out.world |= 0x7u;
     if (!needs.grass) out.world |= 1u << 17;
+    if (!needs.river) out.world |= 1u << 18;
+    if (!needs.frozen_river) out.world |= 1u << 19;
     if (!needs.ao) out.vfx_ui |= 0x7u << 8;
     if (!needs.bloom) out.vfx_ui |= 0x7u << 11;
     if (!needs.motion_blur) out.vfx_ui |= 0x7u << 25;
@@ -815,9 +818,10 @@ struct VariantBatch {
         sets.push_back(terrain_variant_build(ctx, terrain_module, effects, set, reflected));
     }
     void add_shadowless(const EngineShaderModule& model_module, const EngineShaderModule& grass_module,
-                        uint32_t sample_count, ShadowlessVariantPipelines& set) {
+                        uint32_t sample_count, ShadowlessVariantPipelines& set, bool grass) {
         const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
-        sets.push_back(shadowless_variant_build(ctx, {nullptr, &model_module, &grass_module, nullptr, nullptr}, set));
+        sets.push_back(
+            shadowless_variant_build(ctx, {nullptr, &model_module, &grass_module, nullptr, nullptr}, set, grass));
     }
     // False on a stop request: nothing is kept.
     bool make(const PipelineStopFlag* stop) {
@@ -976,11 +980,11 @@ WantedTerrainSets wanted_terrain_sets(const gpu::Device& device, TerrainVariantP
 }
 
 // Whether a CPU adapter's model and grass pipelines without sun shadows are to be (re)built for
-// this sample count (once: they do not follow the map); elsewhere they are released.
+// this sample count and foliage (they do not follow the map); elsewhere they are released.
 bool shadowless_variants_wanted(const gpu::Device& device, ShadowlessVariantPipelines& v, uint32_t sample_count,
-                                bool cpu) {
+                                bool cpu, bool grass) {
     if (!cpu) release_shadowless_variants(device, v);
-    return cpu && !shadowless_variants_match(v, sample_count);
+    return cpu && !shadowless_variants_match(v, sample_count, grass);
 }
 
 // The background build's share, in one batch: its own modules and layouts serve, and the stop
@@ -994,9 +998,10 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
     for (size_t w = 0; w < wanted.count; ++w)
         batch.add_terrain(b.modules[kShTerrainPbr], wanted.sets[w].effects, request.sample_count, *wanted.sets[w].set,
                           reflection_drawn(request.config));
-    if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet))
+    const bool grass = grass_drawn(request.config);
+    if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet, grass))
         batch.add_shadowless(b.modules[kShModelPbrExcellent], b.modules[kShGrass3d], request.sample_count,
-                             b.shadowless_variants);
+                             b.shadowless_variants, grass);
     if (!batch.make(&b.cancel)) {
         release_build_variants(b);
         return false;
@@ -1007,13 +1012,13 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
 }  // namespace
 
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
-                              bool reflected) {
+                              bool reflected, bool grass) {
     const gpu::Device device = block.device;
     if (!device) return;
     const WantedTerrainSets wanted =
         wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, block.terrain_lit_variants,
                             effects, sample_count, quiet, reflected);
-    const bool shadowless = shadowless_variants_wanted(device, block.shadowless_variants, sample_count, quiet);
+    const bool shadowless = shadowless_variants_wanted(device, block.shadowless_variants, sample_count, quiet, grass);
     if (wanted.count == 0 && !shadowless) return;
     std::vector<size_t> slots;
     if (wanted.count > 0) slots.push_back(kShTerrainPbr);
@@ -1024,7 +1029,8 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     for (size_t w = 0; w < wanted.count; ++w)
         batch.add_terrain(modules[kShTerrainPbr], wanted.sets[w].effects, sample_count, *wanted.sets[w].set, reflected);
     if (shadowless)
-        batch.add_shadowless(modules[kShModelPbrExcellent], modules[kShGrass3d], sample_count, block.shadowless_variants);
+        batch.add_shadowless(modules[kShModelPbrExcellent], modules[kShGrass3d], sample_count, block.shadowless_variants,
+                             grass);
     (void)batch.make(nullptr);  // no stop flag: it runs to its end
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
@@ -1041,7 +1047,8 @@ uint32_t loaded_terrain_effects(const EngineState& engine) {
 
 void refresh_terrain_variants(EngineState& engine) {
     refresh_terrain_variants(engine.pipelines, loaded_terrain_effects(engine), engine.render_config.msaa_samples,
-                             engine.render_config.cpu_adapter, reflection_drawn(engine.render_config));
+                             engine.render_config.cpu_adapter, reflection_drawn(engine.render_config),
+                             grass_drawn(engine.render_config));
 }
 
 namespace {
@@ -1135,7 +1142,9 @@ PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
     PipelineNeeds needs;
     needs.reflection = reflection_drawn(config);
     needs.shadows = sun_shadows_drawn(config);
-    needs.grass = grass_radius(config.foliage_quality) > 0.0f;
+    needs.grass = grass_drawn(config);
+    needs.frozen_river = river_frozen(engine.world.map.map_name);
+    needs.river = !needs.frozen_river;
     needs.ao = post_ao_drawn(config);
     needs.bloom = post_bloom_drawn(config);
     needs.motion_blur = post_motion_blur_drawn(config);
@@ -1188,7 +1197,8 @@ void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
     refresh_terrain_variants(engine.pipelines,
                              terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
                                                      low_detail_levels(engine.render_config)),
-                             sample_count, engine.render_config.cpu_adapter, reflection_drawn(engine.render_config));
+                             sample_count, engine.render_config.cpu_adapter, reflection_drawn(engine.render_config),
+                             grass_drawn(engine.render_config));
 }
 
 void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count) {

@@ -47,8 +47,9 @@ inline constexpr size_t kEnginePipelineCount = 65;
 // What the frame can draw beyond what any world frame may: the planar reflection's own members
 // (from water quality 2: refl_terrain, refl_fire_particles and the six reflected skill pipelines;
 // the wardrobe draws the reflected model and particle members at any level), the sun shadow map's
-// three, grass, the post chain's AO/GI, bloom and motion-blur passes (three each), and the map's
-// weather volumes (ground fog stays: skills raise it on every map). The default, all of it, is
+// three, grass, the post chain's AO/GI, bloom and motion-blur passes (three each), the map's
+// weather volumes (ground fog stays: skills raise it on every map) and its river's kind (frozen or
+// not: the map draws one of the two). The default, all of it, is
 // what tools and tests build; the client's settings and map narrow it (refresh_drawable_pipelines).
 struct PipelineNeeds {
     bool reflection = true;
@@ -60,6 +61,8 @@ struct PipelineNeeds {
     bool sandstorm = true;
     bool blizzard = true;
     bool clouds = true;
+    bool river = true;
+    bool frozen_river = true;
     bool operator==(const PipelineNeeds&) const = default;
 };
 // The members of each set `needs` leaves out, one bit a slot (atmosphere in member order).
@@ -243,9 +246,10 @@ void refresh_post_variants(EngineState& engine);
 // model and grass pipelines without sun shadows for the sample count (once: they do not follow the
 // map); other adapters keep none of them. The engine's form takes the loaded map's effects, the
 // sample count in force and the adapter.
-// `reflected`: the planar reflection is drawn, so the sets hold the reflection's member.
+// `reflected`: the planar reflection is drawn, so the sets hold the reflection's member; `grass`:
+// grass is drawn, so the shadowless set holds its grass member.
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
-                              bool reflected = true);
+                              bool reflected = true, bool grass = true);
 void refresh_terrain_variants(EngineState& engine);
 // The boot's last pipelines: the post, ground, model and grass variants only world frames draw
 // with. Behind a background build still running they are made on its thread after its sets; else here.

@@ -28,13 +28,15 @@ gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildC
 }
 
 VariantSetBuild shadowless_variant_build(const PipelineBuildContext& ctx, const WorldModules& modules,
-                                         ShadowlessVariantPipelines& set) {
+                                         ShadowlessVariantPipelines& set, bool grass) {
     VariantSetBuild build{variant_set_view(set), {}, {}};
-    build.built_for.effects = 0;
+    build.built_for.effects = shadowless_variant_effects(grass);
     build.built_for.sample_count = ctx.sample_count;
     const auto members = shadowless_variant_members(set);
-    for (size_t i = 0; i < kShadowlessWorldSlots.size(); ++i)
+    for (size_t i = 0; i < kShadowlessWorldSlots.size(); ++i) {
+        if (!grass && kShadowlessWorldSlots[i] == kShadowlessWorldSlots[2]) continue;
         build.members.push_back({shadowless_variant_descriptor(ctx, modules, kShadowlessWorldSlots[i]), members[i]});
+    }
     build.members.push_back(
         {shadowless_variant_descriptor(ctx, modules, kShadowlessWorldSlots[0], true), &set.main_model_opaque_plain});
     build.members.push_back(

@@ -21,8 +21,11 @@ namespace zo {
 // The world slots they vary, in member order: main_model_opaque, main_model_double, grass_3d.
 inline constexpr std::array<size_t, 3> kShadowlessWorldSlots = {11, 12, 17};
 
-// Their one effect bit: the sun-shadow taps, which they fold out (their set's effects are none).
+// The sun-shadow taps, which they fold out (no set holds this bit), and the grass member, which a
+// set holds only where grass is drawn: at foliage 0 the frame draws none, so none is built.
 inline constexpr uint32_t kShadowlessFxSunShadows = 1u << 0;
+inline constexpr uint32_t kShadowlessFxGrass = 1u << 1;
+inline constexpr uint32_t shadowless_variant_effects(bool grass) { return grass ? kShadowlessFxGrass : 0u; }
 
 struct ShadowlessVariantPipelines : VariantSetHeader {
     gpu::RenderPipeline main_model_opaque;
@@ -39,7 +42,7 @@ struct VariantFamily<ShadowlessVariantPipelines> {
     static constexpr std::string_view kName = "Shadowless variant";
     static constexpr std::array kMembers = {&S::main_model_opaque, &S::main_model_double, &S::grass_3d,
                                             &S::main_model_opaque_plain, &S::main_model_double_plain};
-    static constexpr size_t kRequired = 3;
+    static constexpr size_t kRequired = 2;  // the grass member only with kShadowlessFxGrass
 };
 std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariantPipelines& v);
 
@@ -48,21 +51,25 @@ std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariant
 gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
                                                             size_t slot, bool plain = false);
 
-// The set to build for the context's sample count, from the model and grass modules.
+// The set to build for the context's sample count, from the model and grass modules; the grass
+// member only with `grass`.
 VariantSetBuild shadowless_variant_build(const PipelineBuildContext& ctx, const WorldModules& modules,
-                                         ShadowlessVariantPipelines& set);
+                                         ShadowlessVariantPipelines& set, bool grass);
 
 // Whether the shaders read a frame block's shadow quality (render_params.y) as off. A NaN counts
 // as on: the general pipelines draw either way.
 inline bool frame_shadows_off(float shadow_quality) { return shadow_quality < 0.5f; }
 
-// Whether the variants were built (or refused) for this sample count.
-inline bool shadowless_variants_match(const ShadowlessVariantPipelines& v, uint32_t sample_count) {
-    return variant_set_matches(v, 0, sample_count);
+// Whether the variants were built (or refused) for this sample count, with grass or without.
+inline bool shadowless_variants_match(const ShadowlessVariantPipelines& v, uint32_t sample_count, bool grass) {
+    return variant_set_matches(v, shadowless_variant_effects(grass), sample_count);
 }
-// Whether a frame at this sample count, its shadows off or not, draws its models and grass with them.
-inline bool shadowless_variants_draw(const ShadowlessVariantPipelines& v, bool shadows_off, uint32_t sample_count) {
-    return variant_set_draws(v, shadows_off ? 0u : kShadowlessFxSunShadows, sample_count);
+// Whether a frame at this sample count, its shadows off or not, drawing grass or not, draws its
+// models and grass with them.
+inline bool shadowless_variants_draw(const ShadowlessVariantPipelines& v, bool shadows_off, bool grass,
+                                     uint32_t sample_count) {
+    return variant_set_draws(v, (shadows_off ? 0u : kShadowlessFxSunShadows) | shadowless_variant_effects(grass),
+                             sample_count);
 }
 
 inline void release_shadowless_variants(const gpu::Device& device, ShadowlessVariantPipelines& v) {

@@ -71,11 +71,17 @@ TEST_F(ClientOnlineSession, ARefusedAutomaticSignInAfterADropEndsOnTheLoginFormW
     std::printf("%s", server_log().c_str());
 }
 
+// The world lets the loading screen go once it is shown whole; the character screen and the login
+// form the player comes back to draw it again, the login form's backdrop as before the world.
 TEST_F(ClientOnlineSession, AWarpToAMapTheGameFilesLackEndsOnTheCharacterScreenNamingTheMapOnline) {
     using namespace at720;
     launch_online();
+    const auto signed_out = wait_for_screen(
+        "login_form_before", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; }, kBootBound);
+    ASSERT_TRUE(signed_out) << log();
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
     ASSERT_TRUE(wait_standing()) << server_log();
+    EXPECT_TRUE(wait_until([&] { return log_has("loading screen released in the world"); }, kReactBound)) << log();
 
     EXPECT_THAT(test::realm_command(*realm, "warp-missing"), StartsWith("ok: "));
     // The realm is told the hero left the world it could not follow.
@@ -93,8 +99,14 @@ TEST_F(ClientOnlineSession, AWarpToAMapTheGameFilesLackEndsOnTheCharacterScreenN
     EXPECT_EQ(realm->violations.load(), 0) << server_log();
 
     key("Escape");  // back to the login form
-    ASSERT_TRUE(wait_for_screen(
-        "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; }, kReactBound));
+    const auto login = wait_for_screen(
+        "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; }, kReactBound);
+    ASSERT_TRUE(login);
+    // A strip of the backdrop beside the login window: the key art again, not what the world left.
+    constexpr Box kBackdropStrip{40, 160, 300, 560};
+    const double before = mean_brightness(*signed_out, kBackdropStrip), after = mean_brightness(*login, kBackdropStrip);
+    EXPECT_GT(before, 1.0) << "the first login form shows no backdrop";
+    EXPECT_NEAR(after, before, before * 0.2 + 1.0) << "the login form's backdrop after the world";
     key("Escape");  // ends the client
     const auto status = wait_exit(kReactBound);
     ASSERT_TRUE(status) << log();

@@ -5,10 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/fault.h"
 #include "platform/numeric.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "render_engine/engine/engine_gpu_globals.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
+#include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -73,6 +77,27 @@ std::string_view upscaler_label(const EngineState& engine) {
     }
 }
 
+// The sun's shadow map at the side the settings draw it (1x1 with shadows off), with the global
+// bind groups that hold it made again at the anisotropy in force; true when it changed, and the
+// render targets' groups, which hold it too, are then made again by the caller. Done here, never
+// during a frame.
+bool fit_shadow_map_to_settings(EngineState& engine) {
+    EngineGpuGlobals& g = engine.gpu;
+    const uint32_t side = held_shadow_map_side(g.shadow_map_size, sun_shadows_drawn(engine.render_config));
+    auto replaced = fit_sun_shadow_map(engine.device, side, g);
+    if (!replaced) raise_fault("sun shadow map: " + error_text(replaced.error()));
+    if (!*replaced) return false;
+    if (auto st = create_global_bind_group_set(engine.device, engine.pipelines.bind_group_layouts,
+                                               engine.render_config.anisotropy, g);
+        !st)
+        raise_fault("global bind groups: " + error_text(st.error()));
+    // The new map is cleared by the next frame's shadow pass, drawn or not.
+    engine.shadow_map_cleared = false;
+    gpu::release(engine.device, (*replaced)->view);
+    gpu::release(engine.device, (*replaced)->texture);
+    return true;
+}
+
 void apply_changed_settings(EngineState& engine, float fps) {
     RenderConfig& config = engine.render_config;
     ClientSettingsConfig s = engine.ui.settings_block.settings;
@@ -94,6 +119,7 @@ void apply_changed_settings(EngineState& engine, float fps) {
 
     // The bind-group builder compares against the level in force, so it gets the old one back.
     config.anisotropy = old_anisotropy;
+    const bool shadow_map_changed = fit_shadow_map_to_settings(engine);
     engine.gpu_ops.create_global_bind_groups(engine, new_anisotropy);
 
     const uint32_t samples = usable_msaa_samples(msaa_request_for_mode(s.msaa_mode), config.supported_msaa);
@@ -103,7 +129,7 @@ void apply_changed_settings(EngineState& engine, float fps) {
         const bool water_targets_changed = (old_water >= 2) != (config.water_quality >= 2);
         const bool ao_targets_changed =
             (old_ao != 0 || old_ssrtgi) != (config.ao_quality != 0 || config.ssrtgi_enabled);
-        if (scale_changed || water_targets_changed || ao_targets_changed) {
+        if (scale_changed || water_targets_changed || ao_targets_changed || shadow_map_changed) {
             rebuild_render_targets(engine);
         } else if (old_aa_mode != config.aa_mode || old_ao != config.ao_quality ||
                    old_ssrtgi != config.ssrtgi_enabled) {

@@ -92,6 +92,9 @@ struct ClientApp {
     std::vector<gpu::TextureFormat> sdr_view_formats;
     FramePacer pacer;
     std::optional<BootSplashRenderer> boot_splash;
+    // While the world has released the loading screen: the format to make it again in.
+    std::optional<gpu::TextureFormat> loading_screen_released;
+    uint32_t loading_screen_idle_frames = 0;  // world frames in a row that did not draw it
     std::shared_ptr<BootProgress> boot_progress;
     std::optional<Receiver<BootResult>> boot_results;
     std::unique_ptr<EngineState> engine;

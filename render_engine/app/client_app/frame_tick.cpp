@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -10,12 +11,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/gpu/gpu_memory_usage.h"
 #include "platform/log.h"
 #include "platform/process_memory.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
 #include "render_engine/app/client_app/input_gating.h"
+#include "render_engine/app/client_app/loading_screen_residency.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/world_picking.h"
@@ -52,7 +55,7 @@ constexpr float kGatewayRevealFrom = 0.96f;    // displayed loading progress
 constexpr float kGatewayAlphaStart = 0.28f;
 constexpr float kGatewayAlphaSpan = 0.68f;
 constexpr float kSplashFadeRate = 2.8f;
-constexpr float kVisibleAlpha = 0.005f;
+constexpr float kVisibleAlpha = kLoadingScreenVisibleAlpha;
 constexpr uint8_t kLoadingStageCount = 7;
 constexpr uint8_t kMaxBootWindowMode = 2;  // windowed, borderless, fullscreen
 constexpr uint8_t kBackdropStage = 3;
@@ -95,6 +98,19 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     fit_render_targets_to_surface(app);
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
+    // What the boot freed (its loaders' buffers, the uploads' room) goes back before the login form.
+    {
+        const auto trim_from = std::chrono::steady_clock::now();
+        const uint64_t before = process_memory().resident;
+        gpu::trim_device_memory(app.engine->device);
+        return_free_heap_memory();
+        const uint64_t after = process_memory().resident;
+        log_line("ClientApp", fmt::format("the boot's freed memory given back: resident {:.1f} -> {:.1f} MiB in {} ms",
+                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20),
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - trim_from)
+                                              .count()));
+    }
     log_gpu_memory(app.engine->device, "at the account screens",
                    describe_pipeline_sets(pipeline_set_counts(app.engine->pipelines)));
 }
@@ -421,6 +437,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
+    if (auto st = fit_loading_screen(app, loading_screen_drawn(app, ui.auth.on_account_screens, ctx.world_sets)); !st) {
+        end_run_with_error(app, loop, std::move(st.error()));
+        return;
+    }
     // The world's entry waiting for its sets shows the loading screen, paced by its cost as at the
     // boot where the device shares the cores: drawn at the game's rate it took most of two cores
     // from the build it waits for.

@@ -208,7 +208,7 @@ struct ModelGrassPipelines {
 };
 ModelGrassPipelines model_grass_pipelines(const EngineState& e, const FramePlan& plan) {
     const ShadowlessVariantPipelines& v = e.pipelines.shadowless_variants;
-    if (shadowless_variants_draw(v, plan.shadows_off, e.render_config.msaa_samples))
+    if (shadowless_variants_draw(v, plan.shadows_off, grass_drawn(e.render_config), e.render_config.msaa_samples))
         return {v.main_model_opaque, v.main_model_double, v.grass_3d, v.main_model_opaque_plain,
                 v.main_model_double_plain};
     const WorldPipelines& wp = e.pipelines.world;
@@ -418,7 +418,7 @@ void copy_opaque_scene(EngineState& e, gpu::CommandEncoder& encoder, const Frame
 void draw_water(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
     const MapDrawTables& tables = e.frame_setup.map_tables;
     if (!tables.water_vertices || !tables.water_indices) return;
-    const bool frozen = e.world.map.map_name.find(kFrozenRiverMapName) != std::string::npos;
+    const bool frozen = river_frozen(e.world.map.map_name);
     gpu::set_pipeline(pass, frozen ? e.pipelines.world.water_frozen_river : e.pipelines.world.water_river);
     gpu::set_bind_group(pass, 0, e.gpu.main_global_bg);
     gpu::set_bind_group(pass, 1, e.render_targets.water_bg);
@@ -564,6 +564,10 @@ float grass_radius(uint8_t foliage_quality) {
 }
 
 bool sun_shadows_drawn(const RenderConfig& config) { return config.shadow_quality != 0; }
+
+bool grass_drawn(const RenderConfig& config) { return grass_radius(config.foliage_quality) > 0.0f; }
+
+bool river_frozen(std::string_view map_name) { return map_name.find(kFrozenRiverMapName) != std::string_view::npos; }
 
 bool engine_tsr_wanted(const RenderConfig& config) {
     return config.aa_mode != 5 || config.ao_quality != 0 || config.ssrtgi_enabled || config.ssr_quality != 0 ||

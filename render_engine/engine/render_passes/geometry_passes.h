@@ -3,6 +3,8 @@
 // move-target marker. Draws with pipelines and bind groups that already exist.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 
 #include <glm/vec2.hpp>
@@ -29,6 +31,10 @@ float grass_radius(uint8_t foliage_quality);
 
 // Whether the sun shadow map is drawn into (shadow quality above 0); the pipelines built follow it.
 bool sun_shadows_drawn(const RenderConfig& config);
+// Whether grass is drawn (a grass radius above 0); the pipelines built follow it.
+bool grass_drawn(const RenderConfig& config);
+// Whether the map of this name draws its river frozen; the pipelines built follow it.
+bool river_frozen(std::string_view map_name);
 
 // Whether the engine's temporal resolve runs this frame (no vendor upscaler took its place):
 // any anti-aliasing mode but "Off (Raw Native)", or any screen-space effect on.

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/ui_setup.h"
 #include "render_engine/engine/engine_state.h"
@@ -361,6 +362,49 @@ TEST_F(TargetsOnNull, AnisotropyChangeReplacesTheSamplerAndGlobalGroupsOnce) {
     create_global_bind_groups(engine, 9);  // folds to the level in use
     EXPECT_TRUE(created("sampler").empty());
     EXPECT_TRUE(created("bind_group").empty());
+}
+
+// With shadows off the sun's shadow map is held at 1x1 of its format: the global groups and the
+// targets' post groups bind it, and the passes only clear it. Shadows turned on make it whole.
+TEST_F(TargetsOnNull, TheSunShadowMapIsOneTexelWithShadowsOffAndWholeWhenTheSettingsTurnThemOn) {
+    replace_render_targets(engine, create_render_targets(engine, 640, 480));
+    const auto map_size = [&] { return gpu::texture_size(gpu.device, engine.gpu.sun_shadow_map_tex); };
+    ASSERT_EQ(map_size().width, 2048u);
+    // The settings' other levels in force first, shadows on.
+    engine.ui.settings_block.settings.shadow_quality = 2;
+    engine.ui.settings_block.apply_pending = true;
+    apply_settings_changes(engine, 60.0f);
+    ASSERT_EQ(map_size().width, 2048u);
+    const size_t live = gpu::live_object_count(gpu.device);
+    struct Step {
+        const char* name;
+        uint8_t shadow_quality;
+        uint32_t side;
+        bool made;
+    };
+    const Step steps[] = {
+        {"shadows off", 0, 1, true},
+        {"still off", 0, 1, false},
+        {"on again", 2, 2048, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        gpu::clear_null_backend_record(gpu.device);
+        const gpu::TextureView before = engine.gpu.sun_shadow_map;
+        engine.ui.settings_block.settings.shadow_quality = step.shadow_quality;
+        engine.ui.settings_block.apply_pending = true;
+        apply_settings_changes(engine, 60.0f);
+        EXPECT_EQ(map_size().width, step.side);
+        EXPECT_EQ(map_size().height, step.side);
+        EXPECT_EQ(gpu::texture_descriptor(gpu.device, engine.gpu.sun_shadow_map_tex).format,
+                  gpu::TextureFormat::Depth32Float);
+        EXPECT_EQ(engine.gpu.sun_shadow_map != before, step.made);
+        const std::vector<std::string> groups = created("bind_group");
+        for (const char* group : {"refl_global_bg", "main_global_bg", "post_final_ping0_bg"})
+            EXPECT_EQ(std::count(groups.begin(), groups.end(), group), step.made ? 1 : 0) << group;
+        EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "the replaced map or its holders left alive";
+    }
+    release_render_targets(engine.render_targets);
 }
 
 TEST_F(TargetsOnNull, MsaaChangeRebuildsPipelinesBackdropAndTargets) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "platform/gpu/gpu.h"
@@ -19,8 +20,10 @@
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/loading_screen_residency.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
@@ -1033,6 +1036,69 @@ TEST_F(TickFixture, TheWorldSetsComeWithTheSignInAndGoAtTheLoginForm) {
         tick();
         EXPECT_TRUE(world_pipelines_held(engine().pipelines)) << "the login form's frames build nothing";
     }
+    release_engine_pipelines(engine().pipelines);
+}
+
+// The loading screen's renderer goes once the world is shown whole (a software device keeps its
+// pipelines compiled in the process) and is made again before any frame that draws it: the world's
+// wait for its sets and the login form. No frame between draws it.
+TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatDrawIt) {
+    auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+    ASSERT_TRUE(splash) << error_text(splash.error());
+    app.boot_splash = std::move(*splash);
+    auto backdrops = create_ui_backdrops(gpu->device, gpu->queue, nullptr, TextureFormat::Bgra8UnormSrgb, 1);
+    ASSERT_TRUE(backdrops) << error_text(backdrops.error());
+    engine().backdrops = std::move(*backdrops);
+    const UiBackdropsGpu& stage = *engine().backdrops.gpu;
+    engine().render_config.cpu_adapter = true;
+    // Loading-screen passes in one tick.
+    const auto splash_passes = [&] {
+        gpu::clear_null_backend_record(gpu->device);
+        tick(170ms);
+        size_t passes = 0;
+        for (const gpu::RecordedCommand& c : gpu::null_backend_commands(gpu->device))
+            if (const auto* pass = std::get_if<gpu::CmdBeginRenderPass>(&c); pass && pass->desc.label == kBootSplashPassLabel)
+                ++passes;
+        return passes;
+    };
+    engine().ui.auth.logged_in = true;
+    engine().ui.auth.on_account_screens = false;  // ENTER WORLD, its sets in
+    app.splash_fade = 1.0f;
+    EXPECT_EQ(splash_passes(), 1u) << "the fade over the world's first frame";
+    const size_t live_with_it = gpu::live_object_count(gpu->device);
+    int without = 0;
+    while (app.boot_splash && without < 20) {
+        const bool fading = app.splash_fade > kLoadingScreenVisibleAlpha;  // the tick's fade step draws it
+        EXPECT_EQ(splash_passes(), fading ? 1u : 0u);
+        if (app.splash_fade <= kLoadingScreenVisibleAlpha) ++without;
+    }
+    EXPECT_FALSE(app.boot_splash) << "still held after the fade";
+    EXPECT_FALSE(stage.class_pipeline || stage.sanctum_pipeline) << "the account screens' backdrops are held";
+    EXPECT_TRUE(stage.world_map_pipeline) << "the world map's backdrop went too";
+    // The frame whose step ended the fade, then the idle frames before the release.
+    EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames) + 1);
+    EXPECT_LT(gpu::live_object_count(gpu->device) + 20, live_with_it) << "its objects are still alive";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(splash_passes(), 0u) << "the world alone";
+
+    // The world's sets gone (as after a log out and a new sign-in): the wait draws it again.
+    std::atomic<bool> open_gate{false};
+    engine().pipelines = gated_world_build(open_gate, 3s);
+    EXPECT_EQ(splash_passes(), 1u) << "the world's wait for its sets";
+    EXPECT_TRUE(app.boot_splash);
+    open_gate.store(true);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!world_sets_ready(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+    ASSERT_TRUE(world_sets_ready(engine().pipelines));
+    while (app.boot_splash && std::chrono::steady_clock::now() < give_up) splash_passes();
+    EXPECT_FALSE(app.boot_splash) << "the wait's fade ended";
+
+    // Back at the login form.
+    engine().ui.auth.on_account_screens = true;
+    engine().ui.auth.logged_in = false;
+    EXPECT_EQ(splash_passes(), 1u) << "the login form's backdrop";
+    EXPECT_TRUE(app.boot_splash);
+    EXPECT_TRUE(stage.class_pipeline && stage.sanctum_pipeline);
+    EXPECT_EQ(splash_passes(), 1u);
     release_engine_pipelines(engine().pipelines);
 }
 

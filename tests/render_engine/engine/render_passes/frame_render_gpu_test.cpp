@@ -16,6 +16,7 @@
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -958,7 +959,8 @@ TEST_F(FrameRenderLavapipe, TheShadowlessModelAndGrassVariantsDrawTheGeneralPipe
     const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
     const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
                                        static_cast<float>(e.render_targets.internal_height), false);
-    EXPECT_TRUE(shadowless_variants_draw(v, plan.shadows_off, e.render_config.msaa_samples))
+    EXPECT_TRUE(
+        shadowless_variants_draw(v, plan.shadows_off, grass_drawn(e.render_config), e.render_config.msaa_samples))
         << "the frames drew with the variants";
     gpu::device_wait_idle(device);
     release_shadowless_variants(device, e.pipelines.shadowless_variants);

@@ -23,6 +23,7 @@
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
+#include "render_engine/pipelines/shadowless_variants.h"
 #include "support/golden_image.h"
 #include "support/temp_dir.h"
 
@@ -658,8 +659,9 @@ TEST_F(NullBuild, FormatRebuildReplacesAll65AndKeepsTheLayouts) {
 // The world's sets hold what the settings and the loaded map can draw: the reflection's own
 // members from water level 2, the sun shadow's with shadows on, grass with foliage, the post
 // chain's AO/GI, bloom and motion blur when those run, the weather volumes of the map's ambience
-// (ground fog always, as skills raise it anywhere). A change that makes more drawable builds it at
-// once, and one that came while the background build ran is made up for when its sets are taken.
+// (ground fog always, as skills raise it anywhere) and the river of the map's kind. A change that
+// makes more drawable builds it at once, and one that came while the background build ran is made
+// up for when its sets are taken.
 TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
     auto engine = std::make_unique<EngineState>();
     RenderConfig& c = engine->render_config;
@@ -674,6 +676,7 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
         c.motion_blur_strength = 0.0f;
         c.atmosphere_quality = 2;
         engine->loaded_map_id = 0;
+        engine->world.map.map_name = "Varneth";
     };
     c.msaa_samples = 1;
     lowest();
@@ -699,6 +702,7 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
         {"sandstorm", {&a.atmos_sandstorm_3d_pso}},
         {"blizzard", {&a.atmos_blizzard_snow_3d_pso}},
         {"clouds", {&a.atmos_clouds_3d_pso}},
+        {"frozen river", {&w.water_frozen_river}},
     };
     // The groups whose members are all there; a group half there is named as such.
     const auto present = [&] {
@@ -718,10 +722,10 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
         return n;
     };
     EXPECT_EQ(present(), "");
-    EXPECT_EQ(all_live(), kEnginePipelineCount - 24);
+    EXPECT_EQ(all_live(), kEnginePipelineCount - 25);
     // What any world frame may draw stays: ground fog, and the reflected model and particle
     // members the wardrobe draws at any water level.
-    EXPECT_TRUE(a.atmos_ground_fog_3d_pso && w.refl_model_opaque && w.refl_model_alphablend && v.refl_vfx_alpha &&
+    EXPECT_TRUE(a.atmos_ground_fog_3d_pso && w.water_river && w.refl_model_opaque && w.refl_model_alphablend && v.refl_vfx_alpha &&
                 v.refl_vfx_additive && w.main_terrain_opaque && v.post_final_mastering);
 
     struct Step {
@@ -744,6 +748,8 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
          "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard"},
         {"the sky map at atmosphere 0", [&] { engine->loaded_map_id = kSkyMapId, c.atmosphere_quality = 0; },
          "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard, clouds"},
+        {"the frozen river's map", [&] { engine->world.map.map_name = "Ithmar"; },
+         "reflection, shadows, grass, ao, bloom, motion blur, sandstorm, blizzard, clouds, frozen river"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -772,6 +778,31 @@ TEST_F(NullBuild, TheWorldSetsHoldWhatTheSettingsAndTheMapCanDraw) {
     EXPECT_EQ(present(), "reflection, shadows");
     release_engine_pipelines(block);
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// A CPU adapter's shadowless set holds the grass member only where grass is drawn: at foliage 0 its
+// models draw with it and no grass pipeline is kept; foliage on builds the set again with grass,
+// and a frame that draws grass never takes a set without it.
+TEST_F(NullBuild, TheShadowlessSetHoldsGrassOnlyWhereGrassIsDrawn) {
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+    const ShadowlessVariantPipelines& v = block.shadowless_variants;
+    struct Step {
+        const char* name;
+        bool grass;
+    };
+    for (const Step step : {Step{"foliage 0", false}, Step{"foliage on", true}, Step{"foliage 0 again", false}}) {
+        SCOPED_TRACE(step.name);
+        refresh_terrain_variants(block, 0, 1, /*quiet=*/true, /*reflected=*/false, step.grass);
+        EXPECT_TRUE(v.main_model_opaque && v.main_model_double && v.main_model_opaque_plain && v.main_model_double_plain);
+        EXPECT_EQ(static_cast<bool>(v.grass_3d), step.grass);
+        EXPECT_TRUE(shadowless_variants_draw(v, true, false, 1)) << "a frame without grass";
+        EXPECT_EQ(shadowless_variants_draw(v, true, true, 1), step.grass) << "a frame with grass";
+        EXPECT_FALSE(shadowless_variants_draw(v, false, step.grass, 1)) << "a frame with shadows";
+        const size_t live = gpu::live_object_count(gpu.device);
+        refresh_terrain_variants(block, 0, 1, true, false, step.grass);
+        EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "built again for the same needs";
+    }
+    release_engine_pipelines(block);
 }
 
 // The settings and surface handlers reach both rebuilds through the engine's operations table.

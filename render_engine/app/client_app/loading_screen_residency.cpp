@@ -1,0 +1,66 @@
+#include "render_engine/app/client_app/loading_screen_residency.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/gpu/gpu_memory_usage.h"
+#include "platform/log.h"
+#include "platform/process_memory.h"
+#include "render_engine/app/client_app/client_app.h"
+#include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/ui_backdrops.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/gpu_memory_report.h"
+#include "render_engine/pipelines/engine_pipelines.h"
+
+namespace zo {
+
+namespace {
+double resident_mib() { return static_cast<double>(process_memory().resident) / (1 << 20); }
+}  // namespace
+
+bool loading_screen_drawn(const ClientApp& app, bool on_account_screens, bool world_sets) {
+    return on_account_screens || !world_sets || app.splash_fade > kLoadingScreenVisibleAlpha;
+}
+
+Status fit_loading_screen(ClientApp& app, bool drawn) {
+    EngineState* engine = app.engine.get();
+    if (!drawn) {
+        if (!app.boot_splash || !app.boot_splash->gpu || !app.device) return {};
+        if (++app.loading_screen_idle_frames < kLoadingScreenIdleFrames) return {};
+        const double before = resident_mib();
+        app.loading_screen_released = app.boot_splash->gpu->format;
+        app.boot_splash.reset();
+        // The class-creation and character-stage backdrops go too: only the account screens draw them.
+        if (engine) release_account_backdrop_pipelines(engine->backdrops);
+        gpu::trim_device_memory(*app.device);
+        return_free_heap_memory();
+        log_line("ClientApp", fmt::format("loading screen released in the world: resident {:.1f} -> {:.1f} MiB", before,
+                                          resident_mib()));
+        // What the world holds from here on, by kind and by set.
+        if (engine)
+            log_gpu_memory(*app.device, "in the world without the loading screen",
+                           describe_pipeline_sets(pipeline_set_counts(engine->pipelines)));
+        return {};
+    }
+    app.loading_screen_idle_frames = 0;
+    if (app.boot_splash || !app.loading_screen_released || !app.device || !app.queue) return {};
+    if (engine)
+        if (auto st = make_account_backdrop_pipelines(engine->backdrops, engine->surface_format,
+                                                      engine->render_config.msaa_samples);
+            !st)
+            return forward_error(error_with_context("Making the account screens' backdrops again failed",
+                                                    std::move(st.error())));
+    auto splash = create_boot_splash(*app.device, *app.queue, *app.loading_screen_released, nullptr);
+    if (!splash)
+        return forward_error(error_with_context("Creating the loading screen again failed", std::move(splash.error())));
+    app.loading_screen_released.reset();
+    app.boot_splash = std::move(*splash);
+    app.boot_splash->video_half_rate = gpu::device_adapter_info(*app.device).device_type == gpu::DeviceType::Cpu;
+    // The bar was full when it went; the world's wait sets its own.
+    app.boot_splash->displayed_progress = 1.0f;
+    return {};
+}
+
+}  // namespace zo
