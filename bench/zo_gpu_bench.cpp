@@ -139,20 +139,22 @@ struct Scene {
         device_wait_idle(device);
     }
 
+    void draw_quads(RenderPass& pass, uint32_t quads) {
+        set_pipeline(pass, pipeline);
+        set_bind_group(pass, 0, group);
+        set_vertex_buffer(pass, 0, vertices);
+        set_vertex_buffer(pass, 1, offsets);
+        set_index_buffer(pass, indices, IndexFormat::Uint16);
+        for (uint32_t i = 0; i < quads; ++i) draw_indexed(pass, 6, 1, 0, 0, i);
+    }
+
     CommandBuffer record(uint32_t quads) {
         auto enc = create_command_encoder(device, "bench_frame");
         RenderPassColorAttachment a;
         a.view = view;
         a.clear_value = {0.1, 0.1, 0.1, 1.0};
         auto pass = begin_render_pass(enc, {"Pass1_Bench", {a}, {}});
-        if (quads > 0) {
-            set_pipeline(pass, pipeline);
-            set_bind_group(pass, 0, group);
-            set_vertex_buffer(pass, 0, vertices);
-            set_vertex_buffer(pass, 1, offsets);
-            set_index_buffer(pass, indices, IndexFormat::Uint16);
-            for (uint32_t i = 0; i < quads; ++i) draw_indexed(pass, 6, 1, 0, 0, i);
-        }
+        if (quads > 0) draw_quads(pass, quads);
         end_render_pass(pass);
         return must(finish(std::move(enc)));
     }
@@ -165,12 +167,7 @@ struct Scene {
         RenderPassColorAttachment a;
         a.view = view;
         auto pass = begin_render_pass(enc, {"Pass1_Holder", {a}, {}});
-        set_pipeline(pass, pipeline);
-        set_bind_group(pass, 0, group);
-        set_vertex_buffer(pass, 0, vertices);
-        set_vertex_buffer(pass, 1, offsets);
-        set_index_buffer(pass, indices, IndexFormat::Uint16);
-        for (uint32_t i = 0; i < quads; ++i) draw_indexed(pass, 6, 1, 0, 0, i);
+        draw_quads(pass, quads);
         end_render_pass(pass);
         (void)queue_submit(queue, {must(finish(std::move(enc)))});  // measured, not checked
     }

@@ -36,6 +36,17 @@ constexpr WritePath kWritePaths[] = {{"staged", false}, {"direct where idle", tr
 void take_path(const Device& device, const WritePath& path) { device.impl->direct_buffer_writes = path.direct; }
 uint64_t direct_writes(const Device& device) { return device.impl->direct_buffer_write_count.load(); }
 
+// The white triangle over an Rgba8Unorm target that several cases draw.
+Result<RenderPipeline> triangle_pipeline(const Device& device, const char* label) {
+    RenderPipelineDescriptor rp;
+    rp.label = label;
+    rp.layout = *create_pipeline_layout(device, {"triangle_pl", {}});
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    return create_render_pipeline(device, rp);
+}
+
 std::vector<uint8_t> read_buffer(const Device& device, const Queue& queue, Buffer src, uint64_t size) {
     auto dst = *create_buffer(device, {"readback", size, BufferUsageMapRead | BufferUsageCopyDst});
     auto enc = create_command_encoder(device, "readback");
@@ -285,13 +296,7 @@ TEST_F(GpuStreaming, WritesGoStraightIntoIdleBuffersOfAHostMemoryDevice) {
 // submission reads a buffer (a copy, a uniform of a bind group, indirect arguments, a vertex and
 // an index buffer).
 TEST_F(GpuStreaming, AWriteWhileASubmissionStillReadsTheBufferLandsAfterIt) {
-    RenderPipelineDescriptor rp;
-    rp.label = "busy_pipeline";
-    rp.layout = *create_pipeline_layout(device, {"busy_pl", {}});
-    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
-    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
-                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
-    auto busy_pipeline = create_render_pipeline(device, rp);
+    auto busy_pipeline = triangle_pipeline(device, "busy_pipeline");
     ASSERT_TRUE(busy_pipeline) << error_text(busy_pipeline.error());
     auto busy_target = *create_texture(device, texture_2d("busy_target", 1024, 1024, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
     auto busy_view = *create_texture_view(device, busy_target);
@@ -497,13 +502,7 @@ TEST_F(GpuStreaming, ClearBufferAndIndirectDispatchAndDraw) {
     auto compute = create_compute_pipeline(device, {"fill_pipeline", *create_pipeline_layout(device, {"fill_pl", {bgl}}),
                                                     *shader(device, "sh_fill_cs", zo_spv_fill_comp, zo_spv_fill_comp_size), "main", {}});
     ASSERT_TRUE(compute) << error_text(compute.error());
-    RenderPipelineDescriptor rp;
-    rp.label = "triangle_pipeline";
-    rp.layout = *create_pipeline_layout(device, {"triangle_pl", {}});
-    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
-    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
-                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
-    auto draw_pipeline = create_render_pipeline(device, rp);
+    auto draw_pipeline = triangle_pipeline(device, "triangle_pipeline");
     ASSERT_TRUE(draw_pipeline) << error_text(draw_pipeline.error());
     auto target = *create_texture(device, texture_2d("indirect_target", 32, 32, TextureFormat::Rgba8Unorm,
                                                      TextureUsageRenderAttachment | TextureUsageCopySrc));
@@ -542,13 +541,7 @@ TEST_F(GpuStreaming, ClearBufferAndIndirectDispatchAndDraw) {
 }
 
 TEST_F(GpuStreaming, RenderedPictureMatchesItsGolden) {
-    RenderPipelineDescriptor rp;
-    rp.label = "triangle_pipeline";
-    rp.layout = *create_pipeline_layout(device, {"triangle_pl", {}});
-    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
-    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
-                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
-    auto pipeline = *create_render_pipeline(device, rp);
+    auto pipeline = *triangle_pipeline(device, "triangle_pipeline");
     auto target = *create_texture(device, texture_2d("golden_target", 48, 32, TextureFormat::Rgba8Unorm,
                                                      TextureUsageRenderAttachment | TextureUsageCopySrc));
     auto enc = create_command_encoder(device, "golden");

@@ -169,6 +169,14 @@ bool same_bits(const gpu::test::RgbaF32Image& a, const gpu::test::RgbaF32Image& 
                       [](float u, float v) { return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v); });
 }
 
+// Every target of two draws, bit for bit.
+template <typename Drawn>
+void expect_same_bits(const Drawn& got, const Drawn& want) {
+    EXPECT_TRUE(same_bits(got.hdr, want.hdr));
+    EXPECT_TRUE(same_bits(got.gbuf, want.gbuf));
+    EXPECT_TRUE(same_bits(got.vel, want.vel));
+}
+
 // The engine's palette rows: a bone in the first row, in a whole later row and in the part-written
 // last row skins bit for bit as the same bone at the start of a one-row palette. Every other bone
 // squashes the square to a point, so a bone read from the wrong texel leaves nothing drawn.
@@ -196,9 +204,7 @@ TEST_F(ModelShader, ABoneAnywhereInThePaletteSkinsAsTheSameBoneAtItsStart) {
         at.palette = at.prev_palette = view_of(*palette);
         at.inst = {0u, first, first, 0u};
         const auto img = draw(f, {{"main_model_opaque", at}});
-        EXPECT_TRUE(same_bits(img.hdr, expected.hdr));
-        EXPECT_TRUE(same_bits(img.gbuf, expected.gbuf));
-        EXPECT_TRUE(same_bits(img.vel, expected.vel));
+        expect_same_bits(img, expected);
     }
 }
 
@@ -224,9 +230,7 @@ TEST_F(ModelShader, ASlotAnywhereInTheSlotTextureDrawsAsThatSlotAlone) {
         at.slots = view_of(*texture);
         at.inst = {index, 0u, 0u, 0u};
         const auto img = draw(f, {{"main_model_opaque", at}});
-        EXPECT_TRUE(same_bits(img.hdr, expected.hdr));
-        EXPECT_TRUE(same_bits(img.gbuf, expected.gbuf));
-        EXPECT_TRUE(same_bits(img.vel, expected.vel));
+        expect_same_bits(img, expected);
     }
 }
 
