@@ -371,16 +371,26 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     return b;
 }
 
-void release_account_backdrop_pipelines(UiBackdrops& b) {
+void release_account_backdrops(UiBackdrops& b) {
     if (!b.gpu) return;
     UiBackdropsGpu& g = *b.gpu;
     for (gpu::RenderPipeline* p : {&g.class_pipeline, &g.sanctum_pipeline})
         if (*p) gpu::release(g.device, std::exchange(*p, gpu::RenderPipeline{}));
+    for (auto& video : b.class_videos) video.reset();
+    b.sanctum_video.reset();
+    b.account_videos_released = true;
 }
 
-Status make_account_backdrop_pipelines(UiBackdrops& b, gpu::TextureFormat surface_format, uint32_t msaa_samples) {
+Status make_account_backdrops(UiBackdrops& b, const PackSet* packs, gpu::TextureFormat surface_format,
+                              uint32_t msaa_samples) {
     if (!b.gpu) return {};
     UiBackdropsGpu& g = *b.gpu;
+    if (std::exchange(b.account_videos_released, false)) {
+        b.sanctum_video = start_looping_backdrop_video(packs, kStageVideo, b.sanctum_width, b.sanctum_height);
+        for (uint32_t i = 0; i < kClassBackdropCount; ++i)
+            b.class_videos[i] =
+                start_oneshot_backdrop_video(packs, kClassBackdrops[i].video, kClassVideoWidth, kClassVideoHeight);
+    }
     if (!g.class_pipeline) {
         ZO_TRY(pipeline, create_class_backdrop_pipeline(g.device, g, surface_format));
         g.class_pipeline = pipeline;

@@ -154,6 +154,7 @@ struct UiBackdrops {
 
     // Character-select stage.
     std::optional<BgVideo> sanctum_video;
+    bool account_videos_released = false;  // the stage's and classes' videos, while the world shows
     float sanctum_aspect = 16.0f / 9.0f;
     uint32_t sanctum_width = 1;
     uint32_t sanctum_height = 1;
@@ -187,13 +188,15 @@ Result<gpu::RenderPipeline> create_world_map_backdrop_pipeline(const gpu::Device
 Result<gpu::RenderPipeline> create_sanctum_backdrop_pipeline(const gpu::Device& device, const UiBackdropsGpu& objects,
                                                              uint32_t msaa_samples);
 
-// The class-creation and character-stage pipelines, which only the account screens draw: released
-// while the world shows, and made again (for the surface format and sample count in force) before
-// the account screens draw. The pipelines come from the program's own shaders: making them fails
-// only when the device does.
-void release_account_backdrop_pipelines(UiBackdrops& backdrops);
-Status make_account_backdrop_pipelines(UiBackdrops& backdrops, gpu::TextureFormat surface_format,
-                                       uint32_t msaa_samples);
+// The class-creation and character-stage pipelines and videos, which only the account screens
+// draw: released while the world shows (a paused video's decoder still holds its clip, frames and
+// thread), and made again (for the surface format and sample count in force, the videos from
+// `packs`) before the account screens draw. The pipelines come from the program's own shaders:
+// making them fails only when the device does. The videos come back waiting as at the boot: the
+// stage loops at once, a class clip plays on its next choice.
+void release_account_backdrops(UiBackdrops& backdrops);
+Status make_account_backdrops(UiBackdrops& backdrops, const PackSet* packs, gpu::TextureFormat surface_format,
+                              uint32_t msaa_samples);
 
 // The class and world-map pipelines for a new surface format; the old ones are released.
 Status rebuild_backdrop_pipelines(UiBackdrops& backdrops, gpu::TextureFormat surface_format);

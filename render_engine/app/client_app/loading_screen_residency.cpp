@@ -32,8 +32,9 @@ Status fit_loading_screen(ClientApp& app, bool drawn) {
         const double before = resident_mib();
         app.loading_screen_released = app.boot_splash->gpu->format;
         app.boot_splash.reset();
-        // The class-creation and character-stage backdrops go too: only the account screens draw them.
-        if (engine) release_account_backdrop_pipelines(engine->backdrops);
+        // The class-creation and character-stage backdrops go too, pipelines and videos: only the
+        // account screens draw them.
+        if (engine) release_account_backdrops(engine->backdrops);
         gpu::trim_device_memory(*app.device);
         return_free_heap_memory();
         log_line("ClientApp", fmt::format("loading screen released in the world: resident {:.1f} -> {:.1f} MiB", before,
@@ -47,8 +48,8 @@ Status fit_loading_screen(ClientApp& app, bool drawn) {
     app.loading_screen_idle_frames = 0;
     if (app.boot_splash || !app.loading_screen_released || !app.device || !app.queue) return {};
     if (engine)
-        if (auto st = make_account_backdrop_pipelines(engine->backdrops, engine->surface_format,
-                                                      engine->render_config.msaa_samples);
+        if (auto st = make_account_backdrops(engine->backdrops, app.packs.get(), engine->surface_format,
+                                             engine->render_config.msaa_samples);
             !st)
             return forward_error(error_with_context("Making the account screens' backdrops again failed",
                                                     std::move(st.error())));

@@ -23,6 +23,7 @@
 #include "render_engine/app/client_app/loading_screen_residency.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/boot_video.h"
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
@@ -1050,6 +1051,10 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     ASSERT_TRUE(backdrops) << error_text(backdrops.error());
     engine().backdrops = std::move(*backdrops);
     const UiBackdropsGpu& stage = *engine().backdrops.gpu;
+    // The stage's and a class's video decoders (not a clip: only their handles are looked at).
+    engine().backdrops.sanctum_video = start_bg_video(std::vector<uint8_t>(4096, 0), 64, 64, true, false);
+    engine().backdrops.class_videos[2] = start_bg_video(std::vector<uint8_t>(4096, 0), 64, 64, false, true);
+    ASSERT_TRUE(engine().backdrops.sanctum_video && engine().backdrops.class_videos[2]);
     engine().render_config.cpu_adapter = true;
     // Loading-screen passes in one tick.
     const auto splash_passes = [&] {
@@ -1074,6 +1079,8 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     }
     EXPECT_FALSE(app.boot_splash) << "still held after the fade";
     EXPECT_FALSE(stage.class_pipeline || stage.sanctum_pipeline) << "the account screens' backdrops are held";
+    EXPECT_FALSE(engine().backdrops.sanctum_video || engine().backdrops.class_videos[2])
+        << "the account screens' video decoders still run";
     EXPECT_TRUE(stage.world_map_pipeline) << "the world map's backdrop went too";
     // The frame whose step ended the fade, then the idle frames before the release.
     EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames) + 1);
@@ -1098,6 +1105,8 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     EXPECT_EQ(splash_passes(), 1u) << "the login form's backdrop";
     EXPECT_TRUE(app.boot_splash);
     EXPECT_TRUE(stage.class_pipeline && stage.sanctum_pipeline);
+    // Started again from the packs (this case has none, so there is no clip to start).
+    EXPECT_FALSE(engine().backdrops.account_videos_released);
     EXPECT_EQ(splash_passes(), 1u);
     release_engine_pipelines(engine().pipelines);
 }
