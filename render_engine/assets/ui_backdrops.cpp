@@ -167,6 +167,22 @@ Result<gpu::ShaderModule> module(const gpu::Device& device, std::string label, c
     return gpu::create_shader_module(device, {std::move(label), embedded_bytes(data, size)});
 }
 
+// The texture the class clips play into (kept while the world shows no class creation).
+Status make_class_video_texture(UiBackdrops& b) {
+    UiBackdropsGpu& g = *b.gpu;
+    b.class_video_levels = capped_mip_levels(kClassVideoWidth, kClassVideoHeight, kVideoFrameLevels);
+    ZO_TRY(texture, make_backdrop_texture(g.device, "class_create_oneshot_video_bgra_srgb", kClassVideoWidth,
+                                          kClassVideoHeight, b.class_video_levels, gpu::TextureFormat::Bgra8UnormSrgb));
+    auto view = gpu::create_texture_view(g.device, texture);
+    if (!view) {
+        gpu::release(g.device, texture);
+        return forward_error(std::move(view.error()));
+    }
+    g.class_video_texture = texture;
+    g.class_video_view = *view;
+    return {};
+}
+
 Status build_class_bind_group(UiBackdrops& b, const UiBackdrops::Bound& bound) {
     UiBackdropsGpu& g = *b.gpu;
     gpu::BindGroupDescriptor d;
@@ -359,12 +375,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     }
     // 6. The class videos: one shared texture, one clip per class, each played once on demand.
     {
-        b.class_video_levels = capped_mip_levels(kClassVideoWidth, kClassVideoHeight, kVideoFrameLevels);
-        ZO_TRY(texture, make_backdrop_texture(device, "class_create_oneshot_video_bgra_srgb", kClassVideoWidth,
-                                     kClassVideoHeight, b.class_video_levels, gpu::TextureFormat::Bgra8UnormSrgb));
-        g.class_video_texture = texture;
-        ZO_TRY(view, gpu::create_texture_view(device, texture));
-        g.class_video_view = view;
+        if (auto st = make_class_video_texture(b); !st) return forward_error(std::move(st.error()));
         for (uint32_t i = 0; i < kClassBackdropCount; ++i)
             b.class_videos[i] = start_oneshot_backdrop_video(packs, kClassBackdrops[i].video, kClassVideoWidth, kClassVideoHeight);
     }
@@ -379,12 +390,19 @@ void release_account_backdrops(UiBackdrops& b) {
     for (auto& video : b.class_videos) video.reset();
     b.sanctum_video.reset();
     b.account_videos_released = true;
+    // The texture the class clips play into, and the group that may show it.
+    if (g.class_bind_group) gpu::release(g.device, std::exchange(g.class_bind_group, gpu::BindGroup{}));
+    b.class_bound.reset();
+    if (g.class_video_view) gpu::release(g.device, std::exchange(g.class_video_view, gpu::TextureView{}));
+    if (g.class_video_texture) gpu::release(g.device, std::exchange(g.class_video_texture, gpu::Texture{}));
 }
 
 Status make_account_backdrops(UiBackdrops& b, const PackSet* packs, gpu::TextureFormat surface_format,
                               uint32_t msaa_samples) {
     if (!b.gpu) return {};
     UiBackdropsGpu& g = *b.gpu;
+    if (!g.class_video_texture)
+        if (auto st = make_class_video_texture(b); !st) return st;
     if (std::exchange(b.account_videos_released, false)) {
         b.sanctum_video = start_looping_backdrop_video(packs, kStageVideo, b.sanctum_width, b.sanctum_height);
         for (uint32_t i = 0; i < kClassBackdropCount; ++i)

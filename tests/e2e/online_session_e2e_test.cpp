@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -99,14 +100,19 @@ TEST_F(ClientOnlineSession, AWarpToAMapTheGameFilesLackEndsOnTheCharacterScreenN
     EXPECT_EQ(realm->violations.load(), 0) << server_log();
 
     key("Escape");  // back to the login form
-    const auto login = wait_for_screen(
-        "login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; }, kReactBound);
-    ASSERT_TRUE(login);
     // A strip of the backdrop beside the login window: the key art again, not what the world left.
+    // The loading screen made again fades its picture in, so the strip is waited for, not taken
+    // from the form's first frame.
     constexpr Box kBackdropStrip{40, 160, 300, 560};
-    const double before = mean_brightness(*signed_out, kBackdropStrip), after = mean_brightness(*login, kBackdropStrip);
+    const double before = mean_brightness(*signed_out, kBackdropStrip);
     EXPECT_GT(before, 1.0) << "the first login form shows no backdrop";
-    EXPECT_NEAR(after, before, before * 0.2 + 1.0) << "the login form's backdrop after the world";
+    const auto backdrop_again = [&](const Rgb8Image& s) {
+        return std::abs(mean_brightness(s, kBackdropStrip) - before) <= before * 0.2 + 1.0;
+    };
+    const auto login = wait_for_screen(
+        "login_form", [&](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000 && backdrop_again(s); },
+        kReactBound);
+    ASSERT_TRUE(login) << "the login form's backdrop after the world, against " << before << " before";
     key("Escape");  // ends the client
     const auto status = wait_exit(kReactBound);
     ASSERT_TRUE(status) << log();

@@ -1081,6 +1081,7 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     EXPECT_FALSE(stage.class_pipeline || stage.sanctum_pipeline) << "the account screens' backdrops are held";
     EXPECT_FALSE(engine().backdrops.sanctum_video || engine().backdrops.class_videos[2])
         << "the account screens' video decoders still run";
+    EXPECT_FALSE(stage.class_video_texture) << "the texture the class clips play into is held";
     EXPECT_TRUE(stage.world_map_pipeline) << "the world map's backdrop went too";
     // The frame whose step ended the fade, then the idle frames before the release.
     EXPECT_EQ(without, static_cast<int>(kLoadingScreenIdleFrames) + 1);
@@ -1107,6 +1108,7 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     EXPECT_TRUE(stage.class_pipeline && stage.sanctum_pipeline);
     // Started again from the packs (this case has none, so there is no clip to start).
     EXPECT_FALSE(engine().backdrops.account_videos_released);
+    EXPECT_TRUE(stage.class_video_texture && stage.class_video_view);
     EXPECT_EQ(splash_passes(), 1u);
     release_engine_pipelines(engine().pipelines);
 }
