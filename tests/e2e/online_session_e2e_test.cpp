@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -77,8 +78,24 @@ TEST_F(ClientOnlineSession, ARefusedAutomaticSignInAfterADropEndsOnTheLoginFormW
 TEST_F(ClientOnlineSession, AWarpToAMapTheGameFilesLackEndsOnTheCharacterScreenNamingTheMapOnline) {
     using namespace at720;
     launch_online();
+    // A strip of the backdrop beside the login window, taken once the form is drawn whole and the
+    // strip has settled: while the form comes in, the backdrop is still sharp and brighter than
+    // the blurred one behind the whole form (by up to half, in a slow build).
+    constexpr Box kBackdropStrip{40, 160, 300, 560};
+    ASSERT_TRUE(wait_until([&] { return log_has("login form drawn whole"); }, kBootBound)) << log();
+    double settling = -100.0;
+    auto settling_since = Clock::now();
     const auto signed_out = wait_for_screen(
-        "login_form_before", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; }, kBootBound);
+        "login_form_before",
+        [&](const Rgb8Image& s) {
+            const double strip = mean_brightness(s, kBackdropStrip);
+            if (std::abs(strip - settling) > 0.5) {
+                settling = strip;
+                settling_since = Clock::now();
+            }
+            return count_pixels(s, kSignIn, gold) >= 11000 && Clock::now() - settling_since >= std::chrono::seconds(2);
+        },
+        kBootBound);
     ASSERT_TRUE(signed_out) << log();
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
     ASSERT_TRUE(wait_standing()) << server_log();
@@ -100,18 +117,19 @@ TEST_F(ClientOnlineSession, AWarpToAMapTheGameFilesLackEndsOnTheCharacterScreenN
     EXPECT_EQ(realm->violations.load(), 0) << server_log();
 
     key("Escape");  // back to the login form
-    // A strip of the backdrop beside the login window: the key art again, not what the world left.
-    // The loading screen made again fades its picture in, so the strip is waited for, not taken
-    // from the form's first frame.
-    constexpr Box kBackdropStrip{40, 160, 300, 560};
+    // The strip again: the key art as before the world, not what the world left.
     const double before = mean_brightness(*signed_out, kBackdropStrip);
     EXPECT_GT(before, 1.0) << "the first login form shows no backdrop";
+    std::printf("[play] the backdrop strip's brightness before the world: %.2f\n", before);
     const auto backdrop_again = [&](const Rgb8Image& s) {
         return std::abs(mean_brightness(s, kBackdropStrip) - before) <= before * 0.2 + 1.0;
     };
     const auto login = wait_for_screen(
         "login_form", [&](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000 && backdrop_again(s); },
-        kReactBound);
+        kReactBound, [&](const Rgb8Image& s) {
+            return "a backdrop strip of brightness " + std::to_string(mean_brightness(s, kBackdropStrip)) +
+                   ", SIGN IN's gold pixels " + std::to_string(count_pixels(s, kSignIn, gold));
+        });
     ASSERT_TRUE(login) << "the login form's backdrop after the world, against " << before << " before";
     key("Escape");  // ends the client
     const auto status = wait_exit(kReactBound);
