@@ -560,6 +560,8 @@ Status join_world_pipelines(EnginePipelines& block) {
         for (size_t i = 0; i < own.size(); ++i) adopt_variant_set(b->device, own[i], made[i]);
         release_build_variants(*b);
     }
+    // Before the frame's give-back of the build's memory, so the driver's share of these goes too.
+    release_stood_in_world_members(block, b->sample_count);
     return {};
 }
 
@@ -1075,7 +1077,8 @@ void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu:
     const gpu::Device device = block.device;
     // The world's sets come and go together: without the world's set none of them is in the block.
     if (!device || live_count(world_pipeline_members(block.world)) == 0) return;
-    const PipelinesLeftOut out = pipelines_left_out(block.needs);
+    PipelinesLeftOut out = pipelines_left_out(block.needs);
+    out.world |= world_members_stood_in(block, sample_count);
     const uint32_t world = missing_members(world_pipeline_members(block.world), out.world);
     // The vfx/UI set's account member is built at boot, the rest with the world's sets.
     uint32_t vfx_ui = 0;
@@ -1136,6 +1139,26 @@ void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu:
                                        .count()));
 }
 
+uint32_t world_members_stood_in(const EnginePipelines& block, uint32_t sample_count) {
+    if (block.needs.shadows || !shadowless_variants_draw(block.shadowless_variants, true, block.needs.grass, sample_count))
+        return 0;
+    uint32_t out = 0;
+    for (size_t slot : kShadowlessWorldSlots)
+        if (slot != kShadowlessWorldSlots[2] || block.needs.grass) out |= 1u << slot;
+    return out;
+}
+
+void release_stood_in_world_members(EnginePipelines& block, uint32_t sample_count) {
+    if (!block.device) return;
+    const uint32_t stood_in = world_members_stood_in(block, sample_count);
+    const auto members = world_pipeline_members(block.world);
+    for (size_t i = 0; i < members.size(); ++i)
+        if ((stood_in >> i & 1u) != 0 && *members[i]) {
+            gpu::release(block.device, *members[i]);
+            *members[i] = {};
+        }
+}
+
 PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
     const RenderConfig& config = engine.render_config;
     const AtmosphereVolumeKinds weather = atmosphere_volume_kinds(engine.loaded_map_id, config.atmosphere_quality);
@@ -1163,6 +1186,7 @@ void refresh_drawable_pipelines(EngineState& engine) {
         return;
     }
     build_missing_pipelines(block, engine.render_config.msaa_samples, engine.surface_format);
+    release_stood_in_world_members(block, engine.render_config.msaa_samples);
 }
 
 void build_world_variants(EngineState& engine) {
@@ -1173,6 +1197,7 @@ void build_world_variants(EngineState& engine) {
     if (queue_variants_on_world_build(engine.pipelines, request)) return;
     refresh_post_variants(engine);
     refresh_terrain_variants(engine);
+    release_stood_in_world_members(engine.pipelines, config.msaa_samples);
 }
 
 void release_engine_pipelines(EnginePipelines& block) {
@@ -1199,6 +1224,7 @@ void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
                                                      low_detail_levels(engine.render_config)),
                              sample_count, engine.render_config.cpu_adapter, reflection_drawn(engine.render_config),
                              grass_drawn(engine.render_config));
+    release_stood_in_world_members(engine.pipelines, sample_count);
 }
 
 void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count) {
@@ -1207,6 +1233,7 @@ void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surfac
     rebuild_pipelines_for_format(engine.pipelines, device, surface_format, sample_count);
     refresh_post_variants(engine.pipelines, engine.render_config, surface_format);
     refresh_hud_looks(engine.pipelines, surface_format, cpu_tier_glass_without_blur(engine.render_config));
+    release_stood_in_world_members(engine.pipelines, sample_count);
 }
 
 }  // namespace zo

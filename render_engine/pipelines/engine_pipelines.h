@@ -266,6 +266,14 @@ void refresh_drawable_pipelines(EngineState& engine);
 // world's sets are in the block.
 void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu::TextureFormat surface_format);
 
+// The world set's main-pass opaque model and grass members (one bit a slot) that a CPU adapter's
+// shadowless variants draw in place of, at this sample count: with shadows off, once the variants
+// draw, no frame binds them. Grass only where it is drawn. None with shadows on or no variants.
+uint32_t world_members_stood_in(const EnginePipelines& block, uint32_t sample_count);
+// Releases those members; a settings change that turns shadows on builds them again (as the sun
+// shadow's own members) through build_missing_pipelines.
+void release_stood_in_world_members(EnginePipelines& block, uint32_t sample_count);
+
 // Builds the UI quad pipelines of one look each for the surface format when the built ones are of
 // another (the boot, a new surface format) or of the other glass (`unblurred_glass`: the looks
 // that read the blurred backdrop built without that read, cpu_tier_glass_without_blur); does

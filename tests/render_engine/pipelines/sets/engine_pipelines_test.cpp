@@ -20,6 +20,7 @@
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/pipelines/pso_cache.h"
@@ -803,6 +804,67 @@ TEST_F(NullBuild, TheShadowlessSetHoldsGrassOnlyWhereGrassIsDrawn) {
         EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "built again for the same needs";
     }
     release_engine_pipelines(block);
+}
+
+// On a CPU adapter with shadows off the shadowless variants draw the main pass's opaque models and
+// grass, so the world set's own members go once the variants are in: never before them, never
+// where the variants are of another sample count or lack the grass a frame draws. Shadows on
+// builds them again, as it builds the sun shadow's members.
+TEST_F(NullBuild, TheShadowlessVariantsStandInForTheWorldsModelAndGrassMembersWithShadowsOff) {
+    auto engine = std::make_unique<EngineState>();
+    engine->pipelines = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    RenderConfig& c = engine->render_config;
+    c.msaa_samples = 1;
+    c.cpu_adapter = true;
+    c.shadow_quality = 0;
+    c.foliage_quality = 1;
+    EnginePipelines& block = engine->pipelines;
+    const WorldPipelines& w = block.world;
+    const ShadowlessVariantPipelines& v = block.shadowless_variants;
+    // Which of the three general members are held, as "opaque double grass" with "-" for a gone one.
+    const auto held = [&] {
+        return std::string(w.main_model_opaque ? "opaque" : "-") + (w.main_model_double ? " double" : " -") +
+               (w.grass_3d ? " grass" : " -");
+    };
+    // Whatever is gone, the frame of these settings draws with the variants instead.
+    const auto frame_draws = [&] {
+        if (w.main_model_opaque && w.main_model_double && (w.grass_3d || !grass_drawn(c))) return;
+        EXPECT_TRUE(shadowless_variants_draw(v, frame_shadows_off(static_cast<float>(c.shadow_quality)), grass_drawn(c),
+                                             c.msaa_samples))
+            << "a general member is gone while the frame would draw it";
+    };
+
+    refresh_drawable_pipelines(*engine);
+    EXPECT_EQ(held(), "opaque double grass") << "before the variants the frame draws with these";
+    build_world_variants(*engine);
+    EXPECT_EQ(held(), "- - -");
+    frame_draws();
+    EXPECT_EQ(world_members_stood_in(block, 4), 0u) << "variants of one sample: a frame of four draws the general ones";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool variants;  // the client builds its variants again after the change (a map, a foliage level)
+        const char* held;
+    };
+    const Step steps[] = {
+        {"shadows on", [&] { c.shadow_quality = 1; }, false, "opaque double grass"},
+        {"shadows off again", [&] { c.shadow_quality = 0; }, false, "- - -"},
+        {"foliage 0: the variants without grass", [&] { c.foliage_quality = 0; }, true, "- - -"},
+        {"foliage on, before its variants", [&] { c.foliage_quality = 1; }, false, "opaque double grass"},
+        {"foliage on, with its variants", [] {}, true, "- - -"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        if (step.variants) build_world_variants(*engine);
+        else refresh_drawable_pipelines(*engine);
+        EXPECT_EQ(held(), step.held);
+        frame_draws();
+    }
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
 // The settings and surface handlers reach both rebuilds through the engine's operations table.
