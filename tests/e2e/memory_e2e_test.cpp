@@ -134,8 +134,9 @@ bool walk_in_town(ClientPlay& play, Clock::time_point until) {
     return true;
 }
 
-// The heap is given back once, when the world's pipeline build is joined, not on each frame it
-// runs; the client logs its GPU memory at the account screens and at the world's first frame.
+// The heap is given back once, a few frames after the world's pipeline build is joined, not on
+// each frame it runs; the client logs its GPU memory at the account screens and at the world's
+// first frame.
 TEST_F(ClientPlay, AMinuteInTheWorldTrimsTheHeapOnceAndLogsTheGpuMemory) {
     stage_offline();
     launch();

@@ -95,6 +95,7 @@ struct ClientApp {
     // While the world has released the loading screen: the format to make it again in.
     std::optional<gpu::TextureFormat> loading_screen_released;
     uint32_t loading_screen_idle_frames = 0;  // world frames in a row that did not draw it
+    uint32_t heap_give_back_in = 0;           // frames until the heap goes back after the build's join
     std::shared_ptr<BootProgress> boot_progress;
     std::optional<Receiver<BootResult>> boot_results;
     std::unique_ptr<EngineState> engine;

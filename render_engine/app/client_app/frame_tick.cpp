@@ -400,6 +400,16 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                               static_cast<double>(after) / (1 << 20)));
         }
     }
+    if (app.heap_give_back_in > 0 && --app.heap_give_back_in == 0) {
+        const uint64_t before = process_memory().resident;
+        gpu::trim_device_memory(engine.device);
+        return_free_heap_memory();
+        const uint64_t after = process_memory().resident;
+        log_line("ClientApp", fmt::format("heap trimmed after the world's pipeline build ({} frames after it was "
+                                          "joined): resident {:.1f} -> {:.1f} MiB",
+                                          kHeapGiveBackAfterJoinFrames, static_cast<double>(before) / (1 << 20),
+                                          static_cast<double>(after) / (1 << 20)));
+    }
     if (world_pipelines_pending(pipelines)) {
         const bool entering = !ui.auth.on_account_screens;
         // Held behind the login form, which draws none of it: begun as the sign-in is sent (or
@@ -419,17 +429,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
             report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
             return;
         }
-        // The compiler's state for the world's sets was freed in the build threads' arenas: given
-        // back once, in the frame that joined the build (not on every frame it is still running).
-        if (!world_pipelines_pending(pipelines)) {
-            const uint64_t before = process_memory().resident;
-            gpu::trim_device_memory(engine.device);
-            return_free_heap_memory();
-            const uint64_t after = process_memory().resident;
-            log_line("ClientApp",
-                     fmt::format("heap trimmed after the world's pipeline build: resident {:.1f} -> {:.1f} MiB",
-                                 static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20)));
-        }
+        // The compiler's state for the world's sets was freed in the build threads' arenas, and a
+        // software driver compiles what the join adopted at its first draws: given back once, a
+        // few frames after the frame that joined the build (not on every frame it still runs).
+        if (!world_pipelines_pending(pipelines)) app.heap_give_back_in = kHeapGiveBackAfterJoinFrames;
     }
     if (auto st = follow_world_residency(engine, app.packs.get()); !st) {
         end_run_with_error(app, loop, std::move(st.error()));

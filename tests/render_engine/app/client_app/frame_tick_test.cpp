@@ -1040,6 +1040,37 @@ TEST_F(TickFixture, TheWorldSetsComeWithTheSignInAndGoAtTheLoginForm) {
     release_engine_pipelines(engine().pipelines);
 }
 
+// The build's compiler state, and what a software driver compiles at the first draws with the
+// pipelines the join adopted, go back to the system once, a few frames after the join: a give-back
+// in the join's own frame left what those draws freed resident.
+TEST_F(TickFixture, TheHeapGoesBackOnceAFewFramesAfterTheWorldsBuildIsJoined) {
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) { log.emplace_back(line); });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } reset;
+    const auto trims = [&] {
+        return std::count_if(log.begin(), log.end(),
+                             [](const std::string& l) { return l.find("heap trimmed") != std::string::npos; });
+    };
+    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
+                                                    std::nullopt, {}, {}, /*hold_until_sign_in=*/true);
+    engine().ui.auth.on_account_screens = true;
+    engine().ui.auth.logged_in = true;  // the character list: the build runs
+    engine().ui.auth.pending_login = kPendingLoginNone;
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    while (world_pipelines_pending(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+    ASSERT_FALSE(world_pipelines_pending(engine().pipelines)) << "the build never ended";
+    EXPECT_EQ(trims(), 0) << "given back in the frame that joined the build";
+    for (uint32_t frame = 1; frame < kHeapGiveBackAfterJoinFrames; ++frame) tick();
+    EXPECT_EQ(trims(), 0) << "given back before the frames after the join were drawn";
+    tick();
+    EXPECT_EQ(trims(), 1) << ::testing::PrintToString(log);
+    for (int frame = 0; frame < 20; ++frame) tick();
+    EXPECT_EQ(trims(), 1) << "given back again";
+    release_engine_pipelines(engine().pipelines);
+}
+
 // The loading screen's renderer goes once the world is shown whole (a software device keeps its
 // pipelines compiled in the process) and is made again before any frame that draws it: the world's
 // wait for its sets and the login form. No frame between draws it.
