@@ -794,8 +794,11 @@ struct FlatModelPipelines {
         std::swap(v.main_model_double, two_sided);
         std::swap(v.main_model_opaque_plain, plain_opaque);
         std::swap(v.main_model_double_plain, plain_two_sided);
+        std::swap(v.main_model_opaque_crowd, crowd_opaque);
+        std::swap(v.main_model_double_crowd, crowd_two_sided);
     }
-    gpu::RenderPipeline plain_opaque, plain_two_sided;  // none: the batches draw with the flat ones
+    // None: the batches draw with the flat ones.
+    gpu::RenderPipeline plain_opaque, plain_two_sided, crowd_opaque, crowd_two_sided;
 };
 
 void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
@@ -829,6 +832,15 @@ void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
     if (!shadowless_variants_draw(e.pipelines.shadowless_variants, true, grass_drawn(e.render_config),
                                   e.render_config.msaa_samples))
         die("the CPU tier's frame does not draw its models with the shadowless variants");
+    if (!cpu_tier_crowd_look(e.render_config) || !e.pipelines.shadowless_variants.main_model_opaque_crowd)
+        die("the CPU tier's frame does not draw its crowd in the crowd look");
+    // The same crowd in the full look (the crowd look's key off), for the look's own gain.
+    const auto full_look_frame = [&](gpu::CommandEncoder& enc) {
+        e.render_config.cpu_crowd_look = false;
+        crowd_frame(enc);
+        e.render_config.cpu_crowd_look = true;
+    };
+    for (int i = 0; i < 2; ++i) one_frame(lp.ctx.device, lp.ctx.queue, full_look_frame);
     FlatModelPipelines flat(lp.ctx.device, e);
     const auto floor_frame = [&](gpu::CommandEncoder& enc) {
         flat.swap_into(e.pipelines.shadowless_variants);
@@ -836,15 +848,19 @@ void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
         flat.swap_into(e.pipelines.shadowless_variants);
     };
     for (int i = 0; i < 2; ++i) one_frame(lp.ctx.device, lp.ctx.queue, floor_frame);
-    FramePhases crowded, floored, bare;
+    FramePhases crowded, full_look, floored, bare;
     for (auto _ : state) {
         one_frame(lp.ctx.device, lp.ctx.queue, crowd_frame, &crowded);
+        one_frame(lp.ctx.device, lp.ctx.queue, full_look_frame, &full_look);
         one_frame(lp.ctx.device, lp.ctx.queue, floor_frame, &floored);
         one_frame(lp.ctx.device, lp.ctx.queue, frame, &bare);
     }
     const double crowd_ms = wall_ms_per_frame(crowded), empty_ms = wall_ms_per_frame(bare);
     state.counters["crowd_ms"] = crowd_ms;
     state.counters["empty_ms"] = empty_ms;
+    state.counters["full_look_ms"] = wall_ms_per_frame(full_look);
+    // The crowd in the full look over the empty frame: what the crowd look saves, in the same run.
+    state.counters["full_look_ratio"] = wall_ms_per_frame(full_look) / std::max(empty_ms, 1e-3);
     state.counters["floor_ms"] = wall_ms_per_frame(floored);
     // The crowd drawn with flat-colour models over the empty frame: what no shader work can remove.
     state.counters["floor_ratio"] = wall_ms_per_frame(floored) / std::max(empty_ms, 1e-3);
@@ -857,6 +873,8 @@ void BM_OfflineWorldCrowdFrame(benchmark::State& state) {
     print_pass_table("offline world, CPU tier, no crowd", {&e.pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
     print_pass_table(fmt::format("offline world, CPU tier, {} monsters", kCrowdSize), {&e.pass_timing}, lp.ctx.device,
                      lp.ctx.queue, crowd_frame);
+    print_pass_table(fmt::format("offline world, CPU tier, {} monsters in the full look", kCrowdSize), {&e.pass_timing},
+                     lp.ctx.device, lp.ctx.queue, full_look_frame);
     print_pass_table(fmt::format("offline world, CPU tier, {} monsters drawn flat (the floor)", kCrowdSize),
                      {&e.pass_timing}, lp.ctx.device, lp.ctx.queue, floor_frame);
 }

@@ -175,6 +175,30 @@ std::string shown_player_name(std::string_view name, bool bounty, int64_t wanted
     return s;
 }
 
+// The plate of a monster drawn in the CPU tier's crowd look (WorldEntity::in_crowd): its level and
+// name as on the full plate, over a thin life bar of two solid boxes (the cheapest quads there are)
+// in place of the shaded bar and its figures. A boss or the target keeps the full plate.
+void draw_crowd_plate(UiState& ui, std::vector<UiQuad>& quads, const WorldEntity& e, std::string_view name, float sx,
+                      float sy) {
+    constexpr float kHalf = 40.0f, kBarH = 5.0f;
+    const float x0 = std::round(sx - kHalf);
+    const float y0 = std::round(sy - 12.0f - kBarH);
+    const float fill = std::clamp(ws_entity_hp_fraction(e), 0.0f, 1.0f);
+    ui_push_solid_quad_params(ui, quads, {x0 - 1.0f, y0 - 1.0f, 2.0f * kHalf + 2.0f, kBarH + 2.0f},
+                              glm::vec4(0.02f, 0.02f, 0.03f, 0.78f), glm::vec4(0.0f), 0.0f);
+    if (fill > 0.0f)
+        ui_push_solid_quad_params(ui, quads, {x0, y0, std::round(2.0f * kHalf * fill), kBarH},
+                                  glm::vec4(0.78f, 0.12f, 0.10f, 1.0f), glm::vec4(0.0f), 0.0f);
+    const std::string level = fmt::format("Lv.{}  ", e.level);
+    const float lw = text_width(ui, 10.2f, level);
+    const float nw = text_width(ui, 12.2f, name);
+    const float lx = std::round(sx - 0.5f * (lw + nw));
+    const float base = y0 - 4.5f;
+    ui_draw_text(ui, quads, level, lx, base, kPlateStyle, 10.2f, glm::vec4(1.0f, 0.8f, 0.16f, 1.0f), kHaloStandard);
+    ui_draw_text(ui, quads, name, lx + lw, base, kPlateStyle, 12.2f, glm::vec4(0.98f, 0.96f, 0.93f, 1.0f),
+                 kHaloStandard);
+}
+
 void draw_entity_plates(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world, glm::vec2 screen,
                         const OverlayServices& services) {
     for (const WorldEntity& e : world.entities.entities) {
@@ -193,6 +217,10 @@ void draw_entity_plates(UiState& ui, std::vector<UiQuad>& quads, const WorldStat
         }
         const std::string_view name = ui_monster_shown_name(raw_name);
         const bool boss = ui_monster_is_boss(e, name);
+        if (e.in_crowd && !boss && !targeted) {
+            draw_crowd_plate(ui, quads, e, name, sx, sy);
+            continue;
+        }
         const float half = boss ? 98.0f : 64.0f;
         const float bar_h = boss ? 23.0f : 18.0f;
         const float x0 = std::round(sx - half);

@@ -308,6 +308,7 @@ ClientSettingsConfig boot_sequence_helper(const RenderConfig& c, const ClientSet
     s.cpu_bounce_without_scene_read = c.cpu_bounce_without_scene_read;
     s.cpu_glass_without_blur = c.cpu_glass_without_blur;
     s.cpu_mastering_at_internal_size = c.cpu_mastering_at_internal_size;
+    s.cpu_crowd_look = c.cpu_crowd_look;
     s.low_preset_v2_migrated = true;
     return s;
 }

@@ -99,6 +99,7 @@ struct EngineState {
     // effects and homing projectiles that live across frames.
     std::vector<MonsterPoseCacheEntry> monster_pose_cache = monster_pose_cache_reserved();
     std::vector<int32_t> monster_wing_ids;
+    std::vector<float> crowd_distances;  // crowd_reach_sq's scratch
     std::vector<WorldFxEntry> world_fx_list;
     std::vector<SceneProjectile> scene_projectiles;
     // The hoofprints of galloping mounts, by mount key.
@@ -122,6 +123,7 @@ struct EngineState {
     uint32_t actor_instance_seq = 0;
     float actor_hover = 0.0f;
     float actor_coat = 0.0f;
+    bool actor_in_crowd = false;  // a monster past the nearest few in a crowd (crowd_reach_sq)
     float actor_gear_shader = 0.0f;
     float actor_gear_slot_kind = 0.0f;
     glm::vec3 actor_velocity_fast{0.0f};

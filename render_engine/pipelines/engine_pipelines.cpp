@@ -820,10 +820,10 @@ struct VariantBatch {
         sets.push_back(terrain_variant_build(ctx, terrain_module, effects, set, reflected));
     }
     void add_shadowless(const EngineShaderModule& model_module, const EngineShaderModule& grass_module,
-                        uint32_t sample_count, ShadowlessVariantPipelines& set, bool grass) {
+                        uint32_t sample_count, ShadowlessVariantPipelines& set, bool grass, bool crowd) {
         const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
-        sets.push_back(
-            shadowless_variant_build(ctx, {nullptr, &model_module, &grass_module, nullptr, nullptr}, set, grass));
+        sets.push_back(shadowless_variant_build(ctx, {nullptr, &model_module, &grass_module, nullptr, nullptr}, set,
+                                                grass, crowd));
     }
     // False on a stop request: nothing is kept.
     bool make(const PipelineStopFlag* stop) {
@@ -982,11 +982,11 @@ WantedTerrainSets wanted_terrain_sets(const gpu::Device& device, TerrainVariantP
 }
 
 // Whether a CPU adapter's model and grass pipelines without sun shadows are to be (re)built for
-// this sample count and foliage (they do not follow the map); elsewhere they are released.
+// this sample count, foliage and crowd look (they do not follow the map); elsewhere they are released.
 bool shadowless_variants_wanted(const gpu::Device& device, ShadowlessVariantPipelines& v, uint32_t sample_count,
-                                bool cpu, bool grass) {
+                                bool cpu, bool grass, bool crowd) {
     if (!cpu) release_shadowless_variants(device, v);
-    return cpu && !shadowless_variants_match(v, sample_count, grass);
+    return cpu && !shadowless_variants_match(v, sample_count, grass, crowd);
 }
 
 // The background build's share, in one batch: its own modules and layouts serve, and the stop
@@ -1001,9 +1001,10 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
         batch.add_terrain(b.modules[kShTerrainPbr], wanted.sets[w].effects, request.sample_count, *wanted.sets[w].set,
                           reflection_drawn(request.config));
     const bool grass = grass_drawn(request.config);
-    if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet, grass))
+    const bool crowd = cpu_tier_crowd_look(request.config);
+    if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet, grass, crowd))
         batch.add_shadowless(b.modules[kShModelPbrExcellent], b.modules[kShGrass3d], request.sample_count,
-                             b.shadowless_variants, grass);
+                             b.shadowless_variants, grass, crowd);
     if (!batch.make(&b.cancel)) {
         release_build_variants(b);
         return false;
@@ -1014,13 +1015,14 @@ bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& 
 }  // namespace
 
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
-                              bool reflected, bool grass) {
+                              bool reflected, bool grass, bool crowd) {
     const gpu::Device device = block.device;
     if (!device) return;
     const WantedTerrainSets wanted =
         wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, block.terrain_lit_variants,
                             effects, sample_count, quiet, reflected);
-    const bool shadowless = shadowless_variants_wanted(device, block.shadowless_variants, sample_count, quiet, grass);
+    const bool shadowless =
+        shadowless_variants_wanted(device, block.shadowless_variants, sample_count, quiet, grass, crowd);
     if (wanted.count == 0 && !shadowless) return;
     std::vector<size_t> slots;
     if (wanted.count > 0) slots.push_back(kShTerrainPbr);
@@ -1032,7 +1034,7 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
         batch.add_terrain(modules[kShTerrainPbr], wanted.sets[w].effects, sample_count, *wanted.sets[w].set, reflected);
     if (shadowless)
         batch.add_shadowless(modules[kShModelPbrExcellent], modules[kShGrass3d], sample_count, block.shadowless_variants,
-                             grass);
+                             grass, crowd);
     (void)batch.make(nullptr);  // no stop flag: it runs to its end
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
@@ -1050,7 +1052,7 @@ uint32_t loaded_terrain_effects(const EngineState& engine) {
 void refresh_terrain_variants(EngineState& engine) {
     refresh_terrain_variants(engine.pipelines, loaded_terrain_effects(engine), engine.render_config.msaa_samples,
                              engine.render_config.cpu_adapter, reflection_drawn(engine.render_config),
-                             grass_drawn(engine.render_config));
+                             grass_drawn(engine.render_config), cpu_tier_crowd_look(engine.render_config));
 }
 
 namespace {

@@ -247,9 +247,10 @@ void refresh_post_variants(EngineState& engine);
 // map); other adapters keep none of them. The engine's form takes the loaded map's effects, the
 // sample count in force and the adapter.
 // `reflected`: the planar reflection is drawn, so the sets hold the reflection's member; `grass`:
-// grass is drawn, so the shadowless set holds its grass member.
+// grass is drawn, so the shadowless set holds its grass member; `crowd`: the tier's crowd look is
+// on, so it holds the crowd members.
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet,
-                              bool reflected = true, bool grass = true);
+                              bool reflected = true, bool grass = true, bool crowd = false);
 void refresh_terrain_variants(EngineState& engine);
 // The boot's last pipelines: the post, ground, model and grass variants only world frames draw
 // with. Behind a background build still running they are made on its thread after its sets; else here.

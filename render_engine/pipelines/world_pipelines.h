@@ -47,6 +47,9 @@ inline constexpr uint32_t kGrassSunShadowsConstantId = 0;
 // The main entry reads the draw slot's per-draw looks unless this is 0, as the plain variants for
 // draws without any set it (shadowless_variants.h, model_slot_without_looks in model_draw_slot.h).
 inline constexpr uint32_t kModelSlotLooksConstantId = 2;
+// The main entry steps through the surface relief (and its micro-shadow) unless this is 0, as the
+// crowd variants for monsters past the nearest few set it (shadowless_variants.h, crowd_look.h).
+inline constexpr uint32_t kModelReliefConstantId = 3;
 
 // What one job fills, from the set's table row and the context's shared pieces.
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,

@@ -122,6 +122,50 @@ TEST_F(Nameplates, BossAndNormalBarsCarryTheirParameters) {
     EXPECT_EQ(bars[1].shader_params, glm::vec4(0.5f, 0.8f, 1, 0));
 }
 
+// A monster the scene drew in the crowd look (past the nearest few in a crowd) gets the plain plate:
+// its level and name as on the full plate, over a thin bar of two solid boxes filled to its life,
+// without the shaded bar and its figures; the target and a boss keep the full plate.
+TEST_F(Nameplates, AMonsterOfTheCrowdGetsThePlainPlateUnlessTargetedOrABoss) {
+    const auto glyphs = [&] { return with_shader(static_cast<float>(UiShader::Glyph)).size(); };
+    monster(44, "Goblin", "Goblin").in_crowd = 1;
+    draw();
+    const size_t full_glyphs = [&] {
+        std::vector<UiQuad> kept;
+        std::swap(kept, quads);
+        world->entities.entities.back().in_crowd = 0;
+        draw();
+        const size_t n = glyphs();
+        std::swap(kept, quads);
+        world->entities.entities.back().in_crowd = 1;
+        return n;
+    }();
+    EXPECT_TRUE(with_shader(static_cast<float>(UiShader::MonsterHealthBar)).empty());
+    const std::vector<UiQuad> boxes = with_shader(static_cast<float>(UiShader::Solid));
+    ASSERT_EQ(boxes.size(), 2u) << "the bar's back and its fill";
+    EXPECT_FLOAT_EQ(boxes[1].rect.z, 0.5f * (boxes[0].rect.z - 2.0f)) << "half its life";
+    for (const UiQuad& b : boxes) EXPECT_EQ(b.shader_params, glm::vec4(0.0f)) << "a solid box";
+    // The level and the name are drawn, the figures ("50 / 100") are not.
+    const std::vector<UiQuad> full = quads;
+    quads.clear();
+    ui_draw_text(ui, quads, "50 / 100", 0.0f, 0.0f, kTextStyleSemiBold, 8.8f, glm::vec4(1.0f), kHaloStandard);
+    const size_t figures = glyphs();
+    quads = full;
+    EXPECT_GT(figures, 0u);
+    EXPECT_EQ(glyphs() + figures, full_glyphs);
+
+    for (const char* keeps : {"targeted", "boss"}) {
+        SCOPED_TRACE(keeps);
+        quads.clear();
+        world->entities.entities.clear();
+        WorldEntity& m = std::string_view(keeps) == "boss" ? monster(60, "Hydra", "Hydra") : monster(44, "Goblin", "Goblin");
+        m.in_crowd = 1;
+        if (std::string_view(keeps) == "targeted") world->entity_target = m.id;
+        draw();
+        EXPECT_EQ(with_shader(static_cast<float>(UiShader::MonsterHealthBar)).size(), 1u);
+        world->entity_target.reset();
+    }
+}
+
 TEST_F(Nameplates, HitPointNumbersFollowTheirRule) {
     struct Case {
         int64_t n;

@@ -69,6 +69,9 @@ struct WorldEntity {
     std::optional<glm::vec3> anchor_hand;
     std::optional<std::array<float, 12>> anchor_transform_a;
     std::optional<std::array<float, 18>> anchor_transform_b;
+    // 1: drawn in the CPU tier's crowd look this frame, a monster past the nearest few in a crowd
+    // (its body without surface relief, its plate plain).
+    uint8_t in_crowd = 0;
 
     // Health.
     int32_t hp = 0;

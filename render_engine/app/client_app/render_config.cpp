@@ -73,6 +73,7 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
     c.cpu_bounce_without_scene_read = s.cpu_bounce_without_scene_read;
     c.cpu_glass_without_blur = s.cpu_glass_without_blur;
     c.cpu_mastering_at_internal_size = s.cpu_mastering_at_internal_size;
+    c.cpu_crowd_look = s.cpu_crowd_look;
     c.fps_cap = table_at(kFpsCaps, s.fps_limit_idx);
     c.bg_fps_cap = bg_fps_cap_for(s.bg_fps_saver);
     c.drs_target_fps = table_at(kDrsTargets, s.drs_target_idx);
@@ -97,9 +98,10 @@ std::string cpu_tier_looks_line(const RenderConfig& c) {
            " (while ambient occlusion, contact shadows, indirect light and reflections are off), glass without "
            "the blurred backdrop " +
            state(cpu_tier_glass_without_blur(c)) + ", mastering at the internal size " +
-           state(cpu_tier_mastering_at_internal_size(c)) +
+           state(cpu_tier_mastering_at_internal_size(c)) + ", the crowd past the nearest monsters plain " +
+           state(cpu_tier_crowd_look(c)) +
            " (settings keys cpu_bilinear_upscale, cpu_bounce_without_scene_read, cpu_glass_without_blur, "
-           "cpu_mastering_at_internal_size)";
+           "cpu_mastering_at_internal_size, cpu_crowd_look)";
 }
 
 ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {

@@ -75,6 +75,7 @@ struct RenderConfig {
     bool cpu_bounce_without_scene_read = true;
     bool cpu_glass_without_blur = true;
     bool cpu_mastering_at_internal_size = true;
+    bool cpu_crowd_look = true;
 
     // Device facts, filled at device creation.
     GpuVendor gpu_vendor = GpuVendor::Other;
@@ -106,7 +107,9 @@ ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
 // occlusion, contact shadows, indirect light and reflections off, where the factor is 1); glass
 // panels over the scene itself, without the blurred backdrop behind them; the final mastering at the
 // internal size, its result upscaled with one bilinear tap to the output (where the mastering may
-// upscale for itself: post_mastering_can_upscale). A GPU draws the full looks.
+// upscale for itself: post_mastering_can_upscale); in a crowd, the monsters past the nearest
+// kCrowdFullLookMonsters without the model shader's surface relief, and their plates without the
+// halo and the life figures (crowd_look.h). A GPU draws the full looks.
 inline bool cpu_tier_bilinear_upscale(const RenderConfig& c) { return c.cpu_adapter && c.cpu_bilinear_upscale; }
 inline bool cpu_tier_bounce_without_scene_read(const RenderConfig& c) {
     return c.cpu_adapter && c.cpu_bounce_without_scene_read;
@@ -115,6 +118,7 @@ inline bool cpu_tier_glass_without_blur(const RenderConfig& c) { return c.cpu_ad
 inline bool cpu_tier_mastering_at_internal_size(const RenderConfig& c) {
     return c.cpu_adapter && c.cpu_mastering_at_internal_size;
 }
+inline bool cpu_tier_crowd_look(const RenderConfig& c) { return c.cpu_adapter && c.cpu_crowd_look; }
 
 // The one boot log line naming which of the CPU tier's own looks are in force.
 std::string cpu_tier_looks_line(const RenderConfig& config);

@@ -98,13 +98,14 @@ constexpr std::array<Member, kClientSettingsMemberCount> kMembers{{
     {"cpu_bounce_without_scene_read", &S::cpu_bounce_without_scene_read},
     {"cpu_glass_without_blur", &S::cpu_glass_without_blur},
     {"cpu_mastering_at_internal_size", &S::cpu_mastering_at_internal_size},
+    {"cpu_crowd_look", &S::cpu_crowd_look},
 }};
 
 constexpr bool all_members_named() {
     for (const auto& m : kMembers) {
         if (m.key.empty()) return false;
     }
-    return kMembers.back().key == "cpu_mastering_at_internal_size";
+    return kMembers.back().key == "cpu_crowd_look";
 }
 static_assert(all_members_named());
 

@@ -14,7 +14,7 @@
 
 namespace zo {
 
-inline constexpr size_t kClientSettingsMemberCount = 77;
+inline constexpr size_t kClientSettingsMemberCount = 78;
 
 std::vector<std::string> settings_default_pinned_shortcuts();
 
@@ -97,11 +97,13 @@ struct ClientSettingsConfig {
     // on a CPU adapter; a GPU always draws the full looks): the half-size image upscaled with one
     // bilinear tap instead of the directional filter, the occlusion's multi-bounce term without its
     // read of the opaque scene, glass panels over the scene itself instead of a blurred copy, and
-    // the final mastering at the internal size, its result upscaled bilinearly to the window.
+    // the final mastering at the internal size, its result upscaled bilinearly to the window; and in
+    // a crowd, the monsters past the nearest few without their surface relief and with plain plates.
     bool cpu_bilinear_upscale = true;
     bool cpu_bounce_without_scene_read = true;
     bool cpu_glass_without_blur = true;
     bool cpu_mastering_at_internal_size = true;
+    bool cpu_crowd_look = true;
 
     bool operator==(const ClientSettingsConfig&) const = default;
 };

@@ -33,18 +33,21 @@ bool passes_filters(const ModelBatch& b, const SubmeshDraw& s) {
 }
 
 // One sweep over the batches that carry `class_bit`; `wants` decides per submesh. A batch marked
-// in `plain_batches` draws with `plain` where there is one, in the list's order all the same.
+// in `plain_batches` draws with `plain` where there is one (a crowd batch with `crowd` first), in the
+// list's order all the same.
 template <typename Wants>
 void model_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const SharedGpuMesh> meshes,
                  gpu::Buffer instances, gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                  gpu::RenderPipeline pipeline, uint8_t class_bit, Wants wants, gpu::RenderPipeline plain = {},
-                 std::span<const uint8_t> plain_batches = {}) {
+                 gpu::RenderPipeline crowd = {}, std::span<const uint8_t> plain_batches = {}) {
     const auto first = std::find_if(batches.begin(), batches.end(), [&](const ModelBatch& b) {
         return (b.class_byte & class_bit) != 0 && b.mesh_index < meshes.size() && meshes[b.mesh_index];
     });
     if (first == batches.end()) return;
     const auto pipeline_of = [&](size_t i) {
-        return plain && i < plain_batches.size() && plain_batches[i] != 0 ? plain : pipeline;
+        const uint8_t mark = i < plain_batches.size() ? plain_batches[i] : 0;
+        if (crowd && mark == kCrowdBatch) return crowd;
+        return plain && mark != 0 ? plain : pipeline;
     };
     gpu::RenderPipeline current = pipeline_of(static_cast<size_t>(first - batches.begin()));
     gpu::set_pipeline(pass, current);
@@ -213,10 +216,10 @@ void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBat
                                  gpu::RenderPipeline first, gpu::RenderPipeline second, const PlainModelDraw& plain) {
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, first, 4,
                 [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && !s.no_cull; }, plain.first,
-                plain.plain_batches);
+                plain.crowd_first, plain.plain_batches);
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, second, 8,
                 [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && s.no_cull; }, plain.second,
-                plain.plain_batches);
+                plain.crowd_second, plain.plain_batches);
 }
 
 void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,

@@ -69,11 +69,15 @@ void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& la
 // Opaque instanced model draw (render modes 0 to 2): class bit 4 with the first pipeline (culled
 // submeshes), then class bit 8 with the second (`no_cull` ones). Filter byte A skips armour parts;
 // filter byte B skips map-object parts. Every batch names a mesh inside `meshes` (by id).
-// With `plain`, a batch marked in its `plain_batches` (one byte a batch of the list, non-zero: no
-// slot of it holds a per-draw look) draws with the plain form of its pipeline, where there is one.
+// With `plain`, a batch marked in its `plain_batches` (one byte a batch of the list: kPlainBatch, no
+// slot of it holds a per-draw look; kCrowdBatch, such a batch of the crowd past the nearest monsters)
+// draws with the plain form of its pipeline, or the crowd's form, where there is one.
+inline constexpr uint8_t kPlainBatch = 1;
+inline constexpr uint8_t kCrowdBatch = 2;
 struct PlainModelDraw {
     gpu::RenderPipeline first, second;
     std::span<const uint8_t> plain_batches;
+    gpu::RenderPipeline crowd_first, crowd_second;
 };
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
                                  std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,

@@ -201,22 +201,26 @@ TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) 
 
 // The main pass's opaque model and grass pipelines: a CPU adapter's variants without the sun-shadow
 // taps when the frame's block reads shadows as off, else the full ones.
-// With the variants, their plain forms too, for the batches without per-draw looks.
+// With the variants, their plain forms too, for the batches without per-draw looks, and the crowd's
+// forms where the set holds them.
 struct ModelGrassPipelines {
     gpu::RenderPipeline model_opaque, model_double, grass;
     gpu::RenderPipeline plain_opaque, plain_double;
+    gpu::RenderPipeline crowd_opaque, crowd_double;
 };
 ModelGrassPipelines model_grass_pipelines(const EngineState& e, const FramePlan& plan) {
     const ShadowlessVariantPipelines& v = e.pipelines.shadowless_variants;
     if (shadowless_variants_draw(v, plan.shadows_off, grass_drawn(e.render_config), e.render_config.msaa_samples))
-        return {v.main_model_opaque, v.main_model_double, v.grass_3d, v.main_model_opaque_plain,
-                v.main_model_double_plain};
+        return {v.main_model_opaque,       v.main_model_double,       v.grass_3d,
+                v.main_model_opaque_plain, v.main_model_double_plain, v.main_model_opaque_crowd,
+                v.main_model_double_crowd};
     const WorldPipelines& wp = e.pipelines.world;
-    return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d, {}, {}};
+    return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d, {}, {}, {}, {}};
 }
 
-// Per batch of the list, whether every slot its instances name is without per-draw looks; a slot
-// outside the frame's list counts as holding one.
+// Per batch of the list, whether every slot its instances name is without per-draw looks (a slot
+// outside the frame's list counts as holding one), and of those, whether every slot is of the
+// crowd past the nearest monsters (the list keeps those in batches of their own).
 std::span<const uint8_t> plain_batches(EngineState& e, std::span<const ModelBatch> batches) {
     std::vector<uint8_t>& out = e.frame_setup.plain_batches;
     const std::span<const ModelInstanceRef> instances = e.frame_setup.instances;
@@ -225,11 +229,13 @@ std::span<const uint8_t> plain_batches(EngineState& e, std::span<const ModelBatc
     for (size_t i = 0; i < batches.size(); ++i) {
         const ModelBatch& b = batches[i];
         bool plain = b.end_instance <= instances.size();
+        bool crowd = plain;
         for (uint32_t k = b.first_instance; plain && k < b.end_instance; ++k) {
             const uint32_t slot = instances[k].draw_slot;
             plain = slot < slots.size() && model_slot_without_looks(slots[slot]);
+            crowd = crowd && plain && model_slot_in_crowd(slots[slot]);
         }
-        out[i] = plain ? 1 : 0;
+        out[i] = !plain ? 0 : crowd ? kCrowdBatch : kPlainBatch;
     }
     return out;
 }
@@ -391,7 +397,7 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
     }
     const ModelGrassPipelines mg = model_grass_pipelines(e, plan);
     const std::span<const ModelBatch> opaque = plan.draw_lists[kDrawMainOpaque];
-    PlainModelDraw plain{mg.plain_opaque, mg.plain_double, {}};
+    PlainModelDraw plain{mg.plain_opaque, mg.plain_double, {}, mg.crowd_opaque, mg.crowd_double};
     if (plain.first || plain.second) plain.plain_batches = plain_batches(e, opaque);
     draw_static_model_instances(pass, opaque, e.assets.meshes_by_id, g.model_inst_ibuf, model_draw_group(e, plan),
                                 g.main_global_bg, mg.model_opaque, mg.model_double, plain);

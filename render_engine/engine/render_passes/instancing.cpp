@@ -19,6 +19,9 @@ constexpr float kReflectionMinRadius = 1.15f;
 constexpr float kLatePassMode = 2.5f;
 constexpr float kFarDraw2 = 784.0f;  // 28 squared: far opaque draws sort after every near one
 constexpr uint64_t kFarKeyBit = uint64_t{1} << 36;
+// The crowd past the nearest monsters sorts after everything else of the main pass, in batches of
+// its own: they draw with the crowd's pipelines.
+constexpr uint64_t kCrowdKeyBit = uint64_t{1} << 37;
 constexpr float kSphereSlack = 0.5f;
 constexpr std::array<size_t, 6> kBatchReserve{128, 64, 16, 160, 32, 8};
 
@@ -156,6 +159,9 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
         const glm::vec3 d = glm::vec3(r.sphere) - in.camera_target;
         return glm::dot(d, d);
     };
+    const auto in_crowd = [&](const MeshDrawRecord& r) {
+        return r.draw_slot < in.slots.size() && model_slot_in_crowd(in.slots[r.draw_slot]);
+    };
 
     bool full = false;
     const auto build = [&](size_t list, size_t first, size_t last, bool sorted, const FrustumPlanes* planes,
@@ -171,6 +177,9 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
         }
         if (sorted) sort_entries(scratch);
         std::vector<ModelBatch>& out = lists[list];
+        // Only the main pass draws the crowd apart; elsewhere its records batch with the others.
+        const bool crowd_apart = list == kDrawMainOpaque;
+        bool last_in_crowd = false;
         for (const DrawSortEntry& e : scratch) {
             if (instances.size() >= kMaxModelInstances) {
                 full = true;
@@ -179,10 +188,13 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
             const MeshDrawRecord& r = in.records[e.index];
             const auto at = static_cast<uint32_t>(instances.size());
             instances.push_back({r.draw_slot, r.pose_index * kBonesPerPose, r.prev_pose_index * kBonesPerPose, 0});
+            const bool crowd = crowd_apart && in_crowd(r);
+            const bool same_crowd = crowd == last_in_crowd;
+            last_in_crowd = crowd;
             if (!out.empty()) {
                 ModelBatch& b = out.back();
                 if (b.mesh_index == r.mesh_index && b.sort_a == r.submesh_filter_a && b.sort_b == r.submesh_filter_b &&
-                    b.override_byte == draw_override(r) && b.end_instance == at) {
+                    b.override_byte == draw_override(r) && b.end_instance == at && same_crowd) {
                     ++b.end_instance;
                     continue;
                 }
@@ -213,7 +225,9 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
     }
     build(kDrawMainOpaque, 0, world_end, true, &in.main_planes,
           [](const MeshDrawRecord& r, uint8_t c) { return draw_override(r) == 0 && (c & kClassOpaqueMask) != 0; },
-          [&](const MeshDrawRecord& r) { return dist2(r) > kFarDraw2 ? kFarKeyBit : uint64_t{0}; });
+          [&](const MeshDrawRecord& r) {
+              return (dist2(r) > kFarDraw2 ? kFarKeyBit : uint64_t{0}) | (in_crowd(r) ? kCrowdKeyBit : uint64_t{0});
+          });
     build(kDrawTranslucent, 0, world_end, false, &in.main_planes,
           [&](const MeshDrawRecord& r, uint8_t c) { return blended(r, c) && !late_mode(r); }, no_extra);
     build(kDrawLateBlended, 0, world_end, false, &in.main_planes,

@@ -193,7 +193,7 @@ void push_mesh_instance(EngineState& e, std::string_view mesh_path, const glm::m
     s.prev_model_mat = motion.prev_model;
     s.motion_params = {motion.has_prev_skin, motion.has_prev_model, 0.0f, 0.0f};
     s.cosmetic_fx = {e.actor_gear_shader, e.actor_gear_slot_kind, 1.0f, 0.0f};
-    s._pad1 = glm::vec4(0.0f);
+    s._pad1 = glm::vec4(0.0f, 0.0f, 0.0f, e.actor_in_crowd ? kCrowdSlotMark : 0.0f);
 
     MeshDrawRecord r;
     r.mesh_index = mesh->id;

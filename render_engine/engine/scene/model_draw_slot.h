@@ -24,7 +24,7 @@ struct ModelDrawSlot {
     glm::mat4 prev_model_mat{1.0f};
     glm::vec4 motion_params{0.0f};  // previous palette valid, previous matrix valid, draw mode, strength
     glm::vec4 cosmetic_fx{0.0f};    // gear-effect id, slot kind, intensity, seed
-    glm::vec4 _pad1{0.0f};          // xyz flow direction of aura shells 14 and 18
+    glm::vec4 _pad1{0.0f};          // xyz flow direction of aura shells 14 and 18; w the crowd mark
 };
 static_assert(sizeof(ModelDrawSlot) == 256 && std::is_standard_layout_v<ModelDrawSlot>);
 static_assert(offsetof(ModelDrawSlot, glow_upgrade) == 64 && offsetof(ModelDrawSlot, prev_model_mat) == 144 &&
@@ -41,5 +41,11 @@ inline bool model_slot_without_looks(const ModelDrawSlot& s) {
            zero(s.part_color2.w) && zero(s.ancient_color.w) && zero(s.motion_params.z) && zero(s.motion_params.w) &&
            zero(s.cosmetic_fx.x) && zero(s.cosmetic_fx.y);
 }
+
+// The crowd mark: 1 on the slots of a monster past the nearest few in a crowd drawn in the CPU
+// tier's crowd look (crowd_look.h). The shaders never read it; the draw lists keep marked slots in
+// batches of their own, which draw with the crowd's pipelines.
+inline constexpr float kCrowdSlotMark = 1.0f;
+inline bool model_slot_in_crowd(const ModelDrawSlot& s) { return s._pad1.w == kCrowdSlotMark; }
 
 }  // namespace zo

@@ -49,11 +49,11 @@ TEST(BootSequenceHelper, MapsEachRenderValueToItsSettingIndex) {
         {"the CPU tier's looks turned off",
          [](RenderConfig& r) {
              r.cpu_bilinear_upscale = r.cpu_bounce_without_scene_read = r.cpu_glass_without_blur =
-                 r.cpu_mastering_at_internal_size = false;
+                 r.cpu_mastering_at_internal_size = r.cpu_crowd_look = false;
          },
          [](const ClientSettingsConfig& x) {
              return !x.cpu_bilinear_upscale && !x.cpu_bounce_without_scene_read && !x.cpu_glass_without_blur &&
-                    !x.cpu_mastering_at_internal_size;
+                    !x.cpu_mastering_at_internal_size && !x.cpu_crowd_look;
          }},
     };
     for (const auto& k : cases) {

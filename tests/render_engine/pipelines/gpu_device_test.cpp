@@ -344,19 +344,19 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
 TEST(CpuAdapterTier, TheLooksLineNamesEachLookInForce) {
     struct Case {
         const char* name;
-        bool cpu, upscale, bounce, glass, mastering;
-        const char* expected[4];
+        bool cpu, upscale, bounce, glass, mastering, crowd;
+        const char* expected[5];
     };
     const Case cases[] = {
-        {"a CPU adapter", true, true, true, true, true,
+        {"a CPU adapter", true, true, true, true, true, true,
          {"bilinear upscale on", "multi-bounce without the opaque-scene read on", "blurred backdrop on",
-          "mastering at the internal size on"}},
-        {"keys off", true, false, true, false, false,
+          "mastering at the internal size on", "the crowd past the nearest monsters plain on"}},
+        {"keys off", true, false, true, false, false, false,
          {"bilinear upscale off", "multi-bounce without the opaque-scene read on", "blurred backdrop off",
-          "mastering at the internal size off"}},
-        {"a GPU", false, true, true, true, true,
+          "mastering at the internal size off", "the crowd past the nearest monsters plain off"}},
+        {"a GPU", false, true, true, true, true, true,
          {"bilinear upscale off", "multi-bounce without the opaque-scene read off", "blurred backdrop off",
-          "mastering at the internal size off"}},
+          "mastering at the internal size off", "the crowd past the nearest monsters plain off"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,10 +366,12 @@ TEST(CpuAdapterTier, TheLooksLineNamesEachLookInForce) {
         rc.cpu_bounce_without_scene_read = c.bounce;
         rc.cpu_glass_without_blur = c.glass;
         rc.cpu_mastering_at_internal_size = c.mastering;
+        rc.cpu_crowd_look = c.crowd;
         const std::string line = cpu_tier_looks_line(rc);
         for (const char* part : c.expected) EXPECT_THAT(line, ::testing::HasSubstr(part));
         EXPECT_THAT(line, ::testing::HasSubstr("cpu_glass_without_blur"));
         EXPECT_THAT(line, ::testing::HasSubstr("cpu_mastering_at_internal_size"));
+        EXPECT_THAT(line, ::testing::HasSubstr("cpu_crowd_look"));
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
     }
 }

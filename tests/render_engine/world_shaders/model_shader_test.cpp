@@ -750,7 +750,7 @@ TEST_F(ModelShader, ThePlainOpaquePipelinesDrawTheShadowlessOnesPixelsForSlotsWi
         auto shadowless = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot));
         ASSERT_TRUE(shadowless) << error_text(shadowless.error());
         pipelines.push_back(*shadowless);
-        auto plain = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, true));
+        auto plain = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, ShadowlessForm::Plain));
         ASSERT_TRUE(plain) << error_text(plain.error());
         pipelines.push_back(*plain);
         for (const Case& c : cases) {
@@ -768,6 +768,51 @@ TEST_F(ModelShader, ThePlainOpaquePipelinesDrawTheShadowlessOnesPixelsForSlotsWi
             EXPECT_LT(a.gbuf_center().w, 9000.0f) << "the square drew";
             EXPECT_EQ(same_bytes(a, with(*shadowless)), c.plain);
         }
+    }
+}
+
+// The crowd's forms are the plain forms without the surface relief: where a draw steps through no
+// relief (a surface of no relief class) every byte is the plain form's; a creature with a height
+// map, which the plain form steps through, draws otherwise.
+TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
+    make_targets(48);
+    clear_shadow_map(0.0f);
+    PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
+    std::vector<uint8_t> bumps;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            bumps.insert(bumps.end(), {0, 255, static_cast<uint8_t>(((x / 2 + y / 2) % 2) ? 250 : 20), 128});
+    const gpu::TextureView bumpy = view_of(rgba8_texture("bumps", 16, 16, bumps));
+    ModelDraw creature = prop();
+    creature.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+    creature.mask = bumpy;
+    ModelDraw flat = prop();
+    flat.mat.extra_mat = {0.0f, 0.0f, 0.0f, 1.0f};  // no relief class
+    flat.mask = bumpy;
+    const auto same_bytes = [](const MainPassImages& a, const MainPassImages& b) {
+        return same(a.hdr, b.hdr) && same(a.gbuf, b.gbuf) && same(a.vel, b.vel);
+    };
+    for (const char* label : {"main_model_opaque", "main_model_double"}) {
+        SCOPED_TRACE(label);
+        const size_t slot = test::world_slot(label);
+        auto plain = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, ShadowlessForm::Plain));
+        ASSERT_TRUE(plain) << error_text(plain.error());
+        pipelines.push_back(*plain);
+        auto crowd = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, ShadowlessForm::Crowd));
+        ASSERT_TRUE(crowd) << error_text(crowd.error());
+        pipelines.push_back(*crowd);
+        const auto with = [&](gpu::RenderPipeline p, const ModelDraw& d) {
+            auto f = daylight_frame(size);
+            set_camera(f, {128.0f, 1.4f, 124.0f}, {128.0f, 0.0f, 128.0f});
+            f.render_params.y = 0.0f;
+            auto g0 = global_group(f);
+            const Bound b = bind(d, false, {glm::mat4(1.0f)});
+            return main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
+        };
+        const MainPassImages flat_crowd = with(*crowd, flat);
+        EXPECT_LT(flat_crowd.gbuf_center().w, 9000.0f) << "the square drew";
+        EXPECT_TRUE(same_bytes(flat_crowd, with(*plain, flat))) << "no relief to leave out";
+        EXPECT_FALSE(same_bytes(with(*crowd, creature), with(*plain, creature))) << "the creature's relief is left out";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "ox_formats/pose.h"
+#include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/mesh_registry.h"
 #include "render_engine/assets/stand_in_marker.h"
 #include "render_engine/engine/engine_state.h"
@@ -56,6 +58,7 @@ float mn_finite_or(float v, float fallback) { return std::isfinite(v) ? v : fall
 float mn_scale(const WorldEntity& en) { return std::clamp(mn_finite_or(en.scale, 1.0f), 0.0f, 100.0f); }
 
 void mn_clear_anchors(WorldEntity& en) {
+    en.in_crowd = 0;
     en.anchor_head.reset();
     en.anchor_hand.reset();
     en.anchor_transform_a.reset();
@@ -323,7 +326,7 @@ void mn_draw_stand_in(EngineState& e, const WorldEntity& en, float sink, const M
 }
 
 void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, float t, uint8_t no_cull,
-                    const std::array<glm::vec4, 6>& planes, bool cache_allowed) {
+                    const std::array<glm::vec4, 6>& planes, bool cache_allowed, float crowd_reach2) {
     const glm::vec3 pos = en.position;
     const glm::vec3 hero = e.world.hero.position;
     bool skip = !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z);
@@ -333,14 +336,17 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
             if (pl.x * probe.x + pl.y * probe.y + pl.z * probe.z + pl.w < -kMonsterCullSlack) skip = true;
     }
     if (!skip && en.faded) skip = true;
+    float hero_d2 = 0.0f;
     if (!skip) {
         const float dx = pos.x - hero.x, dz = pos.z - hero.z;
-        if (!(dx * dx + dz * dz <= kMonsterDrawRangeSq)) skip = true;
+        hero_d2 = dx * dx + dz * dz;
+        if (!(hero_d2 <= kMonsterDrawRangeSq)) skip = true;
     }
     if (skip) {
         mn_clear_anchors(en);
         return;
     }
+    en.in_crowd = en.is_monster && hero_d2 > crowd_reach2 ? 1 : 0;
     if (en.role_text == kStatueTag || en.role_text == kGateTag) {
         mn_clear_anchors(en);
         en.anchor_head = glm::vec3(pos.x, pos.y + (en.role_text == kStatueTag ? 2.8f : 3.4f), pos.z);
@@ -408,6 +414,7 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
     e.actor_coat = monster_status_code(en);
     e.actor_key = static_cast<uint64_t>(static_cast<int64_t>(en.id)) | kMonsterInstanceKeyBits;
     e.actor_instance_seq = 0;
+    e.actor_in_crowd = en.in_crowd != 0;
 
     const NpcDrawContext ctx{en, rig, pr.pose, model, lift.bob, look, t, cam_x, cam_z};
     const size_t records_before = e.frame_setup.scene.records.size();
@@ -428,9 +435,24 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
     }
     e.actor_hover = 0.0f;
     e.actor_coat = 0.0f;
+    e.actor_in_crowd = false;
 }
 
 }  // namespace
+
+float crowd_reach_sq(std::span<const WorldEntity> entities, glm::vec3 hero, std::vector<float>& scratch) {
+    scratch.clear();
+    for (const WorldEntity& en : entities) {
+        if (!en.is_monster) continue;
+        const float dx = en.position.x - hero.x, dz = en.position.z - hero.z;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 <= kMonsterDrawRangeSq) scratch.push_back(d2);  // false for a position that is not finite
+    }
+    if (scratch.size() <= kCrowdFullLookMonsters) return std::numeric_limits<float>::infinity();
+    const auto kth = scratch.begin() + static_cast<ptrdiff_t>(kCrowdFullLookMonsters - 1);
+    std::nth_element(scratch.begin(), kth, scratch.end());
+    return *kth;
+}
 
 std::span<const int32_t> scene_draw_monsters_and_npcs(EngineState& e, float cam_x, float cam_z, float time,
                                                        uint8_t no_cull, const std::array<glm::vec4, 6>& planes) {
@@ -440,7 +462,10 @@ std::span<const int32_t> scene_draw_monsters_and_npcs(EngineState& e, float cam_
     std::vector<WorldEntity>& list = e.world.entities.entities;
     const bool cache_allowed = list.size() >= kMonsterPoseCacheMinEntities &&
                                e.render_config.motion_blur_strength <= 0.001f && e.loaded_map_id != kSkyMapId;
-    for (WorldEntity& en : list) mn_draw_entity(e, en, cam_x, cam_z, t, no_cull, planes, cache_allowed);
+    const float crowd_reach2 = cpu_tier_crowd_look(e.render_config)
+                                   ? crowd_reach_sq(list, e.world.hero.position, e.crowd_distances)
+                                   : std::numeric_limits<float>::infinity();
+    for (WorldEntity& en : list) mn_draw_entity(e, en, cam_x, cam_z, t, no_cull, planes, cache_allowed, crowd_reach2);
     e.actor_hover = 0.0f;
     e.actor_coat = 0.0f;
     e.actor_key = 0;

@@ -45,6 +45,17 @@ inline constexpr size_t kActorLightLimit = 64;
 
 std::vector<MonsterPoseCacheEntry> monster_pose_cache_reserved();
 
+// The CPU tier's crowd look (cpu_tier_crowd_look): where more monsters than this stand within the
+// draw range, those past the nearest this many from the hero are the crowd. Sixteen cover the two
+// rings of monsters that can reach the hero in a packed fight and everything a hero's widest skill
+// reaches around it; past them, a monster is one of many and the player reads its plate, not its
+// surface.
+inline constexpr size_t kCrowdFullLookMonsters = 16;
+// The squared ground distance from `hero` past which a monster of `entities` is of the crowd;
+// infinity where no more than kCrowdFullLookMonsters monsters are within the draw range. `scratch`
+// is the caller's kept buffer.
+float crowd_reach_sq(std::span<const WorldEntity> entities, glm::vec3 hero, std::vector<float>& scratch);
+
 uint64_t monster_clip_key(std::string_view clip);
 // round(24 × clip time) modulo 2400, never negative; 0 for a time that is not finite.
 uint32_t monster_pose_frame(float clip_time);

@@ -57,6 +57,9 @@ layout(constant_id = 1) const uint kModelSunShadows = 1u;
 // or prop; its set colours may be anything) set this to 0: those fields read as the zeros they hold
 // and every path they drive folds out.
 layout(constant_id = 2) const uint kModelSlotLooks = 1u;
+// The crowd's variants (plain monsters past the nearest few, on a CPU adapter) set this to 0: the
+// relief's height steps and its micro-shadow fold out, and the surface reads at its plain UV.
+layout(constant_id = 3) const uint kModelRelief = 1u;
 #endif
 
 vec2 g_dx, g_dy;
@@ -177,7 +180,7 @@ void main() {
     float alpha_plain = albedo_at(uv_plain).a;
     bool relief = false;
 #if defined(ENTRY_FS_MAIN)
-    relief = !has_override && !wing && !flipbook && fade > 0.0 && depth_m > 0.0 && mode <= 2u;
+    relief = kModelRelief != 0u && !has_override && !wing && !flipbook && fade > 0.0 && depth_m > 0.0 && mode <= 2u;
     if (mode == 1u) relief = relief && !plant && alpha_plain > min(cutoff + 0.36, 0.92);
 #endif
     if (mode == 1u) depth_m *= 0.58 * 0.68;

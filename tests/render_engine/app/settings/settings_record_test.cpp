@@ -147,7 +147,8 @@ constexpr std::string_view kDefaultText = R"({
   "cpu_bilinear_upscale": true,
   "cpu_bounce_without_scene_read": true,
   "cpu_glass_without_blur": true,
-  "cpu_mastering_at_internal_size": true
+  "cpu_mastering_at_internal_size": true,
+  "cpu_crowd_look": true
 })";
 
 // The array form of a pretty object text: top-level member names dropped, brackets for braces.
@@ -175,7 +176,7 @@ TEST(ClientSettingsWriter, DefaultRecordHasTheExactText) {
     const std::string text = client_settings_to_json(ClientSettingsConfig{});
     EXPECT_EQ(text, kDefaultText);
     EXPECT_TRUE(text.starts_with("{\n  \"window_mode\": 1,\n  \"resolution_idx\": 0,"));
-    EXPECT_TRUE(text.ends_with("  \"cpu_mastering_at_internal_size\": true\n}"));
+    EXPECT_TRUE(text.ends_with("  \"cpu_crowd_look\": true\n}"));
     EXPECT_THAT(text, HasSubstr("\n  \"tracked_quest_ids\": null,\n"));
     EXPECT_THAT(text, HasSubstr("\n    \"guild\": \"G\",\n"));
     EXPECT_THAT(text, HasSubstr("\"skill_slots\": [\n      \"1\",\n"));
@@ -312,6 +313,11 @@ TEST(ClientSettingsReader, AcceptsEdgeValuesAndSkipsUnknownMembers) {
          [](const ClientSettingsConfig& s) {
              EXPECT_FALSE(s.cpu_mastering_at_internal_size);
              EXPECT_TRUE(s.cpu_bilinear_upscale);
+         }},
+        {R"({"cpu_crowd_look": false})",
+         [](const ClientSettingsConfig& s) {
+             EXPECT_FALSE(s.cpu_crowd_look);
+             EXPECT_TRUE(s.cpu_mastering_at_internal_size);
          }},
         {R"({"tracked_quest_ids": null})",
          [](const ClientSettingsConfig& s) { EXPECT_FALSE(s.tracked_quest_ids.has_value()); }},

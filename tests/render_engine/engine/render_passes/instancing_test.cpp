@@ -156,6 +156,40 @@ TEST(Instancing, SameMeshNeighboursShareOneBatch) {
     EXPECT_THAT(far.meshes_in(kDrawMainOpaque), ElementsAre(1u, 0u));
 }
 
+// The crowd past the nearest monsters draws with pipelines of its own: in the main pass its slots
+// are batched apart from the same mesh's other instances (after them, whatever lies between), and
+// every other list batches them with the rest.
+TEST(Instancing, TheCrowdsSlotsBatchApartInTheMainPassOnly) {
+    Scene s;
+    s.add(0, 1.0f);
+    s.add(0, 2.0f);
+    s.add(0, 3.0f);
+    s.add(1, 4.0f);
+    s.add(0, 5.0f);
+    for (uint32_t slot : {1u, 2u}) s.slots[slot]._pad1.w = kCrowdSlotMark;
+    s.build(false);
+    EXPECT_THAT(s.meshes_in(kDrawMainOpaque), ElementsAre(0u, 4u, 3u, 1u, 2u));
+    const auto& main = s.lists[kDrawMainOpaque];
+    ASSERT_EQ(main.size(), 3u);
+    const auto crowd_only = [&](const ModelBatch& b) {
+        for (uint32_t i = b.first_instance; i < b.end_instance; ++i)
+            if (!model_slot_in_crowd(s.slots[s.instances[i].draw_slot])) return false;
+        return true;
+    };
+    EXPECT_FALSE(crowd_only(main[0]));
+    EXPECT_FALSE(crowd_only(main[1]));
+    EXPECT_TRUE(crowd_only(main[2]));
+    EXPECT_EQ(main[2].end_instance - main[2].first_instance, 2u);
+    // The same mesh, crowd right after the rest: still two batches.
+    Scene one;
+    one.add(0, 1.0f);
+    one.add(0, 2.0f);
+    one.slots[1]._pad1.w = kCrowdSlotMark;
+    one.build(false);
+    EXPECT_EQ(one.lists[kDrawMainOpaque].size(), 2u);
+    EXPECT_EQ(one.lists[kDrawShadow].size(), 1u) << "the shadow list batches the crowd with the rest";
+}
+
 TEST(Instancing, OverridesSmallFarPropsAndLateDrawsGoToTheirLists) {
     Scene s;
     s.add(0, 1.0f).override_byte = 1;  // slot 0

@@ -806,6 +806,27 @@ TEST_F(NullBuild, TheShadowlessSetHoldsGrassOnlyWhereGrassIsDrawn) {
     release_engine_pipelines(block);
 }
 
+// The shadowless set holds the crowd's members (the plain ones without the surface relief) only
+// where the crowd look is on; turning it on builds the set again with them, off without them, and
+// a frame draws with the set either way.
+TEST_F(NullBuild, TheShadowlessSetHoldsTheCrowdMembersOnlyWithTheCrowdLook) {
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+    const ShadowlessVariantPipelines& v = block.shadowless_variants;
+    for (const bool crowd : {false, true, false}) {
+        SCOPED_TRACE(crowd ? "crowd look on" : "crowd look off");
+        refresh_terrain_variants(block, 0, 1, /*quiet=*/true, /*reflected=*/false, /*grass=*/false, crowd);
+        EXPECT_TRUE(v.main_model_opaque_plain && v.main_model_double_plain);
+        EXPECT_EQ(static_cast<bool>(v.main_model_opaque_crowd), crowd);
+        EXPECT_EQ(static_cast<bool>(v.main_model_double_crowd), crowd);
+        EXPECT_TRUE(shadowless_variants_draw(v, true, false, 1));
+        const size_t live = gpu::live_object_count(gpu.device);
+        refresh_terrain_variants(block, 0, 1, true, false, false, crowd);
+        EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "built again for the same needs";
+    }
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
 // On a CPU adapter with shadows off the shadowless variants draw the main pass's opaque models and
 // grass, so the world set's own members go once the variants are in: never before them, never
 // where the variants are of another sample count or lack the grass a frame draws. Shadows on

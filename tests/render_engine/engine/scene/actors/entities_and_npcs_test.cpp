@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/log.h"
@@ -689,6 +690,98 @@ TEST(MonstersAndNpcs, HostileEntityFieldsNeitherCrashNorDraw) {
     EXPECT_TRUE(std::isfinite(huge.anchor_head->y));
     for (const ModelDrawSlot* slot : s.plain())
         for (int c = 0; c < 4; ++c) EXPECT_TRUE(std::isfinite(slot->model_mat[c].x));
+}
+
+// The squared distance past which a monster is of the crowd: the 16th nearest monster's within the
+// draw range; no crowd at 16 or fewer; NPCs, monsters out of range and positions that are not
+// finite do not count.
+TEST(MonstersAndNpcs, TheCrowdStartsPastTheSixteenthNearestMonsterInRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto ring = [](size_t n, float first, bool monster = true) {
+        std::vector<WorldEntity> v(n);
+        for (size_t i = 0; i < n; ++i) {
+            v[i].is_monster = monster ? 1 : 0;
+            v[i].position = {first + 0.5f * static_cast<float>(i), 0.0f, 0.0f};
+        }
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<WorldEntity> entities;
+        float reach2;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"sixteen", ring(16, 1.0f), inf});
+    cases.push_back({"seventeen", ring(17, 1.0f), 8.5f * 8.5f});
+    cases.push_back({"out of order", ring(20, 0.5f), 8.0f * 8.0f});
+    std::reverse(cases.back().entities.begin(), cases.back().entities.end());
+    auto with_npcs = ring(16, 1.0f);
+    for (WorldEntity& npc : ring(5, 0.1f, false)) with_npcs.push_back(npc);
+    cases.push_back({"NPCs do not count", with_npcs, inf});
+    auto with_far = ring(16, 0.0f);
+    with_far.push_back(ring(1, 15.6f).front());  // past the draw range
+    with_far.push_back(ring(1, nan).front());
+    cases.push_back({"out of range and not finite", with_far, inf});
+    std::vector<float> scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(crowd_reach_sq(c.entities, glm::vec3(0.0f), scratch), c.reach2);
+    }
+}
+
+// The crowd look's key changes what it names and nothing else: on a CPU adapter with the key on, the
+// monsters past the sixteenth nearest are of the crowd and their slots carry the crowd mark; with
+// the key off, or on a GPU, none are; the records and every other byte of the slots are the same.
+TEST(MonstersAndNpcs, TheCrowdLooksKeyMarksOnlyTheCrowdPastTheNearestMonsters) {
+    struct Case {
+        const char* name;
+        bool cpu, key;
+        size_t crowd;
+    };
+    const Case cases[] = {{"GPU", false, true, 0}, {"CPU, key on", true, true, 8}, {"CPU, key off", true, false, 0}};
+    std::vector<ModelDrawSlot> reference_slots;
+    std::vector<MeshDrawRecord> reference_records;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MonsterScene s;
+        for (int i = 0; i < 24; ++i) {
+            const float a = 0.7f * static_cast<float>(i), r = 1.0f + 0.5f * static_cast<float>(i);
+            s.monster("Goblin", {r * std::cos(a), 0.0f, r * std::sin(a)});
+        }
+        s.npc("Smith", 9, {14.0f, 0.0f, 0.0f});
+        s.e->render_config.cpu_adapter = c.cpu;
+        s.e->render_config.cpu_crowd_look = c.key;
+        s.run();
+        const auto& entities = s.e->world.entities.entities;
+        float nearest_crowd = std::numeric_limits<float>::infinity(), farthest_full = 0.0f;
+        size_t crowd = 0;
+        for (const WorldEntity& en : entities) {
+            const float d = glm::length(glm::vec2(en.position.x, en.position.z));
+            if (en.in_crowd) {
+                ++crowd;
+                EXPECT_TRUE(en.is_monster);
+                nearest_crowd = std::min(nearest_crowd, d);
+            } else if (en.is_monster) {
+                farthest_full = std::max(farthest_full, d);
+            }
+        }
+        EXPECT_EQ(crowd, c.crowd);
+        if (crowd) EXPECT_LT(farthest_full, nearest_crowd);
+        std::vector<ModelDrawSlot> slots = s.e->frame_lists.model_draw_slots;
+        EXPECT_EQ(static_cast<size_t>(std::count_if(slots.begin(), slots.end(), model_slot_in_crowd)), c.crowd);
+        for (ModelDrawSlot& slot : slots) slot._pad1.w = 0.0f;
+        const std::span<const MeshDrawRecord> records = s.e->frame_setup.scene.records;
+        if (reference_slots.empty()) {
+            reference_slots = slots;
+            reference_records.assign(records.begin(), records.end());
+            continue;
+        }
+        ASSERT_EQ(slots.size(), reference_slots.size());
+        EXPECT_EQ(std::memcmp(slots.data(), reference_slots.data(), slots.size() * sizeof(ModelDrawSlot)), 0);
+        ASSERT_EQ(records.size(), reference_records.size());
+        EXPECT_EQ(std::memcmp(records.data(), reference_records.data(), records.size() * sizeof(MeshDrawRecord)), 0);
+    }
 }
 
 }  // namespace
