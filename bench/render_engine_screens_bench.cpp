@@ -37,7 +37,8 @@
 // median pair's ratio is the counter x_tab_closed, guarded at kTabMapGuard for the CPU tier. The
 // crowd (BM_OfflineWorldCrowdFrame) draws the same world of the CPU tier with 200 walking monsters
 // in view and without them, in turn: its counter "ratio" is the one over the other (guarded at
-// kCrowdGuard, the recorded figure; target 2.0), and its pass tables show where a crowd's time goes.
+// kCrowdGuard, the recorded figure; target 2.0), "full_look_ratio" the same with the CPU tier's
+// crowd look off, and its pass tables show where a crowd's time goes.
 // Every table goes to standard error, so that standard output holds only the library's results
 // (--benchmark_format=json stays whole).
 // The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
@@ -686,7 +687,7 @@ void screen_frames(benchmark::State& state, Screen screen) {
 // crowd's wall time over the empty one's. Its guard is the README's recorded figure (a run more
 // than 10% above it misses, as the world's own guard does); the target is printed beside it.
 constexpr size_t kCrowdSize = 200;
-constexpr double kCrowdGuard = 3.01;
+constexpr double kCrowdGuard = 2.7;
 constexpr double kCrowdTarget = 2.0;
 
 struct Crowd {
