@@ -221,10 +221,12 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
     const size_t begin = page * kMwPageSize;
     const size_t end = std::min(list.size(), begin + kMwPageSize);
     for (size_t i = begin; i < end; ++i) {
+        // Two columns of 261 wide cards, the right one ending at the grid's right edge (x + 740): a
+        // card never runs under its neighbour, so each button and tooltip is its own.
         const size_t j = i - begin;
         const float cx = x + 210.0f + static_cast<float>(j % 2) * 269.0f;
         const float cy = y + 134.0f + static_cast<float>(j / 2) * 104.0f;
-        mw_card(ui, quads, regions, {cx, cy, x + 740.0f - cx, 96.0f}, *list[i], false, world, cursor, tip);
+        mw_card(ui, quads, regions, {cx, cy, 261.0f, 96.0f}, *list[i], false, world, cursor, tip);
     }
     if (list.empty())
         ui_draw_text_fit_centered(ui, quads, "No market listings match the selected filters", x + 475.0f, y + 284.0f, 520.0f,
