@@ -439,7 +439,7 @@ void market_browse_update(MarketListStorage& out, const MarketBrowseFilter& filt
 }
 
 glm::vec2 market_window_position(float sw, float sh, int used) {
-    const float reserve = used >= 2 ? 640.0f : used == 1 ? 320.0f : 0.0f;
+    const float reserve = used >= 2 ? 2.0f * kDockedWindowWidth : used == 1 ? kDockedWindowWidth : 0.0f;
     const float l = used == 0 ? sw : std::min(sw, std::max(sw - reserve, 780.0f));
     float x = std::min(std::round((sw - kMarketWindowW) / 2.0f), std::max(l - kMarketWindowW - 12.0f, 12.0f));
     float y = std::round((sh - kMarketWindowH) / 2.0f - 6.0f);
