@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -300,30 +301,36 @@ void record_over_hud_covers(Frame& f, size_t first_region, size_t first_blocker,
 
 // Each HUD quad under a cover keeps only its largest rectangle outside the covers, through a clip of
 // its own, or is dropped when none is left: frosted windows show what lies beneath them, and the
-// HUD must not be part of it. Quads a HUD panel clips itself are left to their own clip.
-void cut_hud_under_covers(Frame& f, size_t first, size_t end) {
+// HUD must not be part of it. Quads a HUD panel clips itself are left to their own clip. The ranges
+// (the HUD's quads, then its cards in the top layer) come in quad order.
+struct QuadRange {
+    size_t first = 0, end = 0;
+};
+void cut_hud_under_covers(Frame& f, std::initializer_list<QuadRange> ranges) {
     UiState& ui = f.ui;
     std::vector<UiClipEntry>& cuts = ui.hud_clip_scratch;
     cuts.clear();
-    if (ui.over_hud_rects.empty() || first >= end) return;
+    if (ui.over_hud_rects.empty()) return;
     size_t own = 0;  // the next clip entry that may hold HUD quads
-    for (size_t i = first; i < end; ++i) {
-        while (own < ui.clip_entries.size() && ui.clip_entries[own].end <= i) ++own;
-        bool clipped = false;
-        for (size_t k = own; k < ui.clip_entries.size() && !clipped; ++k)
-            clipped = ui.clip_entries[k].start <= i && i < ui.clip_entries[k].end;
-        glm::vec4& q = f.quads[i].rect;
-        const UiRect rect{q.x, q.y, q.z, q.w};
-        UiRect shown = rect;
-        for (const UiRect& c : ui.over_hud_rects) {
-            if (!rects_overlap(shown, c)) continue;
-            shown = largest_part_outside(shown, c);
-            if (shown.w <= 0.0f) break;
-        }
-        if (shown.w <= 0.0f) {
-            q.z = q.w = 0.0f;
-        } else if (!clipped && (shown.w != rect.w || shown.h != rect.h)) {
-            cuts.push_back({shown.x, shown.y, shown.w, shown.h, i, i + 1});
+    for (const QuadRange& range : ranges) {
+        for (size_t i = range.first; i < range.end; ++i) {
+            while (own < ui.clip_entries.size() && ui.clip_entries[own].end <= i) ++own;
+            bool clipped = false;
+            for (size_t k = own; k < ui.clip_entries.size() && !clipped; ++k)
+                clipped = ui.clip_entries[k].start <= i && i < ui.clip_entries[k].end;
+            glm::vec4& q = f.quads[i].rect;
+            const UiRect rect{q.x, q.y, q.z, q.w};
+            UiRect shown = rect;
+            for (const UiRect& c : ui.over_hud_rects) {
+                if (!rects_overlap(shown, c)) continue;
+                shown = largest_part_outside(shown, c);
+                if (shown.w <= 0.0f) break;
+            }
+            if (shown.w <= 0.0f) {
+                q.z = q.w = 0.0f;
+            } else if (!clipped && (shown.w != rect.w || shown.h != rect.h)) {
+                cuts.push_back({shown.x, shown.y, shown.w, shown.h, i, i + 1});
+            }
         }
     }
     // Clip entries are walked in quad order: each cut goes before the first entry that starts later.
@@ -344,6 +351,8 @@ void draw_game_screen(Frame& f, float w, float h) {
     // one of them holds is not the HUD's (the docked windows as this frame places them, the rest as
     // the last frame drew them).
     const size_t hud_first = f.quads.size();
+    // The HUD's hover cards and tooltips go to the top layer; they are cut as the HUD is.
+    const size_t hud_top_first = ui.top_layer_quads.size();
     if (!suppressed) f.call("ui_auth_fade", ui_auth_fade, w, h);
     const glm::vec2 pointer = f.cursor;
     if (pointer_over_hud_covers(ui, w, pointer)) f.cursor = kNoPointer;
@@ -375,6 +384,7 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("hud_buff_bar", hud_buff_bar, w, h);
     f.call("hud_action_bar", hud_action_bar, w, h);
     const size_t hud_end = f.quads.size();
+    const size_t hud_top_end = ui.top_layer_quads.size();
     f.cursor = pointer;
     const size_t over_regions = f.regions.size(), over_blockers = f.blockers.size();
 
@@ -415,6 +425,8 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("ui_panel_server_rates", ui_panel_server_rates, w, h);
     f.note("top_layer");
     f.append_deferred();
+    const size_t hud_cards_first = ui.tooltip_start + hud_top_first;
+    const size_t hud_cards_end = ui.tooltip_start + hud_top_end;
 
     f.call("ui_panel_chat", ui_panel_chat, w, h);
     f.call("ui_panel_social", ui_panel_social, w, h);
@@ -434,7 +446,7 @@ void draw_game_screen(Frame& f, float w, float h) {
     if (ui.game_menu_open) f.call("ui_main_menu_bar", ui_main_menu_bar, w, h);
 
     record_over_hud_covers(f, over_regions, over_blockers, w, h);
-    cut_hud_under_covers(f, hud_first, hud_end);
+    cut_hud_under_covers(f, {{hud_first, hud_end}, {hud_cards_first, hud_cards_end}});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/numeric.h"
+#include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -158,8 +159,8 @@ UiRect cashshop_window_layout(float screen_w, float screen_h) {
 SidePanelOrigin ui_side_panel_origin(uint8_t slot_a, uint8_t slot_b, float screen_w, float screen_h) {
     const int occupied = (slot_a != 255 ? 1 : 0) + (slot_b != 255 ? 1 : 0);
     float free = screen_w;
-    if (occupied == 1) free = std::min(screen_w, std::max(screen_w - 320.0f, 780.0f));
-    if (occupied == 2) free = std::min(screen_w, std::max(screen_w - 640.0f, 780.0f));
+    if (occupied == 1) free = std::min(screen_w, std::max(screen_w - kDockedWindowWidth, 780.0f));
+    if (occupied == 2) free = std::min(screen_w, std::max(screen_w - 2.0f * kDockedWindowWidth, 780.0f));
     SidePanelOrigin o;
     o.x = std::max(std::min(std::round((screen_w - 756.0f) / 2.0f), std::max(free - 756.0f - 12.0f, 12.0f)), 12.0f);
     o.y = std::max(std::round((screen_h - 576.0f) / 2.0f - 6.0f), 12.0f);

@@ -2604,6 +2604,77 @@ TEST_F(RootCoverTest, NothingOfTheHudOrTheWorldShowsThroughAWindowOrAnswersUnder
     EXPECT_GT(hud_cards_without_window, 0u);
 }
 
+// The hover cards of the HUD elements a window leaves uncovered (the AG gauge, the potion slots,
+// every control of the bar) show no pixel over a docked window, as the windows' own tooltips do not.
+TEST_F(RootCoverTest, HudCardsStayOutsideTheDockedWindows) {
+    struct Config {
+        const char* name;
+        WindowKind right, left;
+        std::vector<std::string_view> panels;
+    };
+    const Config configs[] = {
+        {"inventory", WindowKind::Inventory, WindowKind::Empty, {"ui_panel_inventory"}},
+        {"character", WindowKind::Inventory, WindowKind::Character, {"ui_panel_inventory", "ui_panel_character"}},
+        {"quests", WindowKind::Quests, WindowKind::Empty, {"ui_panel_quests"}},
+        {"guild", WindowKind::Guild, WindowKind::Empty, {"ui_panel_guild"}},
+        {"jewel bank", WindowKind::JewelBank, WindowKind::Empty, {"ui_panel_jewel_bank"}},
+        {"helper", WindowKind::Helper, WindowKind::Empty, {"ui_panel_helper"}},
+        {"shop", WindowKind::Inventory, WindowKind::NpcShop, {"ui_panel_inventory", "ui_panel_npc_shop"}},
+        {"vault", WindowKind::Inventory, WindowKind::AccountVault, {"ui_panel_inventory", "ui_panel_account_vault"}},
+        {"chaos machine", WindowKind::Inventory, WindowKind::ChaosMachine,
+         {"ui_panel_inventory", "ui_panel_chaos_machine"}},
+    };
+    const glm::vec2 sizes[] = {{1280, 720}, {1920, 1080}};
+    size_t cards = 0, cards_beside_a_window = 0;
+    for (const glm::vec2 size : sizes) {
+        // What the HUD offers the pointer with nothing open.
+        ui.right_window = ui.left_window = WindowKind::Empty;
+        ui.cursor_pos = {-5000.0f, -5000.0f};
+        frames(size);
+        std::vector<glm::vec2> points;
+        for (const ClickRegion& r : ui.click_regions) points.push_back({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+        const HudBarGeometry g = hud_bar_geometry(size.x, size.y, 0);
+        points.push_back({g.ag_x + 120.0f, g.gauge_y + 8.0f});
+        for (const Config& c : configs) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << size.x << " x " << size.y);
+            ui.right_window = c.right;
+            ui.left_window = c.left;
+            frames(size);
+            std::vector<UiRect> windows;
+            for (const std::string_view p : c.panels)
+                for (const UiRect& r : bodies(p)) windows.push_back(r);
+            ASSERT_EQ(windows.size(), c.panels.size());
+            for (const glm::vec2 p : points) {
+                if (std::any_of(windows.begin(), windows.end(), [&](const UiRect& w) {
+                        return p.x >= w.x && p.x <= w.x + w.w && p.y >= w.y && p.y <= w.y + w.h;
+                    }))
+                    continue;
+                ui.cursor_pos = p;
+                frames(size);
+                const size_t bar = mark_index("hud_action_bar");
+                const size_t first = ui.tooltip_start + marks[mark_index("ui_auth_fade")].top_layer;
+                const size_t end = ui.tooltip_start + marks[bar + 1].top_layer;
+                if (first == end) continue;
+                ++cards;
+                bool beside = false;
+                for (size_t i = first; i < end; ++i) {
+                    const UiRect q{quads[i].rect.x, quads[i].rect.y, quads[i].rect.z, quads[i].rect.w};
+                    const UiRect d = drawn(i);
+                    for (const UiRect& win : windows) {
+                        beside = beside || overlap(q, win);
+                        EXPECT_FALSE(overlap(d, win)) << "a card quad at (" << d.x << ", " << d.y << ") " << d.w << " x "
+                                                      << d.h << " for the pointer at (" << p.x << ", " << p.y << ")";
+                    }
+                }
+                if (beside) ++cards_beside_a_window;
+            }
+        }
+    }
+    // The case is real: cards were raised, and some would reach into a window.
+    EXPECT_GT(cards, 0u);
+    EXPECT_GT(cards_beside_a_window, 0u);
+}
+
 // The cuts of the HUD under two docked windows at 1280 x 720 reuse the last frame's storage.
 TEST_F(RootCoverTest, SteadyFramesWithTheHudCutUnderWindowsAllocateNothing) {
     ui.panel_marks = nullptr;

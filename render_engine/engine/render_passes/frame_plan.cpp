@@ -7,6 +7,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/render_passes/pass_common.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
 #include "platform/log.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "render_engine/hud/minimap/overlay_ui.h"
@@ -346,7 +347,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     pf.studio = in.studio;
     pf.loaded_map = engine.loaded_map_id;
     const uint32_t post_flags = pack_post_flags(pf);
-    const float bloom = std::min(std::max(finite_or(config.bloom_strength, 0.0f), 0.0f), 0.55f);
+    const float bloom = post_bloom_strength(config);
     const CameraState& cam = world.camera;
     const float tan_half = std::tan(finite_or(cam.fov, kCameraFov) * 0.01745329f * 0.5f);
 

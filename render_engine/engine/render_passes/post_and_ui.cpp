@@ -518,10 +518,11 @@ void stay_on_loaded_map(EngineState& e, uint32_t wanted) {
 
 bool post_ao_drawn(const RenderConfig& config) { return config.ao_quality > 0 || config.ssrtgi_enabled; }
 
-// As the frame plan clamps it (0 to 0.55).
-bool post_bloom_drawn(const RenderConfig& config) {
-    return std::min(std::max(finite_or(config.bloom_strength, 0.0f), 0.0f), 0.55f) > kPostEffectEpsilon;
+float post_bloom_strength(const RenderConfig& config) {
+    return std::min(std::max(finite_or(config.bloom_strength, 0.0f), 0.0f), 0.55f);
 }
+
+bool post_bloom_drawn(const RenderConfig& config) { return post_bloom_strength(config) > kPostEffectEpsilon; }
 
 bool post_motion_blur_drawn(const RenderConfig& config) {
     return finite_or(config.motion_blur_strength, 0.0f) > kPostEffectEpsilon;

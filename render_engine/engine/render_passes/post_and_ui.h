@@ -24,6 +24,8 @@ struct UiItemPreview;
 bool post_ao_drawn(const RenderConfig& config);
 bool post_bloom_drawn(const RenderConfig& config);
 bool post_motion_blur_drawn(const RenderConfig& config);
+// The bloom strength the post chain applies: the setting clamped to 0..0.55 (not finite: 0).
+float post_bloom_strength(const RenderConfig& config);
 // Whether anything the settings draw reads the motion half of the velocity target: a temporal
 // resolve (the engine's, in its pass or inside the mastering, or a vendor upscaler), the
 // occlusion's temporal pass or motion blur. Reflections read only its material half.

@@ -26,7 +26,6 @@
 namespace zo {
 namespace {
 
-constexpr float cm_kCell = 36.0f;
 constexpr float cm_kText = 10.6f;
 constexpr glm::vec4 cm_kReady{0.945f, 0.825f, 0.565f, 1.0f};
 constexpr glm::vec4 cm_kNeedDot{0.44f, 0.41f, 0.37f, 0.9f};
@@ -157,6 +156,17 @@ std::vector<UiRect> chaos_recipe_button_rects(size_t n) {
     return out;
 }
 
+ChaosGridCell chaos_machine_drop_cell(UiRect grid, const ItemRecord& held, glm::vec2 cursor) {
+    const int w = std::min<int>(cm_span_of(held.width), kChaosGridColumns);
+    const int h = std::min<int>(cm_span_of(held.height), kChaosGridRows);
+    const auto cell_of = [](float offset, int size, int max) {
+        const float v = std::floor((offset - kChaosCell / 2.0f * static_cast<float>(size - 1)) / kChaosCell);
+        return std::isfinite(v) ? std::clamp(static_cast<int>(std::clamp(v, 0.0f, 8.0f)), 0, max) : 0;
+    };
+    return {static_cast<uint8_t>(cell_of(cursor.x - grid.x, w, kChaosGridColumns - w)),
+            static_cast<uint8_t>(cell_of(cursor.y - grid.y, h, kChaosGridRows - h))};
+}
+
 float chaos_rate_fill_width(uint32_t rate) { return static_cast<float>(std::min<uint32_t>(rate, 100)) / 100.0f * 266.0f; }
 
 void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
@@ -248,11 +258,12 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
                            cm_kNeedText);
 
     // Grid.
-    const float gx = x + 16.0f;
-    const float gy = y + 340.0f;
+    const UiRect grid = chaos_machine_grid(x, y);
+    const float gx = grid.x;
+    const float gy = grid.y;
     for (int r = 0; r < kChaosGridRows; ++r)
         for (int c = 0; c < kChaosGridColumns; ++c) {
-            const UiRect cell{gx + cm_kCell * c, gy + cm_kCell * r, cm_kCell, cm_kCell};
+            const UiRect cell{gx + kChaosCell * c, gy + kChaosCell * r, kChaosCell, kChaosCell};
             const float alpha = ui_point_in(cell, cursor) ? 0.11f : 0.069f;
             ui_push_solid_quad_params(ui, quads, cell, glm::vec4(1.0f, 1.0f, 1.0f, alpha), glm::vec4(0.0f, 0.0f, 0.0f, 0.5f),
                                       1.0f);
@@ -261,35 +272,30 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
     for (size_t k = 0; k < placed.size(); ++k) {
         const ChaosGridEntry& e = ui.chaos_grid_entries[k];
         const ItemRecord& item = placed[k];
-        const float cw = std::min<float>(8 - e.column, cm_span_of(item.width)) * cm_kCell - 2.0f;
-        const float ch = std::min<float>(4 - e.row, cm_span_of(item.height)) * cm_kCell - 2.0f;
-        const UiRect r{gx + cm_kCell * e.column + 1.0f, gy + cm_kCell * e.row + 1.0f, cw, ch};
+        const float cw = std::min<float>(8 - e.column, cm_span_of(item.width)) * kChaosCell - 2.0f;
+        const float ch = std::min<float>(4 - e.row, cm_span_of(item.height)) * kChaosCell - 2.0f;
+        const UiRect r{gx + kChaosCell * e.column + 1.0f, gy + kChaosCell * e.row + 1.0f, cw, ch};
         const bool over = ui_point_in(r, cursor);
         if (over) hovered = &item;
         ui_draw_item_rarity_glow(ui, quads, r, item, over);
         ui_draw_item_slot(ui, quads, r, item, over);
         regions.push_back(ClickRegion{make_ui_action(UiActionKind::ChaosRemove, UiArgText{item.uid}), r.x, r.y, r.w, r.h});
     }
-    if (ui.held_item && ui.held_item->source == HeldItemSource::InventoryBag && cursor.x >= gx &&
-        cursor.x <= gx + 288.0f && cursor.y >= gy && cursor.y <= gy + 144.0f) {
+    if (ui.held_item && ui.held_item->source == HeldItemSource::InventoryBag && ui_point_in(grid, cursor)) {
         const ItemRecord& held = ui.held_item->item;
-        const int w = std::min<int>(cm_span_of(held.width), 8);
-        const int h = std::min<int>(cm_span_of(held.height), 4);
-        const auto cell_of = [](float offset, int size, int max) {
-            const float v = std::floor((offset - 18.0f * size + 18.0f) / cm_kCell);
-            return std::isfinite(v) ? std::clamp(static_cast<int>(std::max(v, 0.0f)), 0, max) : 0;
-        };
-        const int col = cell_of(cursor.x - gx, w, 8 - w);
-        const int row = cell_of(cursor.y - gy, h, 4 - h);
-        ui_push_solid_quad_params(ui, quads, {gx + cm_kCell * col + 1.0f, gy + cm_kCell * row + 1.0f, cm_kCell * w - 2.0f, cm_kCell * h - 2.0f},
+        const float w = std::min<float>(cm_span_of(held.width), kChaosGridColumns);
+        const float h = std::min<float>(cm_span_of(held.height), kChaosGridRows);
+        const ChaosGridCell cell = chaos_machine_drop_cell(grid, held, cursor);
+        ui_push_solid_quad_params(ui, quads,
+                                  {gx + kChaosCell * cell.column + 1.0f, gy + kChaosCell * cell.row + 1.0f,
+                                   kChaosCell * w - 2.0f, kChaosCell * h - 2.0f},
                                   cm_kDropFill, cm_kDropEdge, 1.0f);
-        regions.push_back(ClickRegion{make_ui_action(UiActionKind::ChaosPlaceHeld,
-                                                     UiArgBytePair{static_cast<uint8_t>(col), static_cast<uint8_t>(row)}),
-                                      gx, gy, 288.0f, 144.0f});
+        regions.push_back(ClickRegion{make_ui_action(UiActionKind::ChaosPlaceHeld, UiArgBytePair{cell.column, cell.row}),
+                                      grid.x, grid.y, grid.w, grid.h});
     }
 
     // A mix's result flashes over the grid while it lasts.
-    ui_draw_item_result_flash(ui, {gx, gy, 288.0f, 144.0f}, world);
+    ui_draw_item_result_flash(ui, grid, world);
 
     // Success, fee and output.
     cm_panel(ui, quads, {x + 16.0f, y + 492.0f, 288.0f, 60.0f});

@@ -14,6 +14,7 @@
 
 #include "net_protocol/wire/item_record.h"
 #include "net_protocol/wire/message_records.h"
+#include "shader_ui/panels/chaos_machine/chaos_grid.h"
 #include "shader_ui/panels/chaos_machine/chaos_window_state.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -28,6 +29,20 @@ ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::strin
 // (`state.lines`) are made again only when the placed items, the recipe or the VIP flag changed.
 const ChaosOutcome& chaos_window_outcome_kept(ChaosWindowState& state, std::string_view key, bool vip, uint32_t hash,
                                               const std::optional<ChaosPreview>& preview);
+
+// The combination grid of a window at (x, y): 8 x 4 cells of 36 px, where they are drawn and a held
+// item is dropped.
+inline constexpr float kChaosCell = 36.0f;
+constexpr UiRect chaos_machine_grid(float x, float y) {
+    return {x + 16.0f, y + 340.0f, kChaosCell * kChaosGridColumns, kChaosCell * kChaosGridRows};
+}
+struct ChaosGridCell {
+    uint8_t column = 0;
+    uint8_t row = 0;
+};
+// The cell a held item's top-left corner takes with the cursor over `grid`: the item centred on the
+// cursor, kept inside the grid.
+ChaosGridCell chaos_machine_drop_cell(UiRect grid, const ItemRecord& held, glm::vec2 cursor);
 
 // The recipe buttons of a family of `count` recipes, window-relative (content from x = 16).
 std::vector<UiRect> chaos_recipe_button_rects(size_t count);

@@ -14,6 +14,8 @@
 #include "shader_ui/panels/hud/skill_slots.h"
 #include "shader_ui/panels/hud/skill_tooltip.h"
 #include "shader_ui/panels/text_formatters.h"
+#include "shader_ui/panels/widgets/window_chrome.h"
+#include "shader_ui/panels/window_manager.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
@@ -71,6 +73,17 @@ std::string normal_exp_line(const HudBarValues& v) {
 float card_x(float w, float screen_w, float mx) {
     const float x_max = std::max(screen_w - w - 12.0f, 12.0f);
     return std::min(x_max, std::max(12.0f, hud_round(mx - w / 2.0f)));
+}
+
+// The right edge a hover card may reach: the screen's, or that of the open ground left of the docked
+// windows the pointer is left of, so that the card sits beside them rather than over them.
+float card_room(const UiState& ui, float screen_w, float mx) {
+    float room = screen_w;
+    for (const DockedWindowPlace& p : ui_window_slots_layout(ui, screen_w)) {
+        const UiRect r = ui_docked_screen_rect(p, {p.x, p.y, kDockedWindowWidth, kDockedWindowHeight});
+        if (r.x > mx) room = std::min(room, r.x - 12.0f);
+    }
+    return room;
 }
 
 glm::vec4 accent_colour(glm::vec3 a) {
@@ -483,7 +496,7 @@ void hud_action_bar_draw(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
         ui.skill_picker_rect = UiRect{};
         if (hovered_skill)
             hud_skill_tooltip(ui, hovered_skill->skill_id, hovered_skill->key, g.bar_y + 6.0f, W, world, mx);
-        if (card) hud_draw_hover_card(ui, *card, W, g.bar_y, mx);
+        if (card) hud_draw_hover_card(ui, *card, card_room(ui, W, mx), g.bar_y, mx);
     }
 
     // 15. Experience box.

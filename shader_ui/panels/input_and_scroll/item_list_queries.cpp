@@ -188,22 +188,6 @@ ItemGridCell item_cell_in_grid(uint16_t slot, uint32_t rows_per_page) {
     return ItemGridCell{slot / per_page, in_page & 7u, in_page >> 3};
 }
 
-const ItemRecord* inv_bag_item_under_cursor(std::span<const ItemRecord> items, uint64_t page,
-                                            std::string_view held_key, uint32_t held_type_id, float origin_x,
-                                            float origin_y, float cursor_x, float cursor_y) {
-    for (const ItemRecord& item : items) {
-        if (item.location != kItemBag || item.uid == held_key || type_of(item) == held_type_id) continue;
-        if ((item.slot >> 6) != page) continue;
-        const CellRect r = clipped_rect(item, kBagRowsPerPage);
-        const float x0 = origin_x + kJewelCellPitch * static_cast<float>(r.column);
-        const float y0 = origin_y + kJewelCellPitch * static_cast<float>(r.row);
-        if (cursor_x >= x0 && cursor_x <= x0 + kJewelCellPitch * static_cast<float>(r.width) && cursor_y >= y0 &&
-            cursor_y <= y0 + kJewelCellPitch * static_cast<float>(r.height))
-            return &item;
-    }
-    return nullptr;
-}
-
 InvDropTarget inv_drop_target(const ItemRecord& held, uint8_t held_source_location, uint8_t location,
                               uint64_t page, uint32_t rows_per_page, float origin_x, float origin_y, float cursor_x,
                               float cursor_y, std::span<const ItemRecord> items) {

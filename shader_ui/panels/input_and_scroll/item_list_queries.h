@@ -28,7 +28,6 @@ inline constexpr uint32_t kVaultCellsPerPage = 96;
 inline constexpr uint32_t kVaultTabs = 5;
 inline constexpr uint16_t kStackLimit = 255;
 inline constexpr float kDropCellPitch = 36.0f;
-inline constexpr float kJewelCellPitch = 34.0f;
 
 // ---- Finders: one walk in list order, the first hit wins ----
 const ItemRecord* inv_find_item(std::span<const ItemRecord> items, std::string_view key);
@@ -51,12 +50,6 @@ bool party_has_member(std::span<const PartyMember> members, int32_t member_id, s
 // ---- Grid queries ----
 // The page, column and row of a bag (8 rows) or vault (12 rows) cell.
 ItemGridCell item_cell_in_grid(uint16_t slot, uint32_t rows_per_page);
-
-// The bag item of the shown page under the cursor while a jewel is held (34-unit cells); items with
-// the held key or the held type are skipped.
-const ItemRecord* inv_bag_item_under_cursor(std::span<const ItemRecord> items, uint64_t page,
-                                            std::string_view held_key, uint32_t held_type_id, float origin_x,
-                                            float origin_y, float cursor_x, float cursor_y);
 
 struct InvDropTarget {
     uint32_t overlap = 0;  // other items under the rectangle; callers accept 0 (free) and 1 (swap)

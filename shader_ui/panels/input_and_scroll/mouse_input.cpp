@@ -14,7 +14,10 @@
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/inventory/account_vault_window.h"
+#include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/chaos_machine/chaos_grid.h"
+#include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
+#include "shader_ui/panels/trade/player_trade_window.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
@@ -65,8 +68,8 @@ void commit_focused_auto_stat(UiState& ui, WorldState& world) {
     if (ui.focused_field == 1) ui_commit_auto_stat_target(ui, ui.focused_index, world);
 }
 
-// The grid cell a held item lands on (cells follow each other page by page), or none when the
-// landing spot is not valid.
+// The cell of the shown page a held item lands on, as the window's drop preview names it (the drop
+// action adds the page), or none when the landing spot is not valid.
 std::optional<uint64_t> drop_cell(const HeldItem& held, uint8_t location, uint64_t page, uint32_t rows, float origin_x,
                                   float origin_y, float x, float y, const std::vector<ItemRecord>& items) {
     const uint8_t from = held.source == HeldItemSource::InventoryBag   ? uint8_t{kItemBag}
@@ -74,7 +77,7 @@ std::optional<uint64_t> drop_cell(const HeldItem& held, uint8_t location, uint64
                                                                        : uint8_t{0};
     const InvDropTarget t = inv_drop_target(held.item, from, location, page, rows, origin_x, origin_y, x, y, items);
     if (!t.valid) return std::nullopt;
-    return (page * rows + t.row) * kGridColumns + t.column;
+    return uint64_t{t.row} * kGridColumns + t.column;
 }
 
 const ItemRecord* find_item(const std::vector<ItemRecord>& items, std::string_view uid) {
@@ -129,11 +132,6 @@ std::optional<ItemRecord> item_named_by(const UiAction& a, const WorldState& wor
     return std::nullopt;
 }
 
-bool is_applicable_jewel(const ItemRecord& item) {
-    const int32_t t = item.type_id;
-    return (t >= 2002 && t <= 2004) || (t >= 2008 && t <= 2010) || t == 2039;
-}
-
 // Step 4 of the left press: a held item over an open docked window decides the action. Returns
 // true when the press was consumed outright; `action` is set when a window gave one.
 bool held_item_over_window(UiState& ui, float screen_x, float screen_y, float screen_width, WorldState& world,
@@ -165,34 +163,26 @@ bool held_item_over_window(UiState& ui, float screen_x, float screen_y, float sc
             return false;
         }
         case WindowKind::ChaosMachine: {
-            if (!from_bag || !inside(x, y, w.x + 18.0f, w.y + 340.0f, 272.0f, 136.0f)) continue;
-            const float left = w.x + 18.0f;
-            const float top = w.y + 340.0f;
-            const int iw = std::clamp<int>(item_width(held.item), 1, 8);
-            const int ih = std::clamp<int>(item_height(held.item), 1, 4);
-            const int column =
-                std::clamp(static_cast<int>(std::floor((x - left - 17.0f * iw + 17.0f) / 34.0f)), 0, 8 - iw);
-            const int row = std::clamp(static_cast<int>(std::floor((y - top - 17.0f * ih + 17.0f) / 34.0f)), 0, 4 - ih);
-            action = make_ui_action(UiActionKind::ChaosPlaceHeld,
-                                    UiArgBytePair{static_cast<uint8_t>(column), static_cast<uint8_t>(row)});
+            // The grid the window draws and previews the drop on.
+            const UiRect grid = chaos_machine_grid(w.x, w.y);
+            if (!from_bag || !inside(x, y, grid)) continue;
+            const ChaosGridCell cell = chaos_machine_drop_cell(grid, held.item, {x, y});
+            action = make_ui_action(UiActionKind::ChaosPlaceHeld, UiArgBytePair{cell.column, cell.row});
             return false;
         }
         case WindowKind::Trade:
-            if (!from_bag || !inside(x, y, w.x + 18.0f, w.y + 349.0f, 272.0f, 136.0f)) continue;
+            if (!from_bag || !inside(x, y, trade_own_offer_grid(w.x, w.y))) continue;
             action = make_ui_action(UiActionKind::TradeOfferHeld);
             return false;
         case WindowKind::Inventory: {
-            if (!inside(x, y, w.x + 18.0f, w.y + 307.0f, 272.0f, 272.0f)) continue;
-            if (from_bag && is_applicable_jewel(held.item)) {
-                if (const ItemRecord* target =
-                        inv_bag_item_under_cursor(world.inventory, ui.bag_page, held.item.uid, held.item.type_id,
-                                                  w.x + 18.0f, w.y + 307.0f, x, y)) {
-                    action = make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{target->uid, target->slot});
-                    return false;
-                }
+            const UiRect grid = inventory_bag_grid(w.x, w.y);
+            if (!inside(x, y, grid)) continue;
+            if (const ItemRecord* target = inventory_jewel_target(ui, world, w.x, w.y, {x, y})) {
+                action = make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{target->uid, target->slot});
+                return false;
             }
-            const auto target = drop_cell(held, kItemBag, ui.bag_page, kBagRowsPerPage, w.x + 18.0f, w.y + 307.0f, x, y,
-                                          world.inventory);
+            const uint64_t page = inventory_shown_page(ui.bag_page, world.bag_pages_unlocked);
+            const auto target = drop_cell(held, kItemBag, page, kBagRowsPerPage, grid.x, grid.y, x, y, world.inventory);
             action = target ? make_ui_action(UiActionKind::BagDrop, UiArgU64{*target}) : UiAction{};
             return false;
         }

@@ -13,6 +13,7 @@
 #include "shader_ui/panels/inventory/npc_shop_ui.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
+#include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -89,7 +90,7 @@ std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float 
                                     const std::optional<int32_t>& jewel, std::optional<ItemRecord>& scratch) {
     for (const DockedWindowPlace& w : ui_window_slots_layout(ui, screen_w)) {
         const glm::vec2 cursor = ui_docked_local(w, screen_cursor);
-        if (!ui_point_in({w.x, w.y, 320.0f, 800.0f}, cursor)) continue;
+        if (!ui_point_in({w.x, w.y, kDockedWindowWidth, kDockedWindowHeight}, cursor)) continue;
         if (w.kind == WindowKind::Inventory) {
             for (const PaperDollSlot& s : paperdoll_layout(world)) {
                 if (!ui_point_in({w.x + s.x, w.y + s.y, s.w, s.h}, cursor)) continue;

@@ -267,32 +267,23 @@ void draw_bag_tabs(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
 // The held item over the grid: the jewel target, or the drop cell with its merge / free / swap /
 // blocked look, and one region over the whole grid.
 void draw_drag_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
-                       const WorldState& world, uint64_t page, bool chaos_open, bool trade_open, glm::vec2 cursor) {
-    const HeldItem& held = *ui.held_item;
-    const float gx = x + kBagGridDx;
-    const float gy = y + kBagGridDy;
-    const bool from_bag = held.source == HeldItemSource::InventoryBag;
-    if (from_bag && item_is_applicable_jewel(held.item.type_id)) {
-        for (const ItemRecord& item : world.inventory) {
-            if (item.location != kItemBag || item.slot / 64 != page) continue;
-            if (item.uid == held.item.uid) continue;
-            if ((chaos_open && in_chaos_grid(ui, item.uid)) || (trade_open && in_trade_offer(world, item.uid))) continue;
-            const UiRect r = inventory_bag_item_rect(x, y, item);
-            if (!ui_point_in(r, cursor)) continue;
-            if (item.type_id == held.item.type_id) break;  // a jewel over its own stack merges
-            const bool takes = item.equip_slot >= 0 && item.kind != 21 && (item.kind != 18 || held.item.type_id == 2002) &&
-                               item.type_id != 1913 && item.type_id != 1914 && item.type_id != 2101 &&
-                               item.type_id != 2102;
-            ui_push_solid_quad_params(ui, quads, r,
-                                      takes ? glm::vec4{0.14f, 0.48f, 0.24f, 0.36f} : glm::vec4{0.48f, 0.12f, 0.14f, 0.34f},
-                                      takes ? glm::vec4{0.96f, 0.82f, 0.34f, 0.96f} : glm::vec4{0.92f, 0.28f, 0.3f, 0.92f},
-                                      1.5f);
-            regions.push_back(ClickRegion{make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{item.uid, item.slot}),
-                                          r.x, r.y, r.w, r.h});
-            return;
-        }
+                       const WorldState& world, uint64_t page, glm::vec2 cursor) {
+    if (const ItemRecord* item = inventory_jewel_target(ui, world, x, y, cursor)) {
+        const int32_t jewel = ui.held_item->item.type_id;
+        const UiRect r = inventory_bag_item_rect(x, y, *item);
+        const bool takes = item->equip_slot >= 0 && item->kind != 21 && (item->kind != 18 || jewel == 2002) &&
+                           item->type_id != 1913 && item->type_id != 1914 && item->type_id != 2101 &&
+                           item->type_id != 2102;
+        ui_push_solid_quad_params(ui, quads, r,
+                                  takes ? glm::vec4{0.14f, 0.48f, 0.24f, 0.36f} : glm::vec4{0.48f, 0.12f, 0.14f, 0.34f},
+                                  takes ? glm::vec4{0.96f, 0.82f, 0.34f, 0.96f} : glm::vec4{0.92f, 0.28f, 0.3f, 0.92f},
+                                  1.5f);
+        regions.push_back(ClickRegion{make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{item->uid, item->slot}),
+                                      r.x, r.y, r.w, r.h});
+        return;
     }
-    ui_draw_grid_drop_preview(ui, quads, regions, kItemBag, page, 8, gx, gy, world.inventory, cursor,
+    const UiRect grid = inventory_bag_grid(x, y);
+    ui_draw_grid_drop_preview(ui, quads, regions, kItemBag, page, 8, grid.x, grid.y, world.inventory, cursor,
                               UiActionKind::BagDrop);
 }
 
@@ -356,6 +347,25 @@ void ui_draw_grid_drop_preview(UiState& ui, std::vector<UiQuad>& quads, std::vec
     const UiAction action = blocked ? make_ui_action(UiActionKind::NoAction)
                                     : make_ui_action(drop, UiArgU64{t.column + t.row * 8u});
     regions.push_back(ClickRegion{action, gx, gy, 8.0f * kBagCell, kBagCell * static_cast<float>(rows)});
+}
+
+const ItemRecord* inventory_jewel_target(const UiState& ui, const WorldState& world, float x, float y, glm::vec2 cursor) {
+    if (!ui.held_item || ui.held_item->source != HeldItemSource::InventoryBag) return nullptr;
+    const ItemRecord& held = ui.held_item->item;
+    if (!item_is_applicable_jewel(held.type_id)) return nullptr;
+    const uint64_t page = inventory_shown_page(ui.bag_page, world.bag_pages_unlocked);
+    // Items lent to the chaos machine or a trade offer are drawn as such and take no jewel.
+    const bool chaos_open = slots_hold(ui, WindowKind::ChaosMachine);
+    const bool trade_open = world.trade.trade_open && slots_hold(ui, WindowKind::Trade);
+    for (const ItemRecord& item : world.inventory) {
+        if (item.location != kItemBag || item.slot / 64 != page) continue;
+        if (item.uid == held.uid) continue;
+        if ((chaos_open && in_chaos_grid(ui, item.uid)) || (trade_open && in_trade_offer(world, item.uid))) continue;
+        if (!ui_point_in(inventory_bag_item_rect(x, y, item), cursor)) continue;
+        if (item.type_id == held.type_id) return nullptr;  // a jewel over its own stack merges
+        return &item;
+    }
+    return nullptr;
 }
 
 uint64_t inventory_shown_page(uint64_t bag_page, uint8_t bag_pages_unlocked) {
@@ -506,10 +516,11 @@ void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
     // Grid.
     ui_push_solid_quad_params(ui, quads, {x + 16.0f, std::round(y + 288.0f), 288.0f, 1.0f}, kSeparator, glm::vec4(0.0f),
                               0.0f);
+    const UiRect grid = inventory_bag_grid(x, y);
     for (uint64_t r = 0; r < 8; ++r) {
         for (uint64_t c = 0; c < 8; ++c) {
-            const UiRect cell{x + kBagGridDx + kBagCell * static_cast<float>(c),
-                              y + kBagGridDy + kBagCell * static_cast<float>(r), kBagCell, kBagCell};
+            const UiRect cell{grid.x + kBagCell * static_cast<float>(c), grid.y + kBagCell * static_cast<float>(r),
+                              kBagCell, kBagCell};
             const bool hovered = ui_point_in(cell, cursor);
             ui_push_solid_quad_params(ui, quads, cell, hovered ? kCellFillHover : kCellFill,
                                       hovered ? kCellBorderHover : kCellBorder, 1.0f);
@@ -549,9 +560,8 @@ void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
         }
     }
 
-    const UiRect grid{x + kBagGridDx, y + kBagGridDy, 8.0f * kBagCell, 8.0f * kBagCell};
     if (ui.held_item && ui_point_in(grid, cursor)) {
-        draw_drag_preview(ui, quads, regions, x, y, world, page, chaos_open, trade_open, cursor);
+        draw_drag_preview(ui, quads, regions, x, y, world, page, cursor);
     }
 
     draw_currencies(ui, quads, x, y, world);

@@ -29,10 +29,18 @@ inline constexpr float kBagCell = 36.0f;
 inline constexpr float kBagGridDx = 16.0f;
 inline constexpr float kBagGridDy = 296.0f;
 
+// The bag grid of a window at (x, y): where its cells are drawn and a held item is dropped.
+constexpr UiRect inventory_bag_grid(float x, float y) {
+    return {x + kBagGridDx, y + kBagGridDy, 8.0f * kBagCell, 8.0f * kBagCell};
+}
+
 // The page the window shows: min(bag_page, unlocked pages, 3).
 uint64_t inventory_shown_page(uint64_t bag_page, uint8_t bag_pages_unlocked);
 // The cells a bag item covers from its slot: min(8 - column, width) x min(8 - row, height), 0 as 1.
 UiRect inventory_bag_item_rect(float x, float y, const ItemRecord& item);
+// The bag item of the shown page that the held bag jewel at the cursor is applied to, as the window
+// at (x, y) draws it; none when no jewel is held, or over its own kind (a merge) or no item.
+const ItemRecord* inventory_jewel_target(const UiState& ui, const WorldState& world, float x, float y, glm::vec2 cursor);
 // The armour plate's text, upper-cased with trailing " Armor" removed and "{} +{}" for a level.
 std::string inventory_armor_plate_text(std::string_view name, uint8_t level);
 // The same into `buf` (cut at its size); `strip_armor` false keeps a trailing " Armor".

@@ -221,10 +221,12 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
     const size_t begin = page * kMwPageSize;
     const size_t end = std::min(list.size(), begin + kMwPageSize);
     for (size_t i = begin; i < end; ++i) {
+        // Two columns of 261 wide cards, the right one ending at the grid's right edge (x + 740): a
+        // card never runs under its neighbour, so each button and tooltip is its own.
         const size_t j = i - begin;
         const float cx = x + 210.0f + static_cast<float>(j % 2) * 269.0f;
         const float cy = y + 134.0f + static_cast<float>(j / 2) * 104.0f;
-        mw_card(ui, quads, regions, {cx, cy, x + 740.0f - cx, 96.0f}, *list[i], false, world, cursor, tip);
+        mw_card(ui, quads, regions, {cx, cy, 261.0f, 96.0f}, *list[i], false, world, cursor, tip);
     }
     if (list.empty())
         ui_draw_text_fit_centered(ui, quads, "No market listings match the selected filters", x + 475.0f, y + 284.0f, 520.0f,
@@ -437,7 +439,7 @@ void market_browse_update(MarketListStorage& out, const MarketBrowseFilter& filt
 }
 
 glm::vec2 market_window_position(float sw, float sh, int used) {
-    const float reserve = used >= 2 ? 640.0f : used == 1 ? 320.0f : 0.0f;
+    const float reserve = used >= 2 ? 2.0f * kDockedWindowWidth : used == 1 ? kDockedWindowWidth : 0.0f;
     const float l = used == 0 ? sw : std::min(sw, std::max(sw - reserve, 780.0f));
     float x = std::min(std::round((sw - kMarketWindowW) / 2.0f), std::max(l - kMarketWindowW - 12.0f, 12.0f));
     float y = std::round((sh - kMarketWindowH) / 2.0f - 6.0f);

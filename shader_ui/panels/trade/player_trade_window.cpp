@@ -127,19 +127,19 @@ void ui_panel_player_trade(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     ui_draw_text_fit(ui, quads, "YOUR OFFER", x + 26.0f, y + 314.0f, 140.0f, kTextStyleSemiBold, kTwText, kUiLight, false);
     ui_draw_text_fit_right(ui, quads, t.own_accepted ? "ACCEPTED" : "DRAG / R-CLICK", x + 294.0f, y + 314.0f, 120.0f,
                            kTextStyleSemiBold, kTwText, t.own_accepted ? kUiGold : kTwDim);
-    const float ox = x + 16.0f;
-    const float oy = y + 337.0f;
+    const UiRect own_grid = trade_own_offer_grid(x, y);
+    const float ox = own_grid.x;
+    const float oy = own_grid.y;
     const ItemRecord* hovered_own = tw_grid(ui, quads, regions, ox, oy, t.own_items, t.own_accepted, true, cursor);
 
-    if (ui.held_item && ui.held_item->source == HeldItemSource::InventoryBag && cursor.x >= ox && cursor.x <= ox + 288.0f &&
-        cursor.y >= oy && cursor.y <= oy + 144.0f) {
+    if (ui.held_item && ui.held_item->source == HeldItemSource::InventoryBag && ui_point_in(own_grid, cursor)) {
         const ItemRecord& held = ui.held_item->item;
         const auto [col, row] = trade_drop_cell(cursor.x - ox, cursor.y - oy, held.width, held.height);
         const float w = static_cast<float>(std::clamp<int>(held.width == 0 ? 1 : held.width, 1, 8));
         const float h = static_cast<float>(std::clamp<int>(held.height == 0 ? 1 : held.height, 1, 4));
         ui_push_solid_quad_params(ui, quads, {ox + kTwCell * col + 1.0f, oy + kTwCell * row + 1.0f, kTwCell * w - 2.0f, kTwCell * h - 2.0f},
                                   kTwDropFill, kTwDropEdge, 1.0f);
-        regions.push_back(ClickRegion{make_ui_action(UiActionKind::TradeOfferHeld), ox, oy, 288.0f, 144.0f});
+        regions.push_back(ClickRegion{make_ui_action(UiActionKind::TradeOfferHeld), ox, oy, own_grid.w, own_grid.h});
     }
 
     const bool focused = ui.focused_field == static_cast<int64_t>(kTwZenFocus);

@@ -21,6 +21,9 @@ struct WorldState;
 std::string trade_partner_label(const TradeState& trade, std::string_view guild);
 // The same written into `out`, whose storage is reused; returns a view of it.
 std::string_view trade_partner_label_into(std::string& out, const TradeState& trade, std::string_view guild);
+// The hero's offer grid of a window at (x, y): 8 x 4 cells of 36 px, where they are drawn and a held
+// bag item is offered.
+constexpr UiRect trade_own_offer_grid(float x, float y) { return {x + 16.0f, y + 337.0f, 288.0f, 144.0f}; }
 // The cell a held w x h item would take with the cursor at (cx, cy) measured from the grid origin.
 std::pair<int, int> trade_drop_cell(float cx, float cy, uint8_t width, uint8_t height);
 

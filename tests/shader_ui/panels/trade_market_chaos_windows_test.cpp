@@ -11,6 +11,8 @@
 #include "net_protocol/request_actions.h"
 #include "shader_ui/panels/action_dispatcher/inventory_and_craft_actions.h"
 #include "shader_ui/panels/chaos_machine/chaos_grid.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
+#include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "shader_ui/ui_root.h"
 #include "world_sim/support/world_fixtures.h"
@@ -137,6 +139,63 @@ TEST_F(ItemWindows, MarketCardsFollowEachChangeOfTheListings) {
     ASSERT_EQ(world->market_listings.size(), 2u);
     frame();
     EXPECT_EQ(shown(), (std::vector<uint64_t>{1, 2}));
+}
+
+// Each listing card is its own: its BUY (or TAKE) button is hit where that card draws it, and a
+// pointer on the card shows that card's item, in both columns of BUY ITEMS and of MY SALES.
+TEST_F(ItemWindows, EachMarketCardsButtonAndTooltipAreItsOwn) {
+    for (uint64_t id = 1; id <= 6; ++id) {
+        MarketListing l;
+        l.listing_id = id;
+        l.seller_name = "Seller" + std::to_string(id);
+        l.price = 100;
+        l.seconds_left = 3600;
+        l.item = bag_item("m" + std::to_string(id), 2002);
+        world->market_listings.push_back(std::move(l));
+    }
+    ++world->market_listings_version;
+    ui.market_open = true;
+    const glm::vec2 window = market_window_position(1920.0f, 1080.0f, 0);
+    struct Tab {
+        const char* name;
+        uint8_t tab;
+        bool own;
+        UiActionKind button;
+        float x0, dx, y0, dy, w, h;  // card j at (x0 + (j mod 2) dx, y0 + (j div 2) dy), w x h
+    };
+    const Tab tabs[] = {
+        {"buy items", 0, false, UiActionKind::MarketBuy, 210, 269, 134, 104, 261, 96},
+        {"my sales", 2, true, UiActionKind::MarketTake, 16, 367, 98, 122, 357, 112},
+    };
+    for (const Tab& t : tabs) {
+        SCOPED_TRACE(t.name);
+        for (MarketListing& l : world->market_listings) l.is_own = t.own;
+        ++world->market_listings_version;
+        ui.actions.market_tab = t.tab;
+        for (size_t j = 0; j < 6; ++j) {
+            SCOPED_TRACE(j);
+            const uint64_t id = 6 - j;  // newest first
+            const UiRect card{window.x + t.x0 + static_cast<float>(j % 2) * t.dx,
+                              window.y + t.y0 + static_cast<float>(j / 2) * t.dy, t.w, t.h};
+            // The button: 62 x 21 in the card's bottom-right corner.
+            ui.cursor_pos = {card.x + card.w - 39.0f, card.y + card.h - 15.5f};
+            frame();
+            const ClickRegion* hit = ui_hit_test(ui.click_regions, ui.cursor_pos.x, ui.cursor_pos.y);
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->action.kind, t.button);
+            if (const auto* arg = std::get_if<UiArgU64>(&hit->action.args)) EXPECT_EQ(arg->value, id);
+            EXPECT_GE(hit->x, card.x);
+            EXPECT_LE(hit->x + hit->w, card.x + card.w);
+            // The card's icon and its text: the tooltip names this card's seller.
+            for (const glm::vec2 at : {glm::vec2{card.x + 30.0f, card.y + 50.0f}, glm::vec2{card.x + card.w - 20.0f, card.y + 40.0f}}) {
+                ui.market_window.tip_context.clear();
+                ui.cursor_pos = at;
+                frame();
+                EXPECT_NE(ui.market_window.tip_context.find("Seller: Seller" + std::to_string(id) + " "), std::string::npos)
+                    << ui.market_window.tip_context << " at " << at.x << "," << at.y;
+            }
+        }
+    }
 }
 
 TEST_F(ItemWindows, MarketPasswordsDoNotOutliveTheWindow) {

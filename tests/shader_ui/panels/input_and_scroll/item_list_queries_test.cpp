@@ -176,18 +176,13 @@ TEST(ItemGrid, DropTargetClampsCentresAndCountsOverlap) {
     EXPECT_EQ(t.column, 0u);
 }
 
-TEST(ItemGrid, ItemsInRectAndItemUnderCursor) {
+TEST(ItemGrid, ItemsInRect) {
     std::vector<ItemRecord> items{bag_gear("a", 0, 2, 2), bag_gear("b", 64 + 2, 1, 1), bag_gear("moved", 3, 1, 1)};
     EXPECT_EQ(*inv_items_in_rect(2, 2, items, kItemBag, 64, 8, "moved", 1), std::vector<std::string>{"a"});
     EXPECT_TRUE(inv_items_in_rect(1, 1, items, kItemBag, 64, 8, "moved", 3)->empty());
     EXPECT_EQ(*inv_items_in_rect(1, 1, items, kItemBag, 64, 8, "x", 66), std::vector<std::string>{"b"});
     EXPECT_FALSE(inv_items_in_rect(2, 1, items, kItemBag, 64, 8, "moved", 7));       // leaves the columns
     EXPECT_FALSE(inv_items_in_rect(1, 2, items, kItemBag, 64, 8, "moved", 7 * 8));   // leaves the page
-
-    std::vector<ItemRecord> bag{jewel("j1", 1, 0), bag_gear("g", 9, 2, 2)};
-    EXPECT_EQ(inv_bag_item_under_cursor(bag, 0, "held", 2002, 0, 0, 34 * 2, 34 * 2), inv_find_item(bag, "g"));
-    EXPECT_EQ(inv_bag_item_under_cursor(bag, 0, "held", 2002, 0, 0, 10, 10), nullptr);  // same type skipped
-    EXPECT_EQ(inv_bag_item_under_cursor(bag, 1, "held", 2002, 0, 0, 34 * 2, 34 * 2), nullptr);
 }
 
 TEST(ItemPlacement, BagPlacementUsesUnlockedPagesAndNeverLosesTheItem) {

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "shader_ui/panels/inventory/account_vault_window.h"
+#include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -160,6 +162,111 @@ TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
         EXPECT_TRUE(ui_on_left_click(*f.ui, drawn.x + c.dx * drawn.w, drawn.y + c.dy * drawn.h, 1920.0f, *f.world));
         EXPECT_EQ(f.ui->actions.last_vault_cell, std::optional<uint64_t>(c.cell));
         EXPECT_FALSE(f.ui->held_item);
+    }
+}
+
+const DockedWindowPlace& docked(const DockedWindowLayout& layout, WindowKind kind) {
+    for (const DockedWindowPlace& w : layout)
+        if (w.kind == kind) return w;
+    ADD_FAILURE() << "window not docked";
+    return layout.front();
+}
+
+ItemRecord held_bag_item(std::string uid, uint16_t slot) {
+    ItemRecord item;
+    item.uid = std::move(uid);
+    item.location = kItemBag;
+    item.slot = slot;
+    item.width = 1;
+    item.height = 1;
+    return item;
+}
+
+// Pixel rows of a 36 px cell: its top, middle and bottom; and the same for its columns.
+constexpr float kCellPixels[] = {0.5f, 18.0f, 35.5f};
+
+// A held bag item goes into the bag cell the window draws under the cursor, on every pixel row of
+// the cell and on the bag's second page too.
+TEST(MouseInput, AHeldItemDropsIntoTheBagCellDrawnUnderTheCursor) {
+    for (const uint64_t page : {0, 1}) {
+        SCOPED_TRACE(page);
+        MouseFixture f;
+        f.ui->screen_size = {1920.0f, 1080.0f};
+        f.ui->right_window = WindowKind::Inventory;
+        f.ui->bag_page = page;
+        f.world->bag_pages_unlocked = 1;
+        const DockedWindowPlace bag = docked(ui_window_slots_layout(*f.ui, 1920.0f), WindowKind::Inventory);
+        ASSERT_EQ(bag.scale, 1.0f);
+        std::vector<UiQuad> quads;
+        std::vector<ClickRegion> cells;
+        std::vector<UiRect> blockers;
+        ui_panel_inventory(*f.ui, quads, cells, blockers, bag.x, bag.y, *f.world, {0.0f, 0.0f});
+        std::erase_if(cells, [](const ClickRegion& r) { return r.action.kind != UiActionKind::BagDrop; });
+        ASSERT_EQ(cells.size(), 64u);
+        for (const uint64_t cell : {uint64_t{0}, uint64_t{8 * 3 + 4}, uint64_t{63}}) {
+            const ClickRegion& drawn = cells[cell];
+            ASSERT_EQ(std::get<UiArgU64>(drawn.action.args).value, cell);
+            for (const float d : kCellPixels) {
+                SCOPED_TRACE(::testing::Message() << "cell " << cell << ", pixel " << d);
+                // The held ring comes from the other page, so that no drop is onto its own cell.
+                const ItemRecord ring = held_bag_item("ring", static_cast<uint16_t>((1 - page) * 64 + 7));
+                f.world->inventory = {ring};
+                f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
+                f.ui->actions.last_bag_cell.reset();
+                EXPECT_TRUE(ui_on_left_click(*f.ui, drawn.x + d, drawn.y + d, 1920.0f, *f.world));
+                EXPECT_EQ(f.ui->actions.last_bag_cell, std::optional<uint64_t>(cell));
+                EXPECT_FALSE(f.ui->held_item);
+                EXPECT_EQ(f.world->inventory[0].slot, page * 64 + cell);
+            }
+        }
+    }
+}
+
+// The same for the chaos machine's grid and the trade window's offer grid: each drawn 36 px cell
+// takes the item, from its first pixel row and column to its last, and nothing beside the grid does.
+TEST(MouseInput, AHeldItemDropsIntoTheChaosAndTradeCellsDrawnUnderTheCursor) {
+    struct Window {
+        const char* name;
+        WindowKind kind;
+        float gx, gy;  // the drawn grid's corner in the window
+    };
+    const Window windows[] = {{"chaos machine", WindowKind::ChaosMachine, 16.0f, 340.0f},
+                              {"trade", WindowKind::Trade, 16.0f, 337.0f}};
+    for (const Window& win : windows) {
+        SCOPED_TRACE(win.name);
+        MouseFixture f;
+        f.ui->screen_size = {1920.0f, 1080.0f};
+        f.ui->right_window = WindowKind::Inventory;
+        f.ui->left_window = win.kind;
+        f.world->trade.trade_open = true;
+        const DockedWindowPlace w = docked(ui_window_slots_layout(*f.ui, 1920.0f), win.kind);
+        ASSERT_EQ(w.scale, 1.0f);
+        struct Drop {
+            int column, row;
+            float dx, dy;  // pixels into the cell
+            bool taken;
+        };
+        std::vector<Drop> drops;
+        for (const int cell : {0, 8 + 3, 31})
+            for (const float d : kCellPixels) drops.push_back({cell % 8, cell / 8, d, d, true});
+        drops.push_back({0, 4, 18.0f, 2.0f, false});   // just below the grid
+        drops.push_back({0, 0, -2.0f, 18.0f, false});  // just left of it
+        for (const Drop& d : drops) {
+            SCOPED_TRACE(::testing::Message() << "cell " << d.column << "," << d.row << " +" << d.dx << "," << d.dy);
+            const ItemRecord ring = held_bag_item("ring", 5);
+            f.world->inventory = {ring};
+            f.ui->chaos_grid_entries.clear();
+            f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
+            const float x = w.x + win.gx + 36.0f * static_cast<float>(d.column) + d.dx;
+            const float y = w.y + win.gy + 36.0f * static_cast<float>(d.row) + d.dy;
+            EXPECT_TRUE(ui_on_left_click(*f.ui, x, y, 1920.0f, *f.world));
+            EXPECT_EQ(!f.ui->held_item, d.taken);
+            if (win.kind != WindowKind::ChaosMachine) continue;
+            EXPECT_EQ(f.ui->chaos_grid_entries.size(), d.taken ? 1u : 0u);
+            if (f.ui->chaos_grid_entries.empty()) continue;
+            EXPECT_EQ(f.ui->chaos_grid_entries[0].column, d.column);
+            EXPECT_EQ(f.ui->chaos_grid_entries[0].row, d.row);
+        }
     }
 }
 
