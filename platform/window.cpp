@@ -786,7 +786,18 @@ void set_fullscreen(const Window& window, FullscreenKind kind, const VideoMode* 
 #if defined(ZO_HAVE_SDL)
     switch (kind) {
         case FullscreenKind::None: SDL_SetWindowFullscreen(w.sdl, 0); return;
-        case FullscreenKind::Borderless: SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP); return;
+        case FullscreenKind::Borderless: {
+            // The request is the window manager's to carry out: where none runs, the window kept the
+            // size and place it had. It takes the screen's first, so it fills it either way.
+            SDL_Rect bounds{};
+            const int display = std::max(SDL_GetWindowDisplayIndex(w.sdl), 0);
+            if ((SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) == 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+                SDL_SetWindowPosition(w.sdl, bounds.x, bounds.y);
+                SDL_SetWindowSize(w.sdl, bounds.w, bounds.h);
+            }
+            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
         case FullscreenKind::Exclusive: {
             SDL_DisplayMode dm{};
             dm.w = static_cast<int>(mode->width);

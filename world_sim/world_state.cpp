@@ -139,6 +139,12 @@ void ws_world_reset_session(WorldState& world) {
     world.duel = DuelState{};
     world.remote_store = RemoteStoreView{};
     world.market_demo_loan.reset();  // the next character's record brings its own balances
+    // Offline the market is this session's demonstration: what it sold went into the bag emptied
+    // above, so it takes its listings back and the next opening lays out all eight again.
+    if (world.net.cached_online == 0 && !world.market_listings.empty()) {
+        world.market_listings.clear();
+        ++world.market_listings_version;
+    }
 
     world.local_warp_request.reset();
     HelperSessionStats& meter = world.helper_stats;

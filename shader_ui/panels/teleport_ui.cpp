@@ -222,6 +222,10 @@ std::optional<int32_t> catalog_teleport_map_number(std::string_view code) {
     return std::nullopt;
 }
 
+bool teleport_destination_on_map(uint64_t destination, int32_t map) {
+    return catalog_teleport_map_number(teleport_destination_row(destination).code) == map;
+}
+
 uint32_t teleport_required_level(const TeleportDestination& d, const WarpStanding& s) {
     return s.game_master ? 1 : std::max<uint32_t>(d.min_level, 1);
 }

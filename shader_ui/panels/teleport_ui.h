@@ -91,6 +91,8 @@ TeleportDestination catalog_teleport_destination(uint64_t destination);
 TeleportNumbers catalog_teleport_numbers(uint64_t destination);
 // The server's map number of a destination code (exact match); none for any other text.
 std::optional<int32_t> catalog_teleport_map_number(std::string_view code);
+// Whether the destination (index clamped to 39) lies on that server map.
+bool teleport_destination_on_map(uint64_t destination, int32_t map);
 
 // Why the hero may not warp there ("Active VIP status is required ...", "Requires Level ..."), or
 // none when the VIP and level locks let it.

@@ -145,6 +145,19 @@ void minimap_draw_tab_map(const MinimapState& minimap, UiState& ui, const Minima
         s.tab_boxes.push_back({bx - 8.0f, by - 4.0f, bx + 476.0f, by + 102.0f});
     }
 
+    // The key-hint bar is laid out now and drawn last: labels keep clear of it as of the banner, by
+    // the same margins (a label's box leaves out its descenders).
+    TextAtlas& atlas = ui.text_atlas;
+    std::array<char, 192> hint_buf;
+    const auto hr = fmt::format_to_n(hint_buf.data(), hint_buf.size(),
+                                     "{} MAP  \xE2\x80\xA2  SCROLL WHEEL: ZOOM ({:.0f}%)  \xE2\x80\xA2  LEFT CLICK: "
+                                     "AUTO-MOVE  \xE2\x80\xA2  TAB: CLOSE",
+                                     minimap_map_title(minimap.map_id).upper, static_cast<double>(f.zoom) * 100.0);
+    const std::string_view hint = minimap_cut_utf8(hint_buf, hr.size);
+    const float y0 = std::round(f.h - 246.0f);
+    const float hw = std::min(ui_measure_text(atlas, kTextStyleSemiBold, 12.8f, hint) / 2.0f + 124.0f, 0.46f * f.w);
+    s.tab_boxes.push_back({f.w / 2.0f - hw - 8.0f, y0 - 4.0f, f.w / 2.0f + hw + 8.0f, y0 + 34.0f});
+
     // 8-9. The hero's arrow and name.
     const float turn = minimap_finite_or(in.hero_yaw - in.camera_yaw, 0.0f);
     ui_push_atlas_quad_rotated(ui, quads, "ui:marker_player", centre.x, centre.y, 25.0f, 25.0f,
@@ -229,15 +242,6 @@ void minimap_draw_tab_map(const MinimapState& minimap, UiState& ui, const Minima
     }
 
     // 15. Key-hint bar.
-    TextAtlas& atlas = ui.text_atlas;
-    std::array<char, 192> hint_buf;
-    const auto hr = fmt::format_to_n(hint_buf.data(), hint_buf.size(),
-                                     "{} MAP  \xE2\x80\xA2  SCROLL WHEEL: ZOOM ({:.0f}%)  \xE2\x80\xA2  LEFT CLICK: "
-                                     "AUTO-MOVE  \xE2\x80\xA2  TAB: CLOSE",
-                                     minimap_map_title(minimap.map_id).upper, static_cast<double>(f.zoom) * 100.0);
-    const std::string_view hint = minimap_cut_utf8(hint_buf, hr.size);
-    const float y0 = std::round(f.h - 246.0f);
-    const float hw = std::min(ui_measure_text(atlas, kTextStyleSemiBold, 12.8f, hint) / 2.0f + 124.0f, 0.46f * f.w);
     UiQuad bar;
     bar.rect = {f.w / 2.0f - hw, y0, 2.0f * hw, 30.0f};
     bar.uv_rect = ui_atlas_white(atlas);

@@ -315,6 +315,7 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         break;
     case UiActionKind::PremiumShopOpenTab:
         ui_clear_overlay_set(ui);
+        ui.game_menu_open = false;
         ui.premium_shop_tab = static_cast<uint8_t>(std::min<uint32_t>(arg_or<UiArgU32>(action, 0), 5));
         zero_shop_scrolls(ui);
         if (world.local_player.name_style != 0) ui.shop_nick_style = world.local_player.name_style;
@@ -606,12 +607,14 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::MenuOpenGamePanel:
         ui_clear_overlay_set(ui);
         ui.focused_field = -1;
+        ui.game_menu_open = false;  // drawn last, it would lie over the page it opened
         ui.game_panel_open = true;
         click(world);
         return;
     case UiActionKind::MenuOpenWorldContent:
         ui_clear_overlay_set(ui);
         ui.focused_field = -1;
+        ui.game_menu_open = false;
         ui.actions.content_tab = 0;
         ui.world_content_close_armed = true;
         ui.world_content_open = true;
@@ -620,6 +623,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::MenuOpenRankings:
         ui_clear_overlay_set(ui);
         ui.focused_field = -1;
+        ui.game_menu_open = false;
         ui.hall_of_fame_open = true;
         ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::HallOfFame), 0);
         {

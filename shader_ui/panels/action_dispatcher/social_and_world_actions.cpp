@@ -675,6 +675,8 @@ void stronghold_close(UiState& ui, WorldState& world) {
 void teleport_select(UiState& ui, uint64_t payload, WorldState& world) {
     const auto index = static_cast<uint8_t>(std::min<uint64_t>(payload, kTeleportDestinationCount - 1));
     if (!teleport_destination_unlocked(index, world)) {
+        // The hero already stands there: no warp is asked for, so nothing is refused.
+        if (teleport_destination_on_map(index, world.local_player.map_id)) return;
         // A level-locked marker says what it asks for instead of ignoring the click.
         const TeleportDestination d = catalog_teleport_destination(index);
         if (const auto refusal = teleport_lock_text(d, teleport_warp_standing(world))) error(world, *refusal);

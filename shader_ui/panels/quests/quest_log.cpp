@@ -143,7 +143,7 @@ void draw_rewards(UiState& ui, std::vector<UiQuad>& quads, const QuestRecord& q,
         std::array<char, 48> buf{};
         auto room = [&] { return right - px; };
         if (q.pass_xp_reward > 0 && room() >= 24.0f)
-            px = pill(ui, quads, px, cy, room(), format_on_stack(buf, "+{} BP", q.pass_xp_reward), kPassTint, claimed);
+            px = pill(ui, quads, px, cy, room(), format_on_stack(buf, kQuestPassRewardFormat, q.pass_xp_reward), kPassTint, claimed);
         if (q.zen_reward > 0 && room() >= 24.0f)
             px = pill(ui, quads, px, cy, room(),
                       format_on_stack(buf, "{} Zen", ui_format_count_km(static_cast<uint64_t>(q.zen_reward))), kZenTint,

@@ -25,6 +25,8 @@ bool quest_order_less(const QuestRecord& a, const QuestRecord& b, int32_t curren
 // Fills `rows` (its storage reused) with the indices of the quests the filter keeps, in quest order.
 // tab 0..3 filters by category; kAllQuests keeps every quest.
 inline constexpr uint8_t kAllQuests = 255;
+// A quest's battle-pass points, as the log's pill and the tracker's summary both show them.
+inline constexpr std::string_view kQuestPassRewardFormat = "+{} BP";
 void quest_sorted_rows(const std::vector<QuestRecord>& quests, uint8_t tab, int32_t current_map,
                        std::vector<uint32_t>& rows);
 // The map key as the cards show it ("LostTower" gives "Lost Tower").

@@ -22,6 +22,32 @@
 #include "world_sim/world_state.h"
 
 namespace zo {
+
+std::string_view quest_tracker_reward_summary(std::array<char, 96>& buf, const QuestRecord& q) {
+    size_t n = 0;
+    auto put = [&](std::string_view part) {
+        if (n != 0) {
+            const auto r = fmt::format_to_n(buf.data() + n, buf.size() - n, " \u00b7 ");
+            n = std::min(buf.size(), n + r.size);
+        }
+        const size_t k = std::min(part.size(), buf.size() - n);
+        std::copy_n(part.data(), k, buf.data() + n);
+        n += k;
+    };
+    std::array<char, 40> part{};
+    std::array<char, 32> digits{};
+    if (q.pass_xp_reward > 0) put(format_on_stack(part, kQuestPassRewardFormat, q.pass_xp_reward));
+    if (q.zen_reward > 0) {
+        const auto z = static_cast<uint64_t>(q.zen_reward);
+        if (z < 10'000) put(format_on_stack(part, "+{} Zen", ui_format_thousands_into(digits, z)));
+        else if (z < 1'000'000) put(format_on_stack(part, "+{}K Zen", z / 1000));
+        else put(format_on_stack(part, "+{}M Zen", z / 1'000'000));
+    }
+    if (q.qesh_reward > 0)
+        put(format_on_stack(part, "+{} Qesh", ui_format_thousands_into(digits, static_cast<uint64_t>(q.qesh_reward))));
+    return {buf.data(), n};
+}
+
 namespace {
 
 constexpr uint8_t kTrRegular = 0;
@@ -55,32 +81,6 @@ void save_tracked(UiState& ui) {
 void tracker_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float x, float cy, float size, uint8_t style,
           glm::vec4 color, float width = 4096.0f) {
     ui_draw_text_ellipsis(ui, quads, t, x, cy, width, style, size, color);
-}
-
-// "+150 XP · +12K Zen · +300 Qesh", written into the buffer.
-std::string_view reward_summary(std::array<char, 96>& buf, const QuestRecord& q) {
-    size_t n = 0;
-    auto put = [&](std::string_view part) {
-        if (n != 0) {
-            const auto r = fmt::format_to_n(buf.data() + n, buf.size() - n, " \u00b7 ");
-            n = std::min(buf.size(), n + r.size);
-        }
-        const size_t k = std::min(part.size(), buf.size() - n);
-        std::copy_n(part.data(), k, buf.data() + n);
-        n += k;
-    };
-    std::array<char, 40> part{};
-    std::array<char, 32> digits{};
-    if (q.pass_xp_reward > 0) put(format_on_stack(part, "+{} XP", q.pass_xp_reward));
-    if (q.zen_reward > 0) {
-        const auto z = static_cast<uint64_t>(q.zen_reward);
-        if (z < 10'000) put(format_on_stack(part, "+{} Zen", ui_format_thousands_into(digits, z)));
-        else if (z < 1'000'000) put(format_on_stack(part, "+{}K Zen", z / 1000));
-        else put(format_on_stack(part, "+{}M Zen", z / 1'000'000));
-    }
-    if (q.qesh_reward > 0)
-        put(format_on_stack(part, "+{} Qesh", ui_format_thousands_into(digits, static_cast<uint64_t>(q.qesh_reward))));
-    return {buf.data(), n};
 }
 
 void clear_view(UiState& ui) {
@@ -273,8 +273,8 @@ void ui_panel_quest_tracker_hud(UiState& ui, std::vector<UiQuad>& quads, std::ve
             else if (trace) ui_button(ui, quads, regions, {ux - 6.0f - 62.0f, by, 62.0f, 22.0f}, "TRACE", 10.4f, walk, cursor);
         } else {
             std::array<char, 96> summary{};
-            ui_draw_text_fit(ui, quads, reward_summary(summary, q), tx + 66.0f, line, std::max(cw - 68.0f, 70.0f),
-                             kTrRegular, 10.6f, kTrTan, false);
+            ui_draw_text_fit(ui, quads, quest_tracker_reward_summary(summary, q), tx + 66.0f, line,
+                             std::max(cw - 68.0f, 70.0f), kTrRegular, 10.6f, kTrTan, false);
         }
     }
     const float area_h = static_cast<float>(l.shown) * kCardStep - 4.0f;

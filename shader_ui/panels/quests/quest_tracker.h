@@ -3,6 +3,7 @@
 // Also the pruning of the tracked list, which the quest log runs too.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,14 @@
 
 namespace zo {
 
+struct QuestRecord;
 struct UiState;
 struct WorldState;
 
 inline constexpr std::string_view kQuestTrackerEmpty = "No quests tracked  \u00b7  Click LOG to Track";
+
+// A card's reward summary ("+150 BP · +12K Zen · +300 Qesh"), written into the buffer.
+std::string_view quest_tracker_reward_summary(std::array<char, 96>& buf, const QuestRecord& q);
 
 // Fills the tracked list once per run (from the settings, else with every unclaimed quest) and then
 // drops the ids of claimed quests; every change goes to the settings with a save request.

@@ -92,7 +92,7 @@ std::string upper_ascii(std::string_view text) {
 
 bool region_has_map(const WorldMapRegion& region, int32_t map) {
     for (const WorldMapRegionEntry& e : region.entries)
-        if (catalog_teleport_map_number(teleport_destination_row(e.destination).code) == map) return true;
+        if (teleport_destination_on_map(e.destination, map)) return true;
     return false;
 }
 

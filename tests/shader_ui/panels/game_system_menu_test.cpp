@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -59,6 +60,32 @@ TEST(GameSystemMenu, DrawsItsButtonsAndSwallowsClicksOnItself) {
                                  UiActionKind::MenuSwitchCharacter, UiActionKind::HelperStartOffline,
                                  UiActionKind::MenuExitGame})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << static_cast<int>(k);
+}
+
+// The menu is drawn over everything else: a button that opens a page closes it, or it would stay
+// over that page until CANCEL.
+TEST(GameSystemMenu, APageOpenedFromTheMenuIsNotCoveredByIt) {
+    struct Case {
+        UiActionKind button;
+        bool UiState::*page;
+    };
+    const Case cases[] = {
+        {UiActionKind::MenuOpenGamePanel, &UiState::game_panel_open},
+        {UiActionKind::MenuOpenWorldContent, &UiState::world_content_open},
+        {UiActionKind::MenuOpenRankings, &UiState::hall_of_fame_open},
+        {UiActionKind::MenuOpenSettings, &UiState::settings_open},
+        {UiActionKind::PremiumShopOpenTab, &UiState::premium_shop_open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        auto ui = std::make_unique<UiState>(ui_state_new());
+        auto world = std::make_unique<WorldState>();
+        ui->auth.on_account_screens = false;
+        ui->game_menu_open = true;
+        dispatch_ui_action(*ui, make_ui_action(c.button), 0.0f, 0.0f, *world);
+        EXPECT_TRUE((*ui).*c.page);
+        EXPECT_FALSE(ui->game_menu_open);
+    }
 }
 
 }  // namespace

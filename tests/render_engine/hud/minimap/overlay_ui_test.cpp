@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -598,6 +599,57 @@ TEST_F(MinimapTabTest, ClustersStackLabelsAndDropCollisions) {
     draw();
     EXPECT_TRUE(has_text("[BOSS]Bat(Lv.1)"));
     EXPECT_FALSE(has_text("Hound(Lv.7)x2"));
+}
+
+// The key-hint bar is drawn last, over the map: a label that would run under it moves below it
+// or is left out, as beside the banner.
+TEST_F(MinimapTabTest, LabelsKeepClearOfTheKeyHintBar) {
+    // The bar: 30 px high from y round(h - 246), centred.
+    const float bar_top = std::round(kH - 246.0f), bar_bottom = bar_top + 30.0f;
+    struct Case {
+        const char* name;
+        std::function<void(MinimapState&, glm::vec2)> place;
+    };
+    const Case cases[] = {
+        {"a spot's monsters", [](MinimapState& m, glm::vec2 at) {
+             m.monsters = {{.name = "Spider", .position = at, .level = 2, .quantity = 8}};
+         }},
+        {"a boss", [](MinimapState& m, glm::vec2 at) {
+             m.monsters = {{.name = "Gorgon", .position = at, .level = 80, .quantity = 1, .single = 1}};
+         }},
+        {"a merchant", [](MinimapState& m, glm::vec2 at) {
+             m.npcs = {{.name = "Viza (Gumbre)", .position = at, .is_merchant = true}};
+         }},
+        {"a portal", [](MinimapState& m, glm::vec2 at) { m.portal_labels = {{"Dungeon", at}}; }},
+    };
+    for (const Case& c : cases) {
+        for (const float x : {900.0f, 1000.0f}) {
+            for (const float y : {bar_top + 12.0f, bar_bottom + 10.0f}) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << x << "," << y);
+                minimap.monsters.clear();
+                minimap.npcs.clear();
+                minimap.portal_labels.clear();
+                c.place(minimap, tab_tile(x, y));
+                draw();
+                const UiQuad* bar = nullptr;
+                for (const UiQuad& q : quads)
+                    if (q.rect.y == bar_top && q.rect.w == 30.0f && q.geom_params.w != static_cast<float>(UiShader::Glyph))
+                        bar = &q;
+                ASSERT_NE(bar, nullptr);
+                const size_t after_bar = static_cast<size_t>(bar - quads.data());
+                size_t labels = 0;
+                for (size_t i = 0; i < after_bar; ++i) {
+                    const UiQuad& q = quads[i];
+                    if (q.geom_params.w != static_cast<float>(UiShader::Glyph)) continue;
+                    ++labels;
+                    const bool overlaps = q.rect.x < bar->rect.x + bar->rect.z && q.rect.x + q.rect.z > bar->rect.x &&
+                                          q.rect.y < bar_bottom && q.rect.y + q.rect.w > bar_top;
+                    EXPECT_FALSE(overlaps) << "a glyph at " << q.rect.x << "," << q.rect.y;
+                }
+                EXPECT_GT(labels, 0u) << "the hero's name at least";
+            }
+        }
+    }
 }
 
 TEST_F(MinimapTabTest, LowZoomLabelsOnlyBosses) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "net_protocol/request_builders.h"
@@ -515,6 +516,65 @@ TEST(SessionEvents, ANewSessionOnTheCharacterScreenSignsInAgain) {
     f.world->net.sessions->store(3);
     ui_process_session_events(*f.ui, *f.world);
     EXPECT_TRUE(f.sent_actions().empty());
+}
+
+// Offline nothing bought in a run is lost in it: the bag goes with the session at a switch of
+// character, and so does what the market sold into it, whether the item lay in the bag or was
+// held on the pointer; each character finds the market whole again.
+TEST(SessionEvents, OfflineAMarketPurchaseGoesBackToTheMarketAtASwitchOfCharacter) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held on the pointer" : "left in the bag");
+        SessionEventsFixture f;
+        AuthScreenState& a = f.ui->auth;
+        a.on_account_screens = true;
+        a.login = "player";
+        a.password = "secret";
+        f.act(UiActionKind::AuthSignIn);
+        net_send_char_create(f.world->net, 0, "Aldo", "DarkKnight");
+        net_send_char_create(f.world->net, 1, "Bera", "FairyElf");
+        ui_process_session_events(*f.ui, *f.world);
+        ASSERT_EQ(a.characters.size(), 2u);
+
+        const auto enter = [&](uint8_t slot) {
+            a.selected_slot = slot;
+            f.act(UiActionKind::CharEnterWorld);
+            ASSERT_FALSE(a.on_account_screens);
+            f.act(UiActionKind::OpenMarket);
+        };
+        const auto holds_sword = [&] {
+            return std::any_of(f.world->inventory.begin(), f.world->inventory.end(),
+                               [](const ItemRecord& i) { return i.uid == "mkt_demo_107"; });
+        };
+        const auto sword_listed = [&] {
+            return std::any_of(f.world->market_listings.begin(), f.world->market_listings.end(),
+                               [](const MarketListing& l) { return l.listing_id == 107; });
+        };
+
+        enter(0);
+        ASSERT_EQ(f.world->market_listings.size(), 8u);
+        f.act(UiActionKind::MarketBuy, UiArgU64{107});
+        f.act(UiActionKind::PurchaseConfirm);
+        ASSERT_TRUE(holds_sword());
+        ASSERT_FALSE(sword_listed());
+        if (held) {
+            auto it = std::find_if(f.world->inventory.begin(), f.world->inventory.end(),
+                                   [](const ItemRecord& i) { return i.uid == "mkt_demo_107"; });
+            f.ui->held_item = HeldItem{*it};
+            f.world->inventory.erase(it);
+        }
+
+        for (const uint8_t slot : {uint8_t{1}, uint8_t{0}}) {
+            SCOPED_TRACE(slot);
+            f.act(UiActionKind::MenuSwitchCharacter);
+            ASSERT_TRUE(a.on_account_screens);
+            ui_process_session_events(*f.ui, *f.world);  // a frame of the character screen
+            enter(slot);
+            EXPECT_FALSE(f.ui->held_item);
+            EXPECT_FALSE(holds_sword());
+            EXPECT_EQ(f.world->market_listings.size(), 8u);
+            EXPECT_TRUE(sword_listed()) << "the sword can be bought again";
+        }
+    }
 }
 
 TEST(SessionEvents, ZoneBannerTable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -355,6 +356,31 @@ TEST_F(QuestPanels, HostileQuestsDrawWithinTheirCards) {
 }
 
 // ---- tracker ---------------------------------------------------------------------------------
+
+// The tracker names a quest's battle-pass points as the quest log's pill does.
+TEST(QuestTrackerSummary, RewardPartsInOrder) {
+    struct Case {
+        uint32_t pass;
+        int64_t zen, qesh;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {140, 0, 0, "+140 BP"},
+        {150, 12'500, 300, "+150 BP \u00b7 +12K Zen \u00b7 +300 Qesh"},
+        {0, 9'999, 0, "+9,999 Zen"},
+        {0, 2'500'000, 1'200, "+2M Zen \u00b7 +1,200 Qesh"},
+        {0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QuestRecord q = quest(1, 0, 1);
+        q.pass_xp_reward = c.pass;
+        q.zen_reward = c.zen;
+        q.qesh_reward = c.qesh;
+        std::array<char, 96> buf{};
+        EXPECT_EQ(quest_tracker_reward_summary(buf, q), c.text);
+    }
+}
 
 TEST(QuestTrackerLayout, FitPagingAndHeights) {
     struct Case {

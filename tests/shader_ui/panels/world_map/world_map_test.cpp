@@ -68,7 +68,8 @@ struct WorldMap : UiFixture {
 TEST_F(WorldMap, LevelOneWithoutVipCanOnlyChooseTheArena) {
     hero(1);
     draw();
-    // Every other marker is level-locked: a click names the level it asks for and selects nothing.
+    // Every other marker is level-locked: a click names the level it asks for and selects nothing;
+    // the town the hero stands in needs no warp, so its click says nothing.
     const std::set<uint64_t> markers = selectable();
     EXPECT_EQ(markers.size(), world_map_regions().size());
     for (uint64_t d : markers) {
@@ -82,6 +83,10 @@ TEST_F(WorldMap, LevelOneWithoutVipCanOnlyChooseTheArena) {
         click(*find(UiActionKind::TeleportSelect, d));
         EXPECT_FALSE(teleport_panel_open(ui));
         EXPECT_EQ(ui.warp_destination, -1);
+        if (teleport_destination_on_map(d, 0)) {
+            EXPECT_TRUE(world->notices.empty()) << world->notices.back().text;
+            continue;
+        }
         ASSERT_FALSE(world->notices.empty());
         EXPECT_EQ(world->notices.back().text,
                   "Requires Level " + std::to_string(dest.min_level) + " to warp to " + std::string(dest.display_name) + ".");
@@ -103,6 +108,44 @@ TEST_F(WorldMap, LevelOneWithoutVipCanOnlyChooseTheArena) {
     EXPECT_TRUE(find(UiActionKind::PremiumShopToggle));
     EXPECT_FALSE(find(UiActionKind::TeleportWarp));
     EXPECT_EQ(regions.front().action.kind, UiActionKind::TeleportClose) << "a click beside the panel closes it";
+}
+
+// A click on the marker of the region the hero stands in, short of its level: no warp is asked
+// for, so no lock is named; another region's marker still names its level.
+TEST_F(WorldMap, AClickOnTheTownTheHeroStandsInNamesNoLock) {
+    constexpr uint8_t kVarneth = 6;
+    constexpr uint8_t kDungeon = 7;
+    struct Case {
+        const char* name;
+        int32_t map;
+        uint8_t region;
+        const char* notice;  // none: nothing said
+    };
+    const Case cases[] = {
+        {"in the town, the town", 0, kVarneth, nullptr},
+        {"in the town, the dungeon", 0, kDungeon, "Requires Level 30 to warp to Dungeon."},
+        {"in the dungeon, the dungeon", 1, kDungeon, nullptr},
+        {"in the dungeon, the town", 1, kVarneth, "Requires Level 10 to warp to Varneth."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hero(1);
+        world->local_player.map_id = c.map;
+        world->notices.clear();
+        draw();
+        const uint8_t d = world_map_regions()[c.region].entries.front().destination;
+        const ClickRegion* marker = find(UiActionKind::TeleportSelect, d);
+        ASSERT_TRUE(marker);
+        click(*marker);
+        EXPECT_FALSE(teleport_panel_open(ui));
+        EXPECT_EQ(ui.warp_destination, -1);
+        if (c.notice) {
+            ASSERT_EQ(world->notices.size(), 1u);
+            EXPECT_EQ(world->notices.back().text, c.notice);
+        } else {
+            EXPECT_TRUE(world->notices.empty()) << world->notices.back().text;
+        }
+    }
 }
 
 // The hero can always be where it stands: the region of its map carries no level it lacks, while
