@@ -99,18 +99,7 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
     // What the boot freed (its loaders' buffers, the uploads' room) goes back before the login form.
-    {
-        const auto trim_from = std::chrono::steady_clock::now();
-        const uint64_t before = process_memory().resident;
-        gpu::trim_device_memory(app.engine->device);
-        return_free_heap_memory();
-        const uint64_t after = process_memory().resident;
-        log_line("ClientApp", fmt::format("the boot's freed memory given back: resident {:.1f} -> {:.1f} MiB in {} ms",
-                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20),
-                                          std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - trim_from)
-                                              .count()));
-    }
+    give_memory_back(app.engine->device, "after the boot");
     log_gpu_memory(app.engine->device, "at the account screens",
                    describe_pipeline_sets(pipeline_set_counts(app.engine->pipelines)));
 }
@@ -391,24 +380,12 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         !world_pipelines_held(pipelines)) {
         const uint64_t before = process_memory().resident;
         release_world_sets(engine);
-        if (world_pipelines_held(pipelines)) {
-            gpu::trim_device_memory(engine.device);
-            return_free_heap_memory();
-            const uint64_t after = process_memory().resident;
-            log_line("ClientApp", fmt::format("world pipelines released at the login form: resident {:.1f} -> {:.1f} MiB",
-                                              static_cast<double>(before) / (1 << 20),
-                                              static_cast<double>(after) / (1 << 20)));
-        }
+        if (world_pipelines_held(pipelines))
+            give_memory_back(engine.device, "with the world pipelines released at the login form", before);
     }
     if (app.heap_give_back_in > 0 && --app.heap_give_back_in == 0) {
-        const uint64_t before = process_memory().resident;
-        gpu::trim_device_memory(engine.device);
-        return_free_heap_memory();
-        const uint64_t after = process_memory().resident;
-        log_line("ClientApp", fmt::format("heap trimmed after the world's pipeline build ({} frames after it was "
-                                          "joined): resident {:.1f} -> {:.1f} MiB",
-                                          kHeapGiveBackAfterJoinFrames, static_cast<double>(before) / (1 << 20),
-                                          static_cast<double>(after) / (1 << 20)));
+        give_memory_back(engine.device, fmt::format("after the world's pipeline build ({} frames after it was joined)",
+                                                    kHeapGiveBackAfterJoinFrames));
     }
     if (world_pipelines_pending(pipelines)) {
         const bool entering = !ui.auth.on_account_screens;

@@ -1051,7 +1051,10 @@ TEST_F(TickFixture, TheHeapGoesBackOnceAFewFramesAfterTheWorldsBuildIsJoined) {
     } reset;
     const auto trims = [&] {
         return std::count_if(log.begin(), log.end(),
-                             [](const std::string& l) { return l.find("heap trimmed") != std::string::npos; });
+                             [](const std::string& l) {
+                                 return l.find("memory given back after the world's pipeline build") !=
+                                        std::string::npos;
+                             });
     };
     engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
                                                     std::nullopt, {}, {}, /*hold_until_sign_in=*/true);
