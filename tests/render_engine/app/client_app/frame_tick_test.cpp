@@ -27,6 +27,7 @@
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
+#include "render_engine/engine/world_residency.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
