@@ -155,6 +155,7 @@ struct UiBackdrops {
     // Character-select stage.
     std::optional<BgVideo> sanctum_video;
     bool account_videos_released = false;  // the stage's and classes' videos, while the world shows
+    bool sanctum_missing_logged = false;   // a frame found the stage's pipeline missing, and said so
     float sanctum_aspect = 16.0f / 9.0f;
     uint32_t sanctum_width = 1;
     uint32_t sanctum_height = 1;

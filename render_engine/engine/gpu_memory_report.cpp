@@ -1,13 +1,17 @@
 #include "render_engine/engine/gpu_memory_report.h"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "platform/log.h"
 
 namespace zo {
 
+double bytes_to_mib(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
 namespace {
-std::string mib(uint64_t bytes) { return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1024.0 * 1024.0)); }
+std::string mib(uint64_t bytes) { return fmt::format("{:.1f} MiB", bytes_to_mib(bytes)); }
 }  // namespace
 
 std::string describe_gpu_memory(std::string_view when, const gpu::MemoryUsage& u, const ProcessMemory& process,
@@ -40,6 +44,17 @@ void log_gpu_memory(const gpu::Device& device, std::string_view when, std::strin
     if (!device) return;
     const auto largest = gpu::largest_memory_items(device, kGpuMemoryLargestItems);
     log_line("GPU", describe_gpu_memory(when, gpu::device_memory_usage(device), process_memory(), largest, pipeline_sets));
+}
+
+void give_memory_back(const gpu::Device& device, std::string_view occasion, uint64_t resident_before) {
+    const auto started = std::chrono::steady_clock::now();
+    if (device) gpu::trim_device_memory(device);
+    return_free_heap_memory();
+    const uint64_t after = process_memory().resident;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    log_line("ClientApp", fmt::format("{}{}: resident {:.1f} -> {:.1f} MiB in {} ms", kMemoryGivenBackHead, occasion,
+                                      bytes_to_mib(resident_before), bytes_to_mib(after), ms));
 }
 
 }  // namespace zo

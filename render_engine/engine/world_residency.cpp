@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/process_memory.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/gpu_memory_report.h"
 
 namespace zo {
 
@@ -70,6 +72,47 @@ Status follow_world_residency(EngineState& engine, const PackSet* packs) {
             !st)
             return st;
     }
+    return {};
+}
+
+// No screen waits for the world's sets as they build behind the account screens: the login and
+// server screens draw without them, the character screen draws its list over the login backdrop
+// until they are in, and the world's first frame shows the loading screen with the build's count
+// meanwhile (the build then no longer yields to the frames). They are taken as soon as made; the
+// variants build on behind. A build that ended is taken at once, so its fault is not kept.
+Status follow_world_sets(EngineState& engine, uint32_t& heap_give_back_in) {
+    const AuthScreenState& auth = engine.ui.auth;
+    EnginePipelines& pipelines = engine.pipelines;
+    // Back at the login form (a log out, a refused sign-in): what only the world draws goes until
+    // the next sign-in, and the driver's share of it with it.
+    if (auth.on_account_screens && !auth.logged_in && auth.pending_login == kPendingLoginNone &&
+        !world_pipelines_held(pipelines)) {
+        const uint64_t before = process_memory().resident;
+        release_world_sets(engine);
+        if (world_pipelines_held(pipelines))
+            give_memory_back(engine.device, "with the world pipelines released at the login form", before);
+    }
+    if (heap_give_back_in > 0 && --heap_give_back_in == 0) {
+        give_memory_back(engine.device, fmt::format("after the world's pipeline build ({} frames after it was joined)",
+                                                    kHeapGiveBackAfterJoinFrames));
+    }
+    if (!world_pipelines_pending(pipelines)) return {};
+    const bool entering = !auth.on_account_screens;
+    // Held behind the login form, which draws none of it: begun as the sign-in is sent (or the
+    // offline flow signs in), so the character list gives it its time before ENTER WORLD.
+    if (entering || auth.logged_in || auth.pending_login != kPendingLoginNone) start_world_pipelines(pipelines);
+    // Until the world's sets are in, the entry waits for them; after that only variants are left,
+    // and on a software device a compile in flight holds back the frame being drawn, so they go on
+    // yielding to the world's first frames.
+    if (entering && !world_sets_ready(pipelines)) hurry_world_pipelines(pipelines);
+    const Status taken = world_pipelines_built(pipelines)   ? join_world_pipelines(pipelines)
+                         : entering || auth.logged_in ? take_world_sets(pipelines, false)
+                                                      : Status{};
+    if (!taken) return taken;
+    // The compiler's state for the world's sets was freed in the build threads' arenas, and a
+    // software driver compiles what the join adopted at its first draws: given back once, a few
+    // frames after the frame that joined the build (not on every frame it still runs).
+    if (!world_pipelines_pending(pipelines)) heap_give_back_in = kHeapGiveBackAfterJoinFrames;
     return {};
 }
 

@@ -3,6 +3,8 @@
 // character screens do not hold it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/result.h"
 #include "vfs_pack/pack_set.h"
 
@@ -14,5 +16,15 @@ struct EngineState;  // engine_state.h
 // screens; nothing is done while they already follow the screen. `packs` is the set the engine
 // state was loaded from (may be null: the fallback images then stand in).
 Status follow_world_residency(EngineState& engine, const PackSet* packs);
+
+// Frames from the one that joins the world's pipeline build to the heap's give-back: the first
+// frames drawn with the pipelines it adopted have been run by the device by then.
+inline constexpr uint32_t kHeapGiveBackAfterJoinFrames = 8;
+
+// The world's pipeline sets through the screens, once a frame: released at the login form, begun
+// as the sign-in is sent, hurried by the world's entry, taken as they are made and the build
+// joined as it ends; the heap goes back after the release and `heap_give_back_in` frames after
+// the join. An error is the build's fault.
+Status follow_world_sets(EngineState& engine, uint32_t& heap_give_back_in);
 
 }  // namespace zo

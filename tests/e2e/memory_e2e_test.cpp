@@ -109,16 +109,17 @@ Reading read_memory(int pid, const std::string& when) {
 void print_gpu_memory_lines(const std::string& log) {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("[GPU] memory") || line.find("heap trimmed") != std::string::npos ||
+        if (line.starts_with("[GPU] memory") || line.find("memory given back") != std::string::npos ||
             line.find("skill effect textures") != std::string::npos)
             std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 
-// How often the log says the heap was given back.
+// How often the log says the heap was given back after the world's pipeline build.
 size_t heap_trims(const std::string& log) {
+    static const std::string kAfterBuild = "memory given back after the world's pipeline build";
     size_t trims = 0;
-    for (size_t at = log.find("heap trimmed"); at != std::string::npos; at = log.find("heap trimmed", at + 1)) ++trims;
+    for (size_t at = log.find(kAfterBuild); at != std::string::npos; at = log.find(kAfterBuild, at + 1)) ++trims;
     return trims;
 }
 

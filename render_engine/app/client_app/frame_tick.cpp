@@ -13,7 +13,6 @@
 
 #include "platform/gpu/gpu_memory_usage.h"
 #include "platform/log.h"
-#include "platform/process_memory.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
@@ -99,18 +98,7 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     app.account_screens_at = std::chrono::steady_clock::now();
     log_line("ClientApp", "engine state installed: the account screens are up");
     // What the boot freed (its loaders' buffers, the uploads' room) goes back before the login form.
-    {
-        const auto trim_from = std::chrono::steady_clock::now();
-        const uint64_t before = process_memory().resident;
-        gpu::trim_device_memory(app.engine->device);
-        return_free_heap_memory();
-        const uint64_t after = process_memory().resident;
-        log_line("ClientApp", fmt::format("the boot's freed memory given back: resident {:.1f} -> {:.1f} MiB in {} ms",
-                                          static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20),
-                                          std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - trim_from)
-                                              .count()));
-    }
+    give_memory_back(app.engine->device, "after the boot");
     log_gpu_memory(app.engine->device, "at the account screens",
                    describe_pipeline_sets(pipeline_set_counts(app.engine->pipelines)));
 }
@@ -333,20 +321,45 @@ struct GameFrameContext {
 bool loading_frame_due(ClientApp& app, bool last_step);
 void note_loading_frame_out(ClientApp& app, FrameOutcome shown);
 
+// The exit the account screens or the game menu asked for, with the restart an update asked for.
+void close_for_exit(ClientApp& app, EventLoop& loop) {
+    if (app.engine->ui.auth.update_restart && app.services.start_own_executable) {
+        static const std::array<std::string, 1> kRelaunchArgs{std::string(kRelaunchForUpdateArg)};
+        // The client closes either way; a restart that cannot start leaves a log line.
+        if (auto started = app.services.start_own_executable(kRelaunchArgs); !started) {
+            log_line("ClientApp", "restart for the update not started: " + error_text(started.error()));
+        }
+    }
+    exit_event_loop(loop);
+}
+
+// The frame's time passes in the world (in steps a world tick can take), the UI, the sound and the
+// day's light.
+void advance_world_and_ui(ClientApp& app, EngineState& engine, float dt, bool in_world) {
+    WorldState& world = engine.world;
+    UiState& ui = engine.ui;
+    // Every text now in the list was drawn by the last frame; new ones wait for the next.
+    world.entities.texts_wait_for_frames = true;
+    ws_combat_texts_drawn(world.entities);
+    const WorldSteps steps = world_steps_for_frame(dt);
+    for (uint32_t i = 0; i < steps.count; ++i) ws_world_tick(world, steps.seconds, in_world);
+    ui_update_frame(ui, dt, world);
+    take_walk_request(engine);
+    ui_process_session_events(ui, world);
+    update_audio_for_frame(app.audio, dt, world, audio_input(ui));
+    if (world.day_phase_override == kDayPhaseFollowClock &&
+        std::fmod(world.world_clock, kDayPhaseRefreshSeconds) < static_cast<float>(steps.count) * steps.seconds) {
+        world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
+    }
+}
+
 void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     EngineState& engine = *app.engine;
     UiState& ui = engine.ui;
     WorldState& world = engine.world;
 
     if (ui.auth.exit_requested || ui.settings_block.quit_requested) {
-        if (ui.auth.update_restart && app.services.start_own_executable) {
-            static const std::array<std::string, 1> kRelaunchArgs{std::string(kRelaunchForUpdateArg)};
-            // The client closes either way; a restart that cannot start leaves a log line.
-            if (auto started = app.services.start_own_executable(kRelaunchArgs); !started) {
-                log_line("ClientApp", "restart for the update not started: " + error_text(started.error()));
-            }
-        }
-        exit_event_loop(loop);
+        close_for_exit(app, loop);
         return;
     }
     engine.frame_dt = std::clamp(dt, kMinFrameSeconds, kMaxFrameSeconds);
@@ -364,81 +377,19 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     note_world_entry_presented(app, engine);
     if (in_world) continue_held_buttons(app, engine);
-    // Every text now in the list was drawn by the last frame; new ones wait for the next.
-    world.entities.texts_wait_for_frames = true;
-    ws_combat_texts_drawn(world.entities);
-    const WorldSteps steps = world_steps_for_frame(dt);
-    for (uint32_t i = 0; i < steps.count; ++i) ws_world_tick(world, steps.seconds, in_world);
-    ui_update_frame(ui, dt, world);
-    take_walk_request(engine);
-    ui_process_session_events(ui, world);
-    update_audio_for_frame(app.audio, dt, world, audio_input(ui));
-    if (world.day_phase_override == kDayPhaseFollowClock &&
-        std::fmod(world.world_clock, kDayPhaseRefreshSeconds) < static_cast<float>(steps.count) * steps.seconds) {
-        world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
-    }
-
-    // The world's sets may still be building behind the account screens, and no screen waits for
-    // them: the login and server screens draw without them, the character screen draws its list
-    // over the login backdrop until they are in, and the world's first frame shows the loading
-    // screen with the build's count meanwhile (the build then no longer yields to the frames). They
-    // are taken as soon as made; the variants build on behind. A build that ended is taken at once,
-    // so its fault is not kept.
-    EnginePipelines& pipelines = engine.pipelines;
-    // Back at the login form (a log out, a refused sign-in): what only the world draws goes until
-    // the next sign-in, and the driver's share of it with it.
-    if (ui.auth.on_account_screens && !ui.auth.logged_in && ui.auth.pending_login == kPendingLoginNone &&
-        !world_pipelines_held(pipelines)) {
-        const uint64_t before = process_memory().resident;
-        release_world_sets(engine);
-        if (world_pipelines_held(pipelines)) {
-            gpu::trim_device_memory(engine.device);
-            return_free_heap_memory();
-            const uint64_t after = process_memory().resident;
-            log_line("ClientApp", fmt::format("world pipelines released at the login form: resident {:.1f} -> {:.1f} MiB",
-                                              static_cast<double>(before) / (1 << 20),
-                                              static_cast<double>(after) / (1 << 20)));
-        }
-    }
-    if (app.heap_give_back_in > 0 && --app.heap_give_back_in == 0) {
-        const uint64_t before = process_memory().resident;
-        gpu::trim_device_memory(engine.device);
-        return_free_heap_memory();
-        const uint64_t after = process_memory().resident;
-        log_line("ClientApp", fmt::format("heap trimmed after the world's pipeline build ({} frames after it was "
-                                          "joined): resident {:.1f} -> {:.1f} MiB",
-                                          kHeapGiveBackAfterJoinFrames, static_cast<double>(before) / (1 << 20),
-                                          static_cast<double>(after) / (1 << 20)));
-    }
-    if (world_pipelines_pending(pipelines)) {
-        const bool entering = !ui.auth.on_account_screens;
-        // Held behind the login form, which draws none of it: begun as the sign-in is sent (or
-        // the offline flow signs in), so the character list gives it its time before ENTER WORLD.
-        if (entering || ui.auth.logged_in || ui.auth.pending_login != kPendingLoginNone)
-            start_world_pipelines(pipelines);
-        // Until the world's sets are in, the entry waits for them; after that only variants are
-        // left, and on a software device a compile in flight holds back the frame being drawn, so
-        // they go on yielding to the world's first frames.
-        if (entering && !world_sets_ready(pipelines)) hurry_world_pipelines(pipelines);
-        const Status taken = world_pipelines_built(pipelines)          ? join_world_pipelines(pipelines)
-                             : entering || ui.auth.logged_in ? take_world_sets(pipelines, false)
-                                                                       : Status{};
-        if (!taken) {
-            // As the boot thread's fault would have ended the run, with its message logged.
-            log_line("Boot", fmt::format("boot thread failed: {}", error_text(taken.error())));
-            report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
-            return;
-        }
-        // The compiler's state for the world's sets was freed in the build threads' arenas, and a
-        // software driver compiles what the join adopted at its first draws: given back once, a
-        // few frames after the frame that joined the build (not on every frame it still runs).
-        if (!world_pipelines_pending(pipelines)) app.heap_give_back_in = kHeapGiveBackAfterJoinFrames;
+    advance_world_and_ui(app, engine, dt, in_world);
+    if (auto st = follow_world_sets(engine, app.heap_give_back_in); !st) {
+        // As the boot thread's fault would have ended the run, with its message logged.
+        log_line("Boot", fmt::format("boot thread failed: {}", error_text(st.error())));
+        report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
+        return;
     }
     if (auto st = follow_world_residency(engine, app.packs.get()); !st) {
         end_run_with_error(app, loop, std::move(st.error()));
         return;
     }
     static const std::string kLabel(kGameFrameLabel);
+    EnginePipelines& pipelines = engine.pipelines;
     GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
     if (auto st = fit_loading_screen(app, loading_screen_drawn(app, ui.auth.on_account_screens, ctx.world_sets)); !st) {
         end_run_with_error(app, loop, std::move(st.error()));

@@ -21,9 +21,6 @@ inline constexpr std::string_view kGameFrameLabel = "Frame_Encoder";
 inline constexpr std::string_view kRelaunchForUpdateArg = "--relaunch-for-update";
 
 inline constexpr float kFpsSampleWeight = 0.08f;
-// Frames from the one that joins the world's pipeline build to the heap's give-back: the first
-// frames drawn with the pipelines it adopted have been run by the device by then.
-inline constexpr uint32_t kHeapGiveBackAfterJoinFrames = 8;
 inline constexpr float kMinFrameSeconds = 0.00005f;
 inline constexpr float kMaxFrameSeconds = 0.05f;
 inline constexpr float kDayPhaseRefreshSeconds = 30.0f;

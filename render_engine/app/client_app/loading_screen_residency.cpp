@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
-#include "platform/gpu/gpu_memory_usage.h"
-#include "platform/log.h"
 #include "platform/process_memory.h"
 #include "render_engine/app/client_app/client_app.h"
 #include "render_engine/assets/boot_splash.h"
@@ -16,10 +12,6 @@
 
 namespace zo {
 
-namespace {
-double resident_mib() { return static_cast<double>(process_memory().resident) / (1 << 20); }
-}  // namespace
-
 bool loading_screen_drawn(const ClientApp& app, bool on_account_screens, bool world_sets) {
     return on_account_screens || !world_sets || app.splash_fade > kLoadingScreenVisibleAlpha;
 }
@@ -29,16 +21,13 @@ Status fit_loading_screen(ClientApp& app, bool drawn) {
     if (!drawn) {
         if (!app.boot_splash || !app.boot_splash->gpu || !app.device) return {};
         if (++app.loading_screen_idle_frames < kLoadingScreenIdleFrames) return {};
-        const double before = resident_mib();
+        const uint64_t before = process_memory().resident;
         app.loading_screen_released = app.boot_splash->gpu->format;
         app.boot_splash.reset();
         // The class-creation and character-stage backdrops go too, pipelines and videos: only the
         // account screens draw them.
         if (engine) release_account_backdrops(engine->backdrops);
-        gpu::trim_device_memory(*app.device);
-        return_free_heap_memory();
-        log_line("ClientApp", fmt::format("loading screen released in the world: resident {:.1f} -> {:.1f} MiB", before,
-                                          resident_mib()));
+        give_memory_back(*app.device, "with the loading screen released in the world", before);
         // What the world holds from here on, by kind and by set.
         if (engine)
             log_gpu_memory(*app.device, "in the world without the loading screen",

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "platform/log.h"
 #include "render_engine/assets/boot_video.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/draw_routines.h"
@@ -462,7 +464,14 @@ void draw_water(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
 
 void draw_sanctum(EngineState& e, gpu::RenderPass& pass, const FramePlan& plan) {
     UiBackdrops& b = e.backdrops;
-    if (!b.gpu || !b.gpu->sanctum_pipeline) return;
+    if (!b.gpu) return;
+    // The account screens make it again as they come back: missing here, the stage stays black.
+    if (!b.gpu->sanctum_pipeline) {
+        if (!std::exchange(b.sanctum_missing_logged, true))
+            log_line("Render", kStagePipelineMissingText);
+        return;
+    }
+    b.sanctum_missing_logged = false;
     SanctumBackdropUniforms u;
     u.viewport_time_aspect = {std::max(plan.render_width, 1.0f), std::max(plan.render_height, 1.0f),
                               e.world.world_clock, b.sanctum_aspect};

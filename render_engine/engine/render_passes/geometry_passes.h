@@ -25,6 +25,8 @@ inline constexpr uint32_t kFireParticleCap = 8192;
 inline constexpr uint32_t kAlphaParticleCap = 2048;
 inline constexpr uint32_t kSwimWakeCap = 1024;
 inline constexpr uint32_t kAtmosInstanceCap = 2560;
+inline constexpr std::string_view kStagePipelineMissingText =
+    "the character stage is not drawn: its backdrop pipeline is missing";
 
 // Grass draw radius in tiles by foliage quality (1, 2, 3); 0 for quality 0.
 float grass_radius(uint8_t foliage_quality);

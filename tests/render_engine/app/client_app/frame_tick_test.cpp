@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <memory>
@@ -27,9 +28,11 @@
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
+#include "render_engine/engine/world_residency.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "world_sim/camera.h"
@@ -1051,7 +1054,10 @@ TEST_F(TickFixture, TheHeapGoesBackOnceAFewFramesAfterTheWorldsBuildIsJoined) {
     } reset;
     const auto trims = [&] {
         return std::count_if(log.begin(), log.end(),
-                             [](const std::string& l) { return l.find("heap trimmed") != std::string::npos; });
+                             [](const std::string& l) {
+                                 return l.find("memory given back after the world's pipeline build") !=
+                                        std::string::npos;
+                             });
     };
     engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
                                                     std::nullopt, {}, {}, /*hold_until_sign_in=*/true);
@@ -1141,6 +1147,81 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     EXPECT_FALSE(engine().backdrops.account_videos_released);
     EXPECT_TRUE(stage.class_video_texture && stage.class_video_view);
     EXPECT_EQ(splash_passes(), 1u);
+    release_engine_pipelines(engine().pipelines);
+}
+
+// The account screens' backdrops go in the world; by each way back to the character screen, the
+// only screen that draws the stage, its pipeline is there again before the first frame draws it.
+TEST_F(TickFixture, TheStagesPipelineIsThereOnEachCharacterScreenFrameAfterAWorld) {
+    auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+    ASSERT_TRUE(splash) << error_text(splash.error());
+    app.boot_splash = std::move(*splash);
+    auto backdrops = create_ui_backdrops(gpu->device, gpu->queue, nullptr, TextureFormat::Bgra8UnormSrgb, 1);
+    ASSERT_TRUE(backdrops) << error_text(backdrops.error());
+    engine().backdrops = std::move(*backdrops);
+    engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
+                                                    std::nullopt, {}, {}, /*hold_until_sign_in=*/true);
+    // Each frame the renderer draws: whether it is one with the stage, and whether it could draw it.
+    size_t stage_frames = 0, without_pipeline = 0;
+    engine().gpu_ops.render_frame = [&](EngineState& e, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
+        ++e.frame_index;
+        LightingInputs screen;
+        screen.world_ready = e.world_ready;
+        screen.account_screens = e.ui.auth.on_account_screens;
+        screen.logged_in = e.ui.auth.logged_in;
+        if (e.ui.auth.create_form_open || !choose_frame_lighting(screen).studio) return;  // the class backdrop
+        ++stage_frames;
+        if (!e.backdrops.gpu->sanctum_pipeline) ++without_pipeline;
+    };
+    AuthScreenState& auth = engine().ui.auth;
+    const auto sets_in = [&] {
+        const auto give_up = std::chrono::steady_clock::now() + 60s;
+        while (!world_sets_ready(engine().pipelines) && std::chrono::steady_clock::now() < give_up) tick();
+        ASSERT_TRUE(world_sets_ready(engine().pipelines)) << "the build never ended";
+    };
+    auth.on_account_screens = true;
+    auth.logged_in = true;  // the character list
+    auth.pending_login = kPendingLoginNone;
+    sets_in();
+
+    struct Route {
+        const char* name;
+        std::function<void()> back;
+    };
+    const Route routes[] = {
+        {"the character screen from the game menu", [&] { auth.on_account_screens = true; }},
+        {"the login form and a new sign-in",
+         [&] {
+             auth.on_account_screens = true;
+             auth.logged_in = false;
+             tick();
+             auth.pending_login = 0;  // the sign-in sent
+             tick();
+             auth.pending_login = kPendingLoginNone;
+             auth.logged_in = true;  // the answer came
+             sets_in();
+         }},
+        {"the class creation form and back",
+         [&] {
+             auth.on_account_screens = true;
+             auth.create_form_open = true;
+             for (int i = 0; i < 3; ++i) tick();
+             auth.create_form_open = false;
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        auth.on_account_screens = false;  // ENTER WORLD, its sets in
+        app.splash_fade = 1.0f;
+        for (int i = 0; i < 40 && app.boot_splash; ++i) tick();
+        ASSERT_FALSE(app.boot_splash) << "the loading screen is still held in the world";
+        ASSERT_FALSE(engine().backdrops.gpu->sanctum_pipeline) << "the stage's pipeline is held in the world";
+        const size_t before = stage_frames;
+        route.back();
+        for (int i = 0; i < 5; ++i) tick();
+        EXPECT_GE(stage_frames, before + 5) << "the character screen drew no stage";
+        EXPECT_EQ(without_pipeline, 0u) << "a character screen frame without the stage's pipeline";
+    }
     release_engine_pipelines(engine().pipelines);
 }
 

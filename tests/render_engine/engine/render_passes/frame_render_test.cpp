@@ -610,6 +610,42 @@ TEST_F(FrameRender, TheCharacterScreenDrawsTheRosterCharacterOnTheLitStage) {
     EXPECT_EQ(g_built_lights.lights[2].color_intensity, glm::vec4(1.12f, 0.90f, 0.56f, 0.62f));
 }
 
+// The stage's backdrop is drawn behind the character screen's hero; a frame that finds its pipeline
+// gone (the account screens' backdrops, released in the world, not made again) says so once, not
+// on every black frame, and again only after the stage has been drawn since.
+TEST_F(FrameRender, TheCharacterScreenWithoutItsStagePipelineSaysSoOnce) {
+    engine->ui.auth.on_account_screens = true;
+    engine->ui.auth.logged_in = true;
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } reset;
+    const auto missing = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find(kStagePipelineMissingText) != std::string::npos; });
+    };
+    const auto stage_drawn = [&] {
+        return ::testing::Value(set_lines("Pass3B1_RiverModelsVfxMrt"), Contains("set_pipeline sanctum_backdrop_hdr_pipeline"));
+    };
+    frame();
+    EXPECT_TRUE(stage_drawn());
+    EXPECT_EQ(missing(), 0);
+
+    release_account_backdrops(engine->backdrops);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(stage_drawn());
+    EXPECT_EQ(missing(), 1) << "said on every frame, or never";
+
+    ASSERT_TRUE(make_account_backdrops(engine->backdrops, nullptr, engine->surface_format,
+                                       engine->render_config.msaa_samples));
+    frame();
+    EXPECT_TRUE(stage_drawn());
+    release_account_backdrops(engine->backdrops);
+    frame();
+    EXPECT_EQ(missing(), 2) << "a second loss after the stage came back";
+}
+
 TEST_F(FrameRender, TheDefenceBoardsPedestalIsDrawnFromTheBootsBastionMeshes) {
     // The board's map is the one on screen; the booted terrain stays, no map is loaded.
     engine->loaded_map_id = kBastionMapId;
