@@ -305,7 +305,10 @@ function(zo_register_test_shards target entry shards labels)
   math(EXPR last "${shards} - 1")
   foreach(i RANGE 0 ${last})
     add_test(NAME ${entry}/${i} COMMAND ${target} ${ARGN})
-    set(env "ZO_TEST_TMP=${CMAKE_BINARY_DIR}/test_tmp" "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${i}")
+    # Each shard writes its cases' results beside the build (scripts/test lists the skipped ones
+    # with their reasons: ctest counts a shard whose cases skipped as passed).
+    set(env "ZO_TEST_TMP=${CMAKE_BINARY_DIR}/test_tmp" "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${i}"
+      "GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test_results/${entry}.${i}.xml")
     set_tests_properties(${entry}/${i} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1800)
     if(labels)
       set_tests_properties(${entry}/${i} PROPERTIES LABELS "${labels}")

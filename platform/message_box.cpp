@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/log.h"
 #include "platform/windows_text.h"
 
 #include <algorithm>
@@ -91,7 +92,11 @@ void show_message_box(MessageBoxKind kind, std::string_view title, std::string_v
 #else
     const std::string t(title), m = wrap_box_text(text, kBoxTextColumns);
 #endif
-    if (!show_native(kind, t, m)) std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+    // The log keeps what a shown box said: once closed, nothing else on the machine does.
+    if (show_native(kind, t, m))
+        log_line("MessageBox", "shown " + t + ": " + m);
+    else
+        std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
 }
 
 void set_message_box_sink(MessageBoxSink sink) {

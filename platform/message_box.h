@@ -1,4 +1,5 @@
-// Modal message boxes. Without a display the text goes to standard error; tests install a sink.
+// Modal message boxes. A box shown is logged with its text; where none can be shown (no display,
+// or no fonts for it) the text goes to standard error instead. Tests install a sink.
 #pragma once
 
 #include <cstddef>

@@ -95,15 +95,18 @@ struct ClientEndToEnd : ::testing::Test {
     std::optional<ChildProcess> client;
     Clock::time_point launched_at;
     std::vector<std::string> boxes;  // titles of the message boxes closed, in order
-    std::vector<int> box_widths;     // their widths in pixels, in the same order
+    std::vector<Box> box_places;     // where they lay on the screen, in the same order
     std::set<std::pair<WindowHandle, std::string>> open_boxes;  // those seen on the last poll
     // Off: the client starts as a user starts it, without the validation layer.
     bool gpu_validation = true;
     // A program the launcher runs under (a tracer), with its arguments; empty: none.
     std::vector<std::string> launch_prefix;
 
+    // Xvfb's arguments after the fixture's own.
+    std::vector<std::string> screen_args;
+
     void SetUp() override {
-        auto s = start_virtual_screen(1280, 720);
+        auto s = start_virtual_screen(1280, 720, screen_args);
         ASSERT_TRUE(s) << error_text(s.error());
         screen = std::move(*s);
         run_dir = dir / "run";
@@ -186,7 +189,7 @@ struct ClientEndToEnd : ::testing::Test {
             if (!window_viewable(*screen, w)) continue;
             if (!open_boxes.contains({w, title})) {
                 boxes.push_back(title);
-                box_widths.push_back(window_width(*screen, w));
+                box_places.push_back(window_box(*screen, w));
             }
             request_window_close(*screen, w);
             seen.emplace(w, std::move(title));

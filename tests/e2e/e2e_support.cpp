@@ -180,7 +180,8 @@ VirtualScreen::~VirtualScreen() {
     }
 }
 
-Result<std::unique_ptr<VirtualScreen>> start_virtual_screen(uint32_t width, uint32_t height) {
+Result<std::unique_ptr<VirtualScreen>> start_virtual_screen(uint32_t width, uint32_t height,
+                                                            const std::vector<std::string>& server_args) {
     // Xvfb picks a free display number and writes it to this pipe once it accepts connections.
     int fds[2];
     if (::pipe(fds) != 0) return make_error("pipe failed");
@@ -189,6 +190,7 @@ Result<std::unique_ptr<VirtualScreen>> start_virtual_screen(uint32_t width, uint
     o.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
               "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
               "-noreset"};
+    o.argv.insert(o.argv.end(), server_args.begin(), server_args.end());
     auto screen = std::make_unique<VirtualScreen>();
     screen->width = width;
     screen->height = height;
@@ -311,9 +313,13 @@ bool window_viewable(VirtualScreen& screen, WindowHandle window) {
     return XGetWindowAttributes(screen.x, window, &a) && a.map_state == IsViewable;
 }
 
-int window_width(VirtualScreen& screen, WindowHandle window) {
+Box window_box(VirtualScreen& screen, WindowHandle window) {
     XWindowAttributes a{};
-    return XGetWindowAttributes(screen.x, window, &a) ? a.width : 0;
+    if (!XGetWindowAttributes(screen.x, window, &a)) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(screen.x, window, DefaultRootWindow(screen.x), 0, 0, &x, &y, &child)) return {};
+    return {x, y, x + a.width, y + a.height};
 }
 
 void request_window_close(VirtualScreen& screen, WindowHandle window) {

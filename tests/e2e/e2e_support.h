@@ -69,7 +69,9 @@ struct VirtualScreen {
     VirtualScreen& operator=(const VirtualScreen&) = delete;
     ~VirtualScreen();
 };
-Result<std::unique_ptr<VirtualScreen>> start_virtual_screen(uint32_t width, uint32_t height);
+// `server_args` go to Xvfb after its own (such as a font path).
+Result<std::unique_ptr<VirtualScreen>> start_virtual_screen(uint32_t width, uint32_t height,
+                                                            const std::vector<std::string>& server_args = {});
 
 struct Rgb8Image {
     uint32_t width = 0, height = 0;
@@ -92,8 +94,8 @@ using WindowHandle = unsigned long;
 std::vector<std::pair<WindowHandle, std::string>> find_windows(VirtualScreen& screen, std::string_view title,
                                                                bool prefix = false);
 bool window_viewable(VirtualScreen& screen, WindowHandle window);
-// The window's width in pixels (0 when X does not know the window).
-int window_width(VirtualScreen& screen, WindowHandle window);
+// Where the window lies on the screen (an empty box when X does not know the window).
+Box window_box(VirtualScreen& screen, WindowHandle window);
 // What a window manager sends for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void request_window_close(VirtualScreen& screen, WindowHandle window);
 
