@@ -7,6 +7,8 @@
 //   notice says the connection is slow, and a typed line still reaches the realm soon.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
 //   and the login form stays meanwhile (no standby card).
+// - A SIGN IN click on the standby that a drop put over the login form a moment before: taken, and
+//   the character list comes once the client has connected again.
 // - An automatic re-entry whose enter-world answer is lost with the connection: on the next one the
 //   client signs in and enters once.
 // The pictures go to test_tmp/e2e_shots/online_link/.
@@ -220,6 +222,37 @@ TEST_F(ClientOnlineLink, ASignInCutByADropIsSentAgainOnTheNextConnectionOnline) 
     ASSERT_TRUE(again) << "the sign-in was not sent again\n" << server_log();
     EXPECT_EQ(again->packet.login, "player1");
     EXPECT_EQ(test::realm_requests(*realm, kActionAuthLogin).size(), 2u) << server_log();
+    expect_nothing_before_sign_in();
+}
+
+TEST_F(ClientOnlineLink, ASignInClickedJustAfterADropIsTakenOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(type_sign_in("player1", "secret1"));
+    const int first = realm->sessions.load();
+    // The drop, and a realm that takes the next connections without a word for now, so that the
+    // standby stays over the form (SIGN IN dimmed under its panel) until SIGN IN is clicked where
+    // it stood.
+    realm->faults.silent_hello = true;
+    test::relay_reset(*relay);
+    const auto drop = Clock::now();
+    ASSERT_TRUE(wait_for_screen(
+        "standby_after_drop", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) < 5000; }, kReactBound));
+    click(kSignIn);
+    const double clicked = std::chrono::duration<double>(Clock::now() - drop).count();
+    std::printf("[online link] SIGN IN clicked %.2f s after the drop\n", clicked);
+    realm->faults.silent_hello = false;
+    // The click counts in the standby's first 2 s; one that came later is not this case's.
+    if (clicked >= 1.8) GTEST_SKIP() << "SIGN IN was clicked " << clicked << " s after the drop, too late to tell";
+    const auto login = heard_from(kActionAuthLogin, first + 1, kReactBound);
+    ASSERT_TRUE(login) << "the click was lost\n" << server_log() << log();
+    EXPECT_EQ(login->packet.login, "player1");
+    EXPECT_TRUE(wait_for_screen(
+        "character_list",
+        [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500; },
+        kReactBound))
+        << server_log();
+    EXPECT_EQ(test::realm_requests(*realm, kActionAuthLogin).size(), 1u) << server_log();
     expect_nothing_before_sign_in();
 }
 
