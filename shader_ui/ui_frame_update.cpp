@@ -165,18 +165,28 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
     // screen keeps waiting for its answer instead of showing the realm as down.
     const bool held_reply = auth.busy && net_request_held(world.net);
     if (!auth.enforcement && has_connection && !connected && !held_reply) {
+        if (auth.realm_standby) {
+            auth.standby_seconds += dt;
+        } else {
+            auth.standby_seconds = 0.0f;
+            auth.standby_after_drop = net_session_number(world.net) != 0;
+        }
         auth.realm_standby = true;
         auth.busy = false;
         auth.busy_seconds = 0.0f;
         if (!auth.logged_in) ui.focused_field = -1;
     } else if (auth.realm_standby) {
         auth.realm_standby = false;
-        auth.busy = false;
-        auth.busy_seconds = 0.0f;
-        // The message that ended the session stays: the player has not read it yet.
-        if (!auth.session_ended_message) {
-            auth.status_is_error = false;
-            auth.status = kLoginServerOnline;
+        // A sign-in taken under the standby waits for the next connection: the form shows it
+        // under way, not the realm as back.
+        if (!held_reply) {
+            auth.busy = false;
+            auth.busy_seconds = 0.0f;
+            // The message that ended the session stays: the player has not read it yet.
+            if (!auth.session_ended_message) {
+                auth.status_is_error = false;
+                auth.status = kLoginServerOnline;
+            }
         }
     }
     if (auth.busy) {

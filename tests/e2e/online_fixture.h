@@ -33,13 +33,17 @@ struct ClientOnline : ClientPlay {
     virtual test::RealmScript realm_script() const { return test::sample_realm_script(); }
     // Where the client is told the realm is: the realm itself, or something in between.
     virtual std::string client_server_address() const { return realm->address(); }
+    // Called on the realm's thread with each request as it is logged, before it is answered.
+    virtual std::function<void(const test::RealmRequest&)> realm_on_request() { return {}; }
 
     void SetUp() override {
         ClientPlay::SetUp();
         shots = dir.path.parent_path() / "e2e_shots" / shots_folder();
         std::error_code ec;
         std::filesystem::remove_all(shots, ec);
-        realm = test::start_realm_server(realm_script());
+        auto started = test::start_realm_server_on(0, realm_script(), realm_on_request());
+        ASSERT_TRUE(started) << error_text(started.error());
+        realm = std::move(*started);
     }
 
     // The client as a player starts it against a realm: the staged server.cfg names none, the

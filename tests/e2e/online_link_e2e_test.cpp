@@ -7,14 +7,23 @@
 //   notice says the connection is slow, and a typed line still reaches the realm soon.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
 //   and the login form stays meanwhile (no standby card).
+// - A SIGN IN click on the standby that a drop put over the login form a moment before: taken, and
+//   the character list comes once the client has connected again.
+// - An automatic re-entry whose enter-world answer is lost with the connection: on the next one the
+//   client signs in and enters once.
 // The pictures go to test_tmp/e2e_shots/online_link/.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -68,6 +77,18 @@ struct ClientOnlineLink : ClientOnline {
         std::optional<test::RealmRequest> found;
         wait_until([&] { return (found = heard_now(action, from_session)).has_value(); }, timeout);
         return found;
+    }
+
+    // The session whose enter-world answer the relay keeps (0: none), and whether it came: the
+    // realm's hook holds the direction to the client before the realm answers.
+    std::atomic<int> hold_enter_answer_of{0};
+    std::atomic<bool> enter_answer_held{false};
+    std::function<void(const test::RealmRequest&)> realm_on_request() override {
+        return [this](const test::RealmRequest& r) {
+            if (r.packet.action != kActionCharEnterGame || r.session != hold_enter_answer_of.load()) return;
+            relay->down.hold = true;
+            enter_answer_held = true;
+        };
     }
 };
 
@@ -201,6 +222,75 @@ TEST_F(ClientOnlineLink, ASignInCutByADropIsSentAgainOnTheNextConnectionOnline) 
     ASSERT_TRUE(again) << "the sign-in was not sent again\n" << server_log();
     EXPECT_EQ(again->packet.login, "player1");
     EXPECT_EQ(test::realm_requests(*realm, kActionAuthLogin).size(), 2u) << server_log();
+    expect_nothing_before_sign_in();
+}
+
+TEST_F(ClientOnlineLink, ASignInClickedJustAfterADropIsTakenOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(type_sign_in("player1", "secret1"));
+    const int first = realm->sessions.load();
+    // The drop, and a realm that takes the next connections without a word for now, so that the
+    // standby stays over the form (SIGN IN dimmed under its panel) until SIGN IN is clicked where
+    // it stood.
+    realm->faults.silent_hello = true;
+    test::relay_reset(*relay);
+    const auto drop = Clock::now();
+    ASSERT_TRUE(wait_for_screen(
+        "standby_after_drop", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) < 5000; }, kReactBound));
+    click(kSignIn);
+    const double clicked = std::chrono::duration<double>(Clock::now() - drop).count();
+    std::printf("[online link] SIGN IN clicked %.2f s after the drop\n", clicked);
+    realm->faults.silent_hello = false;
+    // The click counts in the standby's first 2 s; one that came later is not this case's.
+    if (clicked >= 1.8) GTEST_SKIP() << "SIGN IN was clicked " << clicked << " s after the drop, too late to tell";
+    const auto login = heard_from(kActionAuthLogin, first + 1, kReactBound);
+    ASSERT_TRUE(login) << "the click was lost\n" << server_log() << log();
+    EXPECT_EQ(login->packet.login, "player1");
+    EXPECT_TRUE(wait_for_screen(
+        "character_list",
+        [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500; },
+        kReactBound))
+        << server_log();
+    EXPECT_EQ(test::realm_requests(*realm, kActionAuthLogin).size(), 1u) << server_log();
+    expect_nothing_before_sign_in();
+}
+
+TEST_F(ClientOnlineLink, ACutReEntryEntersOncePerSignInOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
+
+    // A drop in the world: the client signs in again by itself and enters, and that enter-world's
+    // answer goes with the next drop.
+    const int first = realm->sessions.load();
+    hold_enter_answer_of = first + 1;
+    test::relay_reset(*relay);
+    ASSERT_TRUE(wait_until([&] { return enter_answer_held.load(); }, kReactBound)) << server_log() << log();
+    test::relay_reset(*relay);
+    relay->down.hold = false;
+
+    // The connection after: one sign-in, one enter-world, and the world back.
+    ASSERT_TRUE(heard_from(kActionCharEnterGame, first + 2, kReactBound)) << server_log();
+    ASSERT_TRUE(wait_no_link_notice("world_restored")) << server_log() << log();
+    // A second enter-world follows the first within a frame or two of the sign-in's answer.
+    std::this_thread::sleep_for(3s);
+    const std::vector<test::RealmRequest> requests = test::realm_log(*realm);
+    std::map<int, std::pair<int, int>> per_session;  // sign-ins, enter-worlds
+    for (const test::RealmRequest& r : requests) {
+        if (r.packet.action == kActionAuthLogin) ++per_session[r.session].first;
+        if (r.packet.action == kActionCharEnterGame) ++per_session[r.session].second;
+    }
+    for (const auto& [session, counts] : per_session) {
+        EXPECT_LE(counts.second, counts.first) << "enter-worlds of session " << session << "\n" << server_log();
+    }
+    EXPECT_EQ(per_session[first + 2], std::make_pair(1, 1)) << server_log();
+    EXPECT_FALSE(log_has("Ignored an enter-world answer")) << log();
+
+    const auto status = quit_through_game_menu();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << log();
     expect_nothing_before_sign_in();
 }
 

@@ -802,9 +802,8 @@ struct ClientPlay : ClientEndToEnd {
     }
     size_t world_entries() const { return log_count("[ClientApp] world shown whole"); }
 
-    // The boot, the login form, the login and password typed and SIGN IN clicked; false once a step
-    // has failed.
-    bool sign_in(const std::string& login, const std::string& password) {
+    // The boot, the login form, and the login and password typed; false once a step has failed.
+    bool type_sign_in(const std::string& login, const std::string& password) {
         using namespace at720;
         if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
             ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
@@ -823,6 +822,13 @@ struct ClientPlay : ClientEndToEnd {
                              [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
                              kReactBound))
             return false;
+        return true;
+    }
+
+    // The same, then SIGN IN clicked.
+    bool sign_in(const std::string& login, const std::string& password) {
+        using namespace at720;
+        if (!type_sign_in(login, password)) return false;
         if (quick_account_clicks) {
             // The button's face brightens under the pointer.
             quick_click_in_place(kSignIn, [](const Rgb8Image& before, const Rgb8Image& now) {

@@ -84,6 +84,10 @@ struct AuthScreenState {
     bool exit_requested = false;
     bool update_restart = false;  // start the client again for an update when it closes
     bool realm_standby = false;
+    // How long the standby has stood, and whether it came when a connection went (not at a start
+    // with the realm away): a SIGN IN click in its first moments was meant for the form.
+    float standby_seconds = 0.0f;
+    bool standby_after_drop = false;
     bool was_connected = false;
     bool connection_interrupted = false;
     // The silent sign-in and re-entry after a connection lost in the world are out: the world

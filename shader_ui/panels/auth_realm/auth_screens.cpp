@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
@@ -34,6 +35,8 @@ constexpr glm::vec4 kAuthStatusDim{0.62f, 0.58f, 0.51f, 1.0f};
 constexpr glm::vec4 kAuthWarningSecond{0.715f, 0.685f, 0.645f, 1.0f};
 constexpr uint8_t kAuthRegular = 0;
 constexpr uint8_t kAuthSemiBold = 1;
+// After a drop with nothing held the connection thread waits 1.2 s before it connects again.
+constexpr float kStandbySignInGraceSeconds = 2.0f;
 
 constexpr std::string_view kDeleteTitle = "Delete Entire Account";
 constexpr std::string_view kDeleteHeading = "IRREVERSIBLE ACTION";
@@ -88,6 +91,9 @@ void standby_screen(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     const size_t first_quad = quads.size();
     const size_t first_region = regions.size();
     ui_panel_login_form(ui, quads, regions, W, H, glm::vec2(-1000.0f, -1000.0f), world.clock.unix_ms());
+    std::optional<ClickRegion> sign_in;
+    for (size_t i = first_region; i < regions.size(); ++i)
+        if (regions[i].action.kind == UiActionKind::AuthSignIn) sign_in = regions[i];
     regions.resize(first_region);
     for (size_t i = first_quad; i < quads.size(); ++i) {
         quads[i].geom_params.z = -1.0f;
@@ -95,6 +101,11 @@ void standby_screen(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     }
 
     backdrop(ui, quads, regions, W, H, glm::vec4(0.014f, 0.013f, 0.012f, 0.54f));
+    // A drop puts the standby over the form until the connection thread has tried again: a SIGN IN
+    // click in that moment was meant for the form, and is taken (the sign-in waits for the
+    // connection) rather than lost under the panel.
+    const AuthScreenState& a = ui.auth;
+    if (sign_in && a.standby_after_drop && a.standby_seconds < kStandbySignInGraceSeconds) regions.push_back(*sign_in);
     // The message that ended the session (an eviction, a refused automatic sign-in) says why the
     // player is here: it stays readable over the dimmed form, below the panel.
     if (ui.auth.session_ended_message) ui_login_form_status_line(ui, quads, W, H);

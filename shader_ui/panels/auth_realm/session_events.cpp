@@ -477,6 +477,9 @@ void connection_notices(UiState& ui, WorldState& world) {
             a.connection_interrupted = false;
             if (!trim_unicode_white_space(a.login).empty() && !a.password.empty()) {
                 // "Connection restored" waits for the realm to take the sign-in and the re-entry.
+                // The re-entry sent after this sign-in is the one: a sign-in or enter-world of an
+                // earlier re-entry, held because a drop cut it, would enter a second time.
+                net_forget_held_request(world.net);
                 a.pending_login = 1;
                 a.pending_slot = cap_slot(a.selected_slot);
                 a.restoring = true;

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "net_protocol/request_actions.h"
 #include "net_protocol/request_builders_support.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "shader_ui/ui_frame_update.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -171,6 +174,60 @@ TEST_F(AuthScreens, StandbyKeepsTheLoginFormInertButExitGameLive) {
     ui.auth.clock = 0.455f;
     draw({960.0f, 540.0f});
     EXPECT_EQ(glyphs(), at_zero + 1);
+}
+
+// A drop on the login form puts the standby over it until the connection thread tries again (1.2 s
+// with nothing held): a SIGN IN click in that moment is taken, held for the connection, and the
+// form shows it under way. Later in the standby, or at a start with the realm away, the click
+// stays with the inert form.
+TEST_F(AuthScreens, ASignInClickRightAfterADropIsTakenAndWaitsForTheConnection) {
+    struct Case { const char* name; uint32_t sessions; float standby_for; bool taken; };
+    const Case cases[] = {
+        {"just after a drop", 1, 0.0f, true},
+        {"1.5 s into the standby", 1, 1.5f, true},
+        {"2.5 s into the standby", 1, 2.5f, false},
+        {"a start with the realm away", 0, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.auth = AuthScreenState{};
+        ui.auth.on_account_screens = true;
+        ui.auth.login = "player1";
+        ui.auth.password = "secret1";
+        auto client = test::make_online_client(true);
+        world->net = std::move(client.net);
+        world->net.sessions->store(c.sessions);
+        ui_update_frame(ui, 0.016f, *world);
+        draw();
+        std::optional<ClickRegion> button;
+        for (const ClickRegion& r : regions)
+            if (r.action.kind == UiActionKind::AuthSignIn) button = r;
+        ASSERT_TRUE(button);
+        const float x = button->x + button->w * 0.5f, y = button->y + button->h * 0.5f;
+
+        world->net.connected->store(false);
+        for (float t = 0.0f; t <= c.standby_for; t += 0.1f) ui_update_frame(ui, 0.1f, *world);
+        ASSERT_TRUE(ui.auth.realm_standby);
+        draw();
+        EXPECT_EQ(kind_at(960.0f, 300.0f), UiActionKind::NoAction) << "the panel";
+        if (!c.taken) {
+            EXPECT_EQ(kind_at(x, y), UiActionKind::NoAction);
+            continue;
+        }
+        ASSERT_EQ(kind_at(x, y), UiActionKind::AuthSignIn);
+        act(UiActionKind::AuthSignIn);
+        const auto sent = test::drain(client.sent);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].action, kActionAuthLogin);
+        // The connection thread holds it: the standby makes way for the form, which waits.
+        world->net.link->request_held.store(true);
+        ui_update_frame(ui, 0.016f, *world);
+        EXPECT_FALSE(ui.auth.realm_standby);
+        EXPECT_TRUE(ui.auth.busy);
+        EXPECT_NE(ui.auth.status, kLoginServerOnline);
+        draw();
+        EXPECT_EQ(kind_at(x, y), UiActionKind::AuthSignIn) << "the form again";
+    }
 }
 
 // The realm's message that ended the session (an eviction, a refused automatic sign-in) is drawn
