@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "net_protocol/reader_thread.h"
+#include "net_protocol/request_common.h"
+#include "net_protocol/request_ledger.h"
 #include "net_protocol/request_actions.h"
 #include "net_protocol/wire/wire_codec.h"
 #include "platform/entropy.h"
@@ -23,12 +25,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kReplayableActions = {
     kActionAuthLogin, kActionAuthRegister, kActionCharCreate, kActionSelectWorld, kActionCharEnterGame,
     kActionQueryWorldStatus,
-};
-
-// The world requests the realm always answers: while one waits, a realm that sends nothing at all
-// is not merely idle.
-constexpr std::array<std::string_view, 4> kAnsweredActions = {
-    kActionPlayerAttack, kActionLootPickup, kActionNpcInteract, kActionPlayerWarp,
 };
 
 using Clock = std::chrono::steady_clock;
@@ -59,11 +55,10 @@ struct Connection {
     std::optional<Clock::time_point> awaiting_since;
     uint64_t packets_then = 0;
     bool silence_logged = false;
-    // Bytes of frames written so far, and the requests other than state reports that the realm's
-    // side has not acknowledged yet: when each was taken, and where its frame ends.
-    uint64_t written = 0;
-    std::deque<std::pair<Clock::time_point, uint64_t>> unacknowledged;
+    // The slow mark: until when a long wait holds it, and since when an answer came late (until
+    // one comes promptly again).
     Clock::time_point slow_until{};
+    std::optional<Clock::time_point> late_since;
     bool slow_logged = false;
 };
 
@@ -171,11 +166,28 @@ void hold(ConnectionThread& t, ClientPacket&& packet, uint64_t number) {
     publish_held(t);
 }
 
-// A chat line the realm never got: the main loop marks it as not sent.
-void report_unsent_chat(ConnectionThread& t, const ClientPacket& packet, uint64_t number) {
-    if (packet.action != kActionChatSend || !t.args.link) return;
+// A chat line the realm never got, or whose echo had not come when the connection dropped: the
+// main loop marks it as not sent.
+void push_unsent_chat(ConnectionThread& t, uint64_t number, const std::string& text, bool written) {
+    if (!t.args.link) return;
     std::lock_guard lock(t.args.link->mutex);
-    t.args.link->unsent_chat.push_back(UnsentChat{number, packet.chat_text});
+    t.args.link->unsent_chat.push_back(UnsentChat{number, text, written});
+}
+
+void report_unsent_chat(ConnectionThread& t, const ClientPacket& packet, uint64_t number) {
+    if (packet.action == kActionChatSend) push_unsent_chat(t, number, packet.chat_text, false);
+}
+
+// A request the realm did not answer, for the main loop to tell. The client's own sync request is
+// not the player's: it goes unsaid. A drop is told once a kind: a fight cut short is one lost
+// attack to the player.
+void report_lost(ConnectionThread& t, LedgerRequest request, int64_t key, bool dropped) {
+    if (!t.args.link || request == LedgerRequest::SyncRequest) return;
+    std::lock_guard lock(t.args.link->mutex);
+    auto& lost = t.args.link->lost_requests;
+    const bool told = std::any_of(lost.begin(), lost.end(),
+                                  [&](const LostRequest& l) { return l.dropped && dropped && l.request == request; });
+    if (!told) lost.push_back(LostRequest{request, key, dropped});
 }
 
 // A request taken while there is no connection: a replayable one replaces the held one, a deletion
@@ -336,7 +348,6 @@ bool send_request(ConnectionThread& t, const ClientPacket& packet) {
     wipe_secret(t.payload);
     if (!sealed) return true;
     if (!tcp_write_all(c.writer, t.frame)) return false;
-    c.written += t.frame.size();
     return true;
 }
 
@@ -369,10 +380,22 @@ NetConnState run_teardown(ConnectionThread& t) {
     note_answers(c);
     if (c.unanswered && !t.held_request) hold(t, std::move(c.unanswered->packet), c.unanswered->number);
     clear_unanswered(c);
+    // Written and not answered: the realm may have acted on it, so it is not sent again; the
+    // player is told it may not have happened (a chat line, that it was not sent).
+    for (const LedgerEntry& e : c.join->ledger.waiting) {
+        if (e.request == LedgerRequest::Chat) {
+            push_unsent_chat(t, e.number, e.text, true);
+        } else {
+            report_lost(t, e.request, e.key, true);
+        }
+    }
+    c.join->ledger.waiting.clear();
     while (!t.pending.empty()) {
         PendingRequest p = std::move(t.pending.front());
         t.pending.pop_front();
         const RequestWiper wipe{p.packet};
+        if (const auto request = ledger_request_of(p.packet); request && ledger_request_is_timed(*request))
+            report_lost(t, *request, 0, true);
         take_without_connection(t, std::move(p.packet), p.number);
     }
     publish_link(t, false, false);
@@ -385,7 +408,7 @@ NetConnState run_teardown(ConnectionThread& t) {
 
 // Sends a request on the connection; false on a write failure, when the request is held again if
 // it is replayable (its number kept) and a chat line is reported as not sent.
-bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number, Clock::time_point taken) {
+bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t number) {
     Connection& c = *t.connection;
     // The reader's counts are taken before the write: an answer can come, and be counted, before
     // the write returns on a busy machine, and must then count as this request's.
@@ -398,7 +421,11 @@ bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t numb
         c.reader_alive->store(false);
         return false;
     }
-    if (packet.action != kActionPlayerState) c.unacknowledged.emplace_back(taken, c.written);
+    const auto now = Clock::now();
+    {
+        std::lock_guard lock(c.join->ledger_mutex);
+        ledger_note_written(c.join->ledger, packet, number, now, packets);
+    }
     const bool sign_in = net_is_sign_in_action(packet.action);
     if (sign_in) {
         c.signed_in = true;
@@ -410,8 +437,9 @@ bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t numb
         c.unanswered_sign_in = sign_in;
         c.unanswered_answers_before = sign_in ? sign_in_answers : enter_answers;
     }
-    if (net_is_answered_action(packet.action) && !c.awaiting_since) {
-        c.awaiting_since = Clock::now();
+    const auto request = ledger_request_of(packet);
+    if (request && ledger_request_is_timed(*request) && !c.awaiting_since) {
+        c.awaiting_since = now;
         c.packets_then = packets;
     }
     return true;
@@ -434,7 +462,7 @@ bool send_held_when_due(ConnectionThread& t) {
     t.held_request.reset();
     publish_held(t);
     const RequestWiper wipe{held.packet};
-    return send_on_connection(t, held.packet, held.number, Clock::now());
+    return send_on_connection(t, held.packet, held.number);
 }
 
 // A request taken while connected joins the pending ones. The player asked again: a newer
@@ -473,26 +501,33 @@ bool socket_has_room(const Connection& c) {
     return !queued || *queued < kSendQueueBudget;
 }
 
-// The slow mark: a request other than a state report has waited behind the socket too long, in
-// this thread or in the socket (written, not acknowledged).
+// The slow mark, measured where the player feels it: a request the realm answers has waited long
+// for its answer (or any request other than a state report, to be written), or an answer came late.
+// A late answer holds the mark until one comes promptly, or nothing has waited for the hold.
 void note_slow_uplink(ConnectionThread& t, Clock::time_point now) {
     Connection& c = *t.connection;
-    if (auto queued = tcp_unacknowledged_bytes(c.writer)) {
-        const uint64_t acknowledged = c.written - std::min<uint64_t>(*queued, c.written);
-        while (!c.unacknowledged.empty() && c.unacknowledged.front().second <= acknowledged) c.unacknowledged.pop_front();
-    }
+    const NetTimings& timings = t.args.timings;
+    std::optional<Clock::duration> answer_wait;
     std::optional<Clock::time_point> oldest;
-    if (!c.unacknowledged.empty()) oldest = c.unacknowledged.front().first;
+    {
+        std::lock_guard lock(c.join->ledger_mutex);
+        answer_wait = std::exchange(c.join->ledger.answer_wait, std::nullopt);
+        if (const LedgerEntry* e = ledger_oldest_timed(c.join->ledger)) oldest = e->written;
+    }
     for (const PendingRequest& p : t.pending) {
         if (p.packet.action == kActionPlayerState) continue;
         if (!oldest || p.taken < *oldest) oldest = p.taken;
         break;  // the first waits longest
     }
-    if (oldest && now - *oldest > t.args.timings.uplink_slow_after) c.slow_until = now + t.args.timings.uplink_slow_hold;
-    const bool slow = now < c.slow_until;
+    if (answer_wait && *answer_wait > timings.answer_late_after) c.late_since = now;
+    if (answer_wait && *answer_wait <= timings.answer_prompt_within) c.late_since.reset();
+    if (c.late_since && !oldest && now - *c.late_since >= timings.uplink_slow_hold) c.late_since.reset();
+    if (oldest && now - *oldest > timings.uplink_slow_after) c.slow_until = now + timings.uplink_slow_hold;
+    const bool slow = now < c.slow_until || c.late_since.has_value();
     if (slow && !c.slow_logged) {
-        log_line(kNetLogTag, fmt::format("Requests have waited over {} ms behind a slow connection",
-                                         t.args.timings.uplink_slow_after.count()));
+        log_line(kNetLogTag, fmt::format("Answers come late: a request has waited over {} ms, or its answer came "
+                                         "over {} ms after it",
+                                         timings.uplink_slow_after.count(), timings.answer_late_after.count()));
     }
     c.slow_logged = slow;
     if (t.args.link) t.args.link->uplink_slow.store(slow);
@@ -521,6 +556,34 @@ bool realm_silent_too_long(ConnectionThread& t, Clock::time_point now) {
     return false;
 }
 
+// Requests the realm has left unanswered for the give-up time while it sent other records: each is
+// told, and the realm is asked once for the hero's state, its last word on what they would have
+// changed (a coin picked up, the bag's zen).
+void give_up_unanswered(ConnectionThread& t, Clock::time_point now) {
+    Connection& c = *t.connection;
+    std::vector<LedgerEntry> overdue;
+    bool sync_waits = false;
+    {
+        std::lock_guard lock(c.join->ledger_mutex);
+        overdue = ledger_take_overdue(c.join->ledger, now, t.args.timings.request_give_up, c.join->packets.load());
+        sync_waits = std::any_of(c.join->ledger.waiting.begin(), c.join->ledger.waiting.end(),
+                                 [](const LedgerEntry& e) { return e.request == LedgerRequest::SyncRequest; });
+    }
+    bool ask = false;
+    for (const LedgerEntry& e : overdue) {
+        log_line(kNetLogTag, fmt::format("The realm left request {} ({}) unanswered for {} ms while it sent "
+                                         "other records; given up",
+                                         e.number, e.text, t.args.timings.request_give_up.count()));
+        if (e.request == LedgerRequest::SyncRequest) continue;
+        report_lost(t, e.request, e.key, false);
+        ask = true;
+    }
+    sync_waits = sync_waits || std::any_of(t.pending.begin(), t.pending.end(), [](const PendingRequest& p) {
+                     return p.packet.action == kActionPlayerSyncRequest;
+                 });
+    if (ask && !sync_waits) t.pending.push_back(PendingRequest{blank_request(kActionPlayerSyncRequest), 0, now});
+}
+
 NetConnState run_connected(ConnectionThread& t) {
     Connection& c = *t.connection;
     for (;;) {
@@ -532,13 +595,14 @@ NetConnState run_connected(ConnectionThread& t) {
             c.reader_alive->store(false);
             return run_teardown(t);
         }
+        give_up_unanswered(t, now);
         note_slow_uplink(t, now);
         const bool room = !t.pending.empty() && socket_has_room(c);
         if (room) {
             PendingRequest next = std::move(t.pending.front());
             t.pending.pop_front();
             const RequestWiper wipe{next.packet};
-            if (!send_on_connection(t, next.packet, next.number, next.taken)) return run_teardown(t);
+            if (!send_on_connection(t, next.packet, next.number)) return run_teardown(t);
         }
         // Written one: take what came meanwhile without waiting. Waiting for room, or a held
         // request for the answer to a sign-in sent here: look again soon.
@@ -581,10 +645,6 @@ Hello decode_hello(std::span<const uint8_t, kHelloSize> bytes) {
     std::memcpy(h.nonce.data(), bytes.data() + 8, 16);
     std::memcpy(h.public_key.data(), bytes.data() + 24, 32);
     return h;
-}
-
-bool net_is_answered_action(std::string_view action) {
-    return std::find(kAnsweredActions.begin(), kAnsweredActions.end(), action) != kAnsweredActions.end();
 }
 
 bool net_is_replayable_action(std::string_view action) {
@@ -674,6 +734,9 @@ NetTimings net_timings_scaled(double factor) {
     t.realm_silence_limit = scale(base.realm_silence_limit);
     t.uplink_slow_after = scale(base.uplink_slow_after);
     t.uplink_slow_hold = scale(base.uplink_slow_hold);
+    t.answer_late_after = scale(base.answer_late_after);
+    t.answer_prompt_within = scale(base.answer_prompt_within);
+    t.request_give_up = scale(base.request_give_up);
     t.send_queue_poll = scale(base.send_queue_poll);
     return t;
 }

@@ -2,7 +2,8 @@
 // connection, seals and writes every queued request, reconnects without limit and keeps the newest
 // account request while there is no connection, for a connection that has signed in again. It
 // writes no faster than the socket drains (a newer state report replaces an unwritten older one),
-// and gives up a connection on which the realm stays silent while a request waits for its answer.
+// gives up a connection on which the realm stays silent while a request waits for its answer, and
+// gives up a request the realm leaves unanswered while it sends other records.
 #pragma once
 
 #include <array>
@@ -64,8 +65,6 @@ struct ConnectionThreadArgs {
 // The requests held through an outage: the sign-ins, and the account and character requests that
 // follow one. Deletions are not among them: they fail at once without a connection.
 bool net_is_replayable_action(std::string_view action);
-// The world requests the realm always answers (an attack, a pick-up, an NPC's window, a warp).
-bool net_is_answered_action(std::string_view action);
 // The answer a deletion gets when there is no connection to send it on (none for other actions).
 std::optional<ServerPacket> net_not_sent_answer(std::string_view action);
 

@@ -103,6 +103,14 @@ std::vector<UnsentChat> net_take_unsent_chat(NetClient& net) {
     return out;
 }
 
+std::vector<LostRequest> net_take_lost_requests(NetClient& net) {
+    std::vector<LostRequest> out;
+    if (!net.link) return out;
+    std::lock_guard lock(net.link->mutex);
+    out.swap(net.link->lost_requests);
+    return out;
+}
+
 bool net_world_open(const NetClient& net) {
     return net.requests && net_realm_answering(net) && net.world_session != kNoWorldSession &&
            net_session_number(net) == net.world_session;

@@ -85,6 +85,8 @@ bool net_uplink_slow(const NetClient& net);
 bool net_request_held(const NetClient& net);
 // The chat requests the connection thread knows were never sent, oldest first, taken.
 std::vector<UnsentChat> net_take_unsent_chat(NetClient& net);
+// The requests the realm did not answer (given up, or lost in a drop), oldest first, taken.
+std::vector<LostRequest> net_take_lost_requests(NetClient& net);
 
 // The connection thread's session count (0 before the first handshake).
 uint32_t net_session_number(const NetClient& net);

@@ -116,6 +116,10 @@ void net_note_received(ReaderJoinRecord& record, const ServerPacket& packet) {
         }
         if (kind == "CHAR_ENTER_GAME") record.enter_answers.fetch_add(1);
     }
+    {
+        std::lock_guard lock(record.ledger_mutex);
+        ledger_note_received(record.ledger, packet, std::chrono::steady_clock::now());
+    }
     record.packets.fetch_add(1);
 }
 

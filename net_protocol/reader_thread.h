@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
 #include "net_protocol/frame_cipher.h"
+#include "net_protocol/request_ledger.h"
 #include "net_protocol/wire/server_record.h"
 #include "platform/channel.h"
 #include "platform/result.h"
@@ -39,9 +41,14 @@ struct ReaderJoinRecord {
     std::atomic<uint32_t> sign_in_answers{0};
     std::atomic<bool> last_sign_in_accepted{false};
     std::atomic<uint32_t> enter_answers{0};
+    // The connection's requests that wait for their answers: written by the connection thread,
+    // crossed off here before the main loop sees the answer.
+    std::mutex ledger_mutex;
+    RequestLedger ledger;
 };
 
-// Counts one received packet in `record`, and notes it when it answers a sign-in or an enter-world.
+// Counts one received packet in `record`, notes it when it answers a sign-in or an enter-world, and
+// crosses off the ledger's requests it answers.
 void net_note_received(ReaderJoinRecord& record, const ServerPacket& packet);
 
 // The frame loop alone, reading through a 64 KiB buffer in front of `source`; each packet is noted in

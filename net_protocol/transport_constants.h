@@ -94,10 +94,17 @@ struct NetTimings {
     // as an outage after the first, and the connection given up after the second.
     std::chrono::milliseconds realm_silence_notice{4000};
     std::chrono::milliseconds realm_silence_limit{30000};
-    // Requests other than state reports that wait this long behind the socket make the link slow;
-    // it reads as slow for the hold after the last such wait.
+    // A request the realm answers that has waited this long for its answer (or any request other
+    // than a state report, to be written) makes the link slow; it reads as slow for the hold after
+    // the last such wait.
     std::chrono::milliseconds uplink_slow_after{5000};
     std::chrono::milliseconds uplink_slow_hold{2000};
+    // An answer this late makes the link slow until one comes within the prompt time again (or,
+    // with nothing waiting, for the hold).
+    std::chrono::milliseconds answer_late_after{3000};
+    std::chrono::milliseconds answer_prompt_within{1000};
+    // A request unanswered this long while the realm sends other records is given up.
+    std::chrono::milliseconds request_give_up{10000};
     // How often a full socket is looked at again while requests wait for it.
     std::chrono::milliseconds send_queue_poll{10};
 };

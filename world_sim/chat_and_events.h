@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "net_protocol/wire/event_tracker_records.h"
+#include "net_protocol/link_state.h"
 #include "net_protocol/wire/item_record.h"
 #include "platform/clock.h"
 #include "world_sim/wire_text_caps.h"
@@ -47,6 +48,9 @@ std::string_view chat_line_kind_tag(ChatLineKind kind, std::string_view text);
 
 // The line a typed chat line leaves when it could not be sent, followed by the line itself.
 inline constexpr std::string_view kChatNotSentPrefix = "Not sent \u2014 the realm is not answering: ";
+// A request the realm left unanswered, and one a drop cut, followed by the action's name.
+inline constexpr std::string_view kLostRequestUnansweredFormat = "The realm did not answer the {}";
+inline constexpr std::string_view kLostRequestDroppedFormat = "The {} did not happen: the connection dropped";
 
 struct ChatLine {
     std::string sender;  // empty for system lines
@@ -172,8 +176,14 @@ void ws_show_chat_bubble_plain(WorldState& world, int32_t speaker_id, bool hero,
 // Sends a typed line and logs it locally. Text that is not valid UTF-8 is refused whole.
 // A line that did not reach the realm, shown as such (with the reason) and logged by its length.
 void ws_show_chat_not_sent(WorldState& world, std::string_view trimmed);
-// The lines the connection lost before writing them (queued when it went), each shown as not sent.
+// The lines the connection lost (queued when it went, or written and not echoed), each shown as not
+// sent; a command written is not, as the realm answers commands without an echo.
 void ws_note_unsent_chat(WorldState& world);
+// The requests the realm did not answer, each told in a system line naming the action; a blow the
+// hero waits on is waited on no more.
+void ws_note_lost_requests(WorldState& world);
+// The lines that tell them.
+std::string ws_lost_request_text(const LostRequest& lost);
 void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_view whisper_target,
                        std::string_view message, std::vector<std::string> linked_item_keys,
                        std::vector<ItemRecord> linked_items);

@@ -10,6 +10,7 @@
 #include "platform/ascii.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
+#include "world_sim/hero/movement.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -23,6 +24,22 @@ bool is_server_command(std::string_view message) {
     };
     return ascii_iequals(message, "/pkclear") || ascii_iequals(message, "/events") || starts("/war") ||
            starts("/invasion");
+}
+
+// The action a lost request names to the player.
+std::string_view lost_request_name(LedgerRequest request) {
+    switch (request) {
+        case LedgerRequest::Attack: return "attack";
+        case LedgerRequest::Pickup: return "pick-up";
+        case LedgerRequest::Talk: return "talk";
+        case LedgerRequest::Warp: return "warp";
+        case LedgerRequest::Purchase: return "purchase";
+        case LedgerRequest::Sale: return "sale";
+        case LedgerRequest::Buyback: return "buy-back";
+        case LedgerRequest::SyncRequest: return "hero's update";
+        case LedgerRequest::Chat: return "chat line";
+    }
+    return "request";
 }
 
 struct Prefix {
@@ -132,7 +149,30 @@ void ws_show_chat_not_sent(WorldState& world, std::string_view trimmed) {
 
 void ws_note_unsent_chat(WorldState& world) {
     if (!world.net.link) return;
-    for (const UnsentChat& unsent : net_take_unsent_chat(world.net)) ws_show_chat_not_sent(world, unsent.text);
+    for (const UnsentChat& unsent : net_take_unsent_chat(world.net)) {
+        if (unsent.written && is_server_command(unsent.text)) continue;
+        ws_show_chat_not_sent(world, unsent.text);
+    }
+}
+
+std::string ws_lost_request_text(const LostRequest& lost) {
+    return fmt::format(fmt::runtime(lost.dropped ? kLostRequestDroppedFormat : kLostRequestUnansweredFormat),
+                       lost_request_name(lost.request));
+}
+
+void ws_note_lost_requests(WorldState& world) {
+    if (!world.net.link) return;
+    for (const LostRequest& lost : net_take_lost_requests(world.net)) {
+        // A drop is told once for all the blows it cut.
+        if (lost.request == LedgerRequest::Attack)
+            ws_hero_attack_lost(world.hero, lost.dropped ? 0 : static_cast<int32_t>(lost.key));
+        ChatLine line;
+        line.text = ws_lost_request_text(lost);
+        line.seq = world.next_chat_seq++;
+        line.kind = ChatLineKind::System;
+        log_line("Net", line.text);
+        ws_message_log_append(world, std::move(line));
+    }
 }
 
 void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_view whisper_target,

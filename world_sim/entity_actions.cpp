@@ -18,6 +18,7 @@
 #include "world_sim/entities/combat.h"
 #include "world_sim/entities/summons.h"
 #include "world_sim/entity_actions_remote.h"
+#include "world_sim/hero/movement.h"
 #include "world_sim/hero/skill_effects.h"
 #include "world_sim/packet_sync_handlers.h"
 #include "world_sim/sim_common.h"
@@ -673,6 +674,7 @@ void ws_apply_entity_actions(WorldState& world, const ServerPacket& packet) {
     PlayerRecord& me = world.local_player;
     if (me.level > 0 && (packet.map_id != me.map_id || packet.map_instance != me.map_instance)) return;
     const std::span<const EntityAction> actions = packet.entity_actions;
+    ws_hero_note_attack_answers(world.hero, actions);
     int32_t own_id = me.player_id;
     const ListFlags flags = list_flags(actions, own_id);
     ActionContext ctx = action_context(world);

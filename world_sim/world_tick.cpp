@@ -322,6 +322,7 @@ void ws_world_tick(WorldState& world, float dt, bool in_world) {
     ws_apply_server_packets(world);
     for (AuthResult& reply : net_take_offline_replies(net)) world.auth_replies.push_back(std::move(reply));
     ws_note_unsent_chat(world);
+    ws_note_lost_requests(world);
 
     HeroState& hero = world.hero;
     if (rift_draft_hold(world)) {

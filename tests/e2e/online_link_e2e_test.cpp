@@ -3,8 +3,10 @@
 // - A realm that keeps the connection and answers nothing (its direction held in the relay) while
 //   the hero's strike waits: the world is held under the connection notice after a few seconds,
 //   and after 30 s the client gives the connection up and gets back in by itself.
-// - A slow uplink (the client's direction capped far below what its state reports take): the
-//   notice says the connection is slow, and a typed line still reaches the realm soon.
+// - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a 700 B/s hop
+//   that acknowledges at once, the notice says the connection is slow soon after a strike.
+// - A pick-up the realm leaves unanswered is told and the screen reads the realm's; a chat line cut
+//   by a drop before its echo is shown as not sent.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
 //   and the login form stays meanwhile (no standby card).
 // - A SIGN IN click on the standby that a drop put over the login form a moment before: taken, and
@@ -29,6 +31,7 @@
 
 #include "e2e/online_fixture.h"
 #include "net_protocol/support/relay.h"
+#include "shader_ui/panels/text_formatters.h"
 
 namespace zo::e2e {
 namespace {
@@ -109,10 +112,15 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
     hover_then_click(bar.cx(), bar.y1 + 80);
     ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound)) << server_log();
     const auto struck = Clock::now();
-    ASSERT_TRUE(wait_link_notice("silent_realm_notice")) << log();
-    EXPECT_TRUE(log_has("The realm has sent nothing for 4000 ms while a request waits for its answer")) << log();
-    std::printf("[online link] the notice showed %.1f s after the strike reached the realm\n",
+    // On a busy machine the hero's requests can wait behind a slow relay long enough for the slow
+    // mark, whose notice looks the same: the silent realm's line is waited for first, then its notice.
+    ASSERT_TRUE(wait_until(
+        [&] { return log_has("The realm has sent nothing for 4000 ms while a request waits for its answer"); },
+        kReactBound))
+        << log();
+    std::printf("[online link] the realm read as silent %.1f s after the strike reached the realm\n",
                 std::chrono::duration<double>(Clock::now() - struck).count());
+    ASSERT_TRUE(wait_link_notice("silent_realm_notice")) << log();
 
     // Held as in an outage: the hero's reports stop (one may have been on its way).
     const size_t reports = test::realm_requests(*realm, kActionPlayerState).size();
@@ -135,54 +143,133 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
     expect_nothing_before_sign_in();
 }
 
-TEST_F(ClientOnlineLink, ASlowUplinkSaysSoAndATypedLineStillArrivesOnline) {
+// One spider behind a 300 B/s uplink (the cap at the relay's reading end, so the backlog stays in
+// the client's socket): the hero's blow waits for the realm's answer before the next, so the realm
+// hears at most two blows, and with no backlog of them the realm is never taken for silent.
+TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndNoInterruptionOnline) {
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    walk_to_the_spiders();
+    if (HasFatalFailure()) return;
+    auto seen = wait_spider_in_view();
+    ASSERT_TRUE(seen) << server_log();
+    const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
+    relay->up.bytes_per_second = 300;
+    const Box bar = first_plate(*seen, monster_plate);
+    hover_then_click(bar.cx(), bar.y1 + 80);
+    const auto first = wait_request(kActionPlayerAttack, kReactBound);
+    ASSERT_TRUE(first) << server_log();
+    EXPECT_TRUE(wait_for_screen(
+        "spider_dead", [&](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels < seen_plates; },
+        kReactBound));
+    // Long enough for a backlog of blows to drain through the cap.
+    std::this_thread::sleep_for(15s);
+    const size_t blows = test::realm_requests(*realm, kActionPlayerAttack).size();
+    std::printf("[online link] %zu blows reached the realm for one spider behind a 300 B/s uplink\n", blows);
+    EXPECT_LE(blows, 2u) << server_log();
+    EXPECT_FALSE(log_has("The realm has sent nothing")) << log();
+    EXPECT_FALSE(log_has("connecting again")) << log();
+    relay->up.bytes_per_second = 0;
+    expect_nothing_before_sign_in();
+}
+
+// A 700 B/s uplink behind a hop that acknowledges at once (the client's socket stays empty while
+// the hero's reports, about 1.1 KB/s, pile up beyond it): the blow's answer is late, and the
+// notice says the connection is slow within 8 s of the strike. With the cap gone it goes.
+TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAfterAStrikeOnline) {
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    walk_to_the_spiders();
+    if (HasFatalFailure()) return;
+    auto seen = wait_spider_in_view();
+    ASSERT_TRUE(seen) << server_log();
+    ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
+    relay->up.forward_bytes_per_second = 700;
+    const Box bar = first_plate(*seen, monster_plate);
+    hover_then_click(bar.cx(), bar.y1 + 80);
+    ASSERT_TRUE(wait_until([&] { return log_has("[Hero] strike at monster"); }, kReactBound)) << log();
+    const auto struck = Clock::now();
+    ASSERT_TRUE(wait_until([&] { return log_has("Answers come late"); }, kReactBound)) << log();
+    const double took = std::chrono::duration<double>(Clock::now() - struck).count();
+    std::printf("[online link] the connection read as slow %.1f s after the strike, behind a 700 B/s hop\n", took);
+    EXPECT_LE(took, 8.0);
+    EXPECT_TRUE(wait_link_notice("slow_notice")) << log();
+    relay->up.forward_bytes_per_second = 0;
+    EXPECT_TRUE(wait_no_link_notice("notice_gone"));
+    EXPECT_FALSE(log_has("connecting again")) << log();
+    expect_nothing_before_sign_in();
+}
+
+// A pick-up the realm never answers while it sends other records: told in the chat within 12 s,
+// the realm asked for the hero again, and the coin and the purse read what the realm holds (the
+// coin on the ground, 5,000 zen).
+TEST_F(ClientOnlineLink, AnUnansweredPickUpIsToldAndTheCoinAndZenReadTheRealmsOnline) {
+    using namespace at720;
+    const test::RealmScript& script = realm->script;
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    walk_to_the_spiders();
+    if (HasFatalFailure()) return;
+    auto seen = wait_spider_in_view();
+    ASSERT_TRUE(seen) << server_log();
+    const Box bar = first_plate(*seen, monster_plate);
+    hover_then_click(bar.cx(), bar.y1 + 80);
+    ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound)) << server_log();
+
+    test::realm_withhold(*realm, kActionLootPickup);
+    const std::string label = fmt::format("{} Zen", ui_format_thousands_signed(int32_t(script.loot_zen)));
+    const Box near_drop{kScreenCentreX - 320, 180, kScreenCentreX + 320, 520};
+    key("Alt_L");
+    const auto labelled = wait_for_text("loot_label", near_drop, label, kLootLabelText, kReactBound);
+    ASSERT_TRUE(labelled) << server_log();
+    const TextReading at = read_text(*labelled, near_drop, label, kLootLabelText);
+    ASSERT_TRUE(at.read) << at.describe();
+    const ExpectedText drawn = render_expected_text(label, kLootLabelText);
+    hover_then_click(at.x + drawn.mask.width / 2, at.y + drawn.mask.height / 2);
+    const auto pickup = wait_request(kActionLootPickup, kReactBound);
+    ASSERT_TRUE(pickup) << server_log();
+    const auto asked = Clock::now();
+
+    ASSERT_TRUE(wait_until([&] { return log_has("The realm did not answer the pick-up"); }, kReactBound)) << log();
+    const double told = std::chrono::duration<double>(Clock::now() - asked).count();
+    std::printf("[online link] the unanswered pick-up was told %.1f s after the realm had it\n", told);
+    EXPECT_LE(told, 12.0);
+    EXPECT_GE(told, 9.0) << "given up before its time";
+    EXPECT_TRUE(wait_for_text("pickup_told", kChatLastRow, "The realm did not answer the pick-up", kChatText,
+                              kReactBound));
+    EXPECT_TRUE(wait_request(kActionPlayerSyncRequest, kReactBound, {}, pickup)) << server_log();
+    EXPECT_TRUE(wait_for_text("coin_still_there", near_drop, label, kLootLabelText, kReactBound));
+    key("Alt_L");
+
+    const std::string figure = ui_format_thousands_signed(int32_t(script.hero.zen));
+    key("i");
+    EXPECT_TRUE(wait_for_text("inventory_zen", kInventoryZenFigure, figure, inventory_zen_text(kDockedScale),
+                              kReactBound, 3));
+    key("i");
+    EXPECT_EQ(test::realm_requests(*realm, kActionLootPickup).size(), 1u) << "the pick-up was sent again";
+    expect_nothing_before_sign_in();
+}
+
+// A typed line the realm had (it was written) but whose echo had not come when the connection
+// dropped: shown as not sent, and not sent again on the next connection.
+TEST_F(ClientOnlineLink, AChatLineCutByADropBeforeItsEchoIsShownAsNotSentOnline) {
     using namespace at720;
     launch_online();
     ASSERT_TRUE(sign_in_and_enter()) << server_log();
     ASSERT_TRUE(wait_standing()) << server_log();
-    ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
-
-    // Far below what the hero's state reports alone take while it stands (some 5 a second of 110
-    // bytes each here). The line is typed once the cap holds the client back: over three seconds
-    // the realm hears fewer than half the reports the hero makes.
-    relay->up.bytes_per_second = 150;
-    size_t before = test::realm_requests(*realm, kActionPlayerState).size();
-    auto window = Clock::now();
-    ASSERT_TRUE(wait_until(
-        [&] {
-            if (Clock::now() - window < 3s) return false;
-            const size_t now = test::realm_requests(*realm, kActionPlayerState).size();
-            const bool held_back = now - before <= 6;
-            before = now;
-            window = Clock::now();
-            return held_back;
-        },
-        kReactBound));
+    const int sessions = realm->sessions.load();
+    test::realm_withhold(*realm, kActionChatSend);
     key("Return");
-    type("slow but sure");
+    type("lost in the drop");
     key("Return");
-    const auto typed = Clock::now();
-    // The client says so, and the notice stands while it does (the map's name, whose gold reads as
-    // the notice's red, may show again as the chat opens: the log is waited for first).
-    ASSERT_TRUE(wait_until([&] { return log_has("Requests have waited over 5000 ms behind a slow connection"); },
-                           kReactBound))
-        << log();
-    std::printf("[online link] the connection read as slow %.1f s after the line was typed\n",
-                std::chrono::duration<double>(Clock::now() - typed).count());
-    ASSERT_TRUE(wait_link_notice("slow_notice")) << log();
-
-    // Behind the cap the line waits only for what the socket already holds: no backlog of state
-    // reports grows in front of it.
-    const auto line = wait_request(kActionChatSend, kReactBound,
-                                   [](const ClientPacket& p) { return p.chat_text == "slow but sure"; });
-    ASSERT_TRUE(line) << server_log();
-    const double took = std::chrono::duration<double>(Clock::now() - typed).count();
-    std::printf("[online link] the line reached the realm %.1f s after it was typed, behind a 150 B/s uplink\n", took);
-    EXPECT_LT(took, 45.0) << "the line waited behind a backlog";
-    EXPECT_EQ(test::realm_requests(*realm, kActionChatSend).size(), 1u);
-
-    relay->up.bytes_per_second = 0;
-    EXPECT_TRUE(wait_no_link_notice("notice_gone"));
+    ASSERT_TRUE(wait_request(kActionChatSend, kReactBound,
+                             [](const ClientPacket& p) { return p.chat_text == "lost in the drop"; }))
+        << server_log();
+    EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(wait_for_text("not_sent", kChatLastRow, "Not sent", kChatText, kReactBound)) << log();
+    EXPECT_TRUE(wait_until([&] { return log_has("[Chat] a line of 16 bytes was not sent"); }, kReactBound)) << log();
+    ASSERT_TRUE(heard_from(kActionCharEnterGame, sessions + 1, kReactBound)) << server_log();
+    EXPECT_EQ(test::realm_requests(*realm, kActionChatSend).size(), 1u) << server_log();
     expect_nothing_before_sign_in();
 }
 

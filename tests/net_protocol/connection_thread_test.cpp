@@ -474,6 +474,22 @@ TEST(ConnectionThread, BehindAFullSocketOnlyTheNewestStateReportWaits) {
     EXPECT_TRUE(eventually([&] { return !net_uplink_slow(client); }, 2000ms));
 }
 
+ClientPacket blow_at(int32_t monster) {
+    ClientPacket p = sample_request("PLAYER_ATTACK");
+    p.target_id = monster;
+    p.attack_extra = 300;
+    return p;
+}
+
+ServerPacket hit_on(int32_t monster) {
+    ServerPacket p = test::sample_packet("ENTITY_ACTIONS");
+    EntityAction hit;
+    hit.subject = monster;
+    hit.kind = "HIT";
+    p.entity_actions.push_back(hit);
+    return p;
+}
+
 // A realm that keeps the connection and sends nothing is at fault only while a request it answers
 // waits: state reports alone wait for nothing. An attack unanswered for the notice time (0.4 s at
 // this scale) marks the realm silent, while the connection stands; anything from the realm ends
@@ -490,12 +506,12 @@ TEST(ConnectionThread, ASilentRealmIsNoticedOnlyWhileAnAnsweredRequestWaits) {
     }
     EXPECT_TRUE(net_realm_answering(client)) << "state reports are not answered";
 
-    ASSERT_TRUE(client.requests->send(sample_request("PLAYER_ATTACK")));
+    ASSERT_TRUE(client.requests->send(blow_at(7)));
     const auto attacked = Clock::now();
     ASSERT_TRUE(eventually([&] { return !net_realm_answering(client); }, 2000ms));
     EXPECT_GE(seconds_since(attacked), 0.35);
     EXPECT_TRUE(client.connected->load());
-    ASSERT_TRUE(test::send_packet(*session, test::sample_packet("ENTITY_ACTIONS")));
+    ASSERT_TRUE(test::send_packet(*session, hit_on(7)));
     EXPECT_TRUE(eventually([&] { return net_realm_answering(client); }, 1000ms));
 
     ASSERT_TRUE(client.requests->send(sample_request("LOOT_PICKUP")));
@@ -504,6 +520,167 @@ TEST(ConnectionThread, ASilentRealmIsNoticedOnlyWhileAnAnsweredRequestWaits) {
     const double limit = std::chrono::duration<double>(options.timings.realm_silence_limit).count();
     EXPECT_GE(seconds_since(picked), 0.95 * limit);
     EXPECT_TRUE(accept_session(server)) << "no new connection after the silent one";
+    // A realm that sends nothing is the silence watch's: the pick-up was not given up on its own
+    // while the realm was silent, and is told as cut by the drop.
+    const std::vector<LostRequest> lost = net_take_lost_requests(client);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].request, LedgerRequest::Pickup);
+    EXPECT_TRUE(lost[0].dropped);
+}
+
+// A pick-up and a warp the realm never answers while it keeps sending other records: both are
+// given up after the give-up time (1 s at this scale) and told, and the realm is asked once for
+// the hero's state; nothing is asked again before that answer comes.
+TEST(ConnectionThread, ARequestLeftUnansweredWhileTheRealmSendsOtherRecordsIsGivenUp) {
+    auto server = test::start_loopback_server();
+    const auto options = fast_options();
+    NetClient client = net_client_connect(server.address(), options);
+    auto session = accept_session(server);
+    ASSERT_TRUE(session);
+    ClientPacket pickup = sample_request("LOOT_PICKUP");
+    pickup.loot_id = 900;
+    ASSERT_TRUE(client.requests->send(std::move(pickup)));
+    ASSERT_TRUE(client.requests->send(sample_request("PLAYER_WARP")));
+    ASSERT_TRUE(receive_request(*session));
+    ASSERT_TRUE(receive_request(*session));
+    const auto written = Clock::now();
+
+    std::vector<LostRequest> lost;
+    std::vector<std::string> asked;
+    while (seconds_since(written) < 2.5) {
+        ASSERT_TRUE(test::send_packet(*session, test::sample_packet("ENTITY_MOVES")));
+        if (auto r = receive_request(*session, 100ms)) asked.push_back(r->packet.action);
+        for (LostRequest& l : net_take_lost_requests(client)) {
+            EXPECT_GE(seconds_since(written), 0.95) << "given up before its time";
+            lost.push_back(l);
+        }
+        EXPECT_TRUE(net_realm_answering(client)) << "a realm that sends records is not silent";
+    }
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].request, LedgerRequest::Pickup);
+    EXPECT_EQ(lost[0].key, 900);
+    EXPECT_EQ(lost[1].request, LedgerRequest::Warp);
+    EXPECT_FALSE(lost[0].dropped || lost[1].dropped);
+    EXPECT_EQ(asked, std::vector<std::string>{"PLAYER_SYNC_REQUEST"});
+    EXPECT_TRUE(client.connected->load());
+}
+
+// The slow mark comes from the realm's answers: one that comes late (1.5 s here) marks the link
+// slow until one comes promptly (within 1 s) again, long before the mark's hold (30 s) ends; a
+// request that has waited 4 s marks it too.
+TEST(ConnectionThread, LateAnswersMarkTheLinkSlowUntilOneComesPromptly) {
+    auto server = test::start_loopback_server();
+    NetConnectOptions options = fast_options();
+    options.timings.answer_late_after = 1500ms;
+    options.timings.answer_prompt_within = 1000ms;
+    options.timings.uplink_slow_after = 4000ms;
+    options.timings.uplink_slow_hold = 30000ms;
+    // The realm's silence is another watch's, and no request is given up here.
+    options.timings.realm_silence_notice = 30000ms;
+    options.timings.realm_silence_limit = 60000ms;
+    options.timings.request_give_up = 60000ms;
+    NetClient client = net_client_connect(server.address(), options);
+    auto session = accept_session(server);
+    ASSERT_TRUE(session);
+
+    ASSERT_TRUE(client.requests->send(blow_at(7)));
+    ASSERT_TRUE(receive_request(*session));
+    std::this_thread::sleep_for(1700ms);
+    EXPECT_FALSE(net_uplink_slow(client)) << "marked slow before any answer was late";
+    ASSERT_TRUE(test::send_packet(*session, hit_on(7)));
+    EXPECT_TRUE(eventually([&] { return net_uplink_slow(client); }, 2000ms)) << "a late answer was not seen";
+
+    ASSERT_TRUE(client.requests->send(blow_at(7)));
+    ASSERT_TRUE(receive_request(*session));
+    ASSERT_TRUE(test::send_packet(*session, hit_on(7)));
+    EXPECT_TRUE(eventually([&] { return !net_uplink_slow(client); }, 5000ms)) << "a prompt answer left the mark";
+
+    ASSERT_TRUE(client.requests->send(blow_at(8)));
+    ASSERT_TRUE(receive_request(*session));
+    const auto written = Clock::now();
+    ASSERT_TRUE(eventually([&] { return net_uplink_slow(client); }, 6000ms)) << "a long wait was not seen";
+    EXPECT_GE(seconds_since(written), 3.9);
+}
+
+// The connection drops with requests written and not answered: none is sent again (the realm may
+// have acted on it); a chat line whose echo had not come is reported as not sent, one echoed is
+// not, and the warp is told as cut by the drop.
+TEST(ConnectionThread, RequestsWrittenAndUnansweredAtADropAreToldAndNotSentAgain) {
+    auto server = test::start_loopback_server();
+    NetClient client = net_client_connect(server.address(), fast_options());
+    auto s1 = accept_session(server);
+    ASSERT_TRUE(s1);
+    ASSERT_TRUE(client.requests->send(sample_request("CHAT_SEND", "echoed")));
+    ASSERT_TRUE(client.requests->send(sample_request("CHAT_SEND", "cut")));
+    ASSERT_TRUE(client.requests->send(sample_request("PLAYER_WARP")));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(receive_request(*s1));
+    ServerPacket echo = test::sample_packet("CHAT_MESSAGE");
+    echo.chat_message = ChatMessageRecord{};
+    echo.chat_message->channel = "GENERAL";
+    echo.chat_message->message = "echoed";
+    ASSERT_TRUE(test::send_packet(*s1, echo));
+    ASSERT_TRUE(next_packet(client, 2000ms));
+    tcp_abort(s1->socket);
+
+    ASSERT_TRUE(eventually([&] { return !client.connected->load(); }, 2000ms));
+    const std::vector<UnsentChat> unsent = net_take_unsent_chat(client);
+    ASSERT_EQ(unsent.size(), 1u);
+    EXPECT_EQ(unsent[0].text, "cut");
+    EXPECT_TRUE(unsent[0].written);
+    const std::vector<LostRequest> lost = net_take_lost_requests(client);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].request, LedgerRequest::Warp);
+    EXPECT_TRUE(lost[0].dropped);
+
+    auto s2 = accept_session(server);
+    ASSERT_TRUE(s2);
+    EXPECT_FALSE(receive_request(*s2, 400ms)) << "a request the realm may have acted on was sent again";
+}
+
+// A chat line the thread never wrote whole is reported as not sent, whichever way it was lost: a
+// line waiting behind a full socket when the realm went, and one whose write ran out of time.
+TEST(ConnectionThread, AChatLineNeverWrittenIsReportedAsNotSent) {
+    struct Case {
+        const char* name;
+        size_t first_size;  // the line written first, into a socket the realm does not read
+        const char* lost_text;
+        bool write_fails;
+    };
+    const Case cases[] = {{"waiting behind a full socket", 8000, "waiting", false},
+                          {"its write timed out", 7000000, nullptr, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = test::start_loopback_server();
+        ASSERT_TRUE(tcp_set_receive_buffer(server.listener.socket, 2048));
+        NetClient client = net_client_connect(server.address(), fast_options());
+        auto session = accept_session(server);
+        ASSERT_TRUE(session);
+        const std::string first(c.first_size, 'a');
+        ASSERT_TRUE(client.requests->send(sample_request("CHAT_SEND", first)));
+        if (!c.write_fails) {
+            // The first fills what the socket may hold: the next waits with the thread.
+            std::this_thread::sleep_for(100ms);
+            ASSERT_TRUE(client.requests->send(sample_request("CHAT_SEND", "waiting")));
+            std::this_thread::sleep_for(100ms);
+            tcp_abort(session->socket);
+        }
+        ASSERT_TRUE(eventually([&] { return !client.connected->load(); }, 5000ms));
+        std::vector<UnsentChat> unsent;
+        ASSERT_TRUE(eventually([&] {
+            for (UnsentChat& u : net_take_unsent_chat(client)) unsent.push_back(std::move(u));
+            return unsent.size() == (c.write_fails ? 1u : 2u);
+        }, 2000ms)) << unsent.size();
+        if (c.write_fails) {
+            EXPECT_EQ(unsent[0].text.size(), c.first_size);
+            EXPECT_FALSE(unsent[0].written);
+        } else {
+            // The first was written whole and never echoed; the second never written.
+            EXPECT_EQ(unsent[0].text.size(), c.first_size);
+            EXPECT_TRUE(unsent[0].written);
+            EXPECT_EQ(unsent[1].text, c.lost_text);
+            EXPECT_FALSE(unsent[1].written);
+        }
+    }
 }
 
 // A deletion with no connection is not kept for later: the builder answers it as failed at once,

@@ -134,6 +134,40 @@ TEST(RealmServer, PlaysTheScriptedSessionAndLogsWhatTheClientSent) {
     EXPECT_EQ(realm->violations.load(), 0);
 }
 
+// A chat line comes back to its sender as the realm's own record of it; a withheld pick-up is
+// logged and left alone (the drop stays, the purse as it was) until the realm takes pick-ups again.
+TEST(RealmServer, EchoesAChatLineAndLeavesAWithheldRequestAlone) {
+    auto realm = test::start_realm_server();
+    const test::RealmScript& script = realm->script;
+    NetClient net = net_client_connect(realm->address());
+    sign_in_and_enter(net);
+    ASSERT_TRUE(net_send_chat_send(net, "GENERAL", "", "hello all", {}));
+    auto echo = receive_until(net, "CHAT_MESSAGE");
+    ASSERT_FALSE(echo.empty());
+    ASSERT_TRUE(echo.back().chat_message);
+    EXPECT_EQ(echo.back().chat_message->sender, script.hero.name);
+    EXPECT_EQ(echo.back().chat_message->channel, "GENERAL");
+    EXPECT_EQ(echo.back().chat_message->message, "hello all");
+
+    const int32_t spider = script.spawns[0].entity_id;
+    net_send_basic_attack(net, 156, 159, 3, spider, 1000, "Attack");
+    receive_until(net, "GROUND_LOOT_SYNC");
+    test::realm_withhold(*realm, kActionLootPickup);
+    net_send_loot_pickup(net, script.loot_id);
+    ASSERT_TRUE(test::realm_wait_for(*realm, kActionLootPickup, 2s));
+    net_send_player_sync_request(net);
+    auto synced = receive_until(net, "PLAYER_SYNC");
+    EXPECT_EQ(types_of(synced), std::vector<std::string>{"PLAYER_SYNC"}) << "the withheld pick-up was answered";
+    ASSERT_FALSE(synced.empty());
+    EXPECT_EQ(synced.back().player_sync->player.zen, script.hero.zen);
+
+    test::realm_withhold(*realm, kActionLootPickup, false);
+    net_send_loot_pickup(net, script.loot_id);
+    auto picked = receive_until(net, "PLAYER_SYNC");
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked.back().player_sync->player.zen, script.hero.zen + script.loot_zen);
+}
+
 TEST(RealmServer, ADroppedSessionIsServedAgainFromTheStartOfTheScript) {
     auto realm = test::start_realm_server();
     NetClient net = net_client_connect(realm->address());

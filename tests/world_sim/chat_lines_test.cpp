@@ -5,6 +5,7 @@
 
 #include "net_protocol/request_builders_support.h"
 #include "platform/log.h"
+#include "world_sim/hero/movement.h"
 #include "world_sim/support/world_fixtures.h"
 #include "world_sim/world_state.h"
 
@@ -256,6 +257,43 @@ TEST(ChatRouting, ALineTheConnectionLostBeforeWritingItIsShownAsNotSent) {
     EXPECT_EQ(w.message_log.back().text, std::string(kChatNotSentPrefix) + "lost line");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("[Chat] a line of 9 bytes was not sent"), std::string::npos) << logged[0];
+}
+
+// A line written before a drop whose echo had not come is shown as not sent, unless it was a
+// command: the realm answers those without an echo.
+TEST(ChatRouting, ALineWrittenBeforeADropIsShownAsNotSentUnlessItWasACommand) {
+    WorldState w;
+    auto sent = test::go_online(w);
+    {
+        std::lock_guard lock(w.net.link->mutex);
+        w.net.link->unsent_chat.push_back(UnsentChat{3, "cut line", true});
+        w.net.link->unsent_chat.push_back(UnsentChat{4, "/events", true});
+    }
+    ws_note_unsent_chat(w);
+    ASSERT_EQ(w.message_log.size(), 1u);
+    EXPECT_EQ(w.message_log.back().text, std::string(kChatNotSentPrefix) + "cut line");
+}
+
+// Each request the realm did not answer is told in a system line naming the action; a blow the
+// hero waits on is no longer waited on.
+TEST(ChatRouting, ARequestTheRealmDidNotAnswerIsToldByItsAction) {
+    WorldState w;
+    auto sent = test::go_online(w);
+    w.hero.attacks_unanswered[0] = 5;
+    {
+        std::lock_guard lock(w.net.link->mutex);
+        w.net.link->lost_requests = {LostRequest{LedgerRequest::Pickup, 900, false},
+                                     LostRequest{LedgerRequest::Warp, 0, true},
+                                     LostRequest{LedgerRequest::Attack, 5, false}};
+    }
+    ws_note_lost_requests(w);
+    ws_note_lost_requests(w);
+    ASSERT_EQ(w.message_log.size(), 3u);
+    EXPECT_EQ(w.message_log[0].text, "The realm did not answer the pick-up");
+    EXPECT_EQ(w.message_log[1].text, "The warp did not happen: the connection dropped");
+    EXPECT_EQ(w.message_log[2].text, "The realm did not answer the attack");
+    for (const ChatLine& line : w.message_log) EXPECT_EQ(line.kind, ChatLineKind::System);
+    EXPECT_FALSE(ws_hero_awaits_attack_answer(w.hero, 5));
 }
 
 }  // namespace

@@ -193,6 +193,9 @@ struct HeroState {
 
     // Pending commands.
     HeroEntityCommand pending_attack;
+    // The monsters of the last blows the realm has not answered yet (0: a free place): the next
+    // swing at one waits.
+    std::array<int32_t, 4> attacks_unanswered{};
     HeroEntityCommand skill_target;
     HeroEntityCommand support_target;
     HeroEntityCommand pending_talk;

@@ -348,6 +348,12 @@ void strike(WorldState& world, int32_t i, glm::vec3 t, EntitySim& entities, NetC
         // The server must not trust this figure: it recomputes the hit itself.
         net_send_basic_attack(net, cast_cell(hero.position.x), cast_cell(hero.position.z), direction_octant(hero.yaw), i,
                               damage, kAttackName);
+        // A blow at a monster is answered by its hit, miss or death; one at a player may not be.
+        if (i >= 1 && !ws_hero_awaits_attack_answer(hero, i)) {
+            // The oldest place gives way when all are taken.
+            std::shift_right(hero.attacks_unanswered.begin(), hero.attacks_unanswered.end(), 1);
+            hero.attacks_unanswered[0] = i;
+        }
     } else if (ws_plays_offline(net)) {
         const auto alive = [&] {
             const auto e = std::find_if(entities.entities.begin(), entities.entities.end(),
@@ -363,6 +369,25 @@ void strike(WorldState& world, int32_t i, glm::vec3 t, EntitySim& entities, NetC
     }
     hero.lean_velocity.y -= 2.2f;
 }
+
+}  // namespace
+
+bool ws_hero_awaits_attack_answer(const HeroState& hero, int32_t target) {
+    return target >= 1 && std::find(hero.attacks_unanswered.begin(), hero.attacks_unanswered.end(), target) !=
+                              hero.attacks_unanswered.end();
+}
+
+void ws_hero_note_attack_answers(HeroState& hero, std::span<const EntityAction> actions) {
+    for (const EntityAction& a : actions)
+        if (a.subject >= 1) ws_hero_attack_lost(hero, a.subject);
+}
+
+void ws_hero_attack_lost(HeroState& hero, int32_t target) {
+    for (int32_t& t : hero.attacks_unanswered)
+        if (target == 0 || t == target) t = 0;
+}
+
+namespace {
 
 void pending_attack(WorldState& world, const OxMap& map, EntitySim& entities, NetClient& net, bool safe) {
     HeroState& hero = world.hero;
@@ -386,6 +411,7 @@ void pending_attack(WorldState& world, const OxMap& map, EntitySim& entities, Ne
     }
     if (!target) {
         hero.pending_attack = {};
+        ws_hero_attack_lost(hero, i);
         return;
     }
     const glm::vec3 t = *target;
@@ -401,6 +427,8 @@ void pending_attack(WorldState& world, const OxMap& map, EntitySim& entities, Ne
         hero.path.clear();
         face_point(hero, t, 0.0f);
         if (hero.action_time > 0.0f || safe) return;
+        // One blow at a time waits for the realm: more would only queue behind a slow link.
+        if (online(net) && ws_hero_awaits_attack_answer(hero, i)) return;
         if (ws_hero_out_of_ammo(hero, online(net))) {
             hero.pending_attack = {};
             hero.out_of_ammo_notice = 1;

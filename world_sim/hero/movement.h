@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "net_protocol/net_client.h"
@@ -39,6 +40,13 @@ struct HeroStateReport {
     uint32_t pose_seq = 0;
 };
 HeroStateReport ws_hero_state_report(const HeroState& hero);
+
+// Online, a blow at a monster waits for the realm's word on it before the next swing at it: a record
+// naming the monster (a hit, a miss, its death) ends the wait, so does the request's loss (target 0:
+// every blow's, as at a drop).
+bool ws_hero_awaits_attack_answer(const HeroState& hero, int32_t target);
+void ws_hero_note_attack_answers(HeroState& hero, std::span<const EntityAction> actions);
+void ws_hero_attack_lost(HeroState& hero, int32_t target);
 
 // Reach of the basic attack with the selected weapon.
 struct BasicAttackReach {

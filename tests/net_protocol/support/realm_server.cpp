@@ -316,6 +316,15 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
         }
     } else if (action == kActionPlayerWarp) {
         out = warp_records(script, s, request.warp_destination);
+    } else if (action == kActionChatSend) {
+        // The sender's own line comes back to it, as to everyone on the channel.
+        ServerPacket echo = on_hero_map("CHAT_MESSAGE", s);
+        ChatMessageRecord line;
+        line.channel = request.chat_channel;
+        line.sender = s.hero.name;
+        line.message = request.chat_text;
+        echo.chat_message = std::move(line);
+        out.push_back(std::move(echo));
     }
     return send_all(realm, session, out);
 }
@@ -347,7 +356,12 @@ bool take_requests(RealmServer& realm, ServerSession& session, SessionState& s) 
             realm.log.push_back(logged);
         }
         if (realm.on_request) realm.on_request(logged);
-        if (!answer(realm, session, s, (*taken)->packet)) return false;
+        bool withheld = false;
+        {
+            std::lock_guard lock(realm.mutex);
+            withheld = std::ranges::find(realm.withheld, logged.packet.action) != realm.withheld.end();
+        }
+        if (!withheld && !answer(realm, session, s, (*taken)->packet)) return false;
         if (realm_is_hung(realm)) break;
     }
     return true;
@@ -548,6 +562,12 @@ std::optional<RealmRequest> realm_wait_for(RealmServer& realm, std::string_view 
         std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+void realm_withhold(RealmServer& realm, std::string_view action, bool withhold) {
+    std::lock_guard lock(realm.mutex);
+    std::erase(realm.withheld, std::string(action));
+    if (withhold) realm.withheld.emplace_back(action);
 }
 
 void realm_send(RealmServer& realm, ServerPacket packet) {

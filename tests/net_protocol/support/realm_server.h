@@ -96,6 +96,9 @@ struct RealmServer {
     std::atomic<bool> warp_missing_now{false};
     std::mutex mutex;  // the log, the outbox and the script's password
     std::vector<RealmRequest> log;
+    // Requests of these actions are logged and then left alone: not acted on, not answered, as by
+    // a realm that lost them.
+    std::vector<std::string> withheld;
     // Bytes for the current connection, made with its keys on the next turn of the loop, in order.
     std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
     // Called on the realm's thread with each request as it is logged (the development realm prints it).
@@ -120,6 +123,9 @@ std::vector<RealmRequest> realm_requests(RealmServer& realm, std::string_view ac
 // Waits until a request with `action` that `match` accepts has been logged (polling the log).
 std::optional<RealmRequest> realm_wait_for(RealmServer& realm, std::string_view action, std::chrono::milliseconds timeout,
                                            const std::function<bool(const ClientPacket&)>& match = {});
+// From now on the realm leaves requests of `action` alone (logged, never acted on or answered), or
+// takes them again.
+void realm_withhold(RealmServer& realm, std::string_view action, bool withhold = true);
 // Queues a record for the current connection.
 void realm_send(RealmServer& realm, ServerPacket packet);
 // Queues bytes made with the current connection's keys (a bad frame, a false length claim).

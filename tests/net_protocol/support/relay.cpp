@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <random>
 #include <span>
 #include <thread>
@@ -22,6 +23,10 @@ constexpr auto kRelaySliceWait = 1ms;  // each side is looked at this often whil
 constexpr size_t kRelayReadChunk = 16384;
 // What the kernel may keep for the relay before the sender has to wait (it doubles the figure).
 constexpr int kRelayReceiveBuffer = 2048;
+// Both directions open with a 56-byte hello; frames follow, each a length word (its top bit the
+// encrypted flag) and the body.
+constexpr uint64_t kRelayHelloSize = 56;
+constexpr uint32_t kRelayFrameFlag = 0x80000000u;
 
 struct RelayChunk {
     RelayClock::time_point due;
@@ -40,7 +45,35 @@ struct RelayFlow {
     RelayClock::time_point refilled = RelayClock::now();
     bool ended = false;  // the sender closed its side, or the read failed
     std::mt19937 random;
+    // Where the reset falls in this direction's stream (none yet), found as the frames arrive.
+    uint64_t read_total = 0;
+    uint64_t forwarded_total = 0;
+    uint64_t frame_start = kRelayHelloSize;  // the stream offset of the next frame's length word
+    uint32_t word = 0;  // the next frame's length word, as far as it has come
+    int frames = 0;
+    std::optional<uint64_t> cut_at;
+    double forward_tokens = 0.0;
+    RelayClock::time_point forward_refilled = RelayClock::now();
 };
+
+// Follows the frames through what was just read, until the one the reset falls at is found.
+void relay_find_cut(RelayFlow& f, std::span<const uint8_t> bytes) {
+    const int wanted = f.link.reset_at_frame.load();
+    if (wanted <= 0 || f.cut_at) {
+        f.read_total += bytes.size();
+        return;
+    }
+    for (const uint8_t b : bytes) {
+        const uint64_t at = f.read_total++;
+        if (f.cut_at || at < f.frame_start || at >= f.frame_start + 4) continue;
+        f.word |= uint32_t{b} << (8 * (at - f.frame_start));
+        if (at + 1 < f.frame_start + 4) continue;
+        const uint64_t body = f.word & ~kRelayFrameFlag;
+        if (++f.frames == wanted) f.cut_at = f.frame_start + (f.link.reset_mid_frame.load() ? (4 + body) / 2 : 0);
+        f.frame_start += 4 + body;
+        f.word = 0;
+    }
+}
 
 }  // namespace
 
@@ -56,7 +89,7 @@ namespace {
 
 // Reads what the link lets through now; false when the connection is to end.
 bool relay_read(RelayFlow& f, std::vector<uint8_t>& buffer) {
-    if (f.ended) return true;
+    if (f.ended || f.link.stall.load()) return true;
     const int rate = f.link.bytes_per_second.load();
     size_t allowed = buffer.size();
     if (rate > 0) {
@@ -79,43 +112,70 @@ bool relay_read(RelayFlow& f, std::vector<uint8_t>& buffer) {
     const int delay = std::max(f.link.delay_ms.load(), 0);
     const int jitter = std::clamp(f.link.jitter_ms.load(), 0, delay);
     const int late = jitter > 0 ? delay + std::uniform_int_distribution<int>(-jitter, jitter)(f.random) : delay;
-    const auto due = std::max(f.last_due, RelayClock::now() + std::chrono::milliseconds(late));
+    const int spike = std::uniform_int_distribution<int>(0, 99)(f.random) < f.link.spike_percent.load()
+                          ? std::max(f.link.spike_ms.load(), 0)
+                          : 0;
+    relay_find_cut(f, std::span<const uint8_t>(buffer.data(), *n));
+    const auto due = std::max(f.last_due, RelayClock::now() + std::chrono::milliseconds(late + spike));
     f.last_due = due;
     f.chunks.push_back(RelayChunk{due, std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(*n)), 0});
     return true;
 }
 
-// Forwards what is due, unless the link holds; false when the write failed.
-bool relay_forward(RelayFlow& f) {
-    if (f.link.hold.load()) return true;
+enum class RelayStep { Go, End, Reset };
+
+// Forwards what is due, unless the link holds; End when the write failed, Reset at the cut.
+RelayStep relay_forward(RelayFlow& f) {
+    if (f.link.hold.load()) return RelayStep::Go;
     const auto now = RelayClock::now();
+    const int rate = f.link.forward_bytes_per_second.load();
+    if (rate > 0) {
+        const double dt = std::chrono::duration<double>(now - f.forward_refilled).count();
+        f.forward_tokens = std::min(f.forward_tokens + rate * dt, std::max(rate / 4.0, 16.0));
+    }
+    f.forward_refilled = now;
     while (!f.chunks.empty() && f.chunks.front().due <= now) {
+        if (f.cut_at && f.forwarded_total >= *f.cut_at) return RelayStep::Reset;
         RelayChunk& c = f.chunks.front();
         size_t n = c.bytes.size() - c.done;
         if (const int piece = f.link.max_piece.load(); piece > 0)
             n = std::min(n, std::uniform_int_distribution<size_t>(1, static_cast<size_t>(piece))(f.random));
-        if (!tcp_write_all(f.to, std::span<const uint8_t>(c.bytes).subspan(c.done, n))) return false;
+        if (rate > 0) {
+            if (f.forward_tokens < 1.0) break;
+            n = std::min(n, static_cast<size_t>(f.forward_tokens));
+        }
+        if (f.cut_at) n = std::min<uint64_t>(n, *f.cut_at - f.forwarded_total);
+        if (!tcp_write_all(f.to, std::span<const uint8_t>(c.bytes).subspan(c.done, n))) return RelayStep::End;
+        if (rate > 0) f.forward_tokens -= static_cast<double>(n);
         f.link.forwarded += n;
+        f.forwarded_total += n;
         c.done += n;
         if (c.done == c.bytes.size()) f.chunks.pop_front();
     }
-    return true;
+    if (f.cut_at && f.forwarded_total >= *f.cut_at) return RelayStep::Reset;
+    return RelayStep::Go;
 }
 
 void relay_carry(Relay& relay, RelayConnection& c) {
     const uint32_t generation = c.generation;
+    const auto began = RelayClock::now();
     RelayFlow up{relay.up, c.client, c.server, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(7)};
     RelayFlow down{relay.down, c.server, c.client, {}, {}, 0.0, RelayClock::now(), false, std::mt19937(11)};
     std::vector<uint8_t> buffer(kRelayReadChunk);
     while (!relay.stop) {
-        if (relay.reset_generation.load() != generation) {
+        const int period = relay.reset_every_ms.load();
+        const bool due = period > 0 && RelayClock::now() - began >= std::chrono::milliseconds(period);
+        const RelayStep up_step = relay_forward(up);
+        const RelayStep down_step = up_step == RelayStep::Go ? relay_forward(down) : RelayStep::Go;
+        if (relay.reset_generation.load() != generation || due || up_step == RelayStep::Reset ||
+            down_step == RelayStep::Reset) {
             ++relay.resets;
             tcp_abort(c.client);
             tcp_abort(c.server);
             c.done = true;
             return;
         }
-        if (!relay_forward(up) || !relay_forward(down)) break;
+        if (up_step == RelayStep::End || down_step == RelayStep::End) break;
         if (!relay_read(up, buffer) || !relay_read(down, buffer)) break;
         // A side that closed ends the connection once what it sent before is through.
         if ((up.ended && up.chunks.empty()) || (down.ended && down.chunks.empty())) break;

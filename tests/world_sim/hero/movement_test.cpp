@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net_protocol/request_actions.h"
+#include "world_sim/entity_actions.h"
 #include "world_sim/hero/cast_common.h"
 #include "world_sim/hero/hero_commands.h"
 #include "world_sim/name_tables.h"
@@ -405,6 +406,47 @@ TEST(HeroMovement, BasicAttackStrikesWithinReachAndLineOfSight) {
     EXPECT_EQ(requests[1].target_id, 5);
     EXPECT_EQ(requests[1].direction, 2);
     EXPECT_EQ(on.world.entities.entities[0].hp, 100);  // the server decides
+}
+
+// Online, one blow at a monster waits for the realm's word on it: the next swing at it is held
+// until a record names it (a hit, a miss, its death) or the request is lost, while a blow at
+// another monster goes. Offline every swing lands.
+TEST(HeroMovement, OnlineTheNextSwingAtAMonsterWaitsForTheAnswerToTheLast) {
+    CastWorld on;
+    Receiver<ClientPacket> sent = test::go_online(on.world);
+    on.add_monster(5, {101.5f, 0.0f, 100.5f});
+    on.add_monster(6, {100.5f, 0.0f, 101.5f});
+    const auto swing_for = [&](int32_t target, float seconds) {
+        on.hero().pending_attack = {1, target};
+        tick(on, 0.02f, static_cast<int>(seconds / 0.02f));
+        return of_kind(test::drain(sent), kActionPlayerAttack).size();
+    };
+    EXPECT_EQ(swing_for(5, 3.0f), 1u) << "blows sent before the realm answered the first";
+    EXPECT_EQ(swing_for(6, 0.1f), 1u) << "another monster's blow waited too";
+
+    ServerPacket answer;
+    answer.packet_type = "ENTITY_ACTIONS";
+    EntityAction hit;
+    hit.subject = 5;
+    hit.kind = "HIT";
+    hit.hit_kind = 6;  // a miss answers too
+    hit.value = hit.value2 = 100;  // the monster's life after it
+    answer.entity_actions.push_back(hit);
+    ws_apply_entity_actions(on.world, answer);
+    on.hero().action_time = 0.0f;
+    EXPECT_EQ(swing_for(5, 0.1f), 1u) << "the answer did not free the next swing";
+    EXPECT_EQ(swing_for(5, 1.0f), 0u);
+
+    ws_hero_attack_lost(on.hero(), 5);
+    on.hero().action_time = 0.0f;
+    EXPECT_EQ(swing_for(5, 0.1f), 1u) << "a lost blow still held the swing";
+
+    CastWorld off;
+    WorldEntity& m = off.add_monster(5, {101.5f, 0.0f, 100.5f});
+    m.hp = m.max_hp = 100000;
+    off.hero().pending_attack = {1, 5};
+    tick(off, 0.02f, 150);
+    EXPECT_LT(off.world.entities.entities[0].hp, 100000 - 3 * ws_hero_basic_damage(off.hero().level));
 }
 
 TEST(HeroMovement, NoStrikeBehindAWallOrOnASafeCell) {
