@@ -517,6 +517,57 @@ TEST_F(TickFixture, APressPicksTheMonsterWhereTheShownFrameDrewIt) {
     EXPECT_FALSE(press_picks_spider(shown));
 }
 
+// The frame's set-up fits the camera as it draws (the world's field of view after the character
+// stage's): a press on the first world frame picks where that frame drew the body.
+TEST_F(TickFixture, APressPicksTheMonsterWhereTheFramesOwnCameraDrewIt) {
+    EngineState& e = engine();
+    e.ui.auth.on_account_screens = false;
+    e.ui.auth.logged_in = true;
+    WorldState& world = e.world;
+    world.hero.position = {128.5f, 0.0f, 128.5f};
+    world.hero.hp = 100.0f;
+    world.camera.target = world.camera.desired_target = world.hero.position;
+    world.camera.fov = 24.0f;  // as another screen left it
+    e.gpu_ops.render_frame = [](EngineState& engine, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
+        engine.world.camera.fov = kCameraFov;
+        ++engine.frame_index;
+    };
+    WorldEntity spider;
+    spider.id = 7;
+    spider.is_monster = 1;
+    spider.hp = spider.max_hp = 50;
+    spider.position = {131.5f, 0.0f, 128.5f};
+    world.entities.entities = {spider};
+    const glm::vec2 screen(800.0f, 600.0f);
+    const WindowId window = window_id(*app.window);
+    const auto body_under = [&](const CameraState& camera) {
+        const ScreenProjection p = ws_camera_project(camera, spider.position + glm::vec3(0.0f, 0.95f, 0.0f), screen);
+        EXPECT_TRUE(p.visible);
+        return p.point;
+    };
+    const CameraState before_frame = world.camera;
+    const auto press_picks_spider = [&](glm::vec2 at) {
+        world.hero.pending_attack = {};
+        WindowEvent moved = make_window_event(WindowEventKind::CursorMoved);
+        moved.x = at.x;
+        moved.y = at.y;
+        handle_window_event(app, loop, window, moved);
+        WindowEvent press = make_window_event(WindowEventKind::MouseInput);
+        press.button = MouseButton::Left;
+        press.flag = true;
+        handle_window_event(app, loop, window, press);
+        press.flag = false;
+        handle_window_event(app, loop, window, press);
+        return world.hero.pending_attack.set == 1 && world.hero.pending_attack.id == 7;
+    };
+
+    tick();
+    ASSERT_EQ(presents(), 1u);
+    ASSERT_EQ(world.camera.fov, kCameraFov);
+    EXPECT_TRUE(press_picks_spider(body_under(world.camera))) << "the spider where the frame drew it";
+    EXPECT_FALSE(press_picks_spider(body_under(before_frame))) << "no frame drew it there";
+}
+
 // A resize while a frame draws does not wait for it: that frame is shown on its swapchain, and the
 // next one is drawn at the new size.
 TEST_F(TickFixture, AResizeWhileAFrameDrawsShowsThatFrameFirst) {
