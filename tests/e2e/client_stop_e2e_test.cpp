@@ -110,7 +110,7 @@ TEST_P(ClientStop, EndsWithStatusZeroNoReportAndAFreeLock) {
                                      !log_has("World pipelines built in the background");
     ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(c.signal));
     if (c.phase == Phase::AccountScreens) {
-        EXPECT_TRUE(world_sets_building) << "the world's sets were done before the stop\n" << log();
+        EXPECT_TRUE(world_sets_building) << "the world's sets were not building at the stop (not begun, or done)\n" << log();
         EXPECT_FALSE(log_has("World pipeline build failed")) << log();
     }
     if (c.phase == Phase::Splash) {
