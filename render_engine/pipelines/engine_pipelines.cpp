@@ -594,7 +594,10 @@ void hurry_world_pipelines(EnginePipelines& block) {
 }
 
 void start_world_pipelines(EnginePipelines& block) {
-    if (block.world_build) release_build_hold(*block.world_build);
+    if (!world_pipelines_held(block)) return;
+    release_build_hold(*block.world_build);
+    // With the line of its end, the log tells how long the build ran behind the screens.
+    log_line("Render", "World pipelines building in the background from now");
 }
 
 bool world_pipelines_held(const EnginePipelines& block) {

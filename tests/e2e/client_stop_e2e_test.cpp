@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/client_fixture.h"
+#include "e2e/play_fixture.h"
 
 namespace zo::e2e {
 namespace {
@@ -41,7 +41,10 @@ std::optional<double> logged_stop_seconds(const std::string& log) {
     return std::stod(ms) / 1000.0;
 }
 
-struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
+struct ClientStop : ClientPlay, ::testing::WithParamInterface<StopCase> {
+    // A sign-in saves the settings with the login remembered: from then on they are the client's.
+    bool signed_in = false;
+
     // Waits until the run is in `phase`, as a user would see it.
     void reach(Phase phase) {
         ASSERT_TRUE(wait_until([&] { return splash_showing(); }, 30s)) << "no splash\n" << log();
@@ -53,8 +56,11 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
         }
         ASSERT_TRUE(wait_for_loading_screen(60s)) << "no loading screen\n" << log();
         if (phase == Phase::LoadingScreen) return;
-        // The account screens come up with the world's pipelines held on their own thread until a sign-in.
-        ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale)) << log();
+        // The world's pipelines wait on their own thread behind the login form and begin building
+        // at the sign-in: the character list is up while they build.
+        ASSERT_TRUE(sign_in("player1", "secret1"));
+        signed_in = true;
+        ASSERT_TRUE(wait_for_empty_character_list());
     }
 
     // Sends the signal and expects the run to end as a window close ends it, the stop itself within
@@ -79,24 +85,32 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
         EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport) << "a stop is no crash";
         EXPECT_TRUE(lock_is_free()) << "the single-client lock outlived the run";
         EXPECT_TRUE(boxes_shown().empty()) << log();
-        expect_user_files_untouched();
+        if (!signed_in) expect_user_files_untouched();
         expect_no_validation_message();
     }
 };
 
 TEST_P(ClientStop, EndsWithStatusZeroNoReportAndAFreeLock) {
     const StopCase& c = GetParam();
-    stage();
-    // On one core the world's sets still build when the account screens come up, however many
-    // cores the machine has; with more, they may be done before the stop.
-    if (c.phase == Phase::AccountScreens) launch_prefix = one_core_prefix();
+    if (c.phase == Phase::AccountScreens) {
+        // Signed in offline, with the settings the other cases' user has.
+        stage_offline();
+        std::ofstream(run_dir / "settings.json") << kUserSettings;
+        // On one core the world's sets still build when the character list comes up, however many
+        // cores the machine has; with more, they may be done before the stop.
+        launch_prefix = one_core_prefix();
+    } else {
+        stage();
+    }
     launch();
     ASSERT_NO_FATAL_FAILURE(reach(c.phase));
-    // The join logs when the world's sets are taken: not yet, so the stop meets the build held.
-    const bool world_sets_building = !log_has("World pipelines built in the background");
+    // The build logs its start, and the join logs when the world's sets are taken: not yet, so the
+    // stop meets the build running.
+    const bool world_sets_building = log_has("World pipelines building in the background from now") &&
+                                     !log_has("World pipelines built in the background");
     ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(c.signal));
     if (c.phase == Phase::AccountScreens) {
-        EXPECT_TRUE(world_sets_building) << "the world's sets were done before the stop\n" << log();
+        EXPECT_TRUE(world_sets_building) << "the world's sets were not building at the stop (not begun, or done)\n" << log();
         EXPECT_FALSE(log_has("World pipeline build failed")) << log();
     }
     if (c.phase == Phase::Splash) {

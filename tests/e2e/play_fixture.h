@@ -842,6 +842,17 @@ struct ClientPlay : ClientEndToEnd {
         return true;
     }
 
+    // The character list of a new account after its sign-in, once it has faded in.
+    std::optional<Rgb8Image> wait_for_empty_character_list() {
+        using namespace at720;
+        return wait_for_screen(
+            "character_list_empty",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500;
+            },
+            kReactBound);
+    }
+
     // A new account's way into the world: the login typed and signed in, `hero` created in the
     // first slot and ENTER WORLD. Returns the world's first picture with the HUD and the hero's
     // plate on it, or nothing once a step has failed.
@@ -849,12 +860,7 @@ struct ClientPlay : ClientEndToEnd {
                                              const std::string& hero) {
         using namespace at720;
         if (!sign_in(login, password)) return std::nullopt;
-        auto list = wait_for_screen(
-            "character_list_empty",
-            [](const Rgb8Image& s) {
-                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500;
-            },
-            kReactBound);
+        auto list = wait_for_empty_character_list();
         if (!list) return std::nullopt;
         const Clock::time_point list_at = Clock::now();
         EXPECT_LT(count_pixels(*list, kSlot0Portrait, warm), 200u) << "a portrait in the first slot of a new account";

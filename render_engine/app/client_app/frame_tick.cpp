@@ -423,8 +423,10 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                    } else if (!ctx.world_sets) {
                                        record_world_wait(a, e, encoder, view, texture, w, h, ctx.dt);
                                    } else {
-                                       record_pick_scene(a.drawn_scene, e.world);
                                        record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
+                                       // As the frame drew it: its set-up fits the camera to the
+                                       // screen first (the world's field of view after the stage's).
+                                       record_pick_scene(a.drawn_scene, e.world);
                                    }
                                    if (!e.ui.auth.on_account_screens) note_world_entry_frame(a, e);
                                    end_timed_frame(a, &e, encoder);

@@ -221,6 +221,42 @@ struct TickFixture : ::testing::Test {
     }
     size_t presents() const { return gpu->count("present"); }
     size_t configures() const { return gpu->count("configure_surface"); }
+
+    // In the world: the hero at (128.5, 128.5) under a camera that looks at it, and spider 7 at `at`.
+    WorldState& world_with_spider(glm::vec3 at) {
+        EngineState& e = engine();
+        e.ui.auth.on_account_screens = false;
+        e.ui.auth.logged_in = true;
+        WorldState& world = e.world;
+        world.hero.position = {128.5f, 0.0f, 128.5f};
+        world.hero.hp = 100.0f;
+        world.camera.target = world.camera.desired_target = world.hero.position;
+        WorldEntity spider;
+        spider.id = 7;
+        spider.is_monster = 1;
+        spider.hp = spider.max_hp = 50;
+        spider.position = at;
+        world.entities.entities = {spider};
+        return world;
+    }
+    // The pointer moved to `at` and the left button pressed and let go there: whether that ordered
+    // the hero to attack spider 7.
+    bool press_picks_spider(glm::vec2 at) {
+        WorldState& world = engine().world;
+        world.hero.pending_attack = {};
+        const WindowId window = window_id(*app.window);
+        WindowEvent moved = make_window_event(WindowEventKind::CursorMoved);
+        moved.x = at.x;
+        moved.y = at.y;
+        handle_window_event(app, loop, window, moved);
+        WindowEvent press = make_window_event(WindowEventKind::MouseInput);
+        press.button = MouseButton::Left;
+        press.flag = true;
+        handle_window_event(app, loop, window, press);
+        press.flag = false;
+        handle_window_event(app, loop, window, press);
+        return world.hero.pending_attack.set == 1 && world.hero.pending_attack.id == 7;
+    }
 };
 
 TEST(FrameTime, SameReadingCountsAsTheShortestFrame) {
@@ -458,41 +494,14 @@ TEST_F(TickFixture, AFrameStillDrawingIsShownByALaterTickAndTheWindowStaysHeard)
 // for the frame drawing: a press picks the monster where the screen shows it, and once the new
 // frame is shown, where that one does.
 TEST_F(TickFixture, APressPicksTheMonsterWhereTheShownFrameDrewIt) {
-    EngineState& e = engine();
-    e.ui.auth.on_account_screens = false;
-    e.ui.auth.logged_in = true;
-    WorldState& world = e.world;
-    world.hero.position = {128.5f, 0.0f, 128.5f};
-    world.hero.hp = 100.0f;
-    world.camera.target = world.camera.desired_target = world.hero.position;
-    WorldEntity spider;
-    spider.id = 7;
-    spider.is_monster = 1;
-    spider.hp = spider.max_hp = 50;
-    spider.position = {131.5f, 0.0f, 128.5f};
-    world.entities.entities = {spider};
+    WorldState& world = world_with_spider({131.5f, 0.0f, 128.5f});
     const glm::vec2 screen(800.0f, 600.0f);
-    const WindowId window = window_id(*app.window);
     // Where the monster's body shows under the world's camera now, and what a press there picks.
     const auto body_on_screen = [&] {
         const WorldEntity& m = world.entities.entities.at(0);
         const ScreenProjection p = ws_camera_project(world.camera, m.position + glm::vec3(0.0f, 0.95f, 0.0f), screen);
         EXPECT_TRUE(p.visible);
         return p.point;
-    };
-    const auto press_picks_spider = [&](glm::vec2 at) {
-        world.hero.pending_attack = {};
-        WindowEvent moved = make_window_event(WindowEventKind::CursorMoved);
-        moved.x = at.x;
-        moved.y = at.y;
-        handle_window_event(app, loop, window, moved);
-        WindowEvent press = make_window_event(WindowEventKind::MouseInput);
-        press.button = MouseButton::Left;
-        press.flag = true;
-        handle_window_event(app, loop, window, press);
-        press.flag = false;
-        handle_window_event(app, loop, window, press);
-        return world.hero.pending_attack.set == 1 && world.hero.pending_attack.id == 7;
     };
 
     tick();
@@ -518,6 +527,32 @@ TEST_F(TickFixture, APressPicksTheMonsterWhereTheShownFrameDrewIt) {
     ASSERT_EQ(presents(), 1u);
     EXPECT_TRUE(press_picks_spider(drawing)) << "the new frame shows the spider on";
     EXPECT_FALSE(press_picks_spider(shown));
+}
+
+// The frame's set-up fits the camera as it draws (the world's field of view after the character
+// stage's): a press on the first world frame picks where that frame drew the body.
+TEST_F(TickFixture, APressPicksTheMonsterWhereTheFramesOwnCameraDrewIt) {
+    WorldState& world = world_with_spider({131.5f, 0.0f, 128.5f});
+    world.camera.fov = 24.0f;  // as another screen left it
+    engine().gpu_ops.render_frame = [](EngineState& engine, gpu::CommandEncoder&, const gpu::TextureView&, float,
+                                       bool) {
+        engine.world.camera.fov = kCameraFov;
+        ++engine.frame_index;
+    };
+    const glm::vec2 screen(800.0f, 600.0f);
+    const glm::vec3 body = world.entities.entities.at(0).position + glm::vec3(0.0f, 0.95f, 0.0f);
+    const auto body_under = [&](const CameraState& camera) {
+        const ScreenProjection p = ws_camera_project(camera, body, screen);
+        EXPECT_TRUE(p.visible);
+        return p.point;
+    };
+    const CameraState before_frame = world.camera;
+
+    tick();
+    ASSERT_EQ(presents(), 1u);
+    ASSERT_EQ(world.camera.fov, kCameraFov);
+    EXPECT_TRUE(press_picks_spider(body_under(world.camera))) << "the spider where the frame drew it";
+    EXPECT_FALSE(press_picks_spider(body_under(before_frame))) << "no frame drew it there";
 }
 
 // A resize while a frame draws does not wait for it: that frame is shown on its swapchain, and the
