@@ -155,6 +155,15 @@ void step_walk_away(UiState& ui, const WorldState& world) {
     if (close) close_npc_windows(ui);
 }
 
+// The standby comes up: how long it has stood counts from now, and whether a connection stood
+// before it (a session was opened) decides if a SIGN IN click of its first moments is taken.
+void raise_realm_standby(AuthScreenState& auth, const NetClient& net) {
+    if (auth.realm_standby) return;
+    auth.realm_standby = true;
+    auth.standby_seconds = 0.0f;
+    auth.standby_after_drop = net_session_number(net) != 0;
+}
+
 void step_account_screens(UiState& ui, float dt, WorldState& world) {
     AuthScreenState& auth = ui.auth;
     auth.clock = std::fmod(auth.clock + dt, 3600.0f);
@@ -165,13 +174,8 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
     // screen keeps waiting for its answer instead of showing the realm as down.
     const bool held_reply = auth.busy && net_request_held(world.net);
     if (!auth.enforcement && has_connection && !connected && !held_reply) {
-        if (auth.realm_standby) {
-            auth.standby_seconds += dt;
-        } else {
-            auth.standby_seconds = 0.0f;
-            auth.standby_after_drop = net_session_number(world.net) != 0;
-        }
-        auth.realm_standby = true;
+        if (auth.realm_standby) auth.standby_seconds += dt;
+        raise_realm_standby(auth, world.net);
         auth.busy = false;
         auth.busy_seconds = 0.0f;
         if (!auth.logged_in) ui.focused_field = -1;
@@ -198,7 +202,7 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
                 auth.status_is_error = true;
                 auth.status = auth.logged_in ? kRealmNoReply : kLoginResponseDelayed;
             } else {
-                auth.realm_standby = true;
+                raise_realm_standby(auth, world.net);
             }
         }
     } else {

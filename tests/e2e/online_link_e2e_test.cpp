@@ -325,12 +325,15 @@ TEST_F(ClientOnlineLink, ASignInClickedJustAfterADropIsTakenOnline) {
     const auto drop = Clock::now();
     ASSERT_TRUE(wait_for_screen(
         "standby_after_drop", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) < 5000; }, kReactBound));
+    const auto seen = Clock::now();
     click(kSignIn);
-    const double clicked = std::chrono::duration<double>(Clock::now() - drop).count();
-    std::printf("[online link] SIGN IN clicked %.2f s after the drop\n", clicked);
+    const double clicked = std::chrono::duration<double>(Clock::now() - seen).count();
+    std::printf("[online link] SIGN IN clicked %.2f s after the drop, %.2f s after the standby was seen\n",
+                std::chrono::duration<double>(Clock::now() - drop).count(), clicked);
     realm->faults.silent_hello = false;
-    // The click counts in the standby's first 2 s; one that came later is not this case's.
-    if (clicked >= 1.8) GTEST_SKIP() << "SIGN IN was clicked " << clicked << " s after the drop, too late to tell";
+    // The click counts in the standby's first 2 s (of the client's clock, at most 0.1 s a frame);
+    // one that came later, the test held up meanwhile, is not this case's.
+    if (clicked >= 1.5) GTEST_SKIP() << "SIGN IN was clicked " << clicked << " s after the standby was seen, too late";
     const auto login = heard_from(kActionAuthLogin, first + 1, kReactBound);
     ASSERT_TRUE(login) << "the click was lost\n" << server_log() << log();
     EXPECT_EQ(login->packet.login, "player1");

@@ -178,15 +178,18 @@ TEST_F(AuthScreens, StandbyKeepsTheLoginFormInertButExitGameLive) {
 
 // A drop on the login form puts the standby over it until the connection thread tries again (1.2 s
 // with nothing held): a SIGN IN click in that moment is taken, held for the connection, and the
-// form shows it under way. Later in the standby, or at a start with the realm away, the click
-// stays with the inert form.
+// form shows it under way. The UI's clock steps at most 0.1 s a frame, so a slow machine gets
+// as many frames for it. Later in the standby, or at a start with the realm away, the click stays
+// with the inert form.
 TEST_F(AuthScreens, ASignInClickRightAfterADropIsTakenAndWaitsForTheConnection) {
-    struct Case { const char* name; uint32_t sessions; float standby_for; bool taken; };
+    struct Case { const char* name; uint32_t sessions; int frames; float dt; bool taken; };
     const Case cases[] = {
-        {"just after a drop", 1, 0.0f, true},
-        {"1.5 s into the standby", 1, 1.5f, true},
-        {"2.5 s into the standby", 1, 2.5f, false},
-        {"a start with the realm away", 0, 0.0f, false},
+        {"just after a drop", 1, 0, 0.1f, true},
+        {"1.5 s into the standby", 1, 15, 0.1f, true},
+        {"2.5 s into the standby", 1, 25, 0.1f, false},
+        {"the tenth frame of a machine drawing one a second", 1, 9, 1.0f, true},
+        {"its twenty-sixth frame", 1, 25, 1.0f, false},
+        {"a start with the realm away", 0, 0, 0.1f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +209,7 @@ TEST_F(AuthScreens, ASignInClickRightAfterADropIsTakenAndWaitsForTheConnection) 
         const float x = button->x + button->w * 0.5f, y = button->y + button->h * 0.5f;
 
         world->net.connected->store(false);
-        for (float t = 0.0f; t <= c.standby_for; t += 0.1f) ui_update_frame(ui, 0.1f, *world);
+        for (int i = 0; i <= c.frames; ++i) ui_update_frame(ui, c.dt, *world);
         ASSERT_TRUE(ui.auth.realm_standby);
         draw();
         EXPECT_EQ(kind_at(960.0f, 300.0f), UiActionKind::NoAction) << "the panel";

@@ -281,9 +281,14 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
     for (int i = 0; i < 3; ++i) ui_process_session_events(*f.ui, *f.world);
     EXPECT_EQ(system_lines(), std::vector<std::string>{std::string(kConnectionInterrupted)});
     EXPECT_TRUE(f.ui->auth.connection_interrupted);
+    // Five requests went to the queue before; one may be held, an earlier re-entry cut by a drop.
+    f.world->net.queued->store(5);
     f.world->net.connected->store(true);
     ui_process_session_events(*f.ui, *f.world);
     EXPECT_EQ(f.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
+    // The re-entry after this sign-in is the one: what is held is forgotten, the new sign-in not.
+    EXPECT_EQ(f.world->net.forget_upto->load(), 5u);
+    EXPECT_EQ(f.world->net.queued->load(), 6u);
     EXPECT_EQ(f.ui->auth.pending_login, 1);
     EXPECT_EQ(f.ui->auth.pending_slot, 4);
     // Restored once the realm has taken the sign-in and the re-entry, not before.
@@ -506,10 +511,13 @@ TEST(SessionEvents, ANewSessionOnTheCharacterScreenSignsInAgain) {
     f.world->net.sessions->store(1);
     ui_process_session_events(*f.ui, *f.world);
     EXPECT_TRUE(f.sent_actions().empty());
+    f.world->net.queued->store(5);
     f.world->net.sessions->store(2);
     ui_process_session_events(*f.ui, *f.world);
     EXPECT_EQ(f.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
     EXPECT_EQ(a.pending_login, 0);
+    // The screens enter nothing of their own here: an enter-world held through the drop follows.
+    EXPECT_EQ(f.world->net.forget_upto->load(), 0u);
     // On the login form nothing is sent.
     a.logged_in = false;
     a.pending_login = kPendingLoginNone;
