@@ -163,6 +163,21 @@ TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
         EXPECT_EQ(f.ui->actions.last_vault_cell, std::optional<uint64_t>(c.cell));
         EXPECT_FALSE(f.ui->held_item);
     }
+    // On the second tab the same cell of that tab takes it.
+    f.ui->vault_page = 1;
+    const ClickRegion& drawn = cells[8 * 2 + 3];
+    ItemRecord ring;
+    ring.uid = "ring";
+    ring.location = kItemBag;
+    ring.width = 1;
+    ring.height = 1;
+    f.world->inventory = {ring};
+    f.world->vault_items.clear();
+    f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
+    EXPECT_TRUE(ui_on_left_click(*f.ui, drawn.x + 2.0f, drawn.y + 2.0f, 1920.0f, *f.world));
+    EXPECT_EQ(f.ui->actions.last_vault_cell, std::optional<uint64_t>(8 * 2 + 3));
+    ASSERT_EQ(f.world->vault_items.size(), 1u);
+    EXPECT_EQ(f.world->vault_items[0].slot, 96 + 8 * 2 + 3);
 }
 
 const DockedWindowPlace& docked(const DockedWindowLayout& layout, WindowKind kind) {
