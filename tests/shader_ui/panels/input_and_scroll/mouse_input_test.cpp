@@ -116,6 +116,16 @@ TEST(MouseInput, HeldItemOverTheShopNeedsABagItem) {
     EXPECT_EQ(f.world->notices.back().text, kSellFromBagOnly);
 }
 
+ItemRecord held_bag_item(std::string uid, uint16_t slot) {
+    ItemRecord item;
+    item.uid = std::move(uid);
+    item.location = kItemBag;
+    item.slot = slot;
+    item.width = 1;
+    item.height = 1;
+    return item;
+}
+
 // A held bag item goes into the vault cell the window draws under the cursor, near a cell's edges
 // too: the drop and the window read one grid.
 TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
@@ -150,11 +160,7 @@ TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
         SCOPED_TRACE(c.name);
         const ClickRegion& drawn = cells[c.cell];
         ASSERT_EQ(std::get<UiArgU64>(drawn.action.args).value, c.cell);
-        ItemRecord ring;
-        ring.uid = "ring";
-        ring.location = kItemBag;
-        ring.width = 1;
-        ring.height = 1;
+        const ItemRecord ring = held_bag_item("ring", 0);
         f.world->inventory = {ring};
         f.world->vault_items.clear();
         f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
@@ -166,11 +172,7 @@ TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
     // On the second tab the same cell of that tab takes it.
     f.ui->vault_page = 1;
     const ClickRegion& drawn = cells[8 * 2 + 3];
-    ItemRecord ring;
-    ring.uid = "ring";
-    ring.location = kItemBag;
-    ring.width = 1;
-    ring.height = 1;
+    const ItemRecord ring = held_bag_item("ring", 0);
     f.world->inventory = {ring};
     f.world->vault_items.clear();
     f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
@@ -185,16 +187,6 @@ const DockedWindowPlace& docked(const DockedWindowLayout& layout, WindowKind kin
         if (w.kind == kind) return w;
     ADD_FAILURE() << "window not docked";
     return layout.front();
-}
-
-ItemRecord held_bag_item(std::string uid, uint16_t slot) {
-    ItemRecord item;
-    item.uid = std::move(uid);
-    item.location = kItemBag;
-    item.slot = slot;
-    item.width = 1;
-    item.height = 1;
-    return item;
 }
 
 // Pixel rows of a 36 px cell: its top, middle and bottom; and the same for its columns.
