@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,6 +227,39 @@ TEST(MouseInput, AHeldItemDropsIntoTheBagCellDrawnUnderTheCursor) {
                 EXPECT_EQ(f.world->inventory[0].slot, page * 64 + cell);
             }
         }
+    }
+}
+
+// A held jewel over a bag item goes to the item the window draws there, from the item's first pixel
+// row and column on.
+TEST(MouseInput, AHeldJewelGoesToTheBagItemDrawnUnderTheCursor) {
+    MouseFixture f;
+    f.ui->screen_size = {1920.0f, 1080.0f};
+    f.ui->right_window = WindowKind::Inventory;
+    ItemRecord gear = held_bag_item("sword", 8 * 3 + 2);
+    gear.width = 2;
+    gear.height = 3;
+    gear.type_id = 116;
+    gear.kind = 1;
+    ItemRecord bless = held_bag_item("bless", 8 * 7);
+    bless.type_id = 2002;
+    const DockedWindowPlace bag = docked(ui_window_slots_layout(*f.ui, 1920.0f), WindowKind::Inventory);
+    f.world->inventory = {gear, bless};
+    std::vector<UiQuad> quads;
+    std::vector<ClickRegion> regions;
+    std::vector<UiRect> blockers;
+    ui_panel_inventory(*f.ui, quads, regions, blockers, bag.x, bag.y, *f.world, {0.0f, 0.0f});
+    const auto drawn = std::find_if(regions.begin(), regions.end(), [](const ClickRegion& r) {
+        return r.action.kind == UiActionKind::BagItemClick && std::get<UiArgItemCell>(r.action.args).uid == "sword";
+    });
+    ASSERT_NE(drawn, regions.end());
+    for (const glm::vec2 at : {glm::vec2{0.5f, 0.5f}, glm::vec2{drawn->w - 0.5f, drawn->h - 0.5f}}) {
+        SCOPED_TRACE(::testing::Message() << at.x << ", " << at.y);
+        f.world->inventory = {gear, bless};
+        f.world->pending_upgrade_key.reset();
+        f.ui->held_item = HeldItem{bless, 0.0f, 0.0f, bless.slot, HeldItemSource::InventoryBag};
+        EXPECT_TRUE(ui_on_left_click(*f.ui, drawn->x + at.x, drawn->y + at.y, 1920.0f, *f.world));
+        EXPECT_EQ(f.world->pending_upgrade_key, std::optional<std::string>("sword"));
     }
 }
 
