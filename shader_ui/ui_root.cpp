@@ -425,8 +425,9 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("ui_panel_server_rates", ui_panel_server_rates, w, h);
     f.note("top_layer");
     f.append_deferred();
-    const size_t hud_cards_first = ui.tooltip_start + hud_top_first;
-    const size_t hud_cards_end = ui.tooltip_start + hud_top_end;
+    // A panel between may have emptied the top layer: the range ends with what was appended.
+    const size_t hud_cards_end = std::min<size_t>(ui.tooltip_start + hud_top_end, f.quads.size());
+    const size_t hud_cards_first = std::min<size_t>(ui.tooltip_start + hud_top_first, hud_cards_end);
 
     f.call("ui_panel_chat", ui_panel_chat, w, h);
     f.call("ui_panel_social", ui_panel_social, w, h);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,16 @@ TEST(MouseInput, HeldItemOverTheShopNeedsABagItem) {
     EXPECT_EQ(f.world->notices.back().text, kSellFromBagOnly);
 }
 
+ItemRecord held_bag_item(std::string uid, uint16_t slot) {
+    ItemRecord item;
+    item.uid = std::move(uid);
+    item.location = kItemBag;
+    item.slot = slot;
+    item.width = 1;
+    item.height = 1;
+    return item;
+}
+
 // A held bag item goes into the vault cell the window draws under the cursor, near a cell's edges
 // too: the drop and the window read one grid.
 TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
@@ -150,11 +161,7 @@ TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
         SCOPED_TRACE(c.name);
         const ClickRegion& drawn = cells[c.cell];
         ASSERT_EQ(std::get<UiArgU64>(drawn.action.args).value, c.cell);
-        ItemRecord ring;
-        ring.uid = "ring";
-        ring.location = kItemBag;
-        ring.width = 1;
-        ring.height = 1;
+        const ItemRecord ring = held_bag_item("ring", 0);
         f.world->inventory = {ring};
         f.world->vault_items.clear();
         f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
@@ -163,6 +170,17 @@ TEST(MouseInput, AHeldItemDropsIntoTheVaultCellDrawnUnderTheCursor) {
         EXPECT_EQ(f.ui->actions.last_vault_cell, std::optional<uint64_t>(c.cell));
         EXPECT_FALSE(f.ui->held_item);
     }
+    // On the second tab the same cell of that tab takes it.
+    f.ui->vault_page = 1;
+    const ClickRegion& drawn = cells[8 * 2 + 3];
+    const ItemRecord ring = held_bag_item("ring", 0);
+    f.world->inventory = {ring};
+    f.world->vault_items.clear();
+    f.ui->held_item = HeldItem{ring, 0.0f, 0.0f, 0, HeldItemSource::InventoryBag};
+    EXPECT_TRUE(ui_on_left_click(*f.ui, drawn.x + 2.0f, drawn.y + 2.0f, 1920.0f, *f.world));
+    EXPECT_EQ(f.ui->actions.last_vault_cell, std::optional<uint64_t>(8 * 2 + 3));
+    ASSERT_EQ(f.world->vault_items.size(), 1u);
+    EXPECT_EQ(f.world->vault_items[0].slot, 96 + 8 * 2 + 3);
 }
 
 const DockedWindowPlace& docked(const DockedWindowLayout& layout, WindowKind kind) {
@@ -170,16 +188,6 @@ const DockedWindowPlace& docked(const DockedWindowLayout& layout, WindowKind kin
         if (w.kind == kind) return w;
     ADD_FAILURE() << "window not docked";
     return layout.front();
-}
-
-ItemRecord held_bag_item(std::string uid, uint16_t slot) {
-    ItemRecord item;
-    item.uid = std::move(uid);
-    item.location = kItemBag;
-    item.slot = slot;
-    item.width = 1;
-    item.height = 1;
-    return item;
 }
 
 // Pixel rows of a 36 px cell: its top, middle and bottom; and the same for its columns.
@@ -219,6 +227,39 @@ TEST(MouseInput, AHeldItemDropsIntoTheBagCellDrawnUnderTheCursor) {
                 EXPECT_EQ(f.world->inventory[0].slot, page * 64 + cell);
             }
         }
+    }
+}
+
+// A held jewel over a bag item goes to the item the window draws there, from the item's first pixel
+// row and column on.
+TEST(MouseInput, AHeldJewelGoesToTheBagItemDrawnUnderTheCursor) {
+    MouseFixture f;
+    f.ui->screen_size = {1920.0f, 1080.0f};
+    f.ui->right_window = WindowKind::Inventory;
+    ItemRecord gear = held_bag_item("sword", 8 * 3 + 2);
+    gear.width = 2;
+    gear.height = 3;
+    gear.type_id = 116;
+    gear.kind = 1;
+    ItemRecord bless = held_bag_item("bless", 8 * 7);
+    bless.type_id = 2002;
+    const DockedWindowPlace bag = docked(ui_window_slots_layout(*f.ui, 1920.0f), WindowKind::Inventory);
+    f.world->inventory = {gear, bless};
+    std::vector<UiQuad> quads;
+    std::vector<ClickRegion> regions;
+    std::vector<UiRect> blockers;
+    ui_panel_inventory(*f.ui, quads, regions, blockers, bag.x, bag.y, *f.world, {0.0f, 0.0f});
+    const auto drawn = std::find_if(regions.begin(), regions.end(), [](const ClickRegion& r) {
+        return r.action.kind == UiActionKind::BagItemClick && std::get<UiArgItemCell>(r.action.args).uid == "sword";
+    });
+    ASSERT_NE(drawn, regions.end());
+    for (const glm::vec2 at : {glm::vec2{0.5f, 0.5f}, glm::vec2{drawn->w - 0.5f, drawn->h - 0.5f}}) {
+        SCOPED_TRACE(::testing::Message() << at.x << ", " << at.y);
+        f.world->inventory = {gear, bless};
+        f.world->pending_upgrade_key.reset();
+        f.ui->held_item = HeldItem{bless, 0.0f, 0.0f, bless.slot, HeldItemSource::InventoryBag};
+        EXPECT_TRUE(ui_on_left_click(*f.ui, drawn->x + at.x, drawn->y + at.y, 1920.0f, *f.world));
+        EXPECT_EQ(f.world->pending_upgrade_key, std::optional<std::string>("sword"));
     }
 }
 
