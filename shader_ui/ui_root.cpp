@@ -387,6 +387,7 @@ void draw_game_screen(Frame& f, float w, float h) {
     const size_t hud_top_end = ui.top_layer_quads.size();
     f.cursor = pointer;
     const size_t over_regions = f.regions.size(), over_blockers = f.blockers.size();
+    ui.hud_panel_rects.assign(f.blockers.begin(), f.blockers.end());
 
     draw_docked_windows(f, w);
 
@@ -452,7 +453,8 @@ void draw_game_screen(Frame& f, float w, float h) {
 
 }  // namespace
 
-void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end) {
+void ui_hide_world_ui_under_interface(UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end,
+                                      const UiRect& corner_panel) {
     end = std::min(end, quads.size());
     // The windows and menus, and the bar's console, which the plates pass behind. The HUD's other
     // panels (the quest tracker, the banners) are not among them: a plate at their edge stays, as
@@ -490,6 +492,27 @@ void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& qu
         hide = hide || covered(r);
     }
     close(end);
+
+    // The HUD's panels are frosted too; what of a plate lies under them is cut away, quad by quad,
+    // so that a plate at a panel's edge keeps the rest of itself.
+    std::vector<UiClipEntry>& cuts = ui.hud_clip_scratch;
+    cuts.clear();
+    for (size_t i = first; i < end; ++i) {
+        glm::vec4& q = quads[i].rect;
+        const UiRect rect{q.x, q.y, q.z, q.w};
+        UiRect shown = rect;
+        const auto cut = [&](const UiRect& panel) {
+            if (shown.w > 0.0f && rects_overlap(shown, panel)) shown = largest_part_outside(shown, panel);
+        };
+        cut(corner_panel);
+        for (const UiRect& panel : ui.hud_panel_rects) cut(panel);
+        if (shown.w <= 0.0f || shown.h <= 0.0f) {
+            q.z = q.w = 0.0f;
+        } else if (shown.w != rect.w || shown.h != rect.h) {
+            cuts.push_back({shown.x, shown.y, shown.w, shown.h, i, i + 1});
+        }
+    }
+    ui.clip_entries.insert(ui.clip_entries.begin(), cuts.begin(), cuts.end());
 }
 
 void ui_recheck_held_item(UiState& ui, const WorldState& world) {
@@ -569,7 +592,10 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
         f.blockers.reserve(kRootBlockersGame);
         draw_game_screen(f, w, h);
     }
-    if (!game_screen) ui.over_hud_rects.clear();
+    if (!game_screen) {
+        ui.over_hud_rects.clear();
+        ui.hud_panel_rects.clear();
+    }
     ui.click_regions = std::move(f.regions);
     ui.blocker_rects = std::move(f.blockers);
 }

@@ -27,8 +27,12 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
 // Drops the quads [first, end) of the world's UI (name plates and life bars, bubbles, labels,
 // combat texts), drawn before the interface, that reach under it as this frame drew it: the
 // windows, menus and chat over the HUD, and the HUD's console. The frosted
-// windows show what lies beneath them, and the world's UI must not be part of it.
-void ui_hide_world_ui_under_interface(const UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end);
+// windows show what lies beneath them, and the world's UI must not be part of it. What the HUD's
+// panels and `corner_panel` (the minimap's, drawn outside the root; empty when not drawn) cover of
+// the rest is cut away through clip entries at the front of the frame's list: the plates pass
+// under the HUD. [first, end) lies before every quad of the interface in that list.
+void ui_hide_world_ui_under_interface(UiState& ui, std::vector<UiQuad>& quads, size_t first, size_t end,
+                                      const UiRect& corner_panel = {});
 
 // The held item checked against the world again (online only): refreshed, moved to the next stack
 // of the same jewel, or dropped when it is gone.

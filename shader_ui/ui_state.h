@@ -469,6 +469,9 @@ struct UiState {
     // answers no pointer inside them and is not drawn under them, nor is the world's UI.
     std::vector<UiRect> over_hud_rects;
     std::vector<UiClipEntry> hud_clip_scratch;  // the HUD's cuts of this frame, kept for its capacity
+    // The areas the last game frame's HUD panels block (the top-left cards, the quest tracker, the
+    // bars): the world's UI passes under them.
+    std::vector<UiRect> hud_panel_rects;
 
     // 16. The helper window.
     uint8_t helper_tab = 0;  // 0 HUNTING, 1 OBTAINING, 2 OTHER

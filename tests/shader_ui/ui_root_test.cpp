@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "platform/clock.h"
 #include "platform/utf8.h"
 #include "shader_ui/panels/abyss_ui/rift_draft.h"
@@ -2673,6 +2675,60 @@ TEST_F(RootCoverTest, HudCardsStayOutsideTheDockedWindows) {
     // The case is real: cards were raised, and some would reach into a window.
     EXPECT_GT(cards, 0u);
     EXPECT_GT(cards_beside_a_window, 0u);
+}
+
+// The HUD's panels lie over the world's plates as the windows do: a plate across a top-left card's
+// edge or the corner panel's keeps, as drawn through its clips, only what lies outside them; a
+// plate in the open keeps all of itself.
+TEST_F(RootCoverTest, WorldPlatesPassUnderTheHudPanels) {
+    const glm::vec2 sizes[] = {{1280, 720}, {1600, 900}, {1920, 1080}};
+    for (const glm::vec2 size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        ui.cursor_pos = {-5000.0f, -5000.0f};
+        frames(size);
+        const std::vector<UiRect> panels = ui.hud_panel_rects;
+        const auto card = std::find_if(panels.begin(), panels.end(),
+                                       [&](const UiRect& r) { return r.x == 16.0f && r.y < size.y * 0.5f; });
+        ASSERT_NE(card, panels.end()) << "no top-left card";
+        const UiRect corner{size.x - 336.0f, 16.0f, 320.0f, 218.0f};
+        // The hero in the open, a spider across the card's right edge, one across the corner
+        // panel's left edge, one in the open.
+        plate_points = {{size.x * 0.5f, size.y * 0.45f},
+                        {card->x + card->w, card->y + card->h * 0.5f},
+                        {corner.x, corner.y + corner.h * 0.6f},
+                        {size.x * 0.5f, size.y * 0.3f}};
+        quads.clear();
+        ui_draw_world_nameplates(ui, quads, *world, size.x, size.y, services);
+        const size_t a = quads.size();
+        ASSERT_GT(a, 0u);
+        draw_ui_frame(ui, quads, size.x, size.y, *world);
+        ui_hide_world_ui_under_interface(ui, quads, 0, a, corner);
+
+        std::array<size_t, 4> drawn_quads{}, whole_quads{}, all_quads{};
+        for (size_t i = 0; i < a; ++i) {
+            const glm::vec4 q = quads[i].rect;
+            const UiRect r = drawn(i);
+            const glm::vec2 centre{q.x + q.z * 0.5f, q.y + q.w * 0.5f};
+            size_t plate = 0;
+            for (size_t k = 1; k < plate_points.size(); ++k)
+                if (glm::length(centre - plate_points[k]) < glm::length(centre - plate_points[plate])) plate = k;
+            ++all_quads[plate];
+            if (r.w > 0.0f && r.h > 0.0f) ++drawn_quads[plate];
+            if (r.w == q.z && r.h == q.w) ++whole_quads[plate];
+            EXPECT_FALSE(overlap(r, corner)) << "a plate quad over the corner panel at (" << r.x << ", " << r.y << ")";
+            for (const UiRect& p : panels)
+                EXPECT_FALSE(overlap(r, p)) << "a plate quad over the HUD panel at (" << p.x << ", " << p.y << ") "
+                                            << p.w << " x " << p.h;
+        }
+        for (const size_t open : {size_t{0}, size_t{3}}) {
+            EXPECT_GT(all_quads[open], 0u);
+            EXPECT_EQ(whole_quads[open], all_quads[open]) << "a plate in the open lost a piece";
+        }
+        for (const size_t edge : {size_t{1}, size_t{2}}) {
+            EXPECT_GT(drawn_quads[edge], 0u) << "the plate at a panel's edge is gone whole";
+            EXPECT_LT(whole_quads[edge], all_quads[edge]) << "nothing of the plate at a panel's edge was cut";
+        }
+    }
 }
 
 // The cuts of the HUD under two docked windows at 1280 x 720 reuse the last frame's storage.

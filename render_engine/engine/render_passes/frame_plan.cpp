@@ -227,10 +227,12 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
         const bool tab_closed = !m.tab_open && !(m.tab_fade >= 0.01f);
         const bool minimap_gone = engine.ui.minimap_hidden || engine.ui.world_content_open ||
                                   (tab_closed && !ui_window_slots_layout(engine.ui, surface_width).empty());
-        if (!minimap_gone && ui.minimap_overlay) ui.minimap_overlay(engine, quads, surface_width, surface_height);
+        const bool corner_panel = !minimap_gone && ui.minimap_overlay;
+        if (corner_panel) ui.minimap_overlay(engine, quads, surface_width, surface_height);
         if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
         // The plates were drawn before the interface; what it covers of them is known only now.
-        ui_hide_world_ui_under_interface(engine.ui, quads, 0, r.a);
+        ui_hide_world_ui_under_interface(engine.ui, quads, 0, r.a,
+                                         corner_panel ? minimap_corner_panel(surface_width) : UiRect{});
         r.b = quads.size();
     }
     if (software_cursor && ui.cursor) ui.cursor(engine, quads);

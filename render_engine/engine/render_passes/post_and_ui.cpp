@@ -447,7 +447,7 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     const MinimapState& minimap = e.minimap;
     const bool layer_shown = ui.minimap_hidden;
     if (a > 0 && minimap.tab_fade < 0.25f && !layer_shown)
-        ui_range_pass(e, encoder, "Pass5A_WorldSpaceShaderUi", final_target, 0, a, false, size.w, size.h);
+        ui_range_pass(e, encoder, "Pass5A_WorldSpaceShaderUi", final_target, 0, a, true, size.w, size.h);
 
     const bool docked = !ui_window_slots_layout(ui, static_cast<float>(size.w)).empty();
     const bool minimap_skipped = docked && !minimap.tab_open && minimap.tab_fade < 0.01f;

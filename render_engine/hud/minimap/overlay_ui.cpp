@@ -39,6 +39,8 @@ MinimapViewBox minimap_view_box(float screen_width) {
 
 float minimap_panel_x0(float screen_width) { return std::round(screen_width - 16.0f - 320.0f); }
 
+UiRect minimap_corner_panel(float screen_width) { return {minimap_panel_x0(screen_width), 16.0f, 320.0f, 218.0f}; }
+
 float minimap_edge_fade(const MinimapViewBox& v, float x, float y) {
     if (!(x > v.left && x < v.right && y > v.top && y < v.bottom)) return 0.0f;
     return minimap_ramp(x - v.left, 18.0f) * minimap_ramp(v.right - x, 4.0f) * minimap_ramp(v.bottom - y, 4.0f) *

@@ -111,6 +111,8 @@ bool minimap_party_member_shown(const PartyMember& member, std::string_view hero
 
 // The corner panel's map view box for a screen width.
 MinimapViewBox minimap_view_box(float screen_width);
+// The whole corner panel, its header strip to its rates line, for a screen width.
+UiRect minimap_corner_panel(float screen_width);
 // Draws the label centred on x at baseline y unless it leaves the view box or overlaps a placed
 // box; returns whether it was drawn. Boxes from index `skip` (one marker's own reserved box) are
 // not tested; pass SIZE_MAX for none.

@@ -256,8 +256,8 @@ void minimap_draw_tab_map(const MinimapState& minimap, UiState& ui, const Minima
 
     // 16. The tile under the cursor, not over the corner panel.
     const glm::vec2 mouse = ui.cursor_pos;
-    const float x0 = minimap_panel_x0(f.w);
-    if (mouse.x >= x0 && mouse.x <= x0 + 320.0f && mouse.y >= 16.0f && mouse.y <= 234.0f) return;
+    const UiRect panel = minimap_corner_panel(f.w);
+    if (mouse.x >= panel.x && mouse.x <= panel.x + panel.w && mouse.y >= panel.y && mouse.y <= panel.y + panel.h) return;
     if (!(std::hypot((mouse.x - f.w / 2.0f) / f.rx, (mouse.y - f.h / 2.0f) / f.ry) <= 1.08f)) return;
     const float u = (mouse.x - f.w / 2.0f) / f.sx, v = (mouse.y - f.h / 2.0f) / f.sy;
     const int32_t tx = round_saturating<int32_t>(project.hero.x + u * project.c - v * project.n);

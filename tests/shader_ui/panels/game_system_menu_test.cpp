@@ -68,13 +68,14 @@ TEST(GameSystemMenu, APageOpenedFromTheMenuIsNotCoveredByIt) {
     struct Case {
         UiActionKind button;
         bool UiState::*page;
+        UiActionArgs args;
     };
     const Case cases[] = {
-        {UiActionKind::MenuOpenGamePanel, &UiState::game_panel_open},
-        {UiActionKind::MenuOpenWorldContent, &UiState::world_content_open},
-        {UiActionKind::MenuOpenRankings, &UiState::hall_of_fame_open},
-        {UiActionKind::MenuOpenSettings, &UiState::settings_open},
-        {UiActionKind::PremiumShopOpenTab, &UiState::premium_shop_open},
+        {UiActionKind::MenuOpenGamePanel, &UiState::game_panel_open, {}},
+        {UiActionKind::MenuOpenWorldContent, &UiState::world_content_open, {}},
+        {UiActionKind::MenuOpenRankings, &UiState::hall_of_fame_open, {}},
+        {UiActionKind::MenuOpenSettings, &UiState::settings_open, {}},
+        {UiActionKind::PremiumShopOpenTab, &UiState::premium_shop_open, UiArgU32{0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
@@ -82,7 +83,7 @@ TEST(GameSystemMenu, APageOpenedFromTheMenuIsNotCoveredByIt) {
         auto world = std::make_unique<WorldState>();
         ui->auth.on_account_screens = false;
         ui->game_menu_open = true;
-        dispatch_ui_action(*ui, make_ui_action(c.button), 0.0f, 0.0f, *world);
+        dispatch_ui_action(*ui, make_ui_action(c.button, c.args), 0.0f, 0.0f, *world);
         EXPECT_TRUE((*ui).*c.page);
         EXPECT_FALSE(ui->game_menu_open);
     }
