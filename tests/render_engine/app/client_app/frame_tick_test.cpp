@@ -15,12 +15,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
 #include "render_engine/app/client_app/loading_screen_residency.h"
+#include "render_engine/app/client_app/stage_warmup.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/boot_video.h"
@@ -36,6 +39,9 @@
 #include "world_sim/hero/movement.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "support/temp_dir.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
 
 namespace zo {
 namespace {
@@ -875,11 +881,13 @@ TEST_F(TickFixture, TheLoadingScreenFadesOutOverTheWorldAndOneLineSaysWhenItIsWh
         std::chrono::nanoseconds frame;
         int under_fade;  // world frames with the loading screen still showing
     };
+    // A software device's first world frame is drawn behind the loading screen first (its first
+    // draws warm there): one frame more under it.
     const Case cases[] = {
         {false, 170ms, 7},  // a GPU keeps the 0.05 s cap
-        {true, 25ms, 14},   // a fast frame is its own time either way
-        {true, 170ms, 2},   // a software device's world frame: the fade keeps its wall time
-        {true, 2s, 1},      // a stall still shows the fade over a frame
+        {true, 25ms, 15},   // a fast frame is its own time either way
+        {true, 170ms, 3},   // a software device's world frame: the fade keeps its wall time
+        {true, 2s, 2},      // a stall still shows the fade over a frame
     };
     engine().ui.auth.logged_in = true;
     for (const Case& c : cases) {
@@ -1142,6 +1150,114 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     EXPECT_TRUE(stage.class_video_texture && stage.class_video_view);
     EXPECT_EQ(splash_passes(), 1u);
     release_engine_pipelines(engine().pipelines);
+}
+
+// A software device compiles each pipeline at its first draw, holding its queue: the character
+// stage's first frame with the world's sets, and the world's first frame, let their new pipelines
+// in a few a frame behind the screen, which meanwhile shows the list over the login backdrop, or
+// the loading screen saying what it prepares. Each frame is presented; the first lets in one.
+TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFewAFrameBehindTheScreen) {
+    auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+    ASSERT_TRUE(splash) << error_text(splash.error());
+    app.boot_splash = std::move(*splash);
+    engine().render_config.cpu_adapter = true;
+    engine().ui.auth.logged_in = true;  // the character screen, the world's sets in
+    // The stage's frame sets eight pipelines of its own, the world's two more.
+    gpu::RenderPipelineDescriptor rp;
+    rp.layout = *gpu::create_pipeline_layout(gpu->device, {"first_draws_pl", {}});
+    rp.vertex.module = *gpu::test::shader(gpu->device, "first_draws_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = gpu::FragmentState{
+        *gpu::test::shader(gpu->device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+        {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+    std::vector<gpu::RenderPipeline> pipelines;
+    for (int i = 0; i < 10; ++i) {
+        rp.label = fmt::format("first_draws_{}", i);
+        pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
+    }
+    std::vector<bool> into_warmup;  // per frame drawn: into the warm-up's target, else the screen's
+    engine().gpu_ops.render_frame = [&](EngineState& e, gpu::CommandEncoder& encoder, const gpu::TextureView& view,
+                                        float, bool) {
+        into_warmup.push_back(view == app.stage_warmup.view);
+        gpu::RenderPass pass = gpu::begin_render_pass(encoder, {"stage_pass", {{view, {}, gpu::LoadOp::Clear,
+                                                                                gpu::StoreOp::Store, {}}}, {}});
+        for (size_t i = 0; i < (e.ui.auth.on_account_screens ? 8u : 10u); ++i) {
+            gpu::set_pipeline(pass, pipelines[i]);
+            gpu::draw(pass, 3);
+        }
+        gpu::end_render_pass(pass);
+    };
+    // One tick: the new pipelines it drew, whether the loading screen's backdrop was drawn, and
+    // whether the frame was presented.
+    std::vector<gpu::RenderPipeline> seen;
+    struct Frame {
+        size_t new_pipelines = 0;
+        bool splash = false;
+        bool presented = false;
+    };
+    const auto frame = [&] {
+        gpu::clear_null_backend_record(gpu->device);
+        const size_t presents_before = presents();
+        tick(100ms);
+        Frame f;
+        for (const gpu::RecordedCommand& c : gpu::null_backend_commands(gpu->device)) {
+            if (const auto* p = std::get_if<gpu::CmdSetRenderPipeline>(&c);
+                p && std::find(pipelines.begin(), pipelines.end(), p->pipeline) != pipelines.end() &&
+                std::find(seen.begin(), seen.end(), p->pipeline) == seen.end()) {
+                seen.push_back(p->pipeline);
+                ++f.new_pipelines;
+            }
+            if (const auto* pass = std::get_if<gpu::CmdBeginRenderPass>(&c); pass && pass->desc.label == kBootSplashPassLabel)
+                f.splash = true;
+        }
+        f.presented = presents() > presents_before;
+        return f;
+    };
+    size_t last = 0;
+    for (const bool world : {false, true}) {
+        SCOPED_TRACE(world ? "the world's entry" : "the character stage");
+        engine().ui.auth.on_account_screens = !world;
+        into_warmup.clear();
+        const size_t total = world ? 10 : 8;
+        for (int i = 0; i < 12 && seen.size() < total; ++i) {
+            const Frame f = frame();
+            EXPECT_TRUE(f.presented) << "frame " << i;
+            EXPECT_TRUE(f.splash) << "frame " << i << ": the screen behind it";
+            EXPECT_GE(f.new_pipelines, 1u) << "frame " << i;
+            // The first lets in one; after a quick one, twice as many as the last at most.
+            EXPECT_LE(f.new_pipelines, i == 0 ? 1u : 2 * last) << "frame " << i;
+            last = f.new_pipelines;
+            if (world) EXPECT_TRUE(app.boot_splash->status_text.starts_with("Preparing the world's shaders"));
+        }
+        ASSERT_EQ(seen.size(), total);
+        EXPECT_TRUE(std::all_of(into_warmup.begin(), into_warmup.end(), [](bool w) { return w; }));
+        // Then the frame itself, on the screen.
+        into_warmup.clear();
+        const Frame shown = frame();
+        EXPECT_TRUE(shown.presented);
+        EXPECT_EQ(into_warmup, std::vector<bool>{false});
+        EXPECT_EQ(shown.new_pipelines, 0u);
+    }
+    engine().gpu_ops.render_frame = [](EngineState& e, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
+        ++e.frame_index;
+    };
+    tick();  // the world's target goes once the frames that drew into it are done
+    EXPECT_FALSE(app.stage_warmup.view);
+}
+
+// The first draws a warm-up frame lets in, by what the last one cost.
+TEST(StageWarmup, AQuickFrameDoublesTheFirstDrawsAndASlowOneTakesThemBackToOne) {
+    struct Case {
+        uint32_t last;
+        std::chrono::milliseconds took;
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {1, 100ms, 2}, {2, 499ms, 4}, {4, 500ms, 1}, {8, 2000ms, 1}, {0, 10ms, 2}, {40, 10ms, kStageWarmupFirstDrawsCap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.last << " after " << c.took.count() << " ms");
+        EXPECT_EQ(next_first_draws(c.last, c.took), c.next);
+    }
 }
 
 TEST(WorldSteps, AFrameIsCutIntoWorldStepsThatAddUpToItsTime) {
