@@ -37,9 +37,9 @@ std::string_view warmed_what(const StageWarmup& warmup) {
     return warmup.in_world ? "the world's first frame" : "the character stage";
 }
 
-uint64_t ms_since(std::chrono::steady_clock::time_point from) {
+uint64_t ms_since(const StageWarmup& warmup) {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(warmup.now() - warmup.began).count());
 }
 
 }  // namespace
@@ -68,6 +68,7 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
         warmup.warming = true;
         warmup.frames = 0;
     }
+    if (warmup.warming && warmup.frames == 0 && in_world && warmup.compiles_cheap) warmup.warming = false;
     gpu::TextureView target = surface_view;
     if (warmup.warming) {
         if (auto st = fit_warmup_target(warmup, engine.device, surface_texture, width, height); !st) {
@@ -78,11 +79,16 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
             target = warmup.view;
         }
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (!warmup.warming || warmup.frames == 0) {
+    const auto now = warmup.now();
+    if (!warmup.warming) {
+        warmup.first_draws = in_world ? kStageWarmupFirstDrawsCap : 1;
+    } else if (warmup.frames == 0) {
         warmup.first_draws = 1;
+        warmup.over_budget = false;
     } else {
-        warmup.first_draws = next_first_draws(warmup.first_draws, now - warmup.last_frame_at);
+        const auto took = now - warmup.last_frame_at;
+        warmup.over_budget = warmup.over_budget || took >= kStageWarmupFrameBudget;
+        warmup.first_draws = next_first_draws(warmup.first_draws, took);
     }
     warmup.last_frame_at = now;
     const uint32_t deferred_before = gpu::first_draws_deferred(encoder);
@@ -96,6 +102,8 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
         if (!complete) {
             warmup.warming = true;
             warmup.frames = 0;
+        } else if (in_world) {
+            warmup.world_shown = true;
         }
         return true;
     }
@@ -103,9 +111,10 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
     if (complete) {
         warmup.warming = false;
         warmup.world_shown = in_world;
+        if (warmup.frames > 1) warmup.compiles_cheap = !warmup.over_budget;
         log_line("Render", fmt::format("{} warmed: its frame let in its new pipelines a few a frame over {} frames "
                                        "in {} ms; it is shown from the next frame",
-                                       warmed_what(warmup), warmup.frames, ms_since(warmup.began)));
+                                       warmed_what(warmup), warmup.frames, ms_since(warmup)));
     }
     return false;
 }
@@ -114,7 +123,7 @@ void stage_warmup_not_drawn(StageWarmup& warmup, const EngineState& engine) {
     if (warmup.warming && warmup.frames > 0)
         log_line("Render", fmt::format("{} left while it warmed ({} frames in {} ms): what it had not drawn is "
                                        "compiled where it is first drawn",
-                                       warmed_what(warmup), warmup.frames, ms_since(warmup.began)));
+                                       warmed_what(warmup), warmup.frames, ms_since(warmup)));
     release_stage_warmup(warmup, engine.device);
     warmup.warming = true;
     warmup.frames = 0;

@@ -26,10 +26,18 @@ inline constexpr std::chrono::milliseconds kStageWarmupFrameBudget{500};
 // The loading screen's line while the world's first frame warms behind it.
 inline constexpr std::string_view kPreparingWorldShadersTemplate = "Preparing the world's shaders ({} compiled)...";
 
+using WarmupClock = std::chrono::steady_clock::time_point (*)();
+
 struct StageWarmup {
+    WarmupClock now = &std::chrono::steady_clock::now;  // tests step their own
     bool warming = true;       // the frame still leaves pipelines out (it begins so on each screen)
     bool in_world = false;     // of the world's frames, else the character stage's
     bool world_shown = false;  // the world's first frames have drawn everything once this entry
+    // The last warm-up that ran over several frames took under the budget in each (the driver's
+    // cache had its compiles): the world's first frame is then drawn on the screen at once, under
+    // the loading screen, which covers it whole.
+    bool compiles_cheap = false;
+    bool over_budget = false;  // a frame of this warm-up took the budget or more
     gpu::Texture texture;      // the frame while it warms, of the screen's format and size
     gpu::TextureView view;
     uint32_t width = 0;

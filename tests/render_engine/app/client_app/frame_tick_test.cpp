@@ -1152,31 +1152,34 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
     release_engine_pipelines(engine().pipelines);
 }
 
+// The warm-up's clock in the case below: each frame it records takes the case's time.
+std::chrono::steady_clock::time_point g_warmup_now{};
+std::chrono::steady_clock::time_point warmup_now() { return g_warmup_now; }
+
 // A software device compiles each pipeline at its first draw, holding its queue: the character
 // stage's first frame with the world's sets, and the world's first frame, let their new pipelines
 // in a few a frame behind the screen, which meanwhile shows the list over the login backdrop, or
-// the loading screen saying what it prepares. Each frame is presented; the first lets in one.
+// the loading screen saying what it prepares. Each frame is presented. Frames of half a second or
+// more let in one each; quicker ones twice as many as the last, and after a warm-up as quick as
+// that (the driver's cache had the compiles) the world's first frame is drawn on the screen at once.
 TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFewAFrameBehindTheScreen) {
     auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
     ASSERT_TRUE(splash) << error_text(splash.error());
     app.boot_splash = std::move(*splash);
     engine().render_config.cpu_adapter = true;
-    engine().ui.auth.logged_in = true;  // the character screen, the world's sets in
-    // The stage's frame sets eight pipelines of its own, the world's two more.
     gpu::RenderPipelineDescriptor rp;
     rp.layout = *gpu::create_pipeline_layout(gpu->device, {"first_draws_pl", {}});
     rp.vertex.module = *gpu::test::shader(gpu->device, "first_draws_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
     rp.fragment = gpu::FragmentState{
         *gpu::test::shader(gpu->device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
         {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+    // The stage's frame sets eight pipelines of its own, the world's two more.
     std::vector<gpu::RenderPipeline> pipelines;
-    for (int i = 0; i < 10; ++i) {
-        rp.label = fmt::format("first_draws_{}", i);
-        pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
-    }
     std::vector<bool> into_warmup;  // per frame drawn: into the warm-up's target, else the screen's
+    std::chrono::milliseconds frame_cost{};
     engine().gpu_ops.render_frame = [&](EngineState& e, gpu::CommandEncoder& encoder, const gpu::TextureView& view,
                                         float, bool) {
+        g_warmup_now += frame_cost;
         into_warmup.push_back(view == app.stage_warmup.view);
         gpu::RenderPass pass = gpu::begin_render_pass(encoder, {"stage_pass", {{view, {}, gpu::LoadOp::Clear,
                                                                                 gpu::StoreOp::Store, {}}}, {}});
@@ -1212,36 +1215,60 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
         f.presented = presents() > presents_before;
         return f;
     };
-    size_t last = 0;
-    for (const bool world : {false, true}) {
-        SCOPED_TRACE(world ? "the world's entry" : "the character stage");
-        engine().ui.auth.on_account_screens = !world;
-        into_warmup.clear();
-        const size_t total = world ? 10 : 8;
-        for (int i = 0; i < 12 && seen.size() < total; ++i) {
-            const Frame f = frame();
-            EXPECT_TRUE(f.presented) << "frame " << i;
-            EXPECT_TRUE(f.splash) << "frame " << i << ": the screen behind it";
-            EXPECT_GE(f.new_pipelines, 1u) << "frame " << i;
-            // The first lets in one; after a quick one, twice as many as the last at most.
-            EXPECT_LE(f.new_pipelines, i == 0 ? 1u : 2 * last) << "frame " << i;
-            last = f.new_pipelines;
-            if (world) EXPECT_TRUE(app.boot_splash->status_text.starts_with("Preparing the world's shaders"));
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds frame_cost;
+        std::vector<size_t> stage_let_in;  // new pipelines per warm-up frame of the stage
+        std::vector<size_t> world_let_in;  // and of the world's entry (none: drawn at once)
+    };
+    const Case cases[] = {
+        {"slow frames", 600ms, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1}},
+        {"quick frames", 100ms, {1, 2, 4, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.stage_warmup = {};
+        app.stage_warmup.now = &warmup_now;
+        frame_cost = c.frame_cost;
+        pipelines.clear();
+        seen.clear();
+        for (int i = 0; i < 10; ++i) {
+            rp.label = fmt::format("first_draws_{}_{}", c.name, i);
+            pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
         }
-        ASSERT_EQ(seen.size(), total);
-        EXPECT_TRUE(std::all_of(into_warmup.begin(), into_warmup.end(), [](bool w) { return w; }));
-        // Then the frame itself, on the screen.
-        into_warmup.clear();
-        const Frame shown = frame();
-        EXPECT_TRUE(shown.presented);
-        EXPECT_EQ(into_warmup, std::vector<bool>{false});
-        EXPECT_EQ(shown.new_pipelines, 0u);
+        engine().ui.auth.logged_in = true;  // the character screen, the world's sets in
+        for (const bool world : {false, true}) {
+            SCOPED_TRACE(world ? "the world's entry" : "the character stage");
+            engine().ui.auth.on_account_screens = !world;
+            const std::vector<size_t>& expected = world ? c.world_let_in : c.stage_let_in;
+            std::vector<size_t> let_in;
+            into_warmup.clear();
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const Frame f = frame();
+                EXPECT_TRUE(f.presented) << "frame " << i;
+                EXPECT_TRUE(f.splash) << "frame " << i << ": the screen behind it";
+                let_in.push_back(f.new_pipelines);
+                if (world) EXPECT_TRUE(app.boot_splash->status_text.starts_with("Preparing the world's shaders"));
+            }
+            EXPECT_EQ(let_in, expected);
+            EXPECT_EQ(into_warmup, std::vector<bool>(expected.size(), true));
+            // Then the frame itself, on the screen, with what is still new to it.
+            into_warmup.clear();
+            const Frame shown = frame();
+            EXPECT_TRUE(shown.presented);
+            EXPECT_EQ(into_warmup, std::vector<bool>{false});
+            EXPECT_EQ(shown.new_pipelines, expected.empty() ? 2u : 0u);
+            EXPECT_EQ(seen.size(), world ? 10u : 8u);
+        }
+        frame();  // the target goes once the frames that drew into it are done
+        EXPECT_FALSE(app.stage_warmup.view);
+        engine().ui.auth.on_account_screens = true;
+        engine().ui.auth.logged_in = false;
+        frame();  // the login form: the next entry warms the world again
     }
     engine().gpu_ops.render_frame = [](EngineState& e, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
         ++e.frame_index;
     };
-    tick();  // the world's target goes once the frames that drew into it are done
-    EXPECT_FALSE(app.stage_warmup.view);
 }
 
 // The first draws a warm-up frame lets in, by what the last one cost.
