@@ -44,8 +44,13 @@ uint64_t ms_since(const StageWarmup& warmup) {
 
 }  // namespace
 
-uint32_t next_first_draws(uint32_t last, std::chrono::steady_clock::duration last_took) {
-    if (last_took >= kStageWarmupFrameBudget) return 1;
+bool held_by_compiles(std::chrono::steady_clock::duration took,
+                      std::optional<std::chrono::steady_clock::duration> quickest) {
+    return took >= kStageWarmupFrameBudget && (!quickest || took >= *quickest + kStageWarmupFrameBudget);
+}
+
+uint32_t next_first_draws(uint32_t last, bool held) {
+    if (held) return 1;
     return std::min(std::max(last, 1u) * 2, kStageWarmupFirstDrawsCap);
 }
 
@@ -85,10 +90,15 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
     } else if (warmup.frames == 0) {
         warmup.first_draws = 1;
         warmup.over_budget = false;
+        warmup.quickest.reset();
     } else {
+        // One frame is drawn at a time: the last one cost what passed since it was recorded.
         const auto took = now - warmup.last_frame_at;
-        warmup.over_budget = warmup.over_budget || took >= kStageWarmupFrameBudget;
-        warmup.first_draws = next_first_draws(warmup.first_draws, took);
+        const bool held = held_by_compiles(took, warmup.quickest);
+        // The first frame has no quickest to be told from: alone it says nothing of the cache.
+        warmup.over_budget = warmup.over_budget || (held && warmup.quickest);
+        warmup.quickest = warmup.quickest ? std::min(*warmup.quickest, took) : took;
+        warmup.first_draws = next_first_draws(warmup.first_draws, held);
     }
     warmup.last_frame_at = now;
     const uint32_t deferred_before = gpu::first_draws_deferred(encoder);

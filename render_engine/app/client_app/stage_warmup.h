@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/gpu/gpu.h"
@@ -17,10 +18,12 @@ namespace zo {
 
 struct EngineState;
 
-// Pipelines never drawn before that a warm-up frame lets in: one after a frame that took longer
-// than the budget (each is a compile on the queue, of up to seconds), twice as many as the last
-// after one that took less (a driver whose disk cache has them compiles next to nothing), at most
-// the cap. The budget is the longest a screen may stand still and still look alive.
+// Pipelines never drawn before that a warm-up frame lets in: one after a frame that its compiles
+// held (each is a compile on the queue, of up to seconds), twice as many as the last after one they
+// did not (a driver whose disk cache has them compiles next to nothing), at most the cap. A frame
+// was held when it took the budget or more, and the budget more than the quickest of the warm-up
+// before it (what a frame costs without compiles: on a busy machine that alone may pass the
+// budget). The budget is the longest a screen may stand still and still look alive.
 inline constexpr uint32_t kStageWarmupFirstDrawsCap = 64;
 inline constexpr std::chrono::milliseconds kStageWarmupFrameBudget{500};
 // The loading screen's line while the world's first frame warms behind it.
@@ -33,23 +36,28 @@ struct StageWarmup {
     bool warming = true;       // the frame still leaves pipelines out (it begins so on each screen)
     bool in_world = false;     // of the world's frames, else the character stage's
     bool world_shown = false;  // the world's first frames have drawn everything once this entry
-    // The last warm-up that ran over several frames took under the budget in each (the driver's
-    // cache had its compiles): the world's first frame is then drawn on the screen at once, under
-    // the loading screen, which covers it whole.
+    // No frame after the first of the last warm-up that ran over several frames was held by its
+    // compiles (the driver's cache had them): the world's first frame is then drawn on the screen
+    // at once, under the loading screen, which covers it whole.
     bool compiles_cheap = false;
-    bool over_budget = false;  // a frame of this warm-up took the budget or more
+    bool over_budget = false;  // a frame of this warm-up was held by its compiles
     gpu::Texture texture;      // the frame while it warms, of the screen's format and size
     gpu::TextureView view;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t frames = 0;  // warm-up frames since it began
     uint32_t first_draws = 1;  // that the next warm-up frame lets in
+    std::optional<std::chrono::steady_clock::duration> quickest;  // of this warm-up's frames measured so far
     std::chrono::steady_clock::time_point began;
     std::chrono::steady_clock::time_point last_frame_at;  // the last warm-up frame's recording
 };
-// The first draws the next warm-up frame may let in, the last one having been recorded `last_took`
-// before this one (one frame is drawn at a time: that is what the last one cost).
-uint32_t next_first_draws(uint32_t last, std::chrono::steady_clock::duration last_took);
+// Whether a warm-up frame that took `took` was held by its compiles, the quickest of the warm-up's
+// frames before it having taken `quickest` (none: it was the first).
+bool held_by_compiles(std::chrono::steady_clock::duration took,
+                      std::optional<std::chrono::steady_clock::duration> quickest);
+// The first draws the next warm-up frame may let in, after one that let in `last` and was or was
+// not held by its compiles.
+uint32_t next_first_draws(uint32_t last, bool held);
 
 // Whether this frame, drawn with the world's sets, goes through the warm-up: on a CPU adapter, the
 // character stage's frames (the creation form draws its class backdrop alone), and the world's

@@ -1159,9 +1159,9 @@ std::chrono::steady_clock::time_point warmup_now() { return g_warmup_now; }
 // A software device compiles each pipeline at its first draw, holding its queue: the character
 // stage's first frame with the world's sets, and the world's first frame, let their new pipelines
 // in a few a frame behind the screen, which meanwhile shows the list over the login backdrop, or
-// the loading screen saying what it prepares. Each frame is presented. Frames of half a second or
-// more let in one each; quicker ones twice as many as the last, and after a warm-up as quick as
-// that (the driver's cache had the compiles) the world's first frame is drawn on the screen at once.
+// the loading screen saying what it prepares. Each frame is presented. A frame its compiles held
+// lets in one after it; any other twice as many as the last, and after a warm-up that none held
+// (the driver's cache had the compiles) the world's first frame is drawn on the screen at once.
 TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFewAFrameBehindTheScreen) {
     auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
     ASSERT_TRUE(splash) << error_text(splash.error());
@@ -1176,16 +1176,24 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     // The stage's frame sets eight pipelines of its own, the world's two more.
     std::vector<gpu::RenderPipeline> pipelines;
     std::vector<bool> into_warmup;  // per frame drawn: into the warm-up's target, else the screen's
-    std::chrono::milliseconds frame_cost{};
+    // A frame costs its base, and each pipeline it draws first its compile.
+    std::chrono::milliseconds base_cost{}, compile_cost{};
+    std::vector<gpu::RenderPipeline> compiled;
     engine().gpu_ops.render_frame = [&](EngineState& e, gpu::CommandEncoder& encoder, const gpu::TextureView& view,
                                         float, bool) {
-        g_warmup_now += frame_cost;
+        g_warmup_now += base_cost;
         into_warmup.push_back(view == app.stage_warmup.view);
         gpu::RenderPass pass = gpu::begin_render_pass(encoder, {"stage_pass", {{view, {}, gpu::LoadOp::Clear,
                                                                                 gpu::StoreOp::Store, {}}}, {}});
         for (size_t i = 0; i < (e.ui.auth.on_account_screens ? 8u : 10u); ++i) {
+            const uint32_t deferred = gpu::first_draws_deferred(encoder);
             gpu::set_pipeline(pass, pipelines[i]);
             gpu::draw(pass, 3);
+            if (gpu::first_draws_deferred(encoder) == deferred &&
+                std::find(compiled.begin(), compiled.end(), pipelines[i]) == compiled.end()) {
+                compiled.push_back(pipelines[i]);
+                g_warmup_now += compile_cost;
+            }
         }
         gpu::end_render_pass(pass);
     };
@@ -1217,21 +1225,26 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     };
     struct Case {
         const char* name;
-        std::chrono::milliseconds frame_cost;
+        std::chrono::milliseconds base_cost, compile_cost;
         std::vector<size_t> stage_let_in;  // new pipelines per warm-up frame of the stage
         std::vector<size_t> world_let_in;  // and of the world's entry (none: drawn at once)
     };
     const Case cases[] = {
-        {"slow frames", 600ms, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1}},
-        {"quick frames", 100ms, {1, 2, 4, 1}, {}},
+        // The first frame is held; the second, as dear, sets the quickest; two compiles then hold
+        // the third, and so on.
+        {"long compiles", 100ms, 700ms, {1, 1, 2, 1, 2, 1}, {1, 1}},
+        {"compiles from the driver's cache", 100ms, 10ms, {1, 2, 4, 1}, {}},
+        {"a busy machine, compiles from the cache", 1000ms, 20ms, {1, 1, 2, 4}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app.stage_warmup = {};
         app.stage_warmup.now = &warmup_now;
-        frame_cost = c.frame_cost;
+        base_cost = c.base_cost;
+        compile_cost = c.compile_cost;
         pipelines.clear();
         seen.clear();
+        compiled.clear();
         for (int i = 0; i < 10; ++i) {
             rp.label = fmt::format("first_draws_{}_{}", c.name, i);
             pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
@@ -1271,19 +1284,31 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     };
 }
 
-// The first draws a warm-up frame lets in, by what the last one cost.
-TEST(StageWarmup, AQuickFrameDoublesTheFirstDrawsAndASlowOneTakesThemBackToOne) {
+// The first draws a warm-up frame lets in, by whether the compiles held the last one: it took
+// half a second or more, and half a second more than the quickest before it.
+TEST(StageWarmup, AFrameHeldByItsCompilesTakesTheFirstDrawsBackToOneAndAnyOtherDoublesThem) {
     struct Case {
         uint32_t last;
         std::chrono::milliseconds took;
+        std::optional<std::chrono::milliseconds> quickest;
         uint32_t next;
     };
     const Case cases[] = {
-        {1, 100ms, 2}, {2, 499ms, 4}, {4, 500ms, 1}, {8, 2000ms, 1}, {0, 10ms, 2}, {40, 10ms, kStageWarmupFirstDrawsCap},
+        {1, 100ms, std::nullopt, 2},  // a quick first frame
+        {1, 500ms, std::nullopt, 1},  // a first frame at the budget
+        {2, 499ms, 100ms, 4},         // within the budget
+        {4, 600ms, 100ms, 1},         // at the budget past the quickest
+        {4, 599ms, 100ms, 8},         // just within it
+        {8, 2000ms, 100ms, 1},        // a long compile
+        {4, 1100ms, 1000ms, 8},       // a busy machine's frame without compiles
+        {4, 2000ms, 1000ms, 1},       // and one with them
+        {0, 10ms, 10ms, 2},
+        {40, 10ms, 10ms, kStageWarmupFirstDrawsCap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.last << " after " << c.took.count() << " ms");
-        EXPECT_EQ(next_first_draws(c.last, c.took), c.next);
+        const auto quickest = c.quickest ? std::optional<std::chrono::steady_clock::duration>(*c.quickest) : std::nullopt;
+        EXPECT_EQ(next_first_draws(c.last, held_by_compiles(c.took, quickest)), c.next);
     }
 }
 
