@@ -1435,6 +1435,11 @@ struct EncoderImpl {
     bool index_set = false;
     IndexFormat index_format = IndexFormat::Uint16;
     uint32_t debug_depth = 0;
+    // limit_first_draws: how many pipelines never drawn before may still be set, the settings it
+    // left out, and whether the pipeline set last was one of them (its draws are left out).
+    std::optional<uint32_t> first_draws_left;
+    uint32_t first_draws_deferred = 0;
+    bool pipeline_deferred = false;
 
     EncoderImpl() = default;
     EncoderImpl(const EncoderImpl&) = delete;
@@ -1681,6 +1686,16 @@ void set_pipeline(RenderPass& pass, RenderPipeline pipeline) {
     if (p->color_formats != e.scratch->pass_color_formats || p->depth_format != e.pass_depth_format ||
         p->sample_count != e.pass_samples)
         return e.fail(fmt::format("pipeline '{}' does not fit the pass's attachments", p->label));
+    e.pipeline_deferred = false;
+    if (!p->drawn) {
+        if (e.first_draws_left && *e.first_draws_left == 0) {
+            e.pipeline_deferred = true;
+            ++e.first_draws_deferred;
+            return;
+        }
+        if (e.first_draws_left) --*e.first_draws_left;
+        p->drawn = true;
+    }
     e.render_pipeline = p->checks;
     e.bindings_checked = false;
     e.list->commands.emplace_back(CmdSetRenderPipeline{pipeline});
@@ -1774,7 +1789,7 @@ bool check_bindings(EncoderImpl& e, const PipelineChecks& p, bool compute) {
 }
 
 bool ready_to_draw(EncoderImpl& e) {
-    if (!e.ready(PassKind::Render)) return false;
+    if (!e.ready(PassKind::Render) || e.pipeline_deferred) return false;
     if (!e.render_pipeline) {
         e.fail("draw without a pipeline");
         return false;
@@ -1889,10 +1904,17 @@ void end_render_pass(RenderPass& pass) {
     auto& e = *pass.encoder;
     if (!e.ready(PassKind::Render)) return;
     e.pass = PassKind::None;
+    e.pipeline_deferred = false;
     e.scratch->open_scope();
     e.scratch->scope_groups.reset();
     e.list->commands.emplace_back(CmdEndRenderPass{});
 }
+
+void limit_first_draws(CommandEncoder& encoder, std::optional<uint32_t> count) {
+    encoder.impl->first_draws_left = count;
+}
+
+uint32_t first_draws_deferred(const CommandEncoder& encoder) { return encoder.impl->first_draws_deferred; }
 
 ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label) {
     return begin_compute_pass(encoder, ComputePassDescriptor{std::move(label), std::nullopt});

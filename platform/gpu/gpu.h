@@ -703,6 +703,13 @@ void draw_indexed(RenderPass& pass, uint32_t index_count, uint32_t instance_coun
 void draw_indirect(RenderPass& pass, Buffer buffer, uint64_t offset);
 void draw_indexed_indirect(RenderPass& pass, Buffer buffer, uint64_t offset);
 void end_render_pass(RenderPass& pass);
+// A software device compiles a pipeline's machine code at its first draw and holds its queue
+// meanwhile. From here on the encoder sets at most `count` render pipelines that no pass has set
+// before (none: any number, as by default); the draws of the others are left out, until a later
+// pipeline is set, and counted by first_draws_deferred. Their first draws fall to later frames.
+void limit_first_draws(CommandEncoder& encoder, std::optional<uint32_t> count);
+// The pipeline settings the limit has left out since the encoder was made.
+uint32_t first_draws_deferred(const CommandEncoder& encoder);
 
 ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label = {});
 ComputePass begin_compute_pass(CommandEncoder& encoder, const ComputePassDescriptor& desc);

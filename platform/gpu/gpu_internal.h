@@ -153,6 +153,7 @@ struct RenderPipelineRecord {
     TextureFormat depth_format = TextureFormat::Undefined;
     uint32_t sample_count = 1;
     uint32_t vertex_buffer_count = 0;
+    bool drawn = false;  // set in a pass once: the limit on first draws lets it by from then on
     Native native{};
 };
 struct ComputePipelineRecord {

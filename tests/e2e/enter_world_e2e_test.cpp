@@ -28,7 +28,9 @@ TEST_F(ClientPlay, LongEnterWorldFiveSecondsAfterTheListPrintsEachStepsTime) {
         for (const std::string& l : log_lines("")) {
             if (l.find("ENTER WORLD") != std::string::npos || l.find("first world frame") != std::string::npos ||
                 l.find("world shown whole") != std::string::npos || l.find("made for the world") != std::string::npos ||
-                l.find("World pipelines built") != std::string::npos || l.find("pipelines ready") != std::string::npos)
+                l.find("World pipelines built") != std::string::npos || l.find("pipelines ready") != std::string::npos ||
+                l.find("character stage") != std::string::npos || l.find("character screen") != std::string::npos ||
+                l.find(" warmed") != std::string::npos)
                 std::printf("[enter]   %s\n", l.c_str());
         }
         ASSERT_EQ(quit_through_game_menu(), 0);

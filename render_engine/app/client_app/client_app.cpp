@@ -96,6 +96,7 @@ ClientAppServices default_client_app_services() {
 
 ClientApp::~ClientApp() {
     // GPU objects go before the window they present to; the audio driver goes last.
+    if (device) release_stage_warmup(stage_warmup, *device);
     boot_splash.reset();
     surface_config.reset();
     surface.reset();

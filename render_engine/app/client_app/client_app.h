@@ -18,6 +18,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/window.h"
 #include "render_engine/app/client_app/cursors.h"
+#include "render_engine/app/client_app/stage_warmup.h"
 #include "render_engine/app/client_app/world_picking.h"
 #include "render_engine/app/settings/settings_record.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
@@ -136,6 +137,17 @@ struct ClientApp {
         bool logged = false;
     };
     std::optional<WorldEntry> world_entry;  // none on the account screens
+    StageWarmup stage_warmup;
+    // The character screens' presented frames since the last world entry, for the line at the
+    // next: when the last was presented there, whether the frame presented last was, how many,
+    // and the longest time between two in a row.
+    struct CharacterScreenFrames {
+        std::chrono::steady_clock::time_point last;
+        bool last_there = false;
+        uint32_t frames = 0;
+        uint64_t longest_gap_ms = 0;
+    };
+    CharacterScreenFrames character_screen_frames;
     float smoothed_fps = 240.0f;
     float talk_cursor_time = 0.0f;
     gpu::TextureFormat surface_format = gpu::TextureFormat::Bgra8UnormSrgb;

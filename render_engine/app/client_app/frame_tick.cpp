@@ -18,6 +18,7 @@
 #include "render_engine/app/client_app/guild_crest_dialog.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "render_engine/app/client_app/loading_screen_residency.h"
+#include "render_engine/app/client_app/stage_warmup.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/world_picking.h"
@@ -214,6 +215,11 @@ void begin_world_entry(ClientApp& app, EngineState& engine) {
     entry.clicked = clicked != 0;
     entry.from_ns = clicked != 0 ? clicked : engine.world.clock.monotonic_ns();
     app.world_entry = entry;
+    ClientApp::CharacterScreenFrames& shown = app.character_screen_frames;
+    if (shown.frames > 1)
+        log_line("ClientApp", fmt::format("character screen left: {} frames presented there, at most {} ms apart",
+                                          shown.frames, shown.longest_gap_ms));
+    shown = {};
 }
 uint64_t ms_between(uint64_t from_ns, uint64_t to_ns) { return to_ns > from_ns ? (to_ns - from_ns) / 1000000 : 0; }
 std::string_view entry_origin(const ClientApp::WorldEntry& entry) {
@@ -254,6 +260,18 @@ void note_world_entry_frame(ClientApp& app, const EngineState& engine) {
                                       entry_origin(entry), entry.wait_frames, fade));
 }
 
+// The loading screen over the world's entry, its bar at `share` and its line saying what it waits for.
+void record_loading_line(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
+                         gpu::Texture texture, uint32_t w, uint32_t h, float share, std::string line, float dt) {
+    if (!app.boot_splash) return;
+    BootSplashRenderer& splash = *app.boot_splash;
+    if (app.splash_fade < 1.0f) splash.displayed_progress = share;  // the first such frame: the bar starts here
+    app.splash_fade = 1.0f;
+    splash.status_text = std::move(line);
+    draw_boot_splash(splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, share,
+                     kBackdropStage, 1.0f, 0.0f, dt);
+}
+
 // The world or the character screens, with the loading screen fading out over the first frames.
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                          gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
@@ -261,7 +279,22 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
     ClientApp::WorldEntry* entry = app.world_entry ? &*app.world_entry : nullptr;
     const bool first = entry && !entry->first_recorded_after;
     if (first) entry->fade_from_ns = engine.world.clock.monotonic_ns();
-    engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    if (!stage_warmup_applies(app.stage_warmup, engine)) {
+        engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    } else if (!record_stage_frame(app.stage_warmup, engine, encoder, view, texture, w, h, app.smoothed_fps,
+                                   draw_ui_cursor)) {
+        // The frame still warms behind the screen: the list over the login backdrop meanwhile, or
+        // the loading screen saying so.
+        if (engine.ui.auth.on_account_screens) {
+            record_login_screen(app, engine, encoder, view, texture, w, h, dt, draw_ui_cursor);
+        } else {
+            if (entry) ++entry->wait_frames;
+            record_loading_line(app, engine, encoder, view, texture, w, h, 1.0f,
+                                fmt::format(fmt::runtime(kPreparingWorldShadersTemplate), app.stage_warmup.frames),
+                                dt);
+        }
+        return;
+    }
     if (first) {
         entry->first_recorded_after = app.frames_presented;
         const uint64_t now = engine.world.clock.monotonic_ns();
@@ -290,15 +323,10 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
 void record_world_wait(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                        gpu::Texture texture, uint32_t w, uint32_t h, float dt) {
     if (app.world_entry) ++app.world_entry->wait_frames;
-    if (!app.boot_splash) return;
     const WorldBuildCount count = world_pipelines_made(engine.pipelines);
     const float share = count.total ? static_cast<float>(count.made) / static_cast<float>(count.total) : 1.0f;
-    BootSplashRenderer& splash = *app.boot_splash;
-    if (app.splash_fade < 1.0f) splash.displayed_progress = share;  // the first such frame: the bar starts here
-    app.splash_fade = 1.0f;
-    splash.status_text = fmt::format(fmt::runtime(kBuildingPipelinesTemplate), count.made, count.total);
-    draw_boot_splash(splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, share,
-                     kBackdropStage, 1.0f, 0.0f, dt);
+    record_loading_line(app, engine, encoder, view, texture, w, h, share,
+                        fmt::format(fmt::runtime(kBuildingPipelinesTemplate), count.made, count.total), dt);
 }
 
 // GPU pass timing, where started: the last frame's times are read (it has been shown before this
@@ -416,6 +444,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                    ClientApp& a = *ctx.app;
                                    EngineState& e = *ctx.engine;
                                    const bool draw_ui_cursor = !a.cursor_set;
+                                   const bool warmed_frame = ctx.world_sets && stage_warmup_applies(a.stage_warmup, e);
                                    read_pass_times(e.pass_timing);
                                    if (a.boot_splash) read_pass_times(a.boot_splash->pass_timing);
                                    if (e.ui.auth.on_account_screens && (!e.ui.auth.logged_in || !ctx.world_sets)) {
@@ -428,6 +457,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                        // screen first (the world's field of view after the stage's).
                                        record_pick_scene(a.drawn_scene, e.world);
                                    }
+                                   if (!warmed_frame) stage_warmup_not_drawn(a.stage_warmup, e);
                                    if (!e.ui.auth.on_account_screens) note_world_entry_frame(a, e);
                                    end_timed_frame(a, &e, encoder);
                                });

@@ -138,6 +138,26 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
     return finish_pending_present(app, std::chrono::nanoseconds::zero());
 }
 
+namespace {
+
+// The character screens' frames, timed as they are presented: a frame the device held for long is
+// a screen that did not change.
+void note_character_screen_frame(ClientApp& app) {
+    ClientApp::CharacterScreenFrames& frames = app.character_screen_frames;
+    const bool there = app.engine && app.engine->ui.auth.on_account_screens && app.engine->ui.auth.logged_in;
+    const bool after_one = std::exchange(frames.last_there, there);
+    if (!there) return;
+    const auto now = std::chrono::steady_clock::now();
+    ++frames.frames;
+    if (after_one) {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - frames.last).count();
+        frames.longest_gap_ms = std::max<uint64_t>(frames.longest_gap_ms, static_cast<uint64_t>(gap));
+    }
+    frames.last = now;
+}
+
+}  // namespace
+
 Status settle_pending_present(ClientApp& app) {
     if (!app.pending_present) return {};
     auto last = finish_pending_present(app, std::chrono::hours(1));
@@ -161,6 +181,7 @@ Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanosec
 
     const bool shown = *presented == gpu::SurfaceStatus::Good || *presented == gpu::SurfaceStatus::Suboptimal;
     if (shown) {
+        note_character_screen_frame(app);
         std::swap(app.drawn_scene, app.shown_scene);
         app.drawn_scene.valid = false;  // a frame that records none shows no world
     }

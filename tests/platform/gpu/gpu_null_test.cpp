@@ -223,6 +223,63 @@ TEST_F(GpuNull, AWholeSteadyFrameFromEncoderToSubmissionAllocatesNothing) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(true), 0u) << "frame " << i;
 }
 
+// A frame limited to one first draw sets one pipeline that no pass has set before; the draws of
+// the others are left out and counted, and later frames let them in one at a time. Pipelines set
+// before, and every pipeline without a limit, draw as always.
+TEST_F(GpuNull, ALimitOnFirstDrawsLetsInOneNewPipelineAFrame) {
+    auto target = *create_texture(device, texture_2d("first_draws_target", 8, 8, TextureFormat::Rgba8Unorm,
+                                                     TextureUsageRenderAttachment));
+    auto target_view = *create_texture_view(device, target);
+    RenderPipelineDescriptor rp;
+    rp.layout = *create_pipeline_layout(device, {"first_draws_pl", {}});
+    rp.vertex.module = *shader(device, "first_draws_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    std::vector<RenderPipeline> pipelines;
+    for (const char* label : {"first_a", "first_b", "first_c", "first_d"}) {
+        rp.label = label;
+        pipelines.push_back(*create_render_pipeline(device, rp));
+    }
+    // Each frame draws a, b, c, then a again (3, 4, 5 and 6 vertices, so each draw says whose it
+    // is); d only in the unlimited frames. The draws recorded, by vertex count, and the settings
+    // left out.
+    struct Frame {
+        std::optional<uint32_t> limit;
+        bool with_d;
+        std::vector<uint32_t> drawn;
+        uint32_t deferred;
+    };
+    const Frame frames[] = {
+        {1, false, {3, 6}, 2},           // a is new: let in; b and c wait
+        {1, false, {3, 4, 6}, 1},        // b's turn
+        {1, false, {3, 4, 5, 6}, 0},     // c's: every one drawn once now
+        {0, false, {3, 4, 5, 6}, 0},     // none new: a limit of none keeps nothing out
+        {std::nullopt, true, {3, 4, 5, 7, 6}, 0},  // no limit: d drawn at once
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(testing::Message() << "limit " << (f.limit ? std::to_string(*f.limit) : "none"));
+        clear_null_backend_record(device);
+        auto enc = create_command_encoder(device, "first_draws_frame");
+        limit_first_draws(enc, f.limit);
+        auto pass = begin_render_pass(enc, {"first_draws_pass", {{target_view, {}, LoadOp::Load, StoreOp::Store, {}}}, {}});
+        const uint32_t counts[] = {3, 4, 5, 7, 6};
+        const size_t order[] = {0, 1, 2, 3, 0};
+        for (size_t i = 0; i < 5; ++i) {
+            if (order[i] == 3 && !f.with_d) continue;
+            set_pipeline(pass, pipelines[order[i]]);
+            draw(pass, counts[i]);
+        }
+        end_render_pass(pass);
+        EXPECT_EQ(first_draws_deferred(enc), f.deferred);
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+        std::vector<uint32_t> drawn;
+        for (const CmdDraw* d : all_of<CmdDraw>(null_backend_commands(device))) drawn.push_back(d->vertex_count);
+        EXPECT_EQ(drawn, f.drawn);
+    }
+}
+
 TEST_F(GpuNull, SurfacesRefuseWhatAWindowSurfaceWould) {
     NullSurfaceDesc desc;
     desc.image_count = 2;

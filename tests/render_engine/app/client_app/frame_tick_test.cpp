@@ -16,12 +16,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
 #include "render_engine/app/client_app/loading_screen_residency.h"
+#include "render_engine/app/client_app/stage_warmup.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/boot_video.h"
@@ -39,6 +42,9 @@
 #include "world_sim/hero/movement.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "support/temp_dir.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
 
 namespace zo {
 namespace {
@@ -913,11 +919,13 @@ TEST_F(TickFixture, TheLoadingScreenFadesOutOverTheWorldAndOneLineSaysWhenItIsWh
         std::chrono::nanoseconds frame;
         int under_fade;  // world frames with the loading screen still showing
     };
+    // A software device's first world frame is drawn behind the loading screen first (its first
+    // draws warm there): one frame more under it.
     const Case cases[] = {
         {false, 170ms, 7},  // a GPU keeps the 0.05 s cap
-        {true, 25ms, 14},   // a fast frame is its own time either way
-        {true, 170ms, 2},   // a software device's world frame: the fade keeps its wall time
-        {true, 2s, 1},      // a stall still shows the fade over a frame
+        {true, 25ms, 15},   // a fast frame is its own time either way
+        {true, 170ms, 3},   // a software device's world frame: the fade keeps its wall time
+        {true, 2s, 2},      // a stall still shows the fade over a frame
     };
     engine().ui.auth.logged_in = true;
     for (const Case& c : cases) {
@@ -1258,6 +1266,166 @@ TEST_F(TickFixture, TheStagesPipelineIsThereOnEachCharacterScreenFrameAfterAWorl
         EXPECT_EQ(without_pipeline, 0u) << "a character screen frame without the stage's pipeline";
     }
     release_engine_pipelines(engine().pipelines);
+}
+
+// The warm-up's clock in the case below: each frame it records takes the case's time.
+std::chrono::steady_clock::time_point g_warmup_now{};
+std::chrono::steady_clock::time_point warmup_now() { return g_warmup_now; }
+
+// A software device compiles each pipeline at its first draw, holding its queue: the character
+// stage's first frame with the world's sets, and the world's first frame, let their new pipelines
+// in a few a frame behind the screen, which meanwhile shows the list over the login backdrop, or
+// the loading screen saying what it prepares. Each frame is presented. A frame its compiles held
+// lets in one after it; any other twice as many as the last, and after a warm-up that none held
+// (the driver's cache had the compiles) the world's first frame is drawn on the screen at once.
+TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFewAFrameBehindTheScreen) {
+    auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+    ASSERT_TRUE(splash) << error_text(splash.error());
+    app.boot_splash = std::move(*splash);
+    engine().render_config.cpu_adapter = true;
+    gpu::RenderPipelineDescriptor rp;
+    rp.layout = *gpu::create_pipeline_layout(gpu->device, {"first_draws_pl", {}});
+    rp.vertex.module = *gpu::test::shader(gpu->device, "first_draws_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = gpu::FragmentState{
+        *gpu::test::shader(gpu->device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+        {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+    // The stage's frame sets eight pipelines of its own, the world's two more.
+    std::vector<gpu::RenderPipeline> pipelines;
+    std::vector<bool> into_warmup;  // per frame drawn: into the warm-up's target, else the screen's
+    // A frame costs its base, and each pipeline it draws first its compile.
+    std::chrono::milliseconds base_cost{}, compile_cost{};
+    std::vector<gpu::RenderPipeline> compiled;
+    engine().gpu_ops.render_frame = [&](EngineState& e, gpu::CommandEncoder& encoder, const gpu::TextureView& view,
+                                        float, bool) {
+        g_warmup_now += base_cost;
+        into_warmup.push_back(view == app.stage_warmup.view);
+        gpu::RenderPass pass = gpu::begin_render_pass(encoder, {"stage_pass", {{view, {}, gpu::LoadOp::Clear,
+                                                                                gpu::StoreOp::Store, {}}}, {}});
+        for (size_t i = 0; i < (e.ui.auth.on_account_screens ? 8u : 10u); ++i) {
+            const uint32_t deferred = gpu::first_draws_deferred(encoder);
+            gpu::set_pipeline(pass, pipelines[i]);
+            gpu::draw(pass, 3);
+            if (gpu::first_draws_deferred(encoder) == deferred &&
+                std::find(compiled.begin(), compiled.end(), pipelines[i]) == compiled.end()) {
+                compiled.push_back(pipelines[i]);
+                g_warmup_now += compile_cost;
+            }
+        }
+        gpu::end_render_pass(pass);
+    };
+    // One tick: the new pipelines it drew, whether the loading screen's backdrop was drawn, and
+    // whether the frame was presented.
+    std::vector<gpu::RenderPipeline> seen;
+    struct Frame {
+        size_t new_pipelines = 0;
+        bool splash = false;
+        bool presented = false;
+    };
+    const auto frame = [&] {
+        gpu::clear_null_backend_record(gpu->device);
+        const size_t presents_before = presents();
+        tick(100ms);
+        Frame f;
+        for (const gpu::RecordedCommand& c : gpu::null_backend_commands(gpu->device)) {
+            if (const auto* p = std::get_if<gpu::CmdSetRenderPipeline>(&c);
+                p && std::find(pipelines.begin(), pipelines.end(), p->pipeline) != pipelines.end() &&
+                std::find(seen.begin(), seen.end(), p->pipeline) == seen.end()) {
+                seen.push_back(p->pipeline);
+                ++f.new_pipelines;
+            }
+            if (const auto* pass = std::get_if<gpu::CmdBeginRenderPass>(&c); pass && pass->desc.label == kBootSplashPassLabel)
+                f.splash = true;
+        }
+        f.presented = presents() > presents_before;
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds base_cost, compile_cost;
+        std::vector<size_t> stage_let_in;  // new pipelines per warm-up frame of the stage
+        std::vector<size_t> world_let_in;  // and of the world's entry (none: drawn at once)
+    };
+    const Case cases[] = {
+        // The first frame is held; the second, as dear, sets the quickest; two compiles then hold
+        // the third, and so on.
+        {"long compiles", 100ms, 700ms, {1, 1, 2, 1, 2, 1}, {1, 1}},
+        {"compiles from the driver's cache", 100ms, 10ms, {1, 2, 4, 1}, {}},
+        {"a busy machine, compiles from the cache", 1000ms, 20ms, {1, 1, 2, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.stage_warmup = {};
+        app.stage_warmup.now = &warmup_now;
+        base_cost = c.base_cost;
+        compile_cost = c.compile_cost;
+        pipelines.clear();
+        seen.clear();
+        compiled.clear();
+        for (int i = 0; i < 10; ++i) {
+            rp.label = fmt::format("first_draws_{}_{}", c.name, i);
+            pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
+        }
+        engine().ui.auth.logged_in = true;  // the character screen, the world's sets in
+        for (const bool world : {false, true}) {
+            SCOPED_TRACE(world ? "the world's entry" : "the character stage");
+            engine().ui.auth.on_account_screens = !world;
+            const std::vector<size_t>& expected = world ? c.world_let_in : c.stage_let_in;
+            std::vector<size_t> let_in;
+            into_warmup.clear();
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const Frame f = frame();
+                EXPECT_TRUE(f.presented) << "frame " << i;
+                EXPECT_TRUE(f.splash) << "frame " << i << ": the screen behind it";
+                let_in.push_back(f.new_pipelines);
+                if (world) EXPECT_TRUE(app.boot_splash->status_text.starts_with("Preparing the world's shaders"));
+            }
+            EXPECT_EQ(let_in, expected);
+            EXPECT_EQ(into_warmup, std::vector<bool>(expected.size(), true));
+            // Then the frame itself, on the screen, with what is still new to it.
+            into_warmup.clear();
+            const Frame shown = frame();
+            EXPECT_TRUE(shown.presented);
+            EXPECT_EQ(into_warmup, std::vector<bool>{false});
+            EXPECT_EQ(shown.new_pipelines, expected.empty() ? 2u : 0u);
+            EXPECT_EQ(seen.size(), world ? 10u : 8u);
+        }
+        frame();  // the target goes once the frames that drew into it are done
+        EXPECT_FALSE(app.stage_warmup.view);
+        engine().ui.auth.on_account_screens = true;
+        engine().ui.auth.logged_in = false;
+        frame();  // the login form: the next entry warms the world again
+    }
+    engine().gpu_ops.render_frame = [](EngineState& e, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
+        ++e.frame_index;
+    };
+}
+
+// The first draws a warm-up frame lets in, by whether the compiles held the last one: it took
+// half a second or more, and half a second more than the quickest before it.
+TEST(StageWarmup, AFrameHeldByItsCompilesTakesTheFirstDrawsBackToOneAndAnyOtherDoublesThem) {
+    struct Case {
+        uint32_t last;
+        std::chrono::milliseconds took;
+        std::optional<std::chrono::milliseconds> quickest;
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {1, 100ms, std::nullopt, 2},  // a quick first frame
+        {1, 500ms, std::nullopt, 1},  // a first frame at the budget
+        {2, 499ms, 100ms, 4},         // within the budget
+        {4, 600ms, 100ms, 1},         // at the budget past the quickest
+        {4, 599ms, 100ms, 8},         // just within it
+        {8, 2000ms, 100ms, 1},        // a long compile
+        {4, 1100ms, 1000ms, 8},       // a busy machine's frame without compiles
+        {4, 2000ms, 1000ms, 1},       // and one with them
+        {0, 10ms, 10ms, 2},
+        {40, 10ms, 10ms, kStageWarmupFirstDrawsCap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.last << " after " << c.took.count() << " ms");
+        const auto quickest = c.quickest ? std::optional<std::chrono::steady_clock::duration>(*c.quickest) : std::nullopt;
+        EXPECT_EQ(next_first_draws(c.last, held_by_compiles(c.took, quickest)), c.next);
+    }
 }
 
 TEST(WorldSteps, AFrameIsCutIntoWorldStepsThatAddUpToItsTime) {
