@@ -166,20 +166,25 @@ void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch
     drop_skill_load(batch);
     release_skill_texture_array(device, batch.skill_textures);
     batch.skill_placeholder = false;
-    batch.skill_triangles_seen = false;
+    batch.skill_layers_read = false;
 }
 
 Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& device, const gpu::Queue& queue,
                                                          const PackSet* packs, gpu::BindGroupLayout skill_tex_bgl,
-                                                         VfxBatch& batch) {
-    if (batch.skill_textures.texture && !batch.skill_placeholder) return SkillTextureStep::None;
-    if (!batch.skill_textures.texture) {
+                                                         VfxBatch& batch, uint64_t now_ns) {
+    const bool read = std::exchange(batch.skill_layers_read, false);
+    if (read) batch.skill_layers_read_ns = now_ns;
+    const bool painted = batch.skill_textures.texture && !batch.skill_placeholder;
+    const bool idle = now_ns > batch.skill_layers_read_ns && now_ns - batch.skill_layers_read_ns >= kSkillLayersIdleNs;
+    if (painted && (read || !idle)) return SkillTextureStep::None;
+    if (!batch.skill_textures.texture || painted) {
         auto placeholder = create_skill_placeholder_array(device, queue, skill_tex_bgl);
         if (!placeholder)
             return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(placeholder.error())));
+        release_skill_texture_array(device, batch.skill_textures);
         batch.skill_textures = *placeholder;
         batch.skill_placeholder = true;
-        return SkillTextureStep::Placeholder;
+        return painted ? SkillTextureStep::Idle : SkillTextureStep::Placeholder;
     }
     if (batch.skill_load) {
         if (!batch.skill_load->done.load(std::memory_order_acquire)) return SkillTextureStep::None;
@@ -191,9 +196,10 @@ Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& devi
         if (auto st = install_skill_array(device, upload_skill_texture_array(device, queue, *layers, skill_tex_bgl), batch);
             !st)
             return std::unexpected(std::move(st.error()));
+        batch.skill_layers_read_ns = now_ns;  // held a while from here, even for an effect already gone
         return SkillTextureStep::Painted;
     }
-    if (!batch.skill_triangles_seen) return SkillTextureStep::None;
+    if (!read) return SkillTextureStep::None;
     auto load = std::make_shared<SkillTextureLoad>();
     const uint32_t workers = skill_layer_worker_count(std::thread::hardware_concurrency());
     auto thread = spawn_named_thread("zo-skill-tex", 0, [load, packs, workers] {
@@ -280,7 +286,9 @@ Status vfx_batch_upload(VfxBatch& batch, const gpu::Queue& queue) {
     Status add = batch_upload_layer(
         {batch.add, batch.add_order, batch.add_ranges, batch.add_draw_count, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf},
         queue);
-    if (batch.veil_draw_count > 0 || batch.add_draw_count > 0) batch.skill_triangles_seen = true;
+    if ((batch.veil_draw_count > 0 && batch.veil_order.reads_layers) ||
+        (batch.add_draw_count > 0 && batch.add_order.reads_layers))
+        batch.skill_layers_read = true;
     if (!veil) return veil;
     return add;
 }

@@ -1,5 +1,8 @@
 #include "zo_vfx/vfx_batch_split.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zo {
 
 uint32_t skill_shader_file_of(uint32_t sub_mode) {
@@ -11,6 +14,33 @@ uint32_t skill_shader_file_of(uint32_t sub_mode) {
             return 1;
         default:  // 16, 19, 21, 22, 25-28 and every unknown sub-mode
             return 2;
+    }
+}
+
+namespace {
+
+// The style the shader reads from a vertex's style id (rounded, NaN as 0).
+int32_t shader_style(float style_id) {
+    if (std::isnan(style_id)) return 0;
+    return static_cast<int32_t>(std::lround(std::clamp(style_id, -1e6f, 1e6f)));
+}
+
+}  // namespace
+
+bool skill_shading_reads_layers(uint32_t sub_mode, std::array<float, 3> styles) {
+    const int32_t style = shader_style(styles[0]);
+    if (shader_style(styles[1]) != style || shader_style(styles[2]) != style) return true;
+    switch (sub_mode) {
+        // The seal at the style's layer, the sanctuary seals (9), the arrows and their vapour
+        // (13-16), the feather (7) and the wraith (26).
+        case 1: case 6: case 12: case 13: case 14: case 17: case 24: case 30:
+            return true;
+        case 18:  // the range ring's rune styles (layer 10)
+            return style == 2 || style == 3;
+        case 3:  // the sprites: the feather, the rune and the painted sprites of layers 19-27
+            return style == 3 || style == 12 || (style >= 19 && style <= 27);
+        default:
+            return false;
     }
 }
 
@@ -27,13 +57,20 @@ void split_skill_triangles(std::span<const VfxVertex> vertices, std::span<const 
     // One pass reads each triangle's first vertex and counts; the second places the triangles by
     // the files noted, so the output list is reused frame to frame without sorting.
     out.file_of_triangle.resize(triangles);
+    out.reads_layers = false;
     uint8_t* files = out.file_of_triangle.data();
+    const auto style_of = [&](uint32_t index) {
+        return index < vertices.size() ? vertices[index].uv_params.w : 0.0f;
+    };
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t first = indices[t * 3];
         uint8_t f = 0;
         if (first < vertices.size()) {
             const uint32_t mode = vertices[first].sub_mode;
             f = mode < kFiles.size() ? kFiles[mode] : uint8_t{2};
+            if (!out.reads_layers)
+                out.reads_layers = skill_shading_reads_layers(
+                    mode, {vertices[first].uv_params.w, style_of(indices[t * 3 + 1]), style_of(indices[t * 3 + 2])});
         }
         files[t] = f;
         counts[f] += 3;

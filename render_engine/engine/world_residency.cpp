@@ -48,17 +48,21 @@ Status follow_world_residency(EngineState& engine, const PackSet* packs) {
                 vfx_batch_release_skill_textures(engine.device, batch);
                 log_line("Render", "skill effect textures released with the world");
             }
-            batch.skill_triangles_seen = false;  // what the account screens drew does not count
+            batch.skill_layers_read = false;  // what the account screens drew does not count
         } else {
-            // The painted layers (149 MiB) only once something in the world draws skill effects:
-            // a walk through town never needs them.
+            // The painted layers (149 MiB) only while something in the world draws effects shaded
+            // from them: a walk through town, or the helper's range ring, never needs them.
             const auto started = std::chrono::steady_clock::now();
-            auto step = vfx_batch_follow_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch);
+            auto step = vfx_batch_follow_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch,
+                                                        engine.world.clock.monotonic_ns());
             if (!step) return std::unexpected(error_with_context("In the world", std::move(step.error())));
             if (*step == SkillTextureStep::LoadStarted)
-                log_line("Render", "skill effect textures loading on first use");
+                log_line("Render", kSkillTexturesLoadingText);
             else if (*step == SkillTextureStep::Painted)
                 log_line("Render", fmt::format("skill effect textures made on first use (upload {} ms)", ms_since(started)));
+            else if (*step == SkillTextureStep::Idle)
+                log_line("Render", fmt::format("skill effect textures released: no drawn effect read them for {} s",
+                                               kSkillLayersIdleNs / 1'000'000'000));
         }
     }
     // The wardrobe and the shop's preview draw their hero into the studio; the account screens

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 namespace zo {
 namespace {
 
@@ -46,6 +50,42 @@ TEST(SkillBatchSplit, TrianglesAreGroupedByTheirFirstVertexInBatchOrder) {
     split_skill_triangles(v, {}, out);
     EXPECT_TRUE(out.indices.empty());
     for (auto r : out.ranges) EXPECT_EQ(r.count, 0u);
+}
+
+// Read from the three skill shaders: which sub-modes' colours come from the painted layers. The
+// helper's range ring (18) in its own styles 0 and 1 is drawn from its colours alone.
+TEST(SkillBatchSplit, OnlyEffectsShadedFromThePaintedLayersReadThem) {
+    struct Case {
+        uint32_t sub_mode;
+        std::array<float, 3> styles;
+        bool reads;
+    };
+    const Case cases[] = {
+        {18, {0, 0, 0}, false},  {18, {1, 1, 1}, false},  {18, {2, 2, 2}, true},   {18, {3, 3, 3}, true},
+        {18, {4, 4, 4}, false},  {0, {0, 0, 0}, false},   {1, {0, 0, 0}, true},    {6, {0, 0, 0}, true},
+        {13, {9, 9, 9}, true},   {17, {0, 0, 0}, true},   {30, {4, 4, 4}, true},   {3, {15, 15, 15}, false},
+        {3, {3, 3, 3}, true},    {3, {12, 12, 12}, true}, {3, {19, 19, 19}, true}, {3, {27, 27, 27}, true},
+        {3, {28, 28, 28}, false}, {12, {0, 0, 0}, true},  {24, {0, 0, 0}, true},   {20, {0, 0, 0}, false},
+        {16, {0, 0, 0}, false},  {22, {5, 5, 5}, false},  {31, {2, 2, 2}, false},
+        // A style between two vertices' ids may be any in between: counted as reading them.
+        {18, {0, 0, 3}, true},   {18, {0.4f, 0.0f, -0.3f}, false}, {3, {NAN, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sub-mode " << c.sub_mode << " styles " << c.styles[0] << ", "
+                                          << c.styles[1] << ", " << c.styles[2]);
+        EXPECT_EQ(skill_shading_reads_layers(c.sub_mode, c.styles), c.reads);
+    }
+    // The split says whether any triangle of the list reads them.
+    std::vector<VfxVertex> v(6);
+    for (size_t i = 0; i < 3; ++i) v[i].sub_mode = 18;  // a ring in style 0
+    for (size_t i = 3; i < 6; ++i) v[i].sub_mode = 6;   // a sanctuary seal
+    SkillBatchSplit out;
+    split_skill_triangles(v, std::vector<uint32_t>{0, 1, 2}, out);
+    EXPECT_FALSE(out.reads_layers);
+    split_skill_triangles(v, std::vector<uint32_t>{0, 1, 2, 3, 4, 5}, out);
+    EXPECT_TRUE(out.reads_layers);
+    split_skill_triangles(v, std::vector<uint32_t>{0, 1, 2}, out);
+    EXPECT_FALSE(out.reads_layers) << "kept from the last list";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,7 +128,7 @@ TEST_F(BatchOnNull, ThePaintedSkillLayersWaitForTheFirstSkillTriangles) {
     auto batch = vfx_batch_new(gpu.device);
     ASSERT_TRUE(batch) << error_text(batch.error());
     const auto follow = [&] {
-        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch);
+        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch, 0);
         EXPECT_TRUE(step) << error_text(step.error());
         return step.value_or(SkillTextureStep::None);
     };
@@ -179,13 +180,81 @@ TEST_F(BatchOnNull, ThePaintedSkillLayersWaitForTheFirstSkillTriangles) {
     vfx_batch_release_skill_textures(gpu.device, *batch);
     EXPECT_EQ(gpu::live_object_count(gpu.device), before - 4);
     EXPECT_FALSE(batch->skill_load);
-    EXPECT_FALSE(batch->skill_triangles_seen);
+    EXPECT_FALSE(batch->skill_layers_read);
 
     // The boot's load (the tools) puts the painted layers in place of a placeholder.
     EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
     ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
     EXPECT_EQ(layer_side(), 1024u);
     EXPECT_EQ(follow(), SkillTextureStep::None);
+    vfx_batch_release(gpu.device, *batch);
+}
+
+// Only triangles shaded from the painted layers bring them in (the helper's range ring does not),
+// and once no upload has had such triangles for the idle time the placeholder comes back.
+TEST_F(BatchOnNull, ThePaintedSkillLayersComeForEffectsThatReadThemAndGoWhenNoneIsDrawn) {
+    auto batch = vfx_batch_new(gpu.device);
+    ASSERT_TRUE(batch) << error_text(batch.error());
+    uint64_t now = 5'000'000'000;
+    const auto follow = [&] {
+        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch, now);
+        EXPECT_TRUE(step) << error_text(step.error());
+        return step.value_or(SkillTextureStep::None);
+    };
+    const auto layer_side = [&] {
+        return gpu::texture_descriptor(gpu.device, batch->skill_textures.texture).size.width;
+    };
+    // One frame's upload: a triangle of `sub_mode` in `style`, or nothing.
+    const auto upload = [&](std::optional<uint32_t> sub_mode, float style = 0.0f) {
+        vfx_batch_reset(*batch);
+        if (sub_mode) {
+            for (int i = 0; i < 3; ++i) {
+                VfxVertex v = vertex_with_mode(*sub_mode);
+                v.uv_params.w = style;
+                batch->veil.vertices.push_back(v);
+            }
+            batch->veil.indices = {0, 1, 2};
+        }
+        ASSERT_TRUE(vfx_batch_upload(*batch, gpu.queue));
+    };
+    const auto wait_for_paint = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            if (follow() == SkillTextureStep::Painted) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
+    for (int frame = 0; frame < 3; ++frame) {
+        upload(18, 1.0f);  // the helper's range ring, its hunting style
+        EXPECT_EQ(follow(), SkillTextureStep::None);
+    }
+    EXPECT_EQ(layer_side(), 1u) << "the ring brought the painted layers in";
+
+    upload(6);  // a sanctuary seal
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(layer_side(), 1024u);
+    // Read again just before the idle time ends: kept for another idle time from that frame.
+    now += kSkillLayersIdleNs - 1;
+    upload(6);
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    now += kSkillLayersIdleNs - 1;
+    upload(18, 0.0f);
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    EXPECT_EQ(layer_side(), 1024u);
+    now += 1;
+    upload(std::nullopt);
+    EXPECT_EQ(follow(), SkillTextureStep::Idle);
+    EXPECT_EQ(layer_side(), 1u);
+    EXPECT_TRUE(batch->skill_placeholder);
+    ASSERT_TRUE(batch->skill_textures.bind_group) << "the skill draws keep a group to bind";
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    // An effect that reads them brings them back.
+    upload(3, 20.0f);
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(layer_side(), 1024u);
     vfx_batch_release(gpu.device, *batch);
 }
 
