@@ -13,7 +13,7 @@ namespace zo {
 
 struct EngineState;  // engine_state.h
 
-inline constexpr std::string_view kSkillTexturesLoadingText = "skill effect textures loading on first use";
+inline constexpr std::string_view kSkillTexturesLoadingText = "skill effect textures loading";
 
 // Makes the world's own resources when the world is on screen and releases them on the account
 // screens; nothing is done while they already follow the screen. `packs` is the set the engine
