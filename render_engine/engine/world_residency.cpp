@@ -68,9 +68,13 @@ Status follow_world_residency(EngineState& engine, const PackSet* packs) {
             else if (*step == SkillTextureStep::Idle)
                 log_line("Render", fmt::format("skill effect textures released: no drawn effect read them for {} s",
                                                kSkillLayersIdleNs / 1'000'000'000));
-            // An array replaced or released: on a software device its texels were the process's.
-            if (painted_before && (*step == SkillTextureStep::Painted || *step == SkillTextureStep::Idle))
-                give_memory_back(engine.device, "with skill effect textures replaced", resident_before);
+            if (*step == SkillTextureStep::Painted || *step == SkillTextureStep::Idle) {
+                // An array replaced or released: on a software device its texels were the process's.
+                if (painted_before)
+                    give_memory_back(engine.device, "with skill effect textures replaced", resident_before);
+                log_gpu_memory(engine.device, "with the skill effect textures changed",
+                               describe_pipeline_sets(pipeline_set_counts(engine.pipelines)));
+            }
         }
     }
     // The wardrobe and the shop's preview draw their hero into the studio; the account screens
