@@ -37,6 +37,7 @@
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 #include "render_engine/pipelines/world_pipelines.h"
 #include "zo_vfx/vfx_records.h"
+#include "zo_vfx/vfx_skill_textures.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_main)
 ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_additive_mrt)
@@ -253,8 +254,10 @@ struct Bench {
                                                              gpu::bind_view(2, tex), gpu::bind_sampler(3, clamp),
                                                              gpu::bind_view(4, tex), gpu::bind_view(5, tex)}}),
                             "particle group");
+        const gpu::Buffer slots = must(create_skill_layer_slots(device, queue, every_skill_layer()), "skill slots");
         skill_textures = must(gpu::create_bind_group(device, {"skill_tex_bg", bgls.skill_tex_bgl,
-                                                              {gpu::bind_view(0, array), gpu::bind_sampler(1, repeat)}}),
+                                                              {gpu::bind_view(0, array), gpu::bind_sampler(1, repeat),
+                                                               gpu::bind_buffer(2, slots)}}),
                               "skill group");
         // The shadow map once: cleared to "lit".
         auto enc = gpu::create_command_encoder(device, "shadow_clear");

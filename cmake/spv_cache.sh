@@ -31,8 +31,13 @@ freeze_into() {  # FILE: OUT frozen at the --freeze value
 }
 cache=${ZO_SPV_CACHE_DIR:-${HOME:-/nonexistent}/.cache/zo-spv-cache}
 src=${*: -1}
+# glslangValidator prints the path of each file it compiles: among the build's own lines that is
+# noise. Everything else it says (warnings, errors) and its status pass through.
+compile() {
+  "$@" | { grep -vxF -- "$src" || true; }
+}
 if [[ ! -f $src ]] || ! mkdir -p "$cache/m" "$cache/o" 2>/dev/null; then
-  "$@"  # nothing to key or nowhere to keep it: compile as if there were no cache
+  compile "$@"  # nothing to key or nowhere to keep it: compile as if there were no cache
   [[ -z $final ]] || freeze_into "$final"
   exit 0
 fi
@@ -64,7 +69,7 @@ if [[ -f $manifest ]] && (cd "$root" && sha256sum --quiet --status -c "$manifest
   fi
 fi
 
-"$@"
+compile "$@"
 [[ -z $final ]] || freeze_into "$final"
 
 # Store: the files the depfile names (the target before the colon left out), each once.

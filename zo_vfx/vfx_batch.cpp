@@ -128,6 +128,7 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device) {
 }
 
 struct SkillTextureLoad {
+    SkillLayerMask wanted = 0;  // the layers it prepares
     std::atomic<bool> done{false};
     std::optional<Result<std::vector<SkillLayerImage>>> layers;  // written by the thread before `done`
     ThreadHandle thread;
@@ -157,7 +158,7 @@ Status install_skill_array(const gpu::Device& device, Result<SkillTextureArray> 
 
 Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
                                      gpu::BindGroupLayout skill_tex_bgl, VfxBatch& batch) {
-    if (batch.skill_textures.texture && !batch.skill_placeholder) return {};
+    if (!batch.skill_placeholder && batch.skill_textures.layers == kAllSkillLayers) return {};
     drop_skill_load(batch);
     return install_skill_array(device, create_skill_texture_array(device, queue, packs, skill_tex_bgl), batch);
 }
@@ -166,13 +167,15 @@ void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch
     drop_skill_load(batch);
     release_skill_texture_array(device, batch.skill_textures);
     batch.skill_placeholder = false;
-    batch.skill_triangles_seen = false;
+    batch.skill_layers_read = 0;
 }
 
 Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& device, const gpu::Queue& queue,
                                                          const PackSet* packs, gpu::BindGroupLayout skill_tex_bgl,
-                                                         VfxBatch& batch) {
-    if (batch.skill_textures.texture && !batch.skill_placeholder) return SkillTextureStep::None;
+                                                         VfxBatch& batch, uint64_t now_ns) {
+    const SkillLayerMask read = std::exchange(batch.skill_layers_read, 0);
+    for (uint32_t l = 0; l < kSkillLayerCount; ++l)
+        if (read & (SkillLayerMask{1} << l)) batch.skill_layer_read_ns[l] = now_ns;
     if (!batch.skill_textures.texture) {
         auto placeholder = create_skill_placeholder_array(device, queue, skill_tex_bgl);
         if (!placeholder)
@@ -188,21 +191,48 @@ Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& devi
         Result<std::vector<SkillLayerImage>>& layers = *load->layers;
         if (!layers)
             return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(layers.error())));
+        const SkillLayerMask added = load->wanted & ~(batch.skill_placeholder ? 0 : batch.skill_textures.layers);
         if (auto st = install_skill_array(device, upload_skill_texture_array(device, queue, *layers, skill_tex_bgl), batch);
             !st)
             return std::unexpected(std::move(st.error()));
+        // A layer that came is held a while from here, even for an effect already gone.
+        for (uint32_t l = 0; l < kSkillLayerCount; ++l)
+            if (added & (SkillLayerMask{1} << l)) batch.skill_layer_read_ns[l] = std::max(batch.skill_layer_read_ns[l], now_ns);
         return SkillTextureStep::Painted;
     }
-    if (!batch.skill_triangles_seen) return SkillTextureStep::None;
+    // What is wanted: the layers read now, and those held that some frame read within the idle time.
+    const SkillLayerMask held = batch.skill_placeholder ? 0 : batch.skill_textures.layers;
+    SkillLayerMask wanted = read;
+    for (uint32_t l = 0; l < kSkillLayerCount; ++l) {
+        const uint64_t at = batch.skill_layer_read_ns[l];
+        if ((held & (SkillLayerMask{1} << l)) && !(now_ns > at && now_ns - at >= kSkillLayersIdleNs))
+            wanted |= SkillLayerMask{1} << l;
+    }
+    if (wanted == held) return SkillTextureStep::None;
+    if (wanted == 0) {
+        auto placeholder = create_skill_placeholder_array(device, queue, skill_tex_bgl);
+        if (!placeholder)
+            return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(placeholder.error())));
+        release_skill_texture_array(device, batch.skill_textures);
+        batch.skill_textures = *placeholder;
+        batch.skill_placeholder = true;
+        return SkillTextureStep::Idle;
+    }
+    // Layers come or go: the array is made again with those wanted, off the drawing thread.
     auto load = std::make_shared<SkillTextureLoad>();
+    load->wanted = wanted;
     const uint32_t workers = skill_layer_worker_count(std::thread::hardware_concurrency());
-    auto thread = spawn_named_thread("zo-skill-tex", 0, [load, packs, workers] {
-        load->layers = load_skill_layers(packs, workers);
+    auto thread = spawn_named_thread("zo-skill-tex", 0, [load, packs, workers, wanted] {
+        load->layers = load_skill_layers(packs, workers, wanted);
         load->done.store(true, std::memory_order_release);
     });
     if (!thread) {
         // Without a thread of its own the load runs here, as the boot's does.
-        if (auto st = vfx_batch_make_skill_textures(device, queue, packs, skill_tex_bgl, batch); !st)
+        auto layers = load_skill_layers(packs, workers, wanted);
+        if (!layers)
+            return std::unexpected(error_with_context(std::string(kSkillArrayFailure), std::move(layers.error())));
+        if (auto st = install_skill_array(device, upload_skill_texture_array(device, queue, *layers, skill_tex_bgl), batch);
+            !st)
             return std::unexpected(std::move(st.error()));
         return SkillTextureStep::Painted;
     }
@@ -280,7 +310,8 @@ Status vfx_batch_upload(VfxBatch& batch, const gpu::Queue& queue) {
     Status add = batch_upload_layer(
         {batch.add, batch.add_order, batch.add_ranges, batch.add_draw_count, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf},
         queue);
-    if (batch.veil_draw_count > 0 || batch.add_draw_count > 0) batch.skill_triangles_seen = true;
+    if (batch.veil_draw_count > 0) batch.skill_layers_read |= batch.veil_order.layers_read;
+    if (batch.add_draw_count > 0) batch.skill_layers_read |= batch.add_order.layers_read;
     if (!veil) return veil;
     return add;
 }

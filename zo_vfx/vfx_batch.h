@@ -45,10 +45,13 @@ struct VfxBatch {
     SkillBatchSplit veil_order;
     SkillBatchSplit add_order;
     SkillTextureArray skill_textures;
-    // In the world the 149 MiB of painted layers are loaded on first use: until a frame has skill
-    // triangles the batch holds the 1 x 1 placeholder, then a load off the drawing thread replaces it.
+    // In the world a painted layer (5.3 MiB; 149 MiB for all 28) is held only while effects shaded
+    // from it are drawn: until an upload has such triangles the batch holds the 1 x 1 placeholder;
+    // a load off the drawing thread then makes the array of the layers wanted, and again as layers
+    // come, or go once no drawn effect has read them for kSkillLayersIdleNs.
     bool skill_placeholder = false;
-    bool skill_triangles_seen = false;  // set by an upload with something to draw
+    SkillLayerMask skill_layers_read = 0;  // what uploads' triangles read, taken by the follow step
+    std::array<uint64_t, kSkillLayerCount> skill_layer_read_ns{};  // the follow step's clock at each one's last read
     std::shared_ptr<SkillTextureLoad> skill_load;
     VfxBatchBuffers buffers;
     std::array<VfxDrawRange, kSkillShaderFileCount> veil_ranges{};
@@ -71,14 +74,19 @@ Status vfx_batch_make_skill_textures(const gpu::Device& device, const gpu::Queue
 // Releases the skill texture array only (the batch's buffers stay), waiting for a load still running.
 void vfx_batch_release_skill_textures(const gpu::Device& device, VfxBatch& batch);
 
-// The world's step, once a frame before the scene is built: without an array it makes the
-// placeholder; once an upload has had skill triangles it starts loading the painted layers on a
-// thread of its own (here, when none starts); a load that has ended is uploaded in place of the
-// placeholder. A failed load or upload is returned and leaves the placeholder.
-enum class SkillTextureStep { None, Placeholder, LoadStarted, Painted };
+// How long a painted layer stays once no drawn effect reads it.
+inline constexpr uint64_t kSkillLayersIdleNs = 60'000'000'000;
+
+// The world's step, once a frame before the scene is built, at `now_ns` of a monotonic clock:
+// without an array it makes the placeholder; once an upload has had triangles shaded from painted
+// layers the array lacks, or a layer held has not been read for kSkillLayersIdleNs, it starts
+// loading the layers wanted on a thread of its own (here, when none starts); a load that has
+// ended is uploaded in place of the array; with none wanted the placeholder comes back. A failed
+// load or upload is returned and leaves the array as it was.
+enum class SkillTextureStep { None, Placeholder, LoadStarted, Painted, Idle };
 Result<SkillTextureStep> vfx_batch_follow_skill_textures(const gpu::Device& device, const gpu::Queue& queue,
                                                          const PackSet* packs, gpu::BindGroupLayout skill_tex_bgl,
-                                                         VfxBatch& batch);
+                                                         VfxBatch& batch, uint64_t now_ns);
 
 // Releases the batch's buffers and skill texture array (the batch keeps its CPU side).
 void vfx_batch_release(const gpu::Device& device, VfxBatch& batch);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zo_vfx/vfx_records.h"
+#include "zo_vfx/vfx_skill_textures.h"
 
 namespace zo {
 
@@ -22,9 +23,16 @@ struct SkillIndexRange {
     uint32_t count = 0;  // a multiple of 3
 };
 
+// The painted skill layers a triangle of this sub-mode, its vertices of these style ids, is shaded
+// from (bit i: layer i); most sub-modes shade from their colours alone (the helper's range ring
+// bands among them). A triangle whose vertices differ in style may show any style in between:
+// every layer.
+SkillLayerMask skill_shading_layers(uint32_t sub_mode, std::array<float, 3> styles);
+
 struct SkillBatchSplit {
     std::vector<uint32_t> indices;  // the triangles regrouped by file, each group in batch order
     std::array<SkillIndexRange, kSkillShaderFileCount> ranges{};
+    SkillLayerMask layers_read = 0;  // the painted layers the triangles' shading reads
     std::vector<uint8_t> file_of_triangle;  // scratch: each triangle's file, so vertices are read once
 };
 

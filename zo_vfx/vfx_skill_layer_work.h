@@ -13,12 +13,12 @@
 namespace zo {
 
 // What one worker thread runs: takes layer numbers from `next_layer` until it reaches
-// `layer_count` (skill_layer_worker in the client).
+// `layer_count`, preparing those `wanted` holds (skill_layer_worker in the client).
 using SkillLayerWork = std::vector<SkillLayerImage> (*)(std::atomic<uint32_t>& next_layer, const PackSet* packs,
-                                                        uint32_t layer_count);
+                                                        uint32_t layer_count, SkillLayerMask wanted);
 
 // load_skill_layers with the work given.
 Result<std::vector<SkillLayerImage>> load_skill_layers_with(const PackSet* packs, uint32_t workers,
-                                                            SkillLayerWork work);
+                                                            SkillLayerWork work, SkillLayerMask wanted = kAllSkillLayers);
 
 }  // namespace zo

@@ -41,6 +41,7 @@ constexpr const char* kSkillPlaceholderLabel = "elf_buffs_placeholder_tex_array"
 constexpr const char* kSkillArrayViewLabel = "elf_buffs_bespoke_tex_array_view";
 constexpr const char* kSkillSamplerLabel = "elf_buffs_aniso_clamp_sampler";
 constexpr const char* kSkillBindGroupLabel = "elf_buffs_skill_tex_bg";
+constexpr const char* kSkillSlotsLabel = "skill_layer_slots_ubuf";
 
 uint8_t skill_channel(float v) { return static_cast<uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
@@ -195,11 +196,12 @@ std::shared_ptr<const SkillMipChain> skill_layer_chain(std::span<const uint8_t> 
 }
 
 std::vector<SkillLayerImage> skill_layer_worker(std::atomic<uint32_t>& next_layer, const PackSet* packs,
-                                                uint32_t layer_count) {
+                                                uint32_t layer_count, SkillLayerMask wanted) {
     std::vector<SkillLayerImage> done;
     for (;;) {
         const uint32_t layer = next_layer.fetch_add(1);
         if (layer >= layer_count) break;
+        if (layer < kSkillLayerCount && !(wanted & (SkillLayerMask{1} << layer))) continue;
         const std::string_view path = layer < kSkillLayerPaths.size() ? kSkillLayerPaths[layer] : std::string_view{};
         // A layer missing everywhere is not an error: it shows the fallback ring.
         std::optional<std::vector<uint8_t>> bytes;
@@ -212,12 +214,13 @@ std::vector<SkillLayerImage> skill_layer_worker(std::atomic<uint32_t>& next_laye
     return done;
 }
 
-Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uint32_t workers) {
-    return load_skill_layers_with(packs, workers, &skill_layer_worker);
+Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uint32_t workers,
+                                                       SkillLayerMask wanted) {
+    return load_skill_layers_with(packs, workers, &skill_layer_worker, wanted);
 }
 
 Result<std::vector<SkillLayerImage>> load_skill_layers_with(const PackSet* packs, uint32_t workers,
-                                                            SkillLayerWork work) {
+                                                            SkillLayerWork work, SkillLayerMask wanted) {
     workers = std::max(workers, 1u);
     std::atomic<uint32_t> next_layer{0};
     // One slot a worker; a fault inside a worker is caught there and carried across the join.
@@ -231,9 +234,9 @@ Result<std::vector<SkillLayerImage>> load_skill_layers_with(const PackSet* packs
     std::optional<Error> start_error;
     for (uint32_t i = 0; i < workers; ++i) {
         Slot* slot = &slots[i];
-        auto t = spawn_named_thread(fmt::format("zo-skill-tex-{}", i), 0, [slot, &next_layer, packs, work] {
+        auto t = spawn_named_thread(fmt::format("zo-skill-tex-{}", i), 0, [slot, &next_layer, packs, work, wanted] {
             try {
-                slot->layers = work(next_layer, packs, kSkillLayerCount);
+                slot->layers = work(next_layer, packs, kSkillLayerCount, wanted);
             } catch (const std::exception& e) {
                 slot->fault = e.what();
             } catch (...) {
@@ -262,20 +265,22 @@ Result<std::vector<SkillLayerImage>> load_skill_layers_with(const PackSet* packs
 
 namespace {
 
-// The array texture of `side` x `side` x 28 with `levels` levels.
+// The array texture of `side` x `side` x `slots` with `levels` levels.
 Result<gpu::Texture> create_skill_array_texture(const gpu::Device& device, const char* label, uint32_t side,
-                                                uint32_t levels) {
+                                                uint32_t slots, uint32_t levels) {
     gpu::TextureDescriptor td;
     td.label = label;
-    td.size = {side, side, kSkillLayerCount};
+    td.size = {side, side, std::max(slots, 1u)};
     td.mip_level_count = levels;
     td.format = gpu::TextureFormat::Rgba8UnormSrgb;
     td.usage = gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst;
     return gpu::create_texture(device, td);
 }
 
-// The view, sampler and bind group over `out.texture`; on failure what exists is left for the caller.
-Status finish_skill_array(const gpu::Device& device, gpu::BindGroupLayout layout, SkillTextureArray& out) {
+// The view, sampler, slot table of `held` and bind group over `out.texture`; on failure what exists
+// is left for the caller.
+Status finish_skill_array(const gpu::Device& device, const gpu::Queue& queue, gpu::BindGroupLayout layout,
+                          std::span<const uint32_t> held, SkillTextureArray& out) {
     gpu::TextureViewDescriptor vd;
     vd.label = kSkillArrayViewLabel;
     vd.dimension = gpu::TextureViewDimension::D2Array;
@@ -295,24 +300,31 @@ Status finish_skill_array(const gpu::Device& device, gpu::BindGroupLayout layout
     if (!sampler) return forward_error(std::move(sampler.error()));
     out.sampler = *sampler;
 
+    auto slots = create_skill_layer_slots(device, queue, held);
+    if (!slots) return forward_error(std::move(slots.error()));
+    out.slots = *slots;
+    for (uint32_t layer : held) out.layers |= SkillLayerMask{1} << layer;
+
     gpu::BindGroupDescriptor bd;
     bd.label = kSkillBindGroupLabel;
     bd.layout = layout;
-    bd.entries = {gpu::bind_view(0, out.view), gpu::bind_sampler(1, out.sampler)};
+    bd.entries = {gpu::bind_view(0, out.view), gpu::bind_sampler(1, out.sampler), gpu::bind_buffer(2, out.slots)};
     auto group = gpu::create_bind_group(device, bd);
     if (!group) return forward_error(std::move(group.error()));
     out.bind_group = *group;
     return {};
 }
 
+// Layer i of `layers` into slot i.
 Status write_skill_layers(const gpu::Queue& queue, gpu::Texture texture, std::span<const SkillLayerImage> layers) {
-    for (const SkillLayerImage& l : layers) {
+    for (uint32_t slot = 0; slot < layers.size(); ++slot) {
+        const SkillLayerImage& l = layers[slot];
         for (uint32_t m = 0; m < kSkillMipLevels; ++m) {
             const SkillMip& mip = (*l.mips)[m];
             gpu::TexelCopyTextureInfo dst;
             dst.texture = texture;
             dst.mip_level = m;
-            dst.origin = {0, 0, l.layer};
+            dst.origin = {0, 0, slot};
             if (auto st = gpu::queue_write_texture(queue, dst, mip.pixels, {0, 4 * mip.width, mip.height},
                                                    {mip.width, mip.height, 1});
                 !st)
@@ -323,6 +335,39 @@ Status write_skill_layers(const gpu::Queue& queue, gpu::Texture texture, std::sp
 }
 
 }  // namespace
+
+std::array<uint32_t, kSkillLayerCount> every_skill_layer() {
+    std::array<uint32_t, kSkillLayerCount> all;
+    for (uint32_t i = 0; i < kSkillLayerCount; ++i) all[i] = i;
+    return all;
+}
+
+std::array<int32_t, 4 * 7> skill_layer_slots(std::span<const uint32_t> held) {
+    std::array<int32_t, 4 * 7> slots;
+    slots.fill(-1);
+    for (size_t i = 0; i < held.size(); ++i)
+        if (held[i] < kSkillLayerCount) slots[held[i]] = static_cast<int32_t>(i);
+    return slots;
+}
+
+Result<gpu::Buffer> create_skill_layer_slots(const gpu::Device& device, const gpu::Queue& queue,
+                                             std::span<const uint32_t> held) {
+    static_assert(sizeof(std::array<int32_t, 4 * 7>) == kSkillLayerSlotsBytes);
+    gpu::BufferDescriptor d;
+    d.label = kSkillSlotsLabel;
+    d.size = kSkillLayerSlotsBytes;
+    d.usage = gpu::BufferUsageUniform | gpu::BufferUsageCopyDst;
+    auto buffer = gpu::create_buffer(device, d);
+    if (!buffer) return forward_error(std::move(buffer.error()));
+    const std::array<int32_t, 4 * 7> slots = skill_layer_slots(held);
+    if (auto st = gpu::queue_write_buffer(queue, *buffer, 0,
+                                          {reinterpret_cast<const uint8_t*>(slots.data()), kSkillLayerSlotsBytes});
+        !st) {
+        gpu::release(device, *buffer);
+        return forward_error(std::move(st.error()));
+    }
+    return *buffer;
+}
 
 Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
                                                      const PackSet* packs, gpu::BindGroupLayout layout) {
@@ -336,40 +381,46 @@ Result<SkillTextureArray> upload_skill_texture_array(const gpu::Device& device, 
                                                      std::span<const SkillLayerImage> layers,
                                                      gpu::BindGroupLayout layout) {
     SkillTextureArray out;
-    auto texture = create_skill_array_texture(device, kSkillArrayLabel, kSkillLayerSide, kSkillMipLevels);
+    auto texture = create_skill_array_texture(device, kSkillArrayLabel, kSkillLayerSide,
+                                              static_cast<uint32_t>(layers.size()), kSkillMipLevels);
     if (!texture) return forward_error(std::move(texture.error()));
     out.texture = *texture;
     auto fail = [&](Error e) -> Result<SkillTextureArray> {
         release_skill_texture_array(device, out);
         return forward_error(std::move(e));
     };
-    if (auto st = write_skill_layers(queue, out.texture, layers); !st) return fail(std::move(st.error()));
-    if (auto st = finish_skill_array(device, layout, out); !st) return fail(std::move(st.error()));
+    std::array<uint32_t, kSkillLayerCount> held{};
+    const size_t count = std::min(layers.size(), held.size());
+    for (size_t i = 0; i < count; ++i) held[i] = layers[i].layer;
+    if (auto st = write_skill_layers(queue, out.texture, layers.first(count)); !st) return fail(std::move(st.error()));
+    if (auto st = finish_skill_array(device, queue, layout, std::span(held).first(count), out); !st)
+        return fail(std::move(st.error()));
     return out;
 }
 
 Result<SkillTextureArray> create_skill_placeholder_array(const gpu::Device& device, const gpu::Queue& queue,
                                                          gpu::BindGroupLayout layout) {
     SkillTextureArray out;
-    auto texture = create_skill_array_texture(device, kSkillPlaceholderLabel, 1, 1);
+    auto texture = create_skill_array_texture(device, kSkillPlaceholderLabel, 1, 1, 1);
     if (!texture) return forward_error(std::move(texture.error()));
     out.texture = *texture;
     auto fail = [&](Error e) -> Result<SkillTextureArray> {
         release_skill_texture_array(device, out);
         return forward_error(std::move(e));
     };
-    const std::array<uint8_t, 4 * kSkillLayerCount> clear{};
+    const std::array<uint8_t, 4> clear{};
     gpu::TexelCopyTextureInfo dst;
     dst.texture = out.texture;
-    if (auto st = gpu::queue_write_texture(queue, dst, clear, {0, 4, 1}, {1, 1, kSkillLayerCount}); !st)
+    if (auto st = gpu::queue_write_texture(queue, dst, clear, {0, 4, 1}, {1, 1, 1}); !st)
         return fail(std::move(st.error()));
-    if (auto st = finish_skill_array(device, layout, out); !st) return fail(std::move(st.error()));
+    if (auto st = finish_skill_array(device, queue, layout, {}, out); !st) return fail(std::move(st.error()));
     return out;
 }
 
 void release_skill_texture_array(const gpu::Device& device, SkillTextureArray& array) {
     if (array.bind_group) gpu::release(device, array.bind_group);
     if (array.sampler) gpu::release(device, array.sampler);
+    if (array.slots) gpu::release(device, array.slots);
     if (array.view) gpu::release(device, array.view);
     if (array.texture) gpu::release(device, array.texture);
     array = {};

@@ -1,7 +1,8 @@
-// The 28-layer skill texture array the skill shaders sample: painted seals, arrows, runes and
+// The skill texture array the skill shaders sample: up to 28 painted seals, arrows, runes and
 // sprites read from the packs, scaled to 1024 x 1024 and given an 11-level mip chain on worker
-// threads, then uploaded from the calling thread. A layer that cannot be read or decoded shows a
-// thin white ring instead.
+// threads, then uploaded from the calling thread. An array holds the layers asked for, each in a
+// slot of its own that a small table beside it names; a layer it does not hold samples as
+// transparent. A layer that cannot be read or decoded shows a thin white ring instead.
 #pragma once
 
 #include <array>
@@ -26,6 +27,11 @@ inline constexpr uint32_t kSkillSourceMaxSide = 8192;
 
 extern const std::array<std::string_view, kSkillLayerCount> kSkillLayerPaths;
 
+// A set of layers, bit i for layer i.
+using SkillLayerMask = uint32_t;
+inline constexpr SkillLayerMask kAllSkillLayers = (SkillLayerMask{1} << kSkillLayerCount) - 1;
+inline constexpr uint32_t kSkillLayerSlotsBytes = 16 * 7;  // the shaders' ivec4[7]: each layer's slot or -1
+
 struct SkillMip {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -44,7 +50,9 @@ struct SkillTextureArray {
     gpu::Texture texture;
     gpu::TextureView view;
     gpu::Sampler sampler;
+    gpu::Buffer slots;  // where each layer lies in the array
     gpu::BindGroup bind_group;
+    SkillLayerMask layers = 0;  // the painted layers it holds
 };
 
 // Workers for `available` processors (0: unknown): clamped to 2..16, 8 when unknown.
@@ -61,22 +69,33 @@ SkillMipChain skill_mip_chain(SkillMip level0);
 // reduced; the fallback ring's chain when the bytes are missing or do not decode.
 std::shared_ptr<const SkillMipChain> skill_layer_chain(std::span<const uint8_t> bytes, bool found);
 
-// Takes layer numbers from `next_layer` until it reaches `layer_count`, preparing each.
+// Takes layer numbers from `next_layer` until it reaches `layer_count`, preparing each one `wanted`
+// holds.
 std::vector<SkillLayerImage> skill_layer_worker(std::atomic<uint32_t>& next_layer, const PackSet* packs,
-                                                uint32_t layer_count);
-// Every layer on `workers` threads, sorted by layer. A worker that fails to start or faults is an
-// error, reported once all started workers are joined.
-Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uint32_t workers);
+                                                uint32_t layer_count, SkillLayerMask wanted);
+// The `wanted` layers on `workers` threads, sorted by layer. A worker that fails to start or
+// faults is an error, reported once all started workers are joined.
+Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uint32_t workers,
+                                                       SkillLayerMask wanted = kAllSkillLayers);
 
-// The texture, its layers written level by level, the view, the sampler and the bind group.
+// The 28 layer numbers in order: an array holding every layer, one a slot.
+std::array<uint32_t, kSkillLayerCount> every_skill_layer();
+// The slot table of an array holding `held` (sorted): layer held[i] in slot i, the others -1.
+std::array<int32_t, 4 * 7> skill_layer_slots(std::span<const uint32_t> held);
+// That table in a uniform buffer, as the skill bind group's third entry reads it.
+Result<gpu::Buffer> create_skill_layer_slots(const gpu::Device& device, const gpu::Queue& queue,
+                                             std::span<const uint32_t> held);
+
+// The texture of every layer, written level by level, the view, the sampler, the slot table and
+// the bind group.
 Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
                                                      const PackSet* packs, gpu::BindGroupLayout layout);
-// The same from layers already prepared (a load run off the drawing thread).
+// The same from layers already prepared (a load run off the drawing thread): one slot each.
 Result<SkillTextureArray> upload_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
                                                      std::span<const SkillLayerImage> layers,
                                                      gpu::BindGroupLayout layout);
-// What the shaders sample until the painted layers are ready: the 28 layers at 1 x 1, one level,
-// transparent, behind the same kind of bind group (a few bytes instead of 149 MiB).
+// What the shaders sample until painted layers are wanted: one 1 x 1 transparent slot that no
+// layer names, behind the same kind of bind group (a few bytes instead of 149 MiB).
 Result<SkillTextureArray> create_skill_placeholder_array(const gpu::Device& device, const gpu::Queue& queue,
                                                          gpu::BindGroupLayout layout);
 // Releases what the array holds (each object that exists) and empties it.

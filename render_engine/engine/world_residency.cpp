@@ -1,5 +1,6 @@
 #include "render_engine/engine/world_residency.h"
 
+#include <bit>
 #include <chrono>
 #include <string_view>
 
@@ -48,17 +49,32 @@ Status follow_world_residency(EngineState& engine, const PackSet* packs) {
                 vfx_batch_release_skill_textures(engine.device, batch);
                 log_line("Render", "skill effect textures released with the world");
             }
-            batch.skill_triangles_seen = false;  // what the account screens drew does not count
+            batch.skill_layers_read = 0;  // what the account screens drew does not count
         } else {
-            // The painted layers (149 MiB) only once something in the world draws skill effects:
-            // a walk through town never needs them.
+            // A painted layer (5.3 MiB) only while something in the world draws effects shaded from
+            // it: a walk through town never needs one, the helper's range ring only its runes.
             const auto started = std::chrono::steady_clock::now();
-            auto step = vfx_batch_follow_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch);
+            const uint64_t resident_before = process_memory().resident;
+            const bool painted_before = batch.skill_textures.texture && !batch.skill_placeholder;
+            auto step = vfx_batch_follow_skill_textures(engine.device, engine.queue, packs, layouts.skill_tex_bgl, batch,
+                                                        engine.world.clock.monotonic_ns());
             if (!step) return std::unexpected(error_with_context("In the world", std::move(step.error())));
             if (*step == SkillTextureStep::LoadStarted)
-                log_line("Render", "skill effect textures loading on first use");
+                log_line("Render", kSkillTexturesLoadingText);
             else if (*step == SkillTextureStep::Painted)
-                log_line("Render", fmt::format("skill effect textures made on first use (upload {} ms)", ms_since(started)));
+                log_line("Render", fmt::format("skill effect textures made: {} of {} layers held (upload {} ms)",
+                                               std::popcount(batch.skill_textures.layers), kSkillLayerCount,
+                                               ms_since(started)));
+            else if (*step == SkillTextureStep::Idle)
+                log_line("Render", fmt::format("skill effect textures released: no drawn effect read them for {} s",
+                                               kSkillLayersIdleNs / 1'000'000'000));
+            if (*step == SkillTextureStep::Painted || *step == SkillTextureStep::Idle) {
+                // An array replaced or released: on a software device its texels were the process's.
+                if (painted_before)
+                    give_memory_back(engine.device, "with skill effect textures replaced", resident_before);
+                log_gpu_memory(engine.device, "with the skill effect textures changed",
+                               describe_pipeline_sets(pipeline_set_counts(engine.pipelines)));
+            }
         }
     }
     // The wardrobe and the shop's preview draw their hero into the studio; the account screens

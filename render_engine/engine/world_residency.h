@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/result.h"
 #include "vfs_pack/pack_set.h"
@@ -11,6 +12,8 @@
 namespace zo {
 
 struct EngineState;  // engine_state.h
+
+inline constexpr std::string_view kSkillTexturesLoadingText = "skill effect textures loading";
 
 // Makes the world's own resources when the world is on screen and releases them on the account
 // screens; nothing is done while they already follow the screen. `packs` is the set the engine

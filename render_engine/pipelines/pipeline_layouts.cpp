@@ -1,5 +1,7 @@
 #include "render_engine/pipelines/pipeline_layouts.h"
 
+#include "zo_vfx/vfx_skill_textures.h"
+
 namespace zo {
 
 namespace {
@@ -64,7 +66,8 @@ std::array<gpu::BindGroupLayoutDescriptor, kBindGroupLayoutCount> bind_group_lay
         bgl("water_bgl", {tex(0), tex(1), tex(2), tex(3), tex(4), smp(5)}),
         bgl("vfx_tex_bgl", {tex(0), tex(1), tex(2), smp(3), tex(4), tex(5)}),
         bgl("skill_tex_bgl",
-            {gpu::texture_entry(0, kF, gpu::TextureSampleType::Float, gpu::TextureViewDimension::D2Array), smp(1)}),
+            {gpu::texture_entry(0, kF, gpu::TextureSampleType::Float, gpu::TextureViewDimension::D2Array), smp(1),
+             ubo(2, kF, kSkillLayerSlotsBytes)}),
         bgl("move_target_bgl", {tex(0), tex(1), tex(2), tex(3), tex(4), smp(5)}),
         bgl("post_bgl", {tex(0), tex(1), tex(2), tex(3), tex(4), smp(5), ubo(6, kF, kPostUniformsSize), tex(7),
                          depth_tex(8), tex(9)}),

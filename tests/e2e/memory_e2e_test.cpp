@@ -1,8 +1,9 @@
 // Where the client's memory goes, as a player's machine without a GPU holds it: the staged client
 // on two cores of the software device at 1280x720, without the validation layer, offline on the
 // sample content. The resident size (with the mappings that hold it) is read at the login form
-// once the world's pipelines have built behind it, at the world's first frame and through a walk
-// in the world; the client's own "[GPU] memory" lines are printed beside it. A run of many
+// once the world's pipelines have built behind it, at the world's first frame, through a walk in
+// the world and after the windows that list skills were opened; the client's own "[GPU] memory"
+// lines are printed beside it. A run of many
 // minutes, so it runs only in the long entry (ZO_LONG_TESTS, ctest -L long); ZO_MEMORY_SOAK_MINUTES
 // sets how long the hero walks (10 by default). Its short form, a minute in the world, runs with
 // every other case: the heap is trimmed once and the client logs its GPU memory.
@@ -135,6 +136,20 @@ bool walk_in_town(ClientPlay& play, Clock::time_point until) {
     return true;
 }
 
+// The windows that list skills or show their ranges, each opened by its key for a few seconds of
+// frames and closed again: the emotes (F1), the hotkeys (F7), the helper (H), whose range ring
+// is drawn on the ground, and the skill picker (S). False when the client ended.
+bool open_skill_windows(ClientPlay& play) {
+    for (const char* key : {"F1", "F7", "h", "s"}) {
+        play.key(key);
+        play.wait_until([] { return false; }, 5s);
+        play.key(key);
+        play.wait_until([] { return false; }, 2s);
+        if (poll_exit(*play.client)) return false;
+    }
+    return true;
+}
+
 // The heap is given back once, a few frames after the world's pipeline build is joined, not on
 // each frame it runs; the client logs its GPU memory at the account screens and at the world's
 // first frame.
@@ -190,12 +205,18 @@ TEST_F(ClientPlay, LongResidentMemoryAtTheLoginAndInTheWorld) {
         ASSERT_TRUE(walk_in_town(*this, started + std::chrono::minutes(minute))) << log();
         soak.push_back(read_memory(pid, fmt::format("world, {} min", minute)));
     }
+    // The skill windows opened, then the walk goes on past the time the painted skill layers are
+    // kept once no drawn effect reads them.
+    ASSERT_TRUE(open_skill_windows(*this)) << log();
+    const Reading windows = read_memory(pid, "world, after the skill windows");
+    ASSERT_TRUE(walk_in_town(*this, Clock::now() + 75s)) << log();
+    const Reading later = read_memory(pid, "world, 75 s after the skill windows");
     print_gpu_memory_lines(log());
     EXPECT_EQ(heap_trims(log()), 1u);
 
     std::printf("[memory] resident MiB: login %.1f, world first frame %.1f", login.rss, first.rss);
     for (const auto& r : soak) std::printf(", %s %.1f", r.when.c_str(), r.rss);
-    std::printf("\n");
+    std::printf(", %s %.1f, %s %.1f\n", windows.when.c_str(), windows.rss, later.when.c_str(), later.rss);
     // No growth once the town has been seen: the second half of the walk stays within 32 MiB of
     // the first half's largest reading.
     if (soak.size() >= 4) {

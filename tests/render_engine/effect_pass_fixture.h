@@ -23,6 +23,7 @@
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
 #include "render_engine/pipelines/shader_modules.h"
+#include "zo_vfx/vfx_skill_textures.h"
 
 namespace zo::test {
 
@@ -319,8 +320,10 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
             float h = layer / 27.0f;
             return glm::vec4(0.4f + 0.6f * h, 0.9f - 0.5f * h, 0.5f + 0.4f * std::sin(layer * 1.7f), m);
         }, true);
+        const gpu::Buffer slots = *create_skill_layer_slots(device, queue, every_skill_layer());
         return *gpu::create_bind_group(device, {"skill_tex_bg", bgls.skill_tex_bgl,
-                                                {gpu::bind_view(0, array), gpu::bind_sampler(1, repeat_sampler)}});
+                                                {gpu::bind_view(0, array), gpu::bind_sampler(1, repeat_sampler),
+                                                 gpu::bind_buffer(2, slots)}});
     }
 
     // The atmosphere's depth group: a scene G-buffer whose alpha is `scene_alpha` everywhere

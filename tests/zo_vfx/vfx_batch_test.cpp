@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,7 @@ struct BatchOnNull : ::testing::Test {
         d.label = "skill_tex_bgl";
         d.entries = {gpu::texture_entry(0, gpu::ShaderStageFragment, gpu::TextureSampleType::Float,
                                         gpu::TextureViewDimension::D2Array),
-                     gpu::sampler_entry(1, gpu::ShaderStageFragment)};
+                     gpu::sampler_entry(1, gpu::ShaderStageFragment), gpu::uniform_entry(2, gpu::ShaderStageFragment)};
         auto l = gpu::create_bind_group_layout(gpu.device, d);
         ASSERT_TRUE(l) << error_text(l.error());
         skill_bgl = *l;
@@ -56,7 +57,7 @@ TEST_F(BatchOnNull, AReleasedBatchLeavesNothingOnTheDeviceAndASecondReleaseIsHar
         SCOPED_TRACE(entry);
         ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
         ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
-        EXPECT_EQ(gpu::live_object_count(gpu.device), before + 10);  // texture, view, sampler, group
+        EXPECT_EQ(gpu::live_object_count(gpu.device), before + 11);  // texture, view, sampler, slots, group
         vfx_batch_release_skill_textures(gpu.device, *batch);
         EXPECT_EQ(gpu::live_object_count(gpu.device), before + 6);
         EXPECT_FALSE(batch->skill_textures.bind_group);
@@ -127,7 +128,7 @@ TEST_F(BatchOnNull, ThePaintedSkillLayersWaitForTheFirstSkillTriangles) {
     auto batch = vfx_batch_new(gpu.device);
     ASSERT_TRUE(batch) << error_text(batch.error());
     const auto follow = [&] {
-        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch);
+        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch, 0);
         EXPECT_TRUE(step) << error_text(step.error());
         return step.value_or(SkillTextureStep::None);
     };
@@ -154,7 +155,7 @@ TEST_F(BatchOnNull, ThePaintedSkillLayersWaitForTheFirstSkillTriangles) {
     ASSERT_TRUE(batch->skill_textures.bind_group) << "the skill draws have their group from the first frame";
     const gpu::TextureDescriptor placeholder = gpu::texture_descriptor(gpu.device, batch->skill_textures.texture);
     EXPECT_EQ(placeholder.size.width, 1u);
-    EXPECT_EQ(placeholder.size.depth_or_array_layers, 28u);
+    EXPECT_EQ(placeholder.size.depth_or_array_layers, 1u);
     EXPECT_EQ(placeholder.mip_level_count, 1u);
     // Frames with nothing of the batch to draw keep the placeholder.
     vfx_batch_reset(*batch);
@@ -177,15 +178,102 @@ TEST_F(BatchOnNull, ThePaintedSkillLayersWaitForTheFirstSkillTriangles) {
     EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
     const size_t before = gpu::live_object_count(gpu.device);
     vfx_batch_release_skill_textures(gpu.device, *batch);
-    EXPECT_EQ(gpu::live_object_count(gpu.device), before - 4);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), before - 5);
     EXPECT_FALSE(batch->skill_load);
-    EXPECT_FALSE(batch->skill_triangles_seen);
+    EXPECT_EQ(batch->skill_layers_read, 0u);
 
     // The boot's load (the tools) puts the painted layers in place of a placeholder.
     EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
     ASSERT_TRUE(vfx_batch_make_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch));
     EXPECT_EQ(layer_side(), 1024u);
     EXPECT_EQ(follow(), SkillTextureStep::None);
+    vfx_batch_release(gpu.device, *batch);
+}
+
+// Only the layers drawn triangles are shaded from come in (the helper's range ring bands bring
+// none, its tick marks the runes), each goes once no upload has read it for the idle time, and
+// with none left the placeholder comes back.
+TEST_F(BatchOnNull, ThePaintedSkillLayersComeForEffectsThatReadThemAndGoWhenNoneIsDrawn) {
+    auto batch = vfx_batch_new(gpu.device);
+    ASSERT_TRUE(batch) << error_text(batch.error());
+    uint64_t now = 5'000'000'000;
+    const auto follow = [&] {
+        auto step = vfx_batch_follow_skill_textures(gpu.device, gpu.queue, nullptr, skill_bgl, *batch, now);
+        EXPECT_TRUE(step) << error_text(step.error());
+        return step.value_or(SkillTextureStep::None);
+    };
+    const auto layer_side = [&] {
+        return gpu::texture_descriptor(gpu.device, batch->skill_textures.texture).size.width;
+    };
+    const auto slots = [&] {
+        return gpu::texture_descriptor(gpu.device, batch->skill_textures.texture).size.depth_or_array_layers;
+    };
+    // One frame's upload: a triangle of `sub_mode` in `style`, or nothing.
+    const auto upload = [&](std::optional<uint32_t> sub_mode, float style = 0.0f) {
+        vfx_batch_reset(*batch);
+        if (sub_mode) {
+            for (int i = 0; i < 3; ++i) {
+                VfxVertex v = vertex_with_mode(*sub_mode);
+                v.uv_params.w = style;
+                batch->veil.vertices.push_back(v);
+            }
+            batch->veil.indices = {0, 1, 2};
+        }
+        ASSERT_TRUE(vfx_batch_upload(*batch, gpu.queue));
+    };
+    const auto wait_for_paint = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            if (follow() == SkillTextureStep::Painted) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    EXPECT_EQ(follow(), SkillTextureStep::Placeholder);
+    for (int frame = 0; frame < 3; ++frame) {
+        upload(18, 1.0f);  // the helper's range ring, its hunting style
+        EXPECT_EQ(follow(), SkillTextureStep::None);
+    }
+    EXPECT_EQ(layer_side(), 1u) << "the ring brought the painted layers in";
+
+    upload(18, 3.0f);  // its tick marks: the runes alone
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(layer_side(), 1024u);
+    EXPECT_EQ(slots(), 1u);
+    EXPECT_EQ(batch->skill_textures.layers, 1u << 10);
+
+    now += kSkillLayersIdleNs / 2;
+    upload(6);  // a sanctuary seal: the runes and the seal
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(batch->skill_textures.layers, (1u << 9) | (1u << 10));
+    EXPECT_EQ(slots(), 2u);
+    // The runes, last read half an idle time before the seal, go first; the seal, read again just
+    // before its idle time ends, is kept another idle time from that frame.
+    now += kSkillLayersIdleNs / 2;
+    upload(std::nullopt);
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(batch->skill_textures.layers, 1u << 9);
+    now += kSkillLayersIdleNs / 2 - 1;
+    upload(6);
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    now += kSkillLayersIdleNs - 1;
+    upload(18, 0.0f);
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    EXPECT_EQ(batch->skill_textures.layers, 1u << 9);
+    now += 1;
+    upload(std::nullopt);
+    EXPECT_EQ(follow(), SkillTextureStep::Idle);
+    EXPECT_EQ(layer_side(), 1u);
+    EXPECT_TRUE(batch->skill_placeholder);
+    ASSERT_TRUE(batch->skill_textures.bind_group) << "the skill draws keep a group to bind";
+    EXPECT_EQ(follow(), SkillTextureStep::None);
+    // An effect that reads one brings it back.
+    upload(3, 20.0f);
+    EXPECT_EQ(follow(), SkillTextureStep::LoadStarted);
+    ASSERT_TRUE(wait_for_paint());
+    EXPECT_EQ(batch->skill_textures.layers, 1u << 20);
     vfx_batch_release(gpu.device, *batch);
 }
 

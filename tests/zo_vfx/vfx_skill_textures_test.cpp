@@ -162,11 +162,34 @@ TEST(SkillTextures, WorkersTakeEveryLayerOnceWhateverTheirNumber) {
     }
     // One worker's share: what its counter hands out, and nothing past the count.
     std::atomic<uint32_t> next{26};
-    const auto share = skill_layer_worker(next, nullptr, 28);
+    const auto share = skill_layer_worker(next, nullptr, 28, kAllSkillLayers);
     ASSERT_EQ(share.size(), 2u);
     EXPECT_EQ(share[0].layer, 26u);
     EXPECT_EQ(share[1].layer, 27u);
     EXPECT_GE(next.load(), 28u);
+    // A set of layers: those alone, in order, whatever the workers.
+    for (uint32_t workers : {1u, 3u}) {
+        auto some = load_skill_layers(nullptr, workers, (1u << 0) | (1u << 10) | (1u << 27));
+        ASSERT_TRUE(some) << error_text(some.error());
+        ASSERT_EQ(some->size(), 3u);
+        EXPECT_EQ((*some)[0].layer, 0u);
+        EXPECT_EQ((*some)[1].layer, 10u);
+        EXPECT_EQ((*some)[2].layer, 27u);
+    }
+}
+
+// The slot table the shaders read: each held layer's place in the array, -1 for the others.
+TEST(SkillTextures, TheSlotTableNamesEachHeldLayersPlace) {
+    std::array<int32_t, 28> expected;
+    expected.fill(-1);
+    EXPECT_EQ(skill_layer_slots({}), expected);
+    const std::array<uint32_t, 3> held{7, 10, 26};
+    expected[7] = 0;
+    expected[10] = 1;
+    expected[26] = 2;
+    EXPECT_EQ(skill_layer_slots(held), expected);
+    const std::array<int32_t, 28> identity = skill_layer_slots(every_skill_layer());
+    for (int32_t i = 0; i < 28; ++i) EXPECT_EQ(identity[static_cast<size_t>(i)], i);
 }
 
 TEST(SkillTextures, AFaultingWorkerIsABootErrorAfterTheJoin) {
@@ -178,7 +201,7 @@ TEST(SkillTextures, AFaultingWorkerIsABootErrorAfterTheJoin) {
     // Each worker takes layers as the client's does; the one that draws layer 5 faults.
     const Case cases[] = {
         {"exception",
-         [](std::atomic<uint32_t>& next, const PackSet*, uint32_t count) {
+         [](std::atomic<uint32_t>& next, const PackSet*, uint32_t count, SkillLayerMask) {
              std::vector<SkillLayerImage> done;
              for (uint32_t layer = next.fetch_add(1); layer < count; layer = next.fetch_add(1)) {
                  if (layer == 5) throw std::runtime_error("layer 5 unreadable");
@@ -188,7 +211,7 @@ TEST(SkillTextures, AFaultingWorkerIsABootErrorAfterTheJoin) {
          },
          "Skill texture worker failed: layer 5 unreadable"},
         {"not an exception",
-         [](std::atomic<uint32_t>& next, const PackSet*, uint32_t count) {
+         [](std::atomic<uint32_t>& next, const PackSet*, uint32_t count, SkillLayerMask) {
              std::vector<SkillLayerImage> done;
              for (uint32_t layer = next.fetch_add(1); layer < count; layer = next.fetch_add(1)) {
                  if (layer == 5) throw 5;

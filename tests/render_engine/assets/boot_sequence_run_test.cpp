@@ -547,7 +547,7 @@ TEST_F(BootSequenceRun, TheClientsSkillTexturesComeWithTheWorldAndGoWithIt) {
             EXPECT_EQ(skill_array_creations(gpu.device), static_cast<size_t>(entry - 1));
             expect_world_only_target_creations(gpu.device, static_cast<size_t>(entry));
             EXPECT_TRUE(e.vfx_batch.skill_textures.bind_group);
-            e.vfx_batch.skill_triangles_seen = true;  // a frame's upload had skill triangles
+            e.vfx_batch.skill_layers_read = kAllSkillLayers;  // a frame's upload had triangles shaded from them
             for (int poll = 0; poll < 4000 && skill_array_creations(gpu.device) < static_cast<size_t>(entry); ++poll) {
                 ASSERT_TRUE(follow_world_residency(e, packs.get()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -23,7 +23,7 @@ void skill_prepare() {
     rune = sample_rune(fract(uv));
     seal = sample_layer(tex_layer, uv);
     int arrow_layer = style == 0 ? 13 : (style == 4 ? 15 : 14);
-    arrow = texture(sampler2DArray(elf_tex_array, elf_sampler), vec3(clamp(uv, 0.004, 0.996), float(arrow_layer)), 0.25);
+    arrow = sample_layer_bias(arrow_layer, clamp(uv, 0.004, 0.996), 0.25);
     vapour = sample_layer(16, rotate2(c, phase) + 0.5);
 }
 

@@ -4,8 +4,10 @@
 #include "frame.glsl"
 #include "skill_vfx_io.glsl"
 
-layout(set = 1, binding = 0) uniform texture2DArray elf_tex_array;  // 28 layers
+layout(set = 1, binding = 0) uniform texture2DArray elf_tex_array;  // the painted layers held
 layout(set = 1, binding = 1) uniform sampler elf_sampler;
+// The slot of each of the 28 layers in the array; -1: not held, sampled as transparent.
+layout(set = 1, binding = 2) uniform SkillLayerSlots { ivec4 slot_of[7]; } skill_layers;
 
 #if defined(ENTRY_FS_SKILL_VEIL_MRT) || defined(ENTRY_FS_SKILL_ADDITIVE_MRT)
 #include "main_pass_outputs.glsl"
@@ -126,11 +128,22 @@ vec2 rotate2(vec2 v, float angle) {
     float c = cos(angle), s = sin(angle);
     return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
 }
+int layer_slot(int layer) {
+    int l = clamp(layer, 0, 27);
+    return skill_layers.slot_of[l >> 2][l & 3];
+}
+// A layer not held reads as transparent; the sample itself stays, so derivatives stay uniform.
 vec4 sample_layer(int layer, vec2 at) {
-    return texture(sampler2DArray(elf_tex_array, elf_sampler), vec3(at, float(clamp(layer, 0, 27))));
+    int s = layer_slot(layer);
+    return texture(sampler2DArray(elf_tex_array, elf_sampler), vec3(at, float(max(s, 0)))) * float(s >= 0);
 }
 vec4 sample_layer_lod(int layer, vec2 at, float lod) {
-    return textureLod(sampler2DArray(elf_tex_array, elf_sampler), vec3(at, float(clamp(layer, 0, 27))), lod);
+    int s = layer_slot(layer);
+    return textureLod(sampler2DArray(elf_tex_array, elf_sampler), vec3(at, float(max(s, 0))), lod) * float(s >= 0);
+}
+vec4 sample_layer_bias(int layer, vec2 at, float bias) {
+    int s = layer_slot(layer);
+    return texture(sampler2DArray(elf_tex_array, elf_sampler), vec3(at, float(max(s, 0))), bias) * float(s >= 0);
 }
 // One rune of the 4 x 4 rune atlas (layer 10), cell floor(|phase|) mod 16.
 vec4 sample_rune(vec2 at) {

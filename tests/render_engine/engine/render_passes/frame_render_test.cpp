@@ -27,6 +27,7 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/world_residency.h"
 #include "render_engine/engine/scene/actors/hero_sanctum.h"
 #include "render_engine/engine/scene/buff_auras.h"
 #include "render_engine/engine/scene/character_stage.h"
@@ -644,6 +645,39 @@ TEST_F(FrameRender, TheCharacterScreenWithoutItsStagePipelineSaysSoOnce) {
     release_account_backdrops(engine->backdrops);
     frame();
     EXPECT_EQ(missing(), 2) << "a second loss after the stage came back";
+}
+
+// The windows that list skills (the emotes, the hotkeys, the skill picker) draw no effect: a world
+// frame with each of them open loads none of the painted skill layers. The helper's window draws
+// its range ring on the ground, whose tick marks are drawn from the rune layer: that one does.
+TEST_F(FrameRender, OpeningTheWindowsThatListSkillsLoadsNoSkillEffectTexture) {
+    engine->frame_setup.scene_build = [](EngineState& s) { return build_scene_draw_lists(s); };
+    VfxBatch& batch = engine->vfx_batch;
+    vfx_batch_release_skill_textures(engine->device, batch);  // the world's entry: nothing painted yet
+    struct Case {
+        const char* name;
+        void (*open)(UiState&);
+        bool draws_from_the_layers;
+    };
+    const Case cases[] = {
+        {"emotes", [](UiState& ui) { ui.emote_configurator_open = true; }, false},
+        {"hotkeys", [](UiState& ui) { ui.hotkeys_window_open = true; }, false},
+        {"skill picker", [](UiState& ui) { ui.skill_picker_open = true; }, false},
+        {"helper", [](UiState& ui) { ui.right_window = WindowKind::Helper; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open(engine->ui);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(follow_world_residency(*engine, nullptr));
+            frame();
+        }
+        ASSERT_TRUE(follow_world_residency(*engine, nullptr));
+        EXPECT_EQ(batch.skill_load || !batch.skill_placeholder, c.draws_from_the_layers) << "loading or loaded";
+        engine->ui.emote_configurator_open = engine->ui.hotkeys_window_open = engine->ui.skill_picker_open = false;
+        engine->ui.right_window = WindowKind::Empty;
+    }
+    vfx_batch_release_skill_textures(engine->device, batch);
 }
 
 TEST_F(FrameRender, TheDefenceBoardsPedestalIsDrawnFromTheBootsBastionMeshes) {
