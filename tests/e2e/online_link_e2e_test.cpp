@@ -77,10 +77,7 @@ struct ClientOnlineLink : ClientOnline {
 TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecondsOnline) {
     using namespace at720;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
 
@@ -126,16 +123,13 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
 // the client's socket): the hero's blow waits for the realm's answer before the next, so the realm
 // hears at most two blows, and with no backlog of them the realm is never taken for silent.
 TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndNoInterruptionOnline) {
+    using namespace at720;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
     relay->up.bytes_per_second = 300;
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    click_spider(*seen);
     const auto first = wait_request(kActionPlayerAttack, kReactBound);
     ASSERT_TRUE(first) << server_log();
     EXPECT_TRUE(wait_for_screen(
@@ -156,16 +150,15 @@ TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndN
 // the hero's reports, about 1.1 KB/s, pile up beyond it): the blow's answer is late, and the
 // notice says the connection is slow within 8 s of the strike. With the cap gone it goes.
 TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAfterAStrikeOnline) {
+    using namespace at720;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
+    // The hero's reports build a backlog of some 4 KB beyond the hop before the strike.
     relay->up.forward_bytes_per_second = 700;
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    std::this_thread::sleep_for(10s);
+    click_spider(*seen);
     ASSERT_TRUE(wait_until([&] { return log_has("[Hero] strike at monster"); }, kReactBound)) << log();
     const auto struck = Clock::now();
     ASSERT_TRUE(wait_until([&] { return log_has("Answers come late"); }, kReactBound)) << log();
@@ -186,25 +179,16 @@ TEST_F(ClientOnlineLink, AnUnansweredPickUpIsToldAndTheCoinAndZenReadTheRealmsOn
     using namespace at720;
     const test::RealmScript& script = realm->script;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    click_spider(*seen);
     ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound)) << server_log();
 
     test::realm_withhold(*realm, kActionLootPickup);
     const std::string label = fmt::format("{} Zen", ui_format_thousands_signed(int32_t(script.loot_zen)));
     const Box near_drop{kScreenCentreX - 320, 180, kScreenCentreX + 320, 520};
     key("Alt_L");
-    const auto labelled = wait_for_text("loot_label", near_drop, label, kLootLabelText, kReactBound);
-    ASSERT_TRUE(labelled) << server_log();
-    const TextReading at = read_text(*labelled, near_drop, label, kLootLabelText);
-    ASSERT_TRUE(at.read) << at.describe();
-    const ExpectedText drawn = render_expected_text(label, kLootLabelText);
-    hover_then_click(at.x + drawn.mask.width / 2, at.y + drawn.mask.height / 2);
+    ASSERT_TRUE(click_loot_label(label, near_drop)) << server_log();
     const auto pickup = wait_request(kActionLootPickup, kReactBound);
     ASSERT_TRUE(pickup) << server_log();
     const auto asked = Clock::now();
@@ -245,7 +229,9 @@ TEST_F(ClientOnlineLink, AChatLineCutByADropBeforeItsEchoIsShownAsNotSentOnline)
                              [](const ClientPacket& p) { return p.chat_text == "lost in the drop"; }))
         << server_log();
     EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
-    EXPECT_TRUE(wait_for_text("not_sent", kChatLastRow, "Not sent", kChatText, kReactBound)) << log();
+    // The chat's last rows: the realm's own line of the next entry may follow it.
+    const Box chat_rows{kChatLastRow.x0, kChatLastRow.y0 - 100, kChatLastRow.x1, kChatLastRow.y1};
+    EXPECT_TRUE(wait_for_text("not_sent", chat_rows, "Not sent", kChatText, kReactBound)) << log();
     EXPECT_TRUE(wait_until([&] { return log_has("[Chat] a line of 16 bytes was not sent"); }, kReactBound)) << log();
     ASSERT_TRUE(heard_from(kActionCharEnterGame, sessions + 1, kReactBound)) << server_log();
     EXPECT_EQ(test::realm_requests(*realm, kActionChatSend).size(), 1u) << server_log();
