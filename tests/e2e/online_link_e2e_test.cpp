@@ -6,7 +6,7 @@
 // - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a 700 B/s hop
 //   that acknowledges at once, the notice says the connection is slow soon after a strike.
 // - A pick-up the realm leaves unanswered is told and the screen reads the realm's; a chat line cut
-//   by a drop before its echo is shown as not sent.
+//   by a drop before its echo is shown as not sent; a warp cut by two drops is told.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
 //   and the login form stays meanwhile (no standby card).
 // The pictures go to test_tmp/e2e_shots/online_link/.
@@ -32,6 +32,13 @@ constexpr Box kLinkNotice{440, 110, 840, 170};
 bool link_notice_red(Rgb p) { return p.r >= 170 && p.g >= 70 && p.g <= 170 && p.b <= 140 && p.r - p.b >= 60; }
 constexpr size_t kLinkNoticeInk = 300;
 size_t link_notice_pixels(const Rgb8Image& s) { return count_pixels(s, kLinkNotice, link_notice_red); }
+// The chat's last rows: a line told after a drop may be followed by the realm's own line of the
+// next entry.
+constexpr Box kChatLastRows{at720::kChatLastRow.x0, at720::kChatLastRow.y0 - 100, at720::kChatLastRow.x1,
+                            at720::kChatLastRow.y1};
+// The world map at 1280 x 720: Varneth's marker, and the WARP button of the panel it opens.
+constexpr Box kVarnethMarker{540, 306, 574, 340};
+constexpr Box kWarpButton{563, 407, 655, 434};
 
 struct ClientOnlineLink : ClientOnline {
     std::unique_ptr<test::Relay> relay;
@@ -229,12 +236,41 @@ TEST_F(ClientOnlineLink, AChatLineCutByADropBeforeItsEchoIsShownAsNotSentOnline)
                              [](const ClientPacket& p) { return p.chat_text == "lost in the drop"; }))
         << server_log();
     EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
-    // The chat's last rows: the realm's own line of the next entry may follow it.
-    const Box chat_rows{kChatLastRow.x0, kChatLastRow.y0 - 100, kChatLastRow.x1, kChatLastRow.y1};
-    EXPECT_TRUE(wait_for_text("not_sent", chat_rows, "Not sent", kChatText, kReactBound)) << log();
+    EXPECT_TRUE(wait_for_text("not_sent", kChatLastRows, "Not sent", kChatText, kReactBound)) << log();
     EXPECT_TRUE(wait_until([&] { return log_has("[Chat] a line of 16 bytes was not sent"); }, kReactBound)) << log();
     ASSERT_TRUE(heard_from(kActionCharEnterGame, sessions + 1, kReactBound)) << server_log();
     EXPECT_EQ(test::realm_requests(*realm, kActionChatSend).size(), 1u) << server_log();
+    expect_nothing_before_sign_in();
+}
+
+// A warp the realm had (it was written) and never answered, cut by two quick drops: told as not
+// done, and not sent again on the connections after.
+TEST_F(ClientOnlineLink, AWarpCutByTwoDropsIsToldOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    ASSERT_TRUE(wait_standing()) << server_log();
+    const int sessions = realm->sessions.load();
+    test::realm_withhold(*realm, kActionPlayerWarp);
+    key("m");
+    ASSERT_TRUE(wait_for_screen(
+        "world_map", [](const Rgb8Image& s) { return count_pixels(s, kMapClose, gold) >= 2000 && !hud_drawn(s); },
+        kReactBound));
+    hover_then_click(kVarnethMarker.cx(), kVarnethMarker.cy());
+    ASSERT_TRUE(wait_for_screen(
+        "warp_panel", [](const Rgb8Image& s) { return count_pixels(s, kWarpButton, gold) >= 1000; }, kReactBound));
+    click(kWarpButton);
+    const auto warp = wait_request(kActionPlayerWarp, kReactBound);
+    ASSERT_TRUE(warp) << server_log();
+
+    EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(heard_from(kActionAuthLogin, sessions + 1, kReactBound)) << server_log();
+    EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(wait_until([&] { return log_has("The warp did not happen: the connection dropped"); }, kReactBound))
+        << log();
+    EXPECT_TRUE(wait_for_text("warp_told", kChatLastRows, "The warp did not happen", kChatText, kReactBound));
+    ASSERT_TRUE(heard_from(kActionCharEnterGame, sessions + 2, kReactBound)) << server_log();
+    EXPECT_EQ(test::realm_requests(*realm, kActionPlayerWarp).size(), 1u) << server_log();
     expect_nothing_before_sign_in();
 }
 
