@@ -95,20 +95,24 @@ bool net_uplink_slow(const NetClient& net) { return net.link && net.link->uplink
 
 bool net_request_held(const NetClient& net) { return net.link && net.link->request_held.load(); }
 
-std::vector<UnsentChat> net_take_unsent_chat(NetClient& net) {
-    std::vector<UnsentChat> out;
+namespace {
+
+// Takes a list the connection thread fills, under the link's lock.
+template <typename T>
+std::vector<T> take_from_link(NetClient& net, std::vector<T> NetLinkState::*list) {
+    std::vector<T> out;
     if (!net.link) return out;
     std::lock_guard lock(net.link->mutex);
-    out.swap(net.link->unsent_chat);
+    out.swap((*net.link).*list);
     return out;
 }
 
+}  // namespace
+
+std::vector<UnsentChat> net_take_unsent_chat(NetClient& net) { return take_from_link(net, &NetLinkState::unsent_chat); }
+
 std::vector<LostRequest> net_take_lost_requests(NetClient& net) {
-    std::vector<LostRequest> out;
-    if (!net.link) return out;
-    std::lock_guard lock(net.link->mutex);
-    out.swap(net.link->lost_requests);
-    return out;
+    return take_from_link(net, &NetLinkState::lost_requests);
 }
 
 bool net_world_open(const NetClient& net) {

@@ -141,6 +141,35 @@ struct ClientOnline : ClientPlay {
             kReactBound);
     }
 
+    // Signs in, enters and walks to the spiders: the picture in which one shows, with its plate.
+    std::optional<Rgb8Image> enter_by_the_spiders() {
+        if (!sign_in_and_enter()) return std::nullopt;
+        walk_to_the_spiders();
+        if (HasFatalFailure()) return std::nullopt;
+        return wait_spider_in_view();
+    }
+
+    // Clicks the body of the first spider whose plate shows on `seen` (some 80 px under its bar).
+    void click_spider(const Rgb8Image& seen) {
+        using namespace at720;
+        const Box bar = first_plate(seen, monster_plate);
+        hover_then_click(bar.cx(), bar.y1 + 80);
+    }
+
+    // With the loot names on (Alt), clicks the drop's label `label` near the screen's middle; false
+    // when it is not read there.
+    bool click_loot_label(const std::string& label, Box near_drop) {
+        using namespace at720;
+        const auto labelled = wait_for_text("loot_label", near_drop, label, kLootLabelText, kReactBound);
+        if (!labelled) return false;
+        const TextReading at = read_text(*labelled, near_drop, label, kLootLabelText);
+        EXPECT_TRUE(at.read) << at.describe();
+        if (!at.read) return false;
+        const ExpectedText drawn = render_expected_text(label, kLootLabelText);
+        hover_then_click(at.x + drawn.mask.width / 2, at.y + drawn.mask.height / 2);
+        return true;
+    }
+
     // Waits for a request `match` accepts; with `after`, only one the realm received after it.
     std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
                                                    const std::function<bool(const ClientPacket&)>& match = {},

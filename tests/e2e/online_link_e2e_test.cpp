@@ -6,7 +6,7 @@
 // - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a 700 B/s hop
 //   that acknowledges at once, the notice says the connection is slow soon after a strike.
 // - A pick-up the realm leaves unanswered is told and the screen reads the realm's; a chat line cut
-//   by a drop before its echo is shown as not sent.
+//   by a drop before its echo is shown as not sent; a warp cut by two drops is told.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
 //   and the login form stays meanwhile (no standby card).
 // - A SIGN IN click on the standby that a drop put over the login form a moment before: taken, and
@@ -41,6 +41,13 @@ constexpr Box kLinkNotice{440, 110, 840, 170};
 bool link_notice_red(Rgb p) { return p.r >= 170 && p.g >= 70 && p.g <= 170 && p.b <= 140 && p.r - p.b >= 60; }
 constexpr size_t kLinkNoticeInk = 300;
 size_t link_notice_pixels(const Rgb8Image& s) { return count_pixels(s, kLinkNotice, link_notice_red); }
+// The chat's last rows: a line told after a drop may be followed by the realm's own line of the
+// next entry.
+constexpr Box kChatLastRows{at720::kChatLastRow.x0, at720::kChatLastRow.y0 - 100, at720::kChatLastRow.x1,
+                            at720::kChatLastRow.y1};
+// The world map at 1280 x 720: Varneth's marker, and the WARP button of the panel it opens.
+constexpr Box kVarnethMarker{540, 306, 574, 340};
+constexpr Box kWarpButton{563, 407, 655, 434};
 
 struct ClientOnlineLink : ClientOnline {
     std::unique_ptr<test::Relay> relay;
@@ -98,10 +105,7 @@ struct ClientOnlineLink : ClientOnline {
 TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecondsOnline) {
     using namespace at720;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
 
@@ -147,16 +151,13 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
 // the client's socket): the hero's blow waits for the realm's answer before the next, so the realm
 // hears at most two blows, and with no backlog of them the realm is never taken for silent.
 TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndNoInterruptionOnline) {
+    using namespace at720;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
     relay->up.bytes_per_second = 300;
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    click_spider(*seen);
     const auto first = wait_request(kActionPlayerAttack, kReactBound);
     ASSERT_TRUE(first) << server_log();
     EXPECT_TRUE(wait_for_screen(
@@ -177,16 +178,15 @@ TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndN
 // the hero's reports, about 1.1 KB/s, pile up beyond it): the blow's answer is late, and the
 // notice says the connection is slow within 8 s of the strike. With the cap gone it goes.
 TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAfterAStrikeOnline) {
+    using namespace at720;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
+    // The hero's reports build a backlog of some 4 KB beyond the hop before the strike.
     relay->up.forward_bytes_per_second = 700;
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    std::this_thread::sleep_for(10s);
+    click_spider(*seen);
     ASSERT_TRUE(wait_until([&] { return log_has("[Hero] strike at monster"); }, kReactBound)) << log();
     const auto struck = Clock::now();
     ASSERT_TRUE(wait_until([&] { return log_has("Answers come late"); }, kReactBound)) << log();
@@ -207,25 +207,16 @@ TEST_F(ClientOnlineLink, AnUnansweredPickUpIsToldAndTheCoinAndZenReadTheRealmsOn
     using namespace at720;
     const test::RealmScript& script = realm->script;
     launch_online();
-    ASSERT_TRUE(sign_in_and_enter()) << server_log();
-    walk_to_the_spiders();
-    if (HasFatalFailure()) return;
-    auto seen = wait_spider_in_view();
+    auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    click_spider(*seen);
     ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound)) << server_log();
 
     test::realm_withhold(*realm, kActionLootPickup);
     const std::string label = fmt::format("{} Zen", ui_format_thousands_signed(int32_t(script.loot_zen)));
     const Box near_drop{kScreenCentreX - 320, 180, kScreenCentreX + 320, 520};
     key("Alt_L");
-    const auto labelled = wait_for_text("loot_label", near_drop, label, kLootLabelText, kReactBound);
-    ASSERT_TRUE(labelled) << server_log();
-    const TextReading at = read_text(*labelled, near_drop, label, kLootLabelText);
-    ASSERT_TRUE(at.read) << at.describe();
-    const ExpectedText drawn = render_expected_text(label, kLootLabelText);
-    hover_then_click(at.x + drawn.mask.width / 2, at.y + drawn.mask.height / 2);
+    ASSERT_TRUE(click_loot_label(label, near_drop)) << server_log();
     const auto pickup = wait_request(kActionLootPickup, kReactBound);
     ASSERT_TRUE(pickup) << server_log();
     const auto asked = Clock::now();
@@ -266,10 +257,41 @@ TEST_F(ClientOnlineLink, AChatLineCutByADropBeforeItsEchoIsShownAsNotSentOnline)
                              [](const ClientPacket& p) { return p.chat_text == "lost in the drop"; }))
         << server_log();
     EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
-    EXPECT_TRUE(wait_for_text("not_sent", kChatLastRow, "Not sent", kChatText, kReactBound)) << log();
+    EXPECT_TRUE(wait_for_text("not_sent", kChatLastRows, "Not sent", kChatText, kReactBound)) << log();
     EXPECT_TRUE(wait_until([&] { return log_has("[Chat] a line of 16 bytes was not sent"); }, kReactBound)) << log();
     ASSERT_TRUE(heard_from(kActionCharEnterGame, sessions + 1, kReactBound)) << server_log();
     EXPECT_EQ(test::realm_requests(*realm, kActionChatSend).size(), 1u) << server_log();
+    expect_nothing_before_sign_in();
+}
+
+// A warp the realm had (it was written) and never answered, cut by two quick drops: told as not
+// done, and not sent again on the connections after.
+TEST_F(ClientOnlineLink, AWarpCutByTwoDropsIsToldOnline) {
+    using namespace at720;
+    launch_online();
+    ASSERT_TRUE(sign_in_and_enter()) << server_log();
+    ASSERT_TRUE(wait_standing()) << server_log();
+    const int sessions = realm->sessions.load();
+    test::realm_withhold(*realm, kActionPlayerWarp);
+    key("m");
+    ASSERT_TRUE(wait_for_screen(
+        "world_map", [](const Rgb8Image& s) { return count_pixels(s, kMapClose, gold) >= 2000 && !hud_drawn(s); },
+        kReactBound));
+    hover_then_click(kVarnethMarker.cx(), kVarnethMarker.cy());
+    ASSERT_TRUE(wait_for_screen(
+        "warp_panel", [](const Rgb8Image& s) { return count_pixels(s, kWarpButton, gold) >= 1000; }, kReactBound));
+    click(kWarpButton);
+    const auto warp = wait_request(kActionPlayerWarp, kReactBound);
+    ASSERT_TRUE(warp) << server_log();
+
+    EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(heard_from(kActionAuthLogin, sessions + 1, kReactBound)) << server_log();
+    EXPECT_EQ(test::realm_command(*realm, "drop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(wait_until([&] { return log_has("The warp did not happen: the connection dropped"); }, kReactBound))
+        << log();
+    EXPECT_TRUE(wait_for_text("warp_told", kChatLastRows, "The warp did not happen", kChatText, kReactBound));
+    ASSERT_TRUE(heard_from(kActionCharEnterGame, sessions + 2, kReactBound)) << server_log();
+    EXPECT_EQ(test::realm_requests(*realm, kActionPlayerWarp).size(), 1u) << server_log();
     expect_nothing_before_sign_in();
 }
 

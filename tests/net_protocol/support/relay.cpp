@@ -20,6 +20,7 @@ namespace {
 constexpr auto kRelayAcceptWait = 100ms;
 constexpr auto kRelayConnectWait = 2000ms;
 constexpr auto kRelaySliceWait = 1ms;  // each side is looked at this often while nothing moves
+constexpr auto kRelayCutSettle = 200ms;  // how long the bytes before a cut may take to be read
 constexpr size_t kRelayReadChunk = 16384;
 // What the kernel may keep for the relay before the sender has to wait (it doubles the figure).
 constexpr int kRelayReceiveBuffer = 2048;
@@ -167,6 +168,17 @@ void relay_carry(Relay& relay, RelayConnection& c) {
         const bool due = period > 0 && RelayClock::now() - began >= std::chrono::milliseconds(period);
         const RelayStep up_step = relay_forward(up);
         const RelayStep down_step = up_step == RelayStep::Go ? relay_forward(down) : RelayStep::Go;
+        if (up_step == RelayStep::Reset || down_step == RelayStep::Reset) {
+            // What came before the cut reaches the far side, as on a path that broke after it.
+            TcpSocket& far = up_step == RelayStep::Reset ? c.server : c.client;
+            const auto give_up = RelayClock::now() + kRelayCutSettle;
+            while (RelayClock::now() < give_up) {
+                auto queued = tcp_unacknowledged_bytes(far);
+                if (!queued || *queued == 0) break;
+                std::this_thread::sleep_for(kRelaySliceWait);
+            }
+            std::this_thread::sleep_for(kRelayCutSettle / 4);
+        }
         if (relay.reset_generation.load() != generation || due || up_step == RelayStep::Reset ||
             down_step == RelayStep::Reset) {
             ++relay.resets;
