@@ -469,6 +469,10 @@ struct UiState {
     // answers no pointer inside them and is not drawn under them, nor is the world's UI.
     std::vector<UiRect> over_hud_rects;
     std::vector<UiClipEntry> hud_clip_scratch;  // the HUD's cuts of this frame, kept for its capacity
+    // What the panels after the chat covered this frame (menus and windows above it): the chat is
+    // not drawn under them.
+    std::vector<UiRect> over_chat_rects;
+    std::vector<UiClipEntry> chat_clip_scratch;  // the chat's cuts of this frame, kept for its capacity
 
     // 16. The helper window.
     uint8_t helper_tab = 0;  // 0 HUNTING, 1 OBTAINING, 2 OTHER
