@@ -6,7 +6,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "platform/utf8.h"
 
 #if defined(ZO_HAVE_SDL)
 #include <SDL.h>
@@ -412,9 +415,21 @@ void dispatch_sdl_event(EventLoop& loop, const SDL_Event& e, const EventLoopHand
             return;
         }
         case SDL_TEXTINPUT: {
-            WindowEvent ev = make_window_event(WindowEventKind::TextInput);
-            ev.text = e.text.text;
-            deliver(e.text.windowID, ev);
+            // Text no press came with: a character the keymap lacks (typed through a spare keycode)
+            // or an input method's commit. Each character is a press of an unidentified key that
+            // types it, as a layout's own key would.
+            const std::string_view text = e.text.text;
+            size_t i = 0;
+            char32_t cp = 0;
+            size_t length = 0;
+            while (i < text.size() && utf8_decode_at(text, i, cp, length) && length > 0) {
+                WindowEvent ev = make_window_event(WindowEventKind::KeyboardInput);
+                ev.flag = true;
+                ev.key = std::string(text.substr(i, length));
+                ev.text = ev.key;
+                deliver(e.text.windowID, ev);
+                i += length;
+            }
             return;
         }
         default: return;

@@ -114,7 +114,6 @@ enum class WindowEventKind : uint8_t {
     MouseInput,
     MouseWheel,
     KeyboardInput,
-    TextInput,
     Minimized,
     Restored,
     ModifiersChanged,
@@ -143,7 +142,7 @@ struct WindowEvent {
     std::string key;             // KeyboardInput: the logical key's name ("A", "Space", "F11")
     PhysicalKey physical = PhysicalKey::Unidentified;  // KeyboardInput: where the key sits
     bool repeat = false;         // KeyboardInput
-    std::string text;            // TextInput: UTF-8; KeyboardInput: what the press types, if anything
+    std::string text;            // KeyboardInput: what the press types (UTF-8), if anything
     KeyModifiers modifiers;      // ModifiersChanged
     std::string path;            // DroppedFile: UTF-8
 };

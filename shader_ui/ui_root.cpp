@@ -279,12 +279,10 @@ bool pointer_over_hud_covers(const UiState& ui, float w, glm::vec2 p) {
     return std::any_of(ui.over_hud_rects.begin(), ui.over_hud_rects.end(), [&](const UiRect& r) { return holds(r, p); });
 }
 
-// The screen areas of what this frame drew after the HUD: the docked windows, and the click regions
-// and blockers of the panels after them. A screen-wide one is a backdrop that dims, not a panel.
-void record_over_hud_covers(Frame& f, size_t first_region, size_t first_blocker, float w, float h) {
-    std::vector<UiRect>& covers = f.ui.over_hud_rects;
-    covers.clear();
-    for (const DockedWindowPlace& place : ui_window_slots_layout(f.ui, w)) covers.push_back(docked_rect(place));
+// The screen areas of the click regions and blockers from the given places on: what the panels
+// drawn after those places cover. A screen-wide one is a backdrop that dims, not a panel.
+void add_covers_after(const Frame& f, std::vector<UiRect>& covers, size_t first_region, size_t first_blocker, float w,
+                      float h) {
     const auto add = [&](const UiRect& r) {
         if (!(r.w > 0.0f && r.h > 0.0f) || (r.w >= w && r.h >= h)) return;
         // A window's own controls add nothing to the window.
@@ -299,19 +297,28 @@ void record_over_hud_covers(Frame& f, size_t first_region, size_t first_blocker,
     }
 }
 
-// Each HUD quad under a cover keeps only its largest rectangle outside the covers, through a clip of
-// its own, or is dropped when none is left: frosted windows show what lies beneath them, and the
-// HUD must not be part of it. Quads a HUD panel clips itself are left to their own clip. The ranges
-// (the HUD's quads, then its cards in the top layer) come in quad order.
+// The screen areas of what this frame drew after the HUD: the docked windows, and what the panels
+// after them cover.
+void record_over_hud_covers(Frame& f, size_t first_region, size_t first_blocker, float w, float h) {
+    std::vector<UiRect>& covers = f.ui.over_hud_rects;
+    covers.clear();
+    for (const DockedWindowPlace& place : ui_window_slots_layout(f.ui, w)) covers.push_back(docked_rect(place));
+    add_covers_after(f, covers, first_region, first_blocker, w, h);
+}
+
+// Each quad of the ranges under a cover keeps only its largest rectangle outside the covers,
+// through a clip of its own, or is dropped when none is left: frosted windows show what lies
+// beneath them, and what they cover must not be part of it. Quads a panel clips itself are left to
+// their own clip. The ranges (the HUD's quads, then its cards in the top layer) come in quad order.
 struct QuadRange {
     size_t first = 0, end = 0;
 };
-void cut_hud_under_covers(Frame& f, std::initializer_list<QuadRange> ranges) {
+void cut_under_covers(Frame& f, const std::vector<UiRect>& covers, std::vector<UiClipEntry>& cuts,
+                      std::initializer_list<QuadRange> ranges) {
     UiState& ui = f.ui;
-    std::vector<UiClipEntry>& cuts = ui.hud_clip_scratch;
     cuts.clear();
-    if (ui.over_hud_rects.empty()) return;
-    size_t own = 0;  // the next clip entry that may hold HUD quads
+    if (covers.empty()) return;
+    size_t own = 0;  // the next clip entry that may hold the quads
     for (const QuadRange& range : ranges) {
         for (size_t i = range.first; i < range.end; ++i) {
             while (own < ui.clip_entries.size() && ui.clip_entries[own].end <= i) ++own;
@@ -321,7 +328,7 @@ void cut_hud_under_covers(Frame& f, std::initializer_list<QuadRange> ranges) {
             glm::vec4& q = f.quads[i].rect;
             const UiRect rect{q.x, q.y, q.z, q.w};
             UiRect shown = rect;
-            for (const UiRect& c : ui.over_hud_rects) {
+            for (const UiRect& c : covers) {
                 if (!rects_overlap(shown, c)) continue;
                 shown = largest_part_outside(shown, c);
                 if (shown.w <= 0.0f) break;
@@ -430,7 +437,10 @@ void draw_game_screen(Frame& f, float w, float h) {
     const size_t hud_cards_end = std::min<size_t>(ui.tooltip_start + hud_top_end, f.quads.size());
     const size_t hud_cards_first = std::min<size_t>(ui.tooltip_start + hud_top_first, hud_cards_end);
 
+    const size_t chat_first = f.quads.size();
     f.call("ui_panel_chat", ui_panel_chat, w, h);
+    const size_t chat_end = f.quads.size();
+    const size_t after_chat_regions = f.regions.size(), after_chat_blockers = f.blockers.size();
     f.call("ui_panel_social", ui_panel_social, w, h);
     f.call("ui_panel_friend_notices", ui_panel_friend_notices, w, h);
     f.call("hud_server_update_banner", hud_server_update_banner, w, h);
@@ -448,7 +458,11 @@ void draw_game_screen(Frame& f, float w, float h) {
     if (ui.game_menu_open) f.call("ui_main_menu_bar", ui_main_menu_bar, w, h);
 
     record_over_hud_covers(f, over_regions, over_blockers, w, h);
-    cut_hud_under_covers(f, {{hud_first, hud_end}, {hud_cards_first, hud_cards_end}});
+    cut_under_covers(f, ui.over_hud_rects, ui.hud_clip_scratch, {{hud_first, hud_end}, {hud_cards_first, hud_cards_end}});
+    // The chat lies above the windows before it and under the menus and windows after it.
+    ui.over_chat_rects.clear();
+    add_covers_after(f, ui.over_chat_rects, after_chat_regions, after_chat_blockers, w, h);
+    cut_under_covers(f, ui.over_chat_rects, ui.chat_clip_scratch, {{chat_first, chat_end}});
 }
 
 }  // namespace

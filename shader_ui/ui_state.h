@@ -472,6 +472,10 @@ struct UiState {
     // The areas the last game frame's HUD panels block (the top-left cards, the quest tracker, the
     // bars): the world's UI passes under them.
     std::vector<UiRect> hud_panel_rects;
+    // What the panels after the chat covered this frame (menus and windows above it): the chat is
+    // not drawn under them.
+    std::vector<UiRect> over_chat_rects;
+    std::vector<UiClipEntry> chat_clip_scratch;  // the chat's cuts of this frame, kept for its capacity
 
     // 16. The helper window.
     uint8_t helper_tab = 0;  // 0 HUNTING, 1 OBTAINING, 2 OTHER

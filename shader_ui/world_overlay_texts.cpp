@@ -13,6 +13,7 @@
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/atlas/utf8_codepoints.h"
 #include "shader_ui/panels/text_formatters.h"
+#include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -118,12 +119,11 @@ struct CombatLook {
 }  // namespace
 
 std::vector<std::string> ui_wrap_bubble_text(UiState& ui, std::string_view text, float max_w) {
-    std::vector<std::string> lines;
-    std::string line;
+    // The words, split on Unicode white space and joined with single spaces.
+    std::string flat;
     const std::string_view t = ui_cap_text(text, kBubbleTextCap);
     size_t i = 0;
     while (i < t.size()) {
-        // Next word: a run of characters that are not Unicode white space.
         size_t start = i;
         while (start < t.size()) {
             char32_t cp = 0;
@@ -143,18 +143,19 @@ std::vector<std::string> ui_wrap_bubble_text(UiState& ui, std::string_view text,
                 end += ui_invalid_utf8_length(t, end);
             }
         }
-        const std::string_view word = t.substr(start, end - start);
+        if (!flat.empty()) flat.push_back(' ');
+        flat.append(t.substr(start, end - start));
         i = end;
-        std::string candidate = line.empty() ? std::string(word) : fmt::format("{} {}", line, word);
-        if (!line.empty() && lines.empty() &&
-            ui_measure_text(ui.text_atlas, kBubbleStyle, kBubbleTextSize, candidate) > max_w) {
-            lines.push_back(std::move(line));
-            line = std::string(word);
-        } else {
-            line = std::move(candidate);
-        }
     }
-    lines.push_back(std::move(line));
+    // Two lines at most, neither wider than the bubble holds: a word too wide for a line is broken
+    // by characters, and a second line that cannot hold the rest ends in an ellipsis.
+    const auto [first, rest] = ui_break_line(ui, kBubbleStyle, kBubbleTextSize, max_w, flat);
+    std::vector<std::string> lines;
+    lines.emplace_back(first);
+    if (rest) {
+        UiFitText second = ui_ellipsize(ui, kBubbleStyle, kBubbleTextSize, max_w, *rest);
+        lines.push_back(second.owned ? std::move(*second.owned) : std::string(second.borrowed));
+    }
     return lines;
 }
 

@@ -26,8 +26,8 @@ inline constexpr float kLootLabelTextSize = 12.2f;
 inline constexpr float kLootLabelHeight = 25.0f;
 inline constexpr float kLootLabelMaxRise = 168.0f;
 
-// At most two lines: the first break goes where the next word would pass max_w; everything after
-// it stays on the second line, which may overflow.
+// At most two lines, each within max_w: the first break goes where the next word would pass
+// max_w (inside a word wider than that); a second line too short for the rest ends in "...".
 std::vector<std::string> ui_wrap_bubble_text(UiState& ui, std::string_view text, float max_w);
 // What a ground item's label says, and its text and accent colours.
 struct LootLabelLook {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -279,21 +280,41 @@ TEST(WindowSdl, AWindowComesUpOnADriverWithXcbSurfacesOnly) {
 }
 
 
-// A press and its release queued together with no motion before them (the pointer reached the
-// place since the last motion the handler heard): the handler hears the place first, once.
-TEST(WindowSdl, AButtonWithoutAMotionBeforeItMovesTheCursorThere) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+// A hidden window on the display with what its creation queued flushed: the SDL events a test
+// pushes next are the only ones its loop hears.
+struct SdlTestWindow {
+    EventLoop loop;
+    Window window;
+    WindowId id = 0;
+};
+Result<SdlTestWindow> hidden_sdl_window() {
     auto loop = create_sdl_event_loop();
-    ASSERT_TRUE(loop) << error_text(loop.error());
+    if (!loop) return std::unexpected(loop.error());
     WindowAttributes a;
     a.title = "window_test";
     a.inner_size = PixelSize{320, 200};
     a.visible = false;
     auto window = create_window(*loop, a);
-    ASSERT_TRUE(window) << error_text(window.error());
+    if (!window) return std::unexpected(window.error());
     const WindowId id = window_id(*window);
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // whatever the window's creation queued
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return SdlTestWindow{std::move(*loop), std::move(*window), id};
+}
+// Hands what is queued to the handler and returns once the queue is drained.
+Status pump_queued_events(EventLoop& loop, EventLoopHandlers& h) {
+    h.events_drained = [](EventLoop& l) { exit_event_loop(l); };
+    set_control_flow(loop, ControlFlow::Poll);
+    return pump_event_loop(loop, h);
+}
+
+// A press and its release queued together with no motion before them (the pointer reached the
+// place since the last motion the handler heard): the handler hears the place first, once.
+TEST(WindowSdl, AButtonWithoutAMotionBeforeItMovesTheCursorThere) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    auto w = hidden_sdl_window();
+    ASSERT_TRUE(w) << error_text(w.error());
+    const WindowId id = w->id;
 
     const auto push_motion = [&](int x, int y) {
         SDL_Event e{};
@@ -325,10 +346,52 @@ TEST(WindowSdl, AButtonWithoutAMotionBeforeItMovesTheCursorThere) {
         if (e.kind == WindowEventKind::CursorMoved) heard.push_back("move " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y)));
         if (e.kind == WindowEventKind::MouseInput) heard.push_back(e.flag ? "down" : "up");
     };
-    h.events_drained = [&](EventLoop& l) { exit_event_loop(l); };
-    set_control_flow(*loop, ControlFlow::Poll);
-    ASSERT_TRUE(pump_event_loop(*loop, h));
+    ASSERT_TRUE(pump_queued_events(w->loop, h));
     EXPECT_EQ(heard, (std::vector<std::string>{"move 40,30", "down", "up", "move 150,120", "down", "up"}));
+}
+
+
+// Text that came with no key press (a character the keymap lacks, typed through a spare keycode,
+// or an input method's commit) reaches the handler as one typing press per character; text a press
+// brought travels with that press.
+TEST(WindowSdl, TextWithoutAPressArrivesAsOnePressPerCharacter) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    auto w = hidden_sdl_window();
+    ASSERT_TRUE(w) << error_text(w.error());
+    const WindowId id = w->id;
+
+    const auto push_text = [&](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.windowID = id;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.scancode = SDL_SCANCODE_E;
+    press.key.keysym.sym = SDLK_e;
+    ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+    push_text("\xC3\xA9");                                // the press's own text: é on a layout that has it
+    push_text("\xF0\x9F\x98\x80\xE2\x98\xBA\xC3\xA9");  // 😀☺é with no press
+    push_text("a\xFF");                                    // the valid start only
+
+    std::vector<std::pair<PhysicalKey, std::string>> presses;
+    EventLoopHandlers h;
+    h.window_event = [&](EventLoop&, WindowId, const WindowEvent& e) {
+        if (e.kind == WindowEventKind::KeyboardInput && e.flag) presses.emplace_back(e.physical, e.text);
+    };
+    ASSERT_TRUE(pump_queued_events(w->loop, h));
+    using P = PhysicalKey;
+    EXPECT_EQ(presses, (std::vector<std::pair<PhysicalKey, std::string>>{
+                           {P::KeyE, "\xC3\xA9"},
+                           {P::Unidentified, "\xF0\x9F\x98\x80"},
+                           {P::Unidentified, "\xE2\x98\xBA"},
+                           {P::Unidentified, "\xC3\xA9"},
+                           {P::Unidentified, "a"},
+                       }));
 }
 
 }  // namespace

@@ -2731,6 +2731,46 @@ TEST_F(RootCoverTest, WorldPlatesPassUnderTheHudPanels) {
     }
 }
 
+// The settings window is drawn after the chat, over it: nothing of the chat, closed or open, shows
+// through its frosted body, at the sizes the settings offer.
+TEST_F(RootCoverTest, NothingOfTheChatShowsThroughTheSettingsWindow) {
+    const auto lines_before = ui.chat_view.lines;
+    std::string text;
+    for (int i = 0; i < 14; ++i) text += "Invasion & HUD Alerts ";
+    for (uint64_t i = 0; i < 20; ++i) {
+        ChatLine line;
+        line.text = text;
+        line.seq = 100 + i;
+        ui.chat_view.lines.push_back(line);
+    }
+    ui.settings_open = true;
+    size_t chat_under_window = 0;
+    for (const bool input_open : {false, true}) {
+        ui.chat_view.input_open = input_open;
+        for (const glm::vec2 size : {glm::vec2(1280, 720), glm::vec2(1366, 768), glm::vec2(1600, 900), glm::vec2(1920, 1080)}) {
+            SCOPED_TRACE(testing::Message() << size.x << " x " << size.y << (input_open ? ", chat open" : ", chat closed"));
+            frames(size);
+            const std::vector<UiRect> windows = bodies("ui_panel_settings");
+            ASSERT_EQ(windows.size(), 1u);
+            const UiRect& win = windows[0];
+            const auto [lx, ly, lw, lh] = ui.chat_view.log_rect;
+            chat_under_window += overlap({lx, ly, lw, lh}, win) ? 1 : 0;
+            const size_t first = marks[mark_index("ui_panel_chat")].quads;
+            const size_t end = marks[mark_index("ui_panel_social")].quads;
+            ASSERT_LT(first, end);
+            for (size_t i = first; i < end; ++i) {
+                const UiRect d = drawn(i);
+                EXPECT_FALSE(overlap(d, win)) << "chat quad " << i - first << " at (" << d.x << ", " << d.y << ") "
+                                              << d.w << " x " << d.h << " under the window at (" << win.x << ", "
+                                              << win.y << ") " << win.w << " x " << win.h;
+            }
+        }
+    }
+    EXPECT_GT(chat_under_window, 0u) << "the chat lies where the window is drawn after it";
+    ui.chat_view.input_open = false;
+    ui.chat_view.lines = lines_before;
+}
+
 // The cuts of the HUD under two docked windows at 1280 x 720 reuse the last frame's storage.
 TEST_F(RootCoverTest, SteadyFramesWithTheHudCutUnderWindowsAllocateNothing) {
     ui.panel_marks = nullptr;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "net_protocol/wire/market_records.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "shader_ui/text_drawing.h"
@@ -47,19 +49,67 @@ struct OverlayTexts : test::UiFixture {
 };
 
 TEST_F(OverlayTexts, BubbleTextWrapsOnceAtMost) {
+    const auto width = [&](const std::string& s) { return ui_measure_text(ui.text_atlas, 0, kBubbleTextSize, s); };
     EXPECT_EQ(ui_wrap_bubble_text(ui, "short", 200).size(), 1u);
+    // A word wider than the bubble is broken by characters; what the second line cannot hold
+    // gives way to an ellipsis.
     const std::string word(60, 'W');
     const auto one = ui_wrap_bubble_text(ui, word, 200);
-    ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0], word);
+    ASSERT_EQ(one.size(), 2u);
+    EXPECT_LE(width(one[0]), 200.0f);
+    EXPECT_LE(width(one[1]), 200.0f);
+    EXPECT_GT(width(one[0] + "W"), 200.0f) << "the first line is filled";
+    EXPECT_EQ(one[0].find_first_not_of('W'), std::string::npos);
+    EXPECT_TRUE(one[1].ends_with("...")) << one[1];
     const auto two = ui_wrap_bubble_text(ui, "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi", 120);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_LE(ui_measure_text(ui.text_atlas, 0, kBubbleTextSize, two[0]), 120.0f);
-    EXPECT_TRUE(two[1].ends_with("omicron pi"));  // everything after the break stays on line two
+    EXPECT_LE(width(two[0]), 120.0f);
+    EXPECT_LE(width(two[1]), 120.0f);
+    EXPECT_TRUE(two[0].ends_with("gamma") || two[0].ends_with("delta") || two[0].ends_with("beta")) << two[0];
+    EXPECT_TRUE(two[1].ends_with("...")) << two[1];
+    const auto fits = ui_wrap_bubble_text(ui, "alpha beta gamma delta epsilon", 120);
+    ASSERT_EQ(fits.size(), 2u);
+    EXPECT_FALSE(fits[1].ends_with("...")) << "a second line that holds the rest shows it whole: " << fits[1];
+    EXPECT_EQ(fits[0] + " " + fits[1], "alpha beta gamma delta epsilon");
     EXPECT_EQ(ui_wrap_bubble_text(ui, "  spaced\t\tout  ", 200)[0], "spaced out");
     // Chat of any length is cut before wrapping.
     const auto huge = ui_wrap_bubble_text(ui, std::string(100000, 'a') + " b", 200);
     EXPECT_LE(huge[0].size(), kBubbleTextCap);
+}
+
+// A long line's bubble, wherever its speaker stands, keeps its box on the screen and its text
+// inside its box: a line without spaces, and one of words whose rest outruns the second line.
+TEST_F(OverlayTexts, ALongLinesBubbleStaysOnTheScreen) {
+    std::string words;
+    while (words.size() < 277) words += "Spiders by the east road, careful! ";
+    words.resize(277);
+    const std::string lines[] = {std::string(300, 'w'), words, std::string(220, 'M')};
+    const glm::vec2 screen{1280, 720};
+    for (const std::string& line : lines) {
+        for (const glm::vec2 at : {glm::vec2(640, 300), glm::vec2(4, 300), glm::vec2(1276, 300), glm::vec2(1100, 20)}) {
+            SCOPED_TRACE(fmt::format("{} characters at ({}, {})", line.size(), at.x, at.y));
+            screen_point = at;
+            quads.clear();
+            world->chat_bubbles.clear();
+            ChatBubble own{"", line, 0, 3.0f};
+            own.hero = 1;
+            world->chat_bubbles.push_back(own);
+            ui_draw_chat_bubbles(ui, quads, *world, screen, services);
+            ASSERT_GT(quads.size(), 1u);
+            const glm::vec4 box = quads[0].rect;
+            ASSERT_EQ(quads[0].shader_params.y, 22.0f);
+            EXPECT_GE(box.x, 0.0f);
+            EXPECT_LE(box.x + box.z, screen.x);
+            EXPECT_GE(box.y, 0.0f);
+            for (size_t i = 1; i < quads.size(); ++i) {
+                const glm::vec4 g = quads[i].rect;
+                EXPECT_GE(g.x, box.x) << "glyph " << i;
+                EXPECT_LE(g.x + g.z, box.x + box.z) << "glyph " << i;
+                EXPECT_GE(g.y, box.y) << "glyph " << i;
+                EXPECT_LE(g.y + g.w, box.y + box.w) << "glyph " << i;
+            }
+        }
+    }
 }
 
 TEST_F(OverlayTexts, BubblesFadeOutAndStackUpwards) {

@@ -600,7 +600,7 @@ void handle_window_event(ClientApp& app, EventLoop& loop, WindowId id, const Win
         case WindowEventKind::CursorMoved: on_cursor_moved(app, event.x, event.y); return;
         case WindowEventKind::MouseWheel: on_wheel(app, event); return;
         case WindowEventKind::MouseInput: on_mouse_button(app, loop, event.button, event.flag, services); return;
-        default: return;  // composed text, cursor left, minimise and restore: nothing to do here
+        default: return;  // cursor left, minimise and restore: nothing to do here
     }
 }
 

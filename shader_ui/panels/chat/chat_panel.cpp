@@ -341,7 +341,9 @@ ChatGeometry chat_geometry(const UiState& ui, float sw, float sh, bool banner_sh
     if (!f && ui.hud_column_bottom > 0.0f && sh > 120.0f) {
         const float room = g.bottom - lift - ui.hud_column_bottom - pad;
         const uint64_t fit = room > 0.0f ? static_cast<uint64_t>(std::floor(room / kChatRowHeight)) : 0;
-        g.shown_lines = std::min(g.shown_lines, std::max(fit, kChatLinesUnderColumn));
+        const uint64_t kept = std::max(fit, kChatLinesUnderColumn);
+        g.gives_way = kept < g.shown_lines;
+        g.shown_lines = std::min(g.shown_lines, kept);
     }
     g.x0 = f ? 46.0f : 16.0f;
     g.width = std::max(g.panel_w - 30.0f, 210.0f);
@@ -707,8 +709,20 @@ void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
         const uint64_t total_rows = chat.rows.size();
         chat.max_scroll = total_rows > n_lines ? total_rows - n_lines : 0;
         chat.scroll = std::min(chat.scroll, chat.max_scroll);
-        const uint64_t end = total_rows > chat.scroll ? total_rows - chat.scroll : 0;
-        const uint64_t start = end > n_lines ? end - n_lines : 0;
+        uint64_t end = total_rows > chat.scroll ? total_rows - chat.scroll : 0;
+        uint64_t start = end > n_lines ? end - n_lines : 0;
+        // The few rows left beside the top-left column show whole messages, or the first rows of
+        // the newest one when it alone holds more: never a message's tail without its start.
+        if (g.gives_way && end > 0) {
+            uint64_t first = end - 1;
+            while (first > 0 && chat.rows[first].piece != 0) --first;
+            if (end - first > n_lines) {
+                start = first;
+                end = first + n_lines;
+            } else {
+                while (chat.rows[start].piece != 0) ++start;
+            }
+        }
         const uint64_t shown = end - start;
         const uint64_t empty = n_lines - shown;
         const float pad = f ? 7.0f : 4.0f;

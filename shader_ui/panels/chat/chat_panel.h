@@ -22,7 +22,7 @@ struct TextAtlas;
 
 inline constexpr float kChatRowHeight = 19.0f;
 // The fewest rows the closed chat keeps when it gives way to the top-left column: the newest line
-// always shows; collapsing the column's cards gives the chat its rows back.
+// always shows, from its first row; collapsing the column's cards gives the chat its rows back.
 inline constexpr uint64_t kChatLinesUnderColumn = 1;
 inline constexpr float kChatTextSize = 12.0f;
 inline constexpr std::string_view kChatTooltipTitle = "[ LINKED CHAT ITEM ]";
@@ -37,6 +37,7 @@ struct ChatGeometry {
     float panel_w = 0.0f;      // W
     uint64_t lines_fit = 0;
     uint64_t shown_lines = 0;  // N
+    bool gives_way = false;    // the closed chat holds fewer rows for the top-left column
     float base = 0.0f;
     float bottom = 0.0f;       // B
     float x0 = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;  // the log box

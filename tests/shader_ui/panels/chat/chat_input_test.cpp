@@ -37,6 +37,40 @@ TEST(ChatInput, CharactersKeepToTheFocusedBoxRules) {
     EXPECT_EQ(chat.message.size(), 438u) << "only while the input is open";
 }
 
+// The message takes every character but the C0 and C1 controls (and DEL), whatever its UTF-8
+// length, up to 220 characters: the limit counts characters, not bytes.
+TEST(ChatInput, TheMessageTakesEveryCharacterButControlsUpTo220) {
+    ChatView chat;
+    chat.input_open = true;
+    struct Case {
+        char32_t c;
+        const char* typed;  // what the message holds after it, or null when refused
+    };
+    const Case cases[] = {
+        {U'\u00E9', "\xC3\xA9"},                // é
+        {U'\u263A', "\xE2\x98\xBA"},            // ☺
+        {U'\U0001F600', "\xF0\x9F\x98\x80"},   // an emoji, beyond the 16-bit plane
+        {U' ', " "},
+        {U'\u00A0', "\xC2\xA0"},                // the first character after the C1 block
+        {U'\u001F', nullptr},
+        {U'\u007F', nullptr},
+        {U'\u0085', nullptr},
+        {U'\u009F', nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.c));
+        chat.message.clear();
+        chat_input_char(chat, c.c);
+        EXPECT_EQ(chat.message, c.typed ? c.typed : "");
+    }
+    chat.message.clear();
+    for (int i = 0; i < 220; ++i) chat_input_char(chat, U'\U0001F600');
+    EXPECT_EQ(chat.message.size(), 880u) << "220 characters of four bytes each";
+    chat_input_char(chat, U'\u00E9');
+    chat_input_char(chat, U'a');
+    EXPECT_EQ(chat.message.size(), 880u) << "a 221st character is refused";
+}
+
 TEST(ChatInput, HistoryRecallStepsThroughSentLines) {
     ChatView chat;
     chat.input_open = true;

@@ -106,6 +106,44 @@ TEST_F(ChatPanel, WrappedLineCarriesTagAndSenderOnItsFirstRowOnly) {
     EXPECT_EQ(chat_strip_tops().size(), ui.chat_view.rows.size());
 }
 
+// Beside the top-left column the closed chat keeps only the rows that fit above the console: it
+// shows whole messages there, or the first rows of the newest one, never its wrapped tail alone.
+TEST_F(ChatPanel, TheClosedChatBesideTheColumnShowsMessagesFromTheirFirstRow) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Invasion starts ";
+    ui.chat_view.lines.push_back(chat_line(0, "Earlier line", 1));
+    ui.chat_view.lines.push_back(chat_line(0, text, 2));
+    const auto tags = [&] {
+        return static_cast<size_t>(std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.color == glm::vec4(0.212f, 0.2f, 0.188f, 0.66f) && q.rect.z == 38.0f;
+        }));
+    };
+    draw(1280, 720);
+    const size_t long_rows = ui.chat_view.rows.size() - 1;
+    ASSERT_GE(long_rows, 3u) << "the long line wraps";
+    const ChatGeometry free = chat_geometry(ui, 1280, 720, false);
+    ASSERT_FALSE(free.gives_way);
+    struct Case {
+        uint64_t room;  // rows the column leaves
+        size_t rows, tags;
+    };
+    const Case cases[] = {
+        {1, 1, 1},                           // the newest line's first row
+        {2, 2, 1},                           // its first two rows
+        {long_rows, long_rows, 1},           // the newest line whole
+        {long_rows + 1, long_rows + 1, 2},   // and the one before it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        ui.hud_column_bottom = free.bottom - 9.0f - static_cast<float>(c.room) * kChatRowHeight - 1.0f;
+        ASSERT_EQ(chat_geometry(ui, 1280, 720, false).shown_lines, c.room);
+        draw(1280, 720);
+        EXPECT_EQ(chat_strip_tops().size(), c.rows);
+        EXPECT_EQ(tags(), c.tags) << "rows drawn from a line's first, which carries its tag";
+    }
+    ui.hud_column_bottom = 0.0f;
+}
+
 TEST_F(ChatPanel, HiddenLogWithoutFrameDrawsNothing) {
     ui.chat_view.lines.push_back(chat_line(0, "hello", 1));
     ui.chat_view.log_visible = false;
