@@ -1,6 +1,6 @@
-// What only the world draws with is made when the world is entered (the painted skill layers when
-// it first draws a skill effect) and given back when the account screens return: the login and
-// character screens do not hold it.
+// What only the world draws with is made when the world is entered (a painted skill layer while a
+// drawn effect reads it) and given back when the account screens return: the login and character
+// screens do not hold it. Beside it, the world's pipeline sets through the account screens.
 #pragma once
 
 #include <cstdint>
