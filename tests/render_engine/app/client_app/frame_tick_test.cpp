@@ -136,6 +136,17 @@ struct TickFixture : ::testing::Test {
 
     void SetUp() override { bring_up(); }
 
+    // The loading screen's renderer and the account screens' backdrops, as the window's bring-up
+    // makes them.
+    void install_loading_screen_and_backdrops() {
+        auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+        ASSERT_TRUE(splash) << error_text(splash.error());
+        app.boot_splash = std::move(*splash);
+        auto backdrops = create_ui_backdrops(gpu->device, gpu->queue, nullptr, TextureFormat::Bgra8UnormSrgb, 1);
+        ASSERT_TRUE(backdrops) << error_text(backdrops.error());
+        engine().backdrops = std::move(*backdrops);
+    }
+
     void bring_up(gpu::NullSurfaceDesc surface_desc = {}) {
         gpu = std::make_unique<NullGpu>(std::move(surface_desc));
         auto window = create_window(loop, WindowAttributes{});
@@ -1124,12 +1135,7 @@ TEST_F(TickFixture, TheHeapGoesBackOnceAFewFramesAfterTheWorldsBuildIsJoined) {
 // pipelines compiled in the process) and is made again before any frame that draws it: the world's
 // wait for its sets and the login form. No frame between draws it.
 TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatDrawIt) {
-    auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
-    ASSERT_TRUE(splash) << error_text(splash.error());
-    app.boot_splash = std::move(*splash);
-    auto backdrops = create_ui_backdrops(gpu->device, gpu->queue, nullptr, TextureFormat::Bgra8UnormSrgb, 1);
-    ASSERT_TRUE(backdrops) << error_text(backdrops.error());
-    engine().backdrops = std::move(*backdrops);
+    ASSERT_NO_FATAL_FAILURE(install_loading_screen_and_backdrops());
     const UiBackdropsGpu& stage = *engine().backdrops.gpu;
     // The stage's and a class's video decoders (not a clip: only their handles are looked at).
     engine().backdrops.sanctum_video = start_bg_video(std::vector<uint8_t>(4096, 0), 64, 64, true, false);
@@ -1196,12 +1202,7 @@ TEST_F(TickFixture, TheLoadingScreenGoesInTheWorldAndComesBackForTheScreensThatD
 // The account screens' backdrops go in the world; by each way back to the character screen, the
 // only screen that draws the stage, its pipeline is there again before the first frame draws it.
 TEST_F(TickFixture, TheStagesPipelineIsThereOnEachCharacterScreenFrameAfterAWorld) {
-    auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
-    ASSERT_TRUE(splash) << error_text(splash.error());
-    app.boot_splash = std::move(*splash);
-    auto backdrops = create_ui_backdrops(gpu->device, gpu->queue, nullptr, TextureFormat::Bgra8UnormSrgb, 1);
-    ASSERT_TRUE(backdrops) << error_text(backdrops.error());
-    engine().backdrops = std::move(*backdrops);
+    ASSERT_NO_FATAL_FAILURE(install_loading_screen_and_backdrops());
     engine().pipelines = build_account_pipelines_in(gpu->device, TextureFormat::Bgra8UnormSrgb, 1, nullptr,
                                                     std::nullopt, {}, {}, /*hold_until_sign_in=*/true);
     // Each frame the renderer draws: whether it is one with the stage, and whether it could draw it.
