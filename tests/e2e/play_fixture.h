@@ -30,6 +30,7 @@
 
 #include "e2e/client_fixture.h"
 #include "e2e/text_reading.h"
+#include "shader_ui/panels/widgets/window_chrome.h"
 
 namespace zo::e2e {
 
@@ -158,7 +159,7 @@ inline constexpr int kQuestPanelBottom = 470;
 inline constexpr int kBattlePassBottom = 70;
 // A docked window (a 320x800 layout) is drawn at (720 - 12) / 800 of its size from y 0; alone, the
 // Inventory stands at x 981, its zen figure right-aligned at x 1241 on the row centred at y 548.
-inline constexpr float kDockedScale = (720.0f - 12.0f) / 800.0f;
+inline constexpr float kDockedScale = (720.0f - 12.0f) / kDockedWindowHeight;
 inline constexpr Box kInventoryZenFigure{1100, 532, 1262, 566};
 }  // namespace at720
 

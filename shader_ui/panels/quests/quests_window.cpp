@@ -318,8 +318,9 @@ void quests_stage_view(const UiState& ui, const WorldState& world, uint8_t stage
 void ui_panel_quests_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                             const WorldState& world, glm::vec2 cursor) {
     std::array<char, 32> title{};
-    ui_title_bar(ui, quads, {x, y, 320.0f, 800.0f}, 34.0f, ui_title_case_into(title, "QUESTS & EVOLUTION"));
-    add_region(regions, make_ui_action(UiActionKind::NoAction), {x, y, 320.0f, 800.0f});
+    const UiRect frame{x, y, kDockedWindowWidth, kDockedWindowHeight};
+    ui_title_bar(ui, quads, frame, 34.0f, ui_title_case_into(title, "QUESTS & EVOLUTION"));
+    add_region(regions, make_ui_action(UiActionKind::NoAction), frame);
 
     const uint8_t class_index = quests_class_index(world);
     uint64_t& tab = ui.actions.evolution_stage;

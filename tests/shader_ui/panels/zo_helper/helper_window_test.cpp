@@ -11,6 +11,7 @@
 #include "net_protocol/request_builders_support.h"
 #include "platform/clock.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "tests/shader_ui/panels/emotes_ui/emote_test_support.h"
@@ -146,7 +147,7 @@ TEST(HelperWindowLayout, WishlistPickerAndDropdownGeometry) {
 TEST_F(HelperWindowTest, FrameTabsAndStartButton) {
     draw(0);
     EXPECT_EQ(ui.helper_window_rect.x, kWx);
-    EXPECT_EQ(ui.helper_window_rect.h, 800.0f);
+    EXPECT_EQ(ui.helper_window_rect.h, kDockedWindowHeight);
     ASSERT_FALSE(blockers.empty());
     EXPECT_EQ(of(UiActionKind::HelperSelectTab).size(), 3u);
     EXPECT_EQ(of(UiActionKind::HelperStartStop).size(), 1u);
