@@ -12,11 +12,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <memory>
 
 #include "bench/support/heap_allocations.h"
 #include "bench/support/ratio_guard.h"
-#include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/frame_lists.h"
 #include "render_engine/engine/scene/gear_decorations.h"
 
 namespace zo {
@@ -49,8 +48,8 @@ void gear_bench_hashed_records(std::vector<VfxInstance>& add, size_t per_charact
 }
 
 void BM_GearParticles100(benchmark::State& state) {
-    auto engine = std::make_unique<EngineState>();
-    std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    FrameLists lists = frame_lists_with_reserved_capacity();
+    std::vector<VfxInstance>& add = lists.additive_particles;
     float t = 1.0f;
     uint64_t allocations = 0;
     size_t records = 0;
@@ -59,7 +58,7 @@ void BM_GearParticles100(benchmark::State& state) {
         const uint64_t before = bench::heap_allocations();
         add.clear();
         for (int c = 0; c < kGearBenchCharacters; ++c)
-            draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), t, 0.41f * static_cast<float>(c));
+            draw_gear_particles(add, kGearBenchIds, 0xFF, gear_bench_position(c), t, 0.41f * static_cast<float>(c));
         allocations += bench::heap_allocations() - before;
         records = add.size();
         benchmark::DoNotOptimize(add.data());
@@ -73,7 +72,7 @@ void BM_GearParticles100(benchmark::State& state) {
     // untimed frame.
     add.clear();
     for (int c = 0; c < kGearBenchCharacters; ++c)
-        draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
+        draw_gear_particles(add, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
     const size_t per_character = add.size() / kGearBenchCharacters;
     std::vector<VfxInstance> hashed;
     gear_bench_hashed_records(hashed, per_character, 1.0f);
@@ -87,10 +86,10 @@ void BM_GearParticles100(benchmark::State& state) {
 
 // The baseline: as many constant records as the gear particles write, appended one by one.
 void BM_GearParticlesBaselineConstantRecords(benchmark::State& state) {
-    auto engine = std::make_unique<EngineState>();
-    std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    FrameLists lists = frame_lists_with_reserved_capacity();
+    std::vector<VfxInstance>& add = lists.additive_particles;
     for (int c = 0; c < kGearBenchCharacters; ++c)
-        draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
+        draw_gear_particles(add, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
     const size_t records = add.size();
     const VfxInstance constant{glm::vec4(1, 2, 3, 0.1f), glm::vec4(1, 1, 1, 0.5f), glm::vec4(38, 0, 0, 1)};
     for (auto _ : state) {
@@ -103,10 +102,10 @@ void BM_GearParticlesBaselineConstantRecords(benchmark::State& state) {
 
 // The second baseline: per record two hashed sines and a point on a circle, from the same inputs.
 void BM_GearParticlesBaselineHashedRecords(benchmark::State& state) {
-    auto engine = std::make_unique<EngineState>();
-    std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    FrameLists lists = frame_lists_with_reserved_capacity();
+    std::vector<VfxInstance>& add = lists.additive_particles;
     for (int c = 0; c < kGearBenchCharacters; ++c)
-        draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
+        draw_gear_particles(add, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
     const size_t per_character = add.size() / kGearBenchCharacters;
     float t = 1.0f;
     for (auto _ : state) {

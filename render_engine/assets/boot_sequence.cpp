@@ -200,7 +200,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     probe.gpu_vendor = static_cast<uint32_t>(e.render_config.gpu_vendor);
     probe.pci_vendor_id = e.render_config.pci_vendor_id;
     e.upscaler = init_upscaler_sdks(e.device, probe);
-    e.minimap = minimap_create_resources(e, e.surface_format);
+    e.minimap = minimap_create_resources(e.device, e.queue, e.assets.packs.get(), e.clock, e.surface_format);
     minimap_load_dev_markers(e.minimap);
     if (stop_requested()) return stopped();
     auto backdrops = create_ui_backdrops(e.device, e.queue, packs.get(), e.surface_format, e.render_config.msaa_samples);

@@ -27,7 +27,10 @@ GpuRebuildOps default_gpu_rebuild_ops() {
     ops.create_sanctum_backdrop_pipeline = [](EngineState& engine, uint32_t samples) {
         create_sanctum_backdrop_pipeline(engine, samples);
     };
-    ops.minimap_create_resources = minimap_create_resources;
+    ops.minimap_create_resources = [](const EngineState& engine, gpu::TextureFormat swapchain_format) {
+        return minimap_create_resources(engine.device, engine.queue, engine.assets.packs.get(), engine.clock,
+                                        swapchain_format);
+    };
     ops.upscaler_status_labels = upscaler_status_labels;
     ops.is_low_end_gpu = is_low_end_gpu;
     return ops;

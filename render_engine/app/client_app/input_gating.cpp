@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_input.h"
 #include "world_sim/map_change.h"
 
@@ -51,12 +50,10 @@ bool in_minimap_box(float x, float y, float width) {
     return x >= left && x <= left + kMinimapBoxWidth && y >= kMinimapBoxTop && y <= kMinimapBoxBottom;
 }
 
-bool cursor_blocks_world(const EngineState& engine) {
-    const auto& ui = engine.ui;
-    const float width = static_cast<float>(engine.render_targets.output_width);
-    return rift_offer_holds_world(engine.world) || engine.world.content.run_report.has_value() ||
-           ui_captures_point(ui, ui.cursor_pos.x, ui.cursor_pos.y, width) || engine.minimap.tab_open ||
-           in_minimap_box(ui.cursor_pos.x, ui.cursor_pos.y, width);
+bool cursor_blocks_world(const UiState& ui, const WorldState& world, bool minimap_tab_open, float screen_width) {
+    return rift_offer_holds_world(world) || world.content.run_report.has_value() ||
+           ui_captures_point(ui, ui.cursor_pos.x, ui.cursor_pos.y, screen_width) || minimap_tab_open ||
+           in_minimap_box(ui.cursor_pos.x, ui.cursor_pos.y, screen_width);
 }
 
 }  // namespace zo

@@ -6,8 +6,6 @@
 
 namespace zo {
 
-struct EngineState;  // engine_state.h
-
 // The minimap panel in the top-right corner, 16 pixels from the right and top edges.
 inline constexpr float kMinimapBoxWidth = 320.0f;
 inline constexpr float kMinimapBoxRightInset = 336.0f;
@@ -17,7 +15,9 @@ inline constexpr float kMinimapBoxBottom = 234.0f;
 bool ui_blocks_world_input(const UiState& ui);
 bool ui_covering_panel_open(const UiState& ui);
 bool rift_offer_holds_world(const WorldState& world);
-bool cursor_blocks_world(const EngineState& engine);
+// Whether the cursor is over something that keeps a click from the world: the rift's card offer,
+// a results report, a UI element, the enlarged minimap or the corner minimap's box.
+bool cursor_blocks_world(const UiState& ui, const WorldState& world, bool minimap_tab_open, float screen_width);
 bool in_minimap_box(float x, float y, float width);
 
 }  // namespace zo

@@ -75,6 +75,10 @@ glm::vec2 screen_size(const EngineState& engine) {
             static_cast<float>(engine.render_targets.output_height)};
 }
 
+bool cursor_keeps_clicks_off_world(const EngineState& engine) {
+    return cursor_blocks_world(engine.ui, engine.world, engine.minimap.tab_open, screen_size(engine).x);
+}
+
 bool ban_modal(const EngineState& engine) { return engine.ui.auth.enforcement.has_value(); }
 
 bool character_screen(const EngineState& engine) {
@@ -301,7 +305,7 @@ void world_click(ClientApp& app, const InputServices& s) {
     }
     // 2. An item on the cursor goes to the ground.
     if (ui.held_item) {
-        if (!cursor_blocks_world(engine)) drop_dragged_item_on_ground(engine, cursor.x, cursor.y, s.pick);
+        if (!cursor_keeps_clicks_off_world(engine)) drop_dragged_item_on_ground(engine, cursor.x, cursor.y, s.pick);
         return;
     }
     // 3. A cell of the minimap.
@@ -468,7 +472,7 @@ void on_left_release(ClientApp& app, const InputServices& s) {
         ui_on_left_click(ui, x, y, w, engine.world);
         return;
     }
-    if (cursor_blocks_world(engine) || ui.auth.on_account_screens || rift_offer_holds_world(engine.world)) return;
+    if (cursor_keeps_clicks_off_world(engine) || ui.auth.on_account_screens || rift_offer_holds_world(engine.world)) return;
     drop_dragged_item_on_ground(engine, x, y, s.pick);
 }
 
@@ -497,7 +501,7 @@ void on_right_press(ClientApp& app, const InputServices& s) {
     }
     if (character_screen(engine) && cursor.x < screen.x - kCharacterListColumn && !ui.auth.delete_account_open) return;
     ui.shift_held = app.shift_down;
-    if (ui_on_right_click(ui, cursor.x, cursor.y, screen.x, world) || cursor_blocks_world(engine) ||
+    if (ui_on_right_click(ui, cursor.x, cursor.y, screen.x, world) || cursor_keeps_clicks_off_world(engine) ||
         rift_offer_holds_world(world)) {
         release_right(app);
         return;

@@ -460,7 +460,7 @@ void draw_mist_wisps(EngineState& e, std::span<const glm::vec3> points, float ti
     }
 }
 
-void draw_gear_particles(EngineState& e, const std::array<uint8_t, 8>& gear_shaders, uint8_t slot_mask,
+void draw_gear_particles(std::vector<VfxInstance>& add, const std::array<uint8_t, 8>& gear_shaders, uint8_t slot_mask,
                          glm::vec3 P, float t, float seed) {
     std::array<uint8_t, 8> S{};
     uint32_t h = 0, c2 = 0, c15 = 0;
@@ -473,7 +473,6 @@ void draw_gear_particles(EngineState& e, const std::array<uint8_t, 8>& gear_shad
     }
     if (h == 0) return;
     const GearCountFactors& fac = kGearCountFactors[h];
-    std::vector<VfxInstance>& add = e.frame_lists.additive_particles;
 
     // Motes; the stars of gear shader 2 keep their positions for the links.
     std::array<glm::vec3, 16> stars;

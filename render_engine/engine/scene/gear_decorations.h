@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+
+#include "zo_vfx/vfx_records.h"
 
 namespace zo {
 
@@ -41,9 +44,10 @@ void draw_aura_shells(EngineState& engine, std::string_view mesh_path, const glm
 void draw_mist_wisps(EngineState& engine, std::span<const glm::vec3> points, float time, float phase, float size,
                      float strength, bool berserker);
 
-// The motes, star links, orbs and bolts of the gear shaders in the drawn slots (ids 1..16 count).
-void draw_gear_particles(EngineState& engine, const std::array<uint8_t, 8>& gear_shaders, uint8_t slot_mask,
-                         glm::vec3 position, float time, float seed);
+// The motes, star links, orbs and bolts of the gear shaders in the drawn slots (ids 1..16 count),
+// appended to the frame's additive particles.
+void draw_gear_particles(std::vector<VfxInstance>& additive, const std::array<uint8_t, 8>& gear_shaders,
+                         uint8_t slot_mask, glm::vec3 position, float time, float seed);
 
 // Up to four winged pets circling a character, one per two drawn slots of gear shader 12.
 void draw_dreamwings_pet(EngineState& engine, const std::array<uint8_t, 8>& gear_shaders, uint8_t slot_mask,

@@ -18,7 +18,6 @@
 #include "platform/log.h"
 #include "platform/thread.h"
 #include "render_engine/assets/mesh_textures.h"
-#include "render_engine/engine/engine_state.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/pipelines/shader_modules.h"
 
@@ -698,18 +697,19 @@ Result<MinimapHud> minimap_create_hud(const gpu::Device& device, const gpu::Queu
     return hud;  // a failure above released what was made with `hud`
 }
 
-MinimapState minimap_create_resources(const EngineState& engine, gpu::TextureFormat swapchain_format) {
+MinimapState minimap_create_resources(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
+                                      const Clock& clock, gpu::TextureFormat swapchain_format) {
     MinimapState minimap;
-    if (engine.device) {
-        auto hud = minimap_create_hud(engine.device, engine.queue, swapchain_format, engine.assets.packs.get());
+    if (device) {
+        auto hud = minimap_create_hud(device, queue, swapchain_format, packs);
         if (hud)
             minimap.hud = std::move(*hud);
         else
             log_line("Minimap", "The minimap's GPU objects could not be made: " + error_text(hud.error()));
     }
     minimap_initial_markers(minimap);
-    if (engine.clock.local_time) {
-        const LocalTime t = engine.clock.local_time();
+    if (clock.local_time) {
+        const LocalTime t = clock.local_time();
         minimap.local_hour = static_cast<uint32_t>(std::clamp(t.hour, 0, 23));
         minimap.local_minute = static_cast<uint32_t>(std::clamp(t.minute, 0, 59));
         minimap.local_second = static_cast<uint32_t>(std::clamp(t.second, 0, 60));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/texture_format.h"
 #include "ox_formats/ox_bc_texture.h"
@@ -16,8 +17,6 @@
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
-
-struct EngineState;
 
 struct MinimapMapImages {
     uint32_t map_id = 0;
@@ -58,9 +57,11 @@ MinimapBlueprintCells minimap_blueprint_cells(const RgbaImage& blueprint);
 Result<MinimapHud> minimap_create_hud(const gpu::Device& device, const gpu::Queue& queue,
                                       gpu::TextureFormat target_format, const PackSet* packs);
 
-// A new minimap state for `swapchain_format`: HUD objects, default markers on map 0, clock taken.
-// A GPU failure is logged and leaves a state that draws no HUD layer.
-MinimapState minimap_create_resources(const EngineState& engine, gpu::TextureFormat swapchain_format);
+// A new minimap state for `swapchain_format`: HUD objects (none without a device), default markers
+// on map 0, the local time taken from `clock`. A GPU failure is logged and leaves a state that
+// draws no HUD layer.
+MinimapState minimap_create_resources(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
+                                      const Clock& clock, gpu::TextureFormat swapchain_format);
 
 // Loads the markers of the developers' server-data folder when this build was configured with one
 // and it exists (never in a release build); the folder used is logged.

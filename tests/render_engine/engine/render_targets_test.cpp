@@ -80,6 +80,48 @@ TEST(RenderTargetSizes, FollowTheScaleTableAndTheirFloors) {
     EXPECT_EQ(render_target_sizes(config, 1920, 1080).ao_width, 4u);
 }
 
+// The GPU operations' own bodies, before any device objects exist: sizes and recorded facts.
+TEST(RenderConfig, DefaultGpuOperationsKeepSizesAndFacts) {
+    EngineState e;
+    e.render_config.scale_idx = 3;
+    const RenderTargets full_hd = create_render_targets(e, 1920, 1080);
+    EXPECT_EQ(full_hd.internal_width, 1632u);
+    EXPECT_EQ(full_hd.internal_height, 918u);
+    EXPECT_EQ(full_hd.output_width, 1920u);
+    e.render_config.scale_idx = 0;
+    const RenderTargets tiny = create_render_targets(e, 100, 64);
+    EXPECT_EQ(tiny.internal_width, 64u);
+    EXPECT_EQ(tiny.internal_height, 64u);
+    // The render size is held to the device's largest texture side (at least 512).
+    e.render_config.aa_mode = 5;
+    e.render_config.max_texture_size = kDefaultMaxTextureSize;
+    EXPECT_EQ(create_render_targets(e, 20000, 100).internal_width, kDefaultMaxTextureSize);
+    e.render_config.max_texture_size = 256;
+    EXPECT_EQ(create_render_targets(e, 20000, 100).internal_width, 512u);
+
+    struct Level {
+        uint16_t requested, kept;
+    };
+    const Level levels[] = {{0, 1}, {1, 1}, {3, 2}, {5, 4}, {12, 8}, {16, 16}, {999, 16}};
+    for (const auto& l : levels) {
+        create_global_bind_groups(e, l.requested);
+        EXPECT_EQ(e.render_config.anisotropy, l.kept) << l.requested;
+    }
+
+    e.render_targets = create_render_targets(e, 1280, 720);
+    e.render_config.supported_msaa = kMsaaBit4x;
+    e.render_config.msaa_samples = 1;
+    e.reset_temporal_history = false;
+    rebuild_for_msaa_change(e, 8);
+    EXPECT_EQ(e.render_config.msaa_samples, 4u);
+    EXPECT_EQ(e.render_config.msaa_mode, 2);
+    EXPECT_TRUE(e.reset_temporal_history);
+    EXPECT_EQ(e.render_targets.output_width, 1280u);
+    e.reset_temporal_history = false;
+    rebuild_for_msaa_change(e, 4);  // already in use
+    EXPECT_FALSE(e.reset_temporal_history);
+}
+
 // A null device (validating, with 2x and 4x multisampling of the target formats) with the
 // engine's layouts and small stand-ins for the loaded textures.
 struct MsaaNullGpu {

@@ -1025,7 +1025,7 @@ void equip_ancient_ground(EquipmentDrawContext& c) {
 void equip_level_effects(EquipmentDrawContext& c) {
     EngineState& e = c.e;
     const uint8_t mask = equip_slot_mask(c);
-    draw_gear_particles(e, c.gear_shader, mask, c.position, c.time, 0.0f);
+    draw_gear_particles(e.frame_lists.additive_particles, c.gear_shader, mask, c.position, c.time, 0.0f);
     draw_dreamwings_pet(e, c.gear_shader, mask, c.position, c.time, 0.0f, c.preview);
     if (c.preview) {
         equip_preview_drops(c, mask);

@@ -612,7 +612,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
     if (weapon && weapon->right_hand_mesh) mask |= 0x20;
     if ((weapon && weapon->left_hand_mesh) || offhand) mask |= 0x40;
     const float effect_phase = static_cast<float>(id) * 0.41f + 1.3f;
-    draw_gear_particles(e, gear, mask, position, clock, effect_phase);
+    draw_gear_particles(e.frame_lists.additive_particles, gear, mask, position, clock, effect_phase);
     draw_dreamwings_pet(e, gear, mask, position, clock, effect_phase, false);
 
     // 15. The effect slots belong to this character only.

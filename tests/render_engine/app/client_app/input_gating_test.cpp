@@ -1,5 +1,4 @@
 #include "render_engine/app/client_app/input_gating.h"
-#include "render_engine/engine/engine_state.h"
 
 #include <gtest/gtest.h>
 
@@ -92,37 +91,39 @@ TEST(InputGating, MinimapBoxEdges) {
     EXPECT_TRUE(in_minimap_box(665.0f, 100.0f, 1000.5f));
 }
 
-void cursor_mid_screen(EngineState& e) {
-    e.render_targets.output_width = 1920;
-    e.render_targets.output_height = 1080;
-    e.ui.cursor_pos = {800.0f, 500.0f};
-}
+// What the gate reads, with the cursor in the middle of a 1920 px wide screen.
+struct CursorScene {
+    UiState ui;
+    WorldState world;
+    bool minimap_tab_open = false;
+    float width = 1920.0f;
+    CursorScene() { ui.cursor_pos = {800.0f, 500.0f}; }
+};
+
+bool blocks(const CursorScene& s) { return cursor_blocks_world(s.ui, s.world, s.minimap_tab_open, s.width); }
 
 TEST(InputGating, CursorBlocksWorld) {
-    EngineState e;
-    cursor_mid_screen(e);
-    EXPECT_FALSE(cursor_blocks_world(e));
+    EXPECT_FALSE(blocks(CursorScene{}));
 
     struct Case {
         const char* name;
-        std::function<void(EngineState&)> change;
+        std::function<void(CursorScene&)> change;
     };
     const Case cases[] = {
         {"over the minimap, no UI element needed there",
-         [](EngineState& x) {
+         [](CursorScene& x) {
              x.ui.cursor_pos = {1700.0f, 100.0f};
          }},
-        {"enlarged minimap", [](EngineState& x) { x.minimap.tab_open = true; }},
-        {"results report", [](EngineState& x) { x.world.content.run_report = RunReport{}; }},
+        {"enlarged minimap", [](CursorScene& x) { x.minimap_tab_open = true; }},
+        {"results report", [](CursorScene& x) { x.world.content.run_report = RunReport{}; }},
         {"blocker rectangle",
-         [](EngineState& x) { x.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f}); }},
+         [](CursorScene& x) { x.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EngineState x;
-        cursor_mid_screen(x);
+        CursorScene x;
         c.change(x);
-        EXPECT_TRUE(cursor_blocks_world(x));
+        EXPECT_TRUE(blocks(x));
     }
 }
 

@@ -255,12 +255,12 @@ TEST_F(GearDecorations, WispSamplesSkinClampedJointsAndFallBackOnBadWeights) {
 TEST_F(GearDecorations, GearParticleCountsPerShader) {
     const glm::vec3 at{10, 0, 10};
     using Ids = std::array<uint8_t, 8>;
-    draw_gear_particles(*h.e, Ids{0, 17, 255, 99, 0, 0, 0, 0}, 0xFF, at, 1.0f, 0.3f);
-    draw_gear_particles(*h.e, Ids{3, 3, 0, 0, 0, 0, 0, 0}, 0x00, at, 1.0f, 0.3f);
-    draw_gear_particles(*h.e, Ids{11, 0, 0, 0, 0, 0, 0, 0}, 0xFF, at, 1.0f, 0.3f);
+    draw_gear_particles(add(), Ids{0, 17, 255, 99, 0, 0, 0, 0}, 0xFF, at, 1.0f, 0.3f);
+    draw_gear_particles(add(), Ids{3, 3, 0, 0, 0, 0, 0, 0}, 0x00, at, 1.0f, 0.3f);
+    draw_gear_particles(add(), Ids{11, 0, 0, 0, 0, 0, 0, 0}, 0xFF, at, 1.0f, 0.3f);
     EXPECT_TRUE(add().empty());
 
-    draw_gear_particles(*h.e, Ids{3, 0, 3, 0, 0, 0, 0, 0}, 0x05, at, 1.0f, 0.3f);
+    draw_gear_particles(add(), Ids{3, 0, 3, 0, 0, 0, 0, 0}, 0x05, at, 1.0f, 0.3f);
     ASSERT_EQ(add().size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(add()[i].params.x, 38.0f);
@@ -271,7 +271,7 @@ TEST_F(GearDecorations, GearParticleCountsPerShader) {
     }
 
     h.begin_frame();
-    draw_gear_particles(*h.e, Ids{0, 2, 0, 0, 0, 0, 0, 0}, 0x02, at, 1.0f, 0.3f);
+    draw_gear_particles(add(), Ids{0, 2, 0, 0, 0, 0, 0, 0}, 0x02, at, 1.0f, 0.3f);
     EXPECT_EQ(count_kind(37), 4u);
     EXPECT_EQ(count_kind(46), 3u);
     EXPECT_EQ(count_kind(53), 3u);
@@ -290,7 +290,7 @@ TEST_F(GearDecorations, BoltsFlashOnlyInTheLitPartOfTheirCycle) {
     for (int f = 0; f < 240; ++f) {
         const float t = 0.013f * static_cast<float>(f);
         h.begin_frame();
-        draw_gear_particles(*h.e, ids, 0xFF, {0, 0, 0}, t, seed);
+        draw_gear_particles(add(), ids, 0xFF, {0, 0, 0}, t, seed);
         size_t lit = 0;
         for (int k = 0; k < 4; ++k) {
             const float T = 3.7f * k + (5.2f + 1.15f * static_cast<float>(k % 4)) * t + 7.1f * seed;
@@ -307,23 +307,23 @@ TEST_F(GearDecorations, BoltsFlashOnlyInTheLitPartOfTheirCycle) {
     EXPECT_GT(frames_with_bolts, 0u);
     // A clock that is not a number picks no pair.
     h.begin_frame();
-    draw_gear_particles(*h.e, ids, 0xFF, {0, 0, 0}, std::nanf(""), seed);
+    draw_gear_particles(add(), ids, 0xFF, {0, 0, 0}, std::nanf(""), seed);
     EXPECT_EQ(count_kind(51), 0u);
 }
 
 TEST_F(GearDecorations, MotesStopAt8190AdditiveEntries) {
     const std::array<uint8_t, 8> ids{3, 3, 0, 0, 0, 0, 0, 0};
     add().resize(kGearMoteAdditiveLimit - 2);
-    draw_gear_particles(*h.e, ids, 0xFF, {0, 0, 0}, 1.0f, 0.0f);
+    draw_gear_particles(add(), ids, 0xFF, {0, 0, 0}, 1.0f, 0.0f);
     EXPECT_EQ(add().size(), kGearMoteAdditiveLimit);
-    draw_gear_particles(*h.e, {2, 15, 2, 15, 0, 0, 0, 0}, 0xFF, {0, 0, 0}, 1.0f, 0.0f);
+    draw_gear_particles(add(), {2, 15, 2, 15, 0, 0, 0, 0}, 0xFF, {0, 0, 0}, 1.0f, 0.0f);
     EXPECT_EQ(add().size(), kGearMoteAdditiveLimit);
 }
 
 // Computed outside the code in float32 with hash constants 43758.55 and 24634.63; the neighbouring
 // constants 43758.547 and 24634.635 move these points by more than the tolerance.
 TEST_F(GearDecorations, GoldenMotePositions) {
-    draw_gear_particles(*h.e, {3, 3, 0, 0, 0, 0, 0, 0}, 0x03, {1, 2, 3}, 0.3f, 0.7f);
+    draw_gear_particles(add(), {3, 3, 0, 0, 0, 0, 0, 0}, 0x03, {1, 2, 3}, 0.3f, 0.7f);
     ASSERT_EQ(add().size(), 6u);
     gear_expect_vec(glm::vec3(add()[0].pos_size), {1.3624350f, 2.9303415f, 3.1187701f}, 2e-4f);
     gear_expect_vec(glm::vec3(add()[1].pos_size), {0.5802466f, 3.3660860f, 3.3146975f}, 2e-4f);
@@ -441,7 +441,7 @@ TEST_F(DreamwingsPet, ASteadyFrameAllocatesNothing) {
         h.e->actor_motion_chain[0] = {1, 0, 0};
         draw_aura_shells(*h.e, helm, glm::mat4(1.0f), false, 0, 18, false, false);
         h.e->actor_motion_chain[0] = {0, 0, 0};
-        draw_gear_particles(*h.e, ids, 0xFF, {0, 0, 0}, t, 0.4f);
+        draw_gear_particles(add(), ids, 0xFF, {0, 0, 0}, t, 0.4f);
         draw_dreamwings_pet(*h.e, ids, 0xFF, {0, 0, 0}, t, 1.3f, false);
     };
     frame(0.5f);
