@@ -181,7 +181,9 @@ struct ActorsBenchScene {
         e.frame_lists.extra_lights.clear();
         e.frame_lists.additive_particles.clear();
         e.frame_lists.alpha_particles.clear();
-        update_motion_trails(e);
+        update_motion_trails(
+            {e.actor_effect_pairs, e.actor_effect_chains, e.actor_effect_last, e.motion_trail_candidates}, e.world,
+            e.frame_setup.hidden_hero, e.frame_dt);
         scene_draw_actors(light, e);
         draw_fauna(e);
         e.world.world_clock += e.frame_dt;

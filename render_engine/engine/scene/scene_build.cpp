@@ -110,7 +110,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
         scene_draw_atmosphere_and_fauna(e, e.world.camera.target, t);
     }
     // 2. Motion trails, and 3. the actors pass, which may hand back the hero's light.
-    update_motion_trails(e);
+    update_motion_trails({e.actor_effect_pairs, e.actor_effect_chains, e.actor_effect_last, e.motion_trail_candidates},
+                         e.world, e.frame_setup.hidden_hero, e.frame_dt);
     EquipmentOutLight hero_light;
     scene_draw_actors(hero_light, e);
     // 4. Map content, swim wakes and creatures.

@@ -458,7 +458,8 @@ std::span<const int32_t> scene_draw_monsters_and_npcs(EngineState& e, float cam_
                                                        uint8_t no_cull, const std::array<glm::vec4, 6>& planes) {
     const float t = mn_finite_or(time, 0.0f);
     e.monster_wing_ids.clear();
-    scene_route_world_fx(e, t);
+    scene_route_world_fx({e.aurvek_fx, e.world_fx_list, e.scene_projectiles, e.frame_lists, e.vfx_batch}, e.world,
+                         e.loaded_map_id, t);
     std::vector<WorldEntity>& list = e.world.entities.entities;
     const bool cache_allowed = list.size() >= kMonsterPoseCacheMinEntities &&
                                e.render_config.motion_blur_strength <= 0.001f && e.loaded_map_id != kSkyMapId;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render_engine/engine/engine_state.h"
+#include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
@@ -24,16 +24,15 @@ float trail_rate(float rate, float dt, float floor) { return std::clamp(1.0f - s
 
 }  // namespace
 
-void update_motion_trails(EngineState& e) {
-    const float raw = std::isfinite(e.frame_dt) ? e.frame_dt : 0.0f;
+void update_motion_trails(MotionTrailRecords r, const WorldState& w, bool hero_hidden, float frame_dt) {
+    const float raw = std::isfinite(frame_dt) ? frame_dt : 0.0f;
     const float dt = std::clamp(raw, 0.0005f, 0.06f);
-    const WorldState& w = e.world;
     const HeroState& hero = w.hero;
 
     // 1. Candidates.
-    std::vector<MotionTrailCandidate>& cands = e.motion_trail_candidates;
+    std::vector<MotionTrailCandidate>& cands = r.candidates;
     cands.clear();
-    if (!e.frame_setup.hidden_hero) {
+    if (!hero_hidden) {
         bool qualifies = trail_gear(hero.gear_shaders);
         for (const ActiveBuff& b : hero.skills.active_buffs) qualifies = qualifies || b.buff_id == kTrailBuffId;
         if (qualifies) cands.push_back({kHeroTrailKey, hero.position});
@@ -48,20 +47,20 @@ void update_motion_trails(EngineState& e) {
 
     // 2. Everyone else loses all three entries.
     const auto gone = [&](const auto& entry) { return !trail_candidate_listed(cands, entry.first); };
-    std::erase_if(e.actor_effect_last, gone);
-    std::erase_if(e.actor_effect_pairs, gone);
-    std::erase_if(e.actor_effect_chains, gone);
+    std::erase_if(r.last, gone);
+    std::erase_if(r.pairs, gone);
+    std::erase_if(r.chains, gone);
 
     // 3. Step each candidate.
     const float a = trail_rate(15.0f, dt, 0.02f);
     const float b = trail_rate(5.2f, dt, 0.01f);
     const float k = std::clamp(1.0f - std::exp(-dt / 0.044f), 0.02f, 1.0f);
     for (const MotionTrailCandidate& c : cands) {
-        const auto [last_it, fresh] = e.actor_effect_last.try_emplace(c.key, c.position);
+        const auto [last_it, fresh] = r.last.try_emplace(c.key, c.position);
         const glm::vec3 d = c.position - last_it->second;
         last_it->second = c.position;
-        auto& pair = e.actor_effect_pairs.try_emplace(c.key, std::array<glm::vec3, 2>{}).first->second;
-        const auto [chain_it, new_chain] = e.actor_effect_chains.try_emplace(c.key);
+        auto& pair = r.pairs.try_emplace(c.key, std::array<glm::vec3, 2>{}).first->second;
+        const auto [chain_it, new_chain] = r.chains.try_emplace(c.key);
         std::array<glm::vec3, 12>& chain = chain_it->second;
         if (new_chain) chain.fill(c.position);
         const float d2 = glm::dot(d, d);

@@ -3,13 +3,16 @@
 // frames in the engine state and read by the hero and character draws.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 namespace zo {
 
-struct EngineState;
+struct WorldState;
 
 // The hero's trail key; other players are tagged apart so that no id can reach the hero's key or
 // another player's.
@@ -30,8 +33,17 @@ struct MotionTrailCandidate {
     glm::vec3 position{0.0f};
 };
 
-// Updates the trails of the hero and the players near it with the clamped frame time, and drops
-// the trails of everyone who no longer qualifies.
-void update_motion_trails(EngineState& engine);
+// The trails kept from frame to frame, by trail key: the fast and slow smoothed velocities, the
+// follow chain and the last position stepped from; and the frame's candidates (scratch).
+struct MotionTrailRecords {
+    std::unordered_map<uint64_t, std::array<glm::vec3, 2>>& pairs;
+    std::unordered_map<uint64_t, std::array<glm::vec3, 12>>& chains;
+    std::unordered_map<uint64_t, glm::vec3>& last;
+    std::vector<MotionTrailCandidate>& candidates;
+};
+
+// Updates the trails of the hero (unless hidden) and the players near it with the clamped frame
+// time, and drops the trails of everyone who no longer qualifies.
+void update_motion_trails(MotionTrailRecords records, const WorldState& world, bool hero_hidden, float frame_dt);
 
 }  // namespace zo

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/ascii.h"
-#include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "world_sim/camera.h"
+#include "world_sim/world_state.h"
 #include "zo_vfx/maps/aurvek_monster_fx.h"
 #include "zo_vfx/maps/world_fx.h"
 
@@ -35,31 +35,31 @@ bool retain_live_projectile(ProjectileRetainContext& c, const SceneProjectile& p
     return true;
 }
 
-void scene_route_world_fx(EngineState& e, float t) {
-    std::vector<WorldFxEvent>& events = e.world.entities.world_fx;
-    const bool sky = e.loaded_map_id == kSkyMapId;
+void scene_route_world_fx(WorldFxRouting out, WorldState& world, uint32_t loaded_map_id, float t) {
+    std::vector<WorldFxEvent>& events = world.entities.world_fx;
+    const bool sky = loaded_map_id == kSkyMapId;
     for (const WorldFxEvent& ev : events) {
-        if (sky) vfx_aurvek_monster_fx_spawn(e.aurvek_fx, ev.name, ev.from, ev.to, ev.second_name, t);
-        else vfx_world_fx_spawn(e.world_fx_list, ev.name, ev.from, ev.to, t);
+        if (sky) vfx_aurvek_monster_fx_spawn(out.aurvek_fx, ev.name, ev.from, ev.to, ev.second_name, t);
+        else vfx_world_fx_spawn(out.world_fx, ev.name, ev.from, ev.to, t);
         if (ev.name.size() == kProjectileMonster.size() && ascii_iequals(ev.name, kProjectileMonster) &&
-            e.scene_projectiles.size() < kSceneProjectileMax)
-            e.scene_projectiles.push_back({ev.from, t, scene_projectile_key(t, ev.from)});
+            out.projectiles.size() < kSceneProjectileMax)
+            out.projectiles.push_back({ev.from, t, scene_projectile_key(t, ev.from)});
     }
     // The queue keeps its storage for the next frame's events.
     events.clear();
 
-    std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
+    std::vector<PointLightGpu>& lights = out.lists.extra_lights;
     if (!sky) {
-        vfx_world_fx_draw(e.world_fx_list, e.frame_lists.additive_particles, t);
-        for (const WorldFxEntry& en : e.world_fx_list) {
+        vfx_world_fx_draw(out.world_fx, out.lists.additive_particles, t);
+        for (const WorldFxEntry& en : out.world_fx) {
             if (lights.size() >= kWorldFxLightLimit) break;
             if (const auto l = vfx_world_fx_light(en, t))
                 lights.push_back(routing_light(l->position, l->radius, l->colour, l->intensity));
         }
     }
-    if (!e.scene_projectiles.empty()) {
-        ProjectileRetainContext ctx{e.vfx_batch, lights, e.world.hero.position, ws_camera_eye(e.world.camera), t};
-        std::erase_if(e.scene_projectiles, [&](const SceneProjectile& p) { return !retain_live_projectile(ctx, p); });
+    if (!out.projectiles.empty()) {
+        ProjectileRetainContext ctx{out.batch, lights, world.hero.position, ws_camera_eye(world.camera), t};
+        std::erase_if(out.projectiles, [&](const SceneProjectile& p) { return !retain_live_projectile(ctx, p); });
     }
 }
 

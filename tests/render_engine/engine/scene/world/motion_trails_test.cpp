@@ -6,18 +6,31 @@
 
 #include <memory>
 
-#include "render_engine/engine/engine_state.h"
+#include "world_sim/world_state.h"
 #include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
 
+// What the trails read and keep, as the engine holds them.
+struct TrailScene {
+    WorldState world;
+    bool hidden_hero = false;
+    float frame_dt = 1.0f / 60.0f;
+    std::unordered_map<uint64_t, std::array<glm::vec3, 2>> actor_effect_pairs;
+    std::unordered_map<uint64_t, std::array<glm::vec3, 12>> actor_effect_chains;
+    std::unordered_map<uint64_t, glm::vec3> actor_effect_last;
+    std::vector<MotionTrailCandidate> motion_trail_candidates;
+};
+
+void step_trails(TrailScene& s) {
+    update_motion_trails({s.actor_effect_pairs, s.actor_effect_chains, s.actor_effect_last, s.motion_trail_candidates},
+                         s.world, s.hidden_hero, s.frame_dt);
+}
+
 struct MotionTrailsTest : ::testing::Test {
-    std::unique_ptr<EngineState> e = std::make_unique<EngineState>();
-    void SetUp() override {
-        e->frame_dt = 1.0f / 60.0f;
-        e->world.hero.position = {50.0f, 0.0f, 50.0f};
-    }
+    std::unique_ptr<TrailScene> e = std::make_unique<TrailScene>();
+    void SetUp() override { e->world.hero.position = {50.0f, 0.0f, 50.0f}; }
     RemotePlayer& add_player(int32_t id, glm::vec3 at, bool trails = true) {
         RemotePlayer p;
         p.record.player_id = id;
@@ -30,13 +43,13 @@ struct MotionTrailsTest : ::testing::Test {
 
 TEST_F(MotionTrailsTest, SpeedIsCappedAndSmoothedAtBothRates) {
     RemotePlayer& p = add_player(7, {50.0f, 0.0f, 52.0f});
-    update_motion_trails(*e);
+    step_trails(*e);
     const uint64_t key = motion_trail_key(7);
     ASSERT_EQ(e->actor_effect_chains.at(key)[11], p.position);
     // 20 tiles a second is recorded as 8.5; one step from rest gives a x 8.5 and b x 8.5
     // (a = 1 - e^(-15/60), b = 1 - e^(-5.2/60), from python).
     p.position.x += 20.0f / 60.0f;
-    update_motion_trails(*e);
+    step_trails(*e);
     const auto& v = e->actor_effect_pairs.at(key);
     EXPECT_NEAR(v[0].x, 1.8801933f, 1e-4f);
     EXPECT_NEAR(v[1].x, 0.7056470f, 1e-4f);
@@ -49,7 +62,7 @@ TEST_F(MotionTrailsTest, SpeedIsCappedAndSmoothedAtBothRates) {
 
     // A 5-tile teleport zeroes both velocities and collapses the chain onto the new place.
     p.position.x += 5.0f;
-    update_motion_trails(*e);
+    step_trails(*e);
     EXPECT_EQ(e->actor_effect_pairs.at(key)[0], glm::vec3(0.0f));
     EXPECT_EQ(e->actor_effect_pairs.at(key)[1], glm::vec3(0.0f));
     for (const glm::vec3& c : e->actor_effect_chains.at(key)) EXPECT_EQ(c, p.position);
@@ -64,7 +77,7 @@ TEST_F(MotionTrailsTest, OnlyCandidatesKeepTrails) {
     add_player(3, {51.0f, 0.0f, 50.0f}, false);        // no trailing gear
     RemotePlayer& buffed = add_player(4, {52.0f, 0.0f, 50.0f}, false);
     buffed.buff_ids = {kTrailBuffId};
-    update_motion_trails(*e);
+    step_trails(*e);
     for (auto* map : {&e->actor_effect_last}) {
         EXPECT_TRUE(map->contains(kHeroTrailKey));
         EXPECT_TRUE(map->contains(motion_trail_key(1)));
@@ -74,8 +87,8 @@ TEST_F(MotionTrailsTest, OnlyCandidatesKeepTrails) {
     }
     // Player 1 stops qualifying: gone from all three maps; a hidden hero has no trail.
     e->world.remote_players[0].gear_shaders = {};
-    e->frame_setup.hidden_hero = true;
-    update_motion_trails(*e);
+    e->hidden_hero = true;
+    step_trails(*e);
     for (const uint64_t k : {kHeroTrailKey, motion_trail_key(1)}) {
         EXPECT_FALSE(e->actor_effect_last.contains(k));
         EXPECT_FALSE(e->actor_effect_pairs.contains(k));
@@ -95,7 +108,7 @@ TEST_F(MotionTrailsTest, PlayerKeysNeverMeetTheHeroOrEachOther) {
     }
     add_player(0, {51.0f, 0.0f, 50.0f});
     add_player(-3, {53.0f, 0.0f, 50.0f});
-    update_motion_trails(*e);
+    step_trails(*e);
     EXPECT_EQ(e->actor_effect_last.at(motion_trail_key(0)).x, 51.0f);
     EXPECT_EQ(e->actor_effect_last.at(motion_trail_key(-3)).x, 53.0f);
 }
@@ -106,12 +119,12 @@ TEST_F(MotionTrailsTest, ASteadyCrowdAllocatesNothing) {
     e->actor_effect_pairs.reserve(64);
     e->actor_effect_chains.reserve(64);
     for (int32_t i = 0; i < 30; ++i) add_player(i, {45.0f + 0.3f * static_cast<float>(i), 0.0f, 50.0f});
-    for (int i = 0; i < 3; ++i) update_motion_trails(*e);
+    for (int i = 0; i < 3; ++i) step_trails(*e);
     test::g_allocations = 0;
     test::t_count_allocations = true;
     for (int i = 0; i < 30; ++i) {
         for (RemotePlayer& p : e->world.remote_players) p.position.z += 0.05f;
-        update_motion_trails(*e);
+        step_trails(*e);
     }
     test::t_count_allocations = false;
     EXPECT_EQ(test::g_allocations, 0u);
