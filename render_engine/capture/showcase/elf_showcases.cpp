@@ -378,7 +378,7 @@ Status run_elf_combat_shots(EngineState& engine, const std::filesystem::path& ou
         stage_elf_summon_shot(engine, row);
         if (Status s = write_elf_shot(engine, write, summons, kElfSummonShots[row - 1].file); !s) return s;
     }
-    engine.frame_setup.capture_studio = false;
+    set_capture_studio(engine, false);
     return {};
 }
 
@@ -387,7 +387,7 @@ Status run_elf_all_buffs_shots(EngineState& engine, const std::filesystem::path&
         stage_elf_all_buffs_shot(engine, shot);
         if (Status s = write_elf_shot(engine, write, out_dir, kElfAllBuffsFiles[shot - 1]); !s) return s;
     }
-    engine.frame_setup.capture_studio = false;
+    set_capture_studio(engine, false);
     return {};
 }
 
@@ -402,7 +402,7 @@ Status run_elf_buffs_shots(EngineState& engine, const std::filesystem::path& out
 Status capture_elf_combat(EngineState& engine, const std::string& out_dir_text) {
     const std::filesystem::path out_dir(out_dir_text);
     if (Status ready = begin_class_showcase(engine, out_dir); !ready) return ready;
-    engine.frame_setup.capture_studio = true;
+    set_capture_studio(engine, true);
     return run_with_capture_objects(engine, "ElfCombat", kElfShowcaseFrameRate, [&](const ShotWriter& write) {
         return run_elf_combat_shots(engine, out_dir, write);
     });

@@ -9,7 +9,6 @@
 #include "render_engine/capture/showcase/common/class_loadout.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
 #include "render_engine/capture/tool_scripts.h"
-#include "render_engine/engine/engine_state.h"
 #include "world_sim/hero/skill_book.h"
 #include "world_sim/world_state.h"
 
@@ -103,8 +102,7 @@ glm::vec3 summoner_dummy(WorldState& world, int32_t id, glm::vec2 a, glm::vec2 b
     return spawn_summoner_target_dummy(world, id, hero.x + a.x + b.x, hero.z + a.y + b.y, std::move(debuffs));
 }
 
-void stage_summoner_buff_shot(EngineState& engine, const SummonerBuffShot& s) {
-    WorldState& world = engine.world;
+void stage_summoner_buff_shot(WorldState& world, const SummonerBuffShot& s) {
     HeroState& hero = world.hero;
     if (s.cast.skill_id != 0) {
         push_summoner_skill_fx(hero, s.cast, hero.position);
@@ -117,8 +115,7 @@ void stage_summoner_buff_shot(EngineState& engine, const SummonerBuffShot& s) {
                  kSummonerYaw);
 }
 
-void stage_summoner_curse_shot(EngineState& engine, const SummonerCurse& c, bool ritual) {
-    WorldState& world = engine.world;
+void stage_summoner_curse_shot(WorldState& world, const SummonerCurse& c, bool ritual) {
     HeroState& hero = world.hero;
     std::vector<EntityEffect> debuffs{{c.debuff, kSummonerDebuffSeconds}};
     if (ritual) {
@@ -134,8 +131,7 @@ void stage_summoner_curse_shot(EngineState& engine, const SummonerCurse& c, bool
     }
 }
 
-void stage_summoner_combat_shot(EngineState& engine, uint32_t shot) {
-    WorldState& world = engine.world;
+void stage_summoner_combat_shot(WorldState& world, uint32_t shot) {
     HeroState& hero = world.hero;
     switch (shot) {
         case 13: {
@@ -177,8 +173,7 @@ void stage_summoner_combat_shot(EngineState& engine, uint32_t shot) {
     }
 }
 
-void stage_summoner_book_shot(EngineState& engine, const SummonerBookShot& s) {
-    WorldState& world = engine.world;
+void stage_summoner_book_shot(WorldState& world, const SummonerBookShot& s) {
     HeroState& hero = world.hero;
     // The hero's height, not the ground's: on a slope the strike may float or sink.
     const glm::vec3 target{hero.position.x + s.offset.x, hero.position.y, hero.position.z + s.offset.y};
@@ -190,9 +185,9 @@ void stage_summoner_book_shot(EngineState& engine, const SummonerBookShot& s) {
 
 }  // namespace
 
-void stage_summoner_loadout(EngineState& engine, glm::vec2 spot, std::string_view book) {
-    HeroState& hero = engine.world.hero;
-    open_class_loadout(engine, "Summoner", true);
+WorldState& stage_summoner_loadout(EngineState& engine, glm::vec2 spot, std::string_view book) {
+    WorldState& world = open_class_loadout(engine, "Summoner", true);
+    HeroState& hero = world.hero;
     if (!ws_hero_select_armor_set_by_code(hero, "Demonic")) ws_hero_select_armor_set_by_code(hero, "RedWing");
     if (!ws_hero_equip_weapon_by_code(hero, "EternalWingStick")) ws_hero_equip_weapon_by_code(hero, "DemonicStick");
     // The flag first: a book the catalog lacks leaves the offhand hidden.
@@ -201,15 +196,16 @@ void stage_summoner_loadout(EngineState& engine, glm::vec2 spot, std::string_vie
     hero.has_wings = 0;
     hero.summon.reset();
     close_class_loadout(engine, 5, 0, true, spot, kSummonerFacing, kSummonerClock);
+    return world;
 }
 
 void stage_summoner_shot(EngineState& engine, uint32_t shot) {
     if (shot < 1 || shot > kSummonerShotCount) return;
-    stage_summoner_loadout(engine, kSummonerSpot, summoner_book_of(shot));
-    if (shot <= 4) return stage_summoner_buff_shot(engine, kSummonerBuffShots[shot - 1]);
-    if (shot <= 12) return stage_summoner_curse_shot(engine, kSummonerCurses[(shot - 5) / 2], (shot - 5) % 2 == 0);
-    if (shot <= 16) return stage_summoner_combat_shot(engine, shot);
-    stage_summoner_book_shot(engine, kSummonerBookShots[shot - 17]);
+    WorldState& world = stage_summoner_loadout(engine, kSummonerSpot, summoner_book_of(shot));
+    if (shot <= 4) return stage_summoner_buff_shot(world, kSummonerBuffShots[shot - 1]);
+    if (shot <= 12) return stage_summoner_curse_shot(world, kSummonerCurses[(shot - 5) / 2], (shot - 5) % 2 == 0);
+    if (shot <= 16) return stage_summoner_combat_shot(world, shot);
+    stage_summoner_book_shot(world, kSummonerBookShots[shot - 17]);
 }
 
 Status run_summoner_shots(EngineState& engine, const std::filesystem::path& out_dir, const ShotWriter& write) {
@@ -218,7 +214,7 @@ Status run_summoner_shots(EngineState& engine, const std::filesystem::path& out_
         const SummonerShotFile& f = kSummonerFiles[shot - 1];
         if (Status s = write(engine, (out_dir / kSummonerFolders[f.folder] / f.file).string()); !s) return s;
     }
-    engine.frame_setup.capture_studio = false;
+    set_capture_studio(engine, false);
     return {};
 }
 
@@ -229,7 +225,7 @@ Status capture_summoner(EngineState& engine, const std::string& out_dir_text) {
     for (std::string_view folder : kSummonerFolders)
         if (Status made = zo::create_directories(out_dir / folder); !made) return made;
     if (Status ready = begin_class_showcase(engine, out_dir); !ready) return ready;
-    engine.frame_setup.capture_studio = true;
+    set_capture_studio(engine, true);
     return run_with_capture_objects(engine, "SummonerShowcase", kSummonerFrameRate, [&](const ShotWriter& write) {
         return run_summoner_shots(engine, out_dir, write);
     });

@@ -15,6 +15,7 @@
 namespace zo {
 
 struct EngineState;
+struct WorldState;
 
 inline constexpr glm::vec2 kSummonerSpot{186.5f, 128.0f};
 inline constexpr float kSummonerFacing = 1.18f;
@@ -44,8 +45,9 @@ inline constexpr SummonerShotFile kSummonerFiles[kSummonerShotCount] = {
 // The loadout every shot starts from: the scene reset, no monsters, the showcase light, noon, the
 // summoner at tier 3 in "Demonic" (else "RedWing") with "EternalWingStick" (else "DemonicStick"),
 // the book `book` shown in the offhand (none: no offhand), no wings, +5, and no buffs, effects,
-// hits or companion summon; standing at the spot facing 1.18, world clock 14.5.
-void stage_summoner_loadout(EngineState& engine, glm::vec2 spot, std::string_view book);
+// hits or companion summon; standing at the spot facing 1.18, world clock 14.5. Returns the staged
+// world.
+WorldState& stage_summoner_loadout(EngineState& engine, glm::vec2 spot, std::string_view book);
 
 // Everything shot 1 to 20 writes before its capture; other numbers stage nothing.
 void stage_summoner_shot(EngineState& engine, uint32_t shot);

@@ -50,6 +50,8 @@ Status begin_class_showcase(EngineState& engine, const std::filesystem::path& ou
     return {};
 }
 
+void set_capture_studio(EngineState& engine, bool on) { engine.frame_setup.capture_studio = on; }
+
 Status run_with_capture_objects(EngineState& engine, std::string_view name, float frame_rate_figure,
                                 const std::function<Status(const ShotWriter&)>& shots) {
     auto objects = create_capture_objects(engine.device, name);

@@ -44,6 +44,9 @@ uint32_t warm_up_capture_world(WorldState& world, const CaptureWarmUp& warm_up);
 // every staged effect shows the elapsed time its record holds. The light rig is the caller's.
 Status begin_class_showcase(EngineState& engine, const std::filesystem::path& out_dir);
 
+// The showcase light (the studio rig) on or off for the frames that follow.
+void set_capture_studio(EngineState& engine, bool on);
+
 // Renders the staged scene of one shot into the PNG file `path`.
 using ShotWriter = std::function<Status(EngineState& engine, const std::string& path)>;
 

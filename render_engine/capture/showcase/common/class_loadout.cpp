@@ -42,7 +42,7 @@ void push_hero_cast_fx(HeroState& hero, const HeroCastFx& fx, std::string_view w
     push_cast_fx_from(hero, fx, weapon, hero.position, target, yaw, std::move(extra_points));
 }
 
-void open_class_loadout(EngineState& engine, std::string_view class_code, bool showcase) {
+WorldState& open_class_loadout(EngineState& engine, std::string_view class_code, bool showcase) {
     WorldState& world = engine.world;
     reset_capture_scene(engine);
     engine.world_ready = false;
@@ -53,6 +53,7 @@ void open_class_loadout(EngineState& engine, std::string_view class_code, bool s
     }
     stage_time_of_day(world, kClassLoadoutNoon, kClassLoadoutNoon);
     set_showcase_class(world, class_code, kClassLoadoutTier);
+    return world;
 }
 
 void close_class_loadout(EngineState& engine, uint32_t gear_level, uint8_t quality, bool clear_hits, glm::vec2 spot,

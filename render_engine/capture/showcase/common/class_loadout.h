@@ -13,6 +13,7 @@ namespace zo {
 
 struct EngineState;
 struct HeroState;
+struct WorldState;
 
 // The look of one cast: which skill, how it is delivered, its colour and size, and the moment of
 // its `duration` that the picture shows.
@@ -39,8 +40,9 @@ void push_hero_cast_fx(HeroState& hero, const HeroCastFx& fx, std::string_view w
 
 // Opens a loadout: the scene reset, the world-ready and account-screens flags cleared, noon with
 // noon locked, and `class_code` at tier 3. A showcase loadout also turns the showcase light on and
-// drops every monster and NPC; without it the map's light and its monsters stay.
-void open_class_loadout(EngineState& engine, std::string_view class_code, bool showcase);
+// drops every monster and NPC; without it the map's light and its monsters stay. Returns the
+// staged world.
+WorldState& open_class_loadout(EngineState& engine, std::string_view class_code, bool showcase);
 
 // Closes a loadout: gear level and quality, no buffs or effects (nor recent hits when
 // `clear_hits`), the hero standing at `spot` facing `facing`, and the world clock.
