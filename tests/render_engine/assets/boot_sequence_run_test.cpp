@@ -21,9 +21,12 @@
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/assets/packs_dir.h"
+#include "render_engine/assets/world_terrain/terrain_prepare_pair.h"
+#include "render_engine/assets/world_terrain/terrain_test_maps.h"
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/frame_render_support.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/world_residency.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
@@ -698,6 +701,23 @@ TEST_F(BootSettings, TheRestoredTrackerIsTheOneTheQuestActionsChange) {
     act(UiActionKind::QuestTrackerToggleMapOnly, {});
     EXPECT_TRUE(ui.quest_tracker_this_map_only);
     EXPECT_TRUE(ui.settings_block.settings.quest_tracker_this_map_only);
+}
+
+// The boot prepares the starting map from the packs as a map change would.
+TEST(TerrainPrepareBoot, TheBootPreparesTheStartingMapFromThePacks) {
+    test::TempDir temp;
+    test::NullGpu gpu = test::make_null_gpu();
+    const std::vector<uint8_t> file = test::map_bytes(test::terrain_fixture_map("Varneth", 40, 70));
+    const test::PreparedPair expect = test::prepared_pair(file);
+    ASSERT_GT(expect.prepared.terrain_vertices.size(), expect.read.terrain_vertices.size()) << "a fixture with work";
+
+    auto engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180, file);
+    ASSERT_TRUE(engine);
+    const OxMap& booted = engine->assets.terrain.map;
+    EXPECT_EQ(ox_map_geometry_bytes(booted), ox_map_geometry_bytes(expect.prepared));
+    EXPECT_EQ(booted.heights, expect.prepared.heights);
+    EXPECT_EQ(booted.grass_batches[0].instances.size(), expect.prepared.grass_batches[0].instances.size());
+    release_loaded_assets(gpu.device, engine->assets);
 }
 
 }  // namespace

@@ -1,48 +1,33 @@
-// The running client prepares pack maps at boot and on a map change, and takes override maps as
-// they are.
+// The running client prepares pack maps on a map change, and takes override maps as they are (the
+// starting map's preparation at boot is a case of the boot sequence's tests).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ox_formats/ox_mesh.h"
+#include "render_engine/assets/asset_test_support.h"
 #include "render_engine/assets/map_loading.h"
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
+#include "render_engine/assets/world_terrain/terrain_prepare_pair.h"
 #include "render_engine/assets/world_terrain/terrain_test_maps.h"
 #include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 #include "render_engine/assets/world_terrain/terrain_upload.h"
-#include "render_engine/engine/render_passes/frame_render_support.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "tests/support/temp_dir.h"
+#include "vfs_pack/asset_path.h"
 
 namespace zo {
 namespace {
 
-std::vector<uint8_t> map_bytes(const OxMap& map) {
-    auto bytes = write_ox_map(map);
-    EXPECT_TRUE(bytes);
-    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
-}
-
-// The upload's own edits of the map record: the skirt, the chunk order and the covering pairs.
-OxMap as_uploaded(OxMap map) {
-    terrain_drop_bad_triangles(map);
-    terrain_add_skirt(map);
-    std::vector<TerrainLayerDraw> tables = terrain_sort_chunks(map);
-    terrain_pair_covering(map, tables);
-    return map;
-}
-
-// The map as the file holds it, and as the CPU passes leave it, each as the upload keeps it.
-struct PreparedPair {
-    OxMap read;
-    OxMap prepared;
-};
-PreparedPair prepared_pair(const std::vector<uint8_t>& bytes) {
-    auto read = read_ox_map(bytes);
-    EXPECT_TRUE(read);
-    OxMap prepared = read ? *read : OxMap{};
-    terrain_prepare_map(prepared);
-    return {as_uploaded(read ? *read : OxMap{}), as_uploaded(std::move(prepared))};
-}
+using test::map_bytes;
+using test::prepared_pair;
+using test::PreparedPair;
 
 // A one-triangle mesh file for the fixture's grass batches.
 std::vector<uint8_t> grass_mesh_file(std::string name) {
@@ -66,22 +51,6 @@ OxMap dark_selvak() {
     test::TerrainMapBuilder b("Selvak");
     b.quad(b.layer("Ground", false), 10, 10, 1.0f, glm::vec3(0.0f));
     return b.build();
-}
-
-TEST(TerrainPrepareBoot, TheBootPreparesTheStartingMapFromThePacks) {
-    test::TempDir temp;
-    test::NullGpu gpu = test::make_null_gpu();
-    const std::vector<uint8_t> file = map_bytes(test::terrain_fixture_map("Varneth", 40, 70));
-    const PreparedPair expect = prepared_pair(file);
-    ASSERT_GT(expect.prepared.terrain_vertices.size(), expect.read.terrain_vertices.size()) << "a fixture with work";
-
-    auto engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180, file);
-    ASSERT_TRUE(engine);
-    const OxMap& booted = engine->assets.terrain.map;
-    EXPECT_EQ(ox_map_geometry_bytes(booted), ox_map_geometry_bytes(expect.prepared));
-    EXPECT_EQ(booted.heights, expect.prepared.heights);
-    EXPECT_EQ(booted.grass_batches[0].instances.size(), expect.prepared.grass_batches[0].instances.size());
-    release_loaded_assets(gpu.device, engine->assets);
 }
 
 struct TerrainPrepareMapChange : ::testing::Test {
