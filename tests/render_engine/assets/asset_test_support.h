@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ox_formats/ox_map.h"
+#include "ox_formats/ox_mesh.h"
 #include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
 #include "vfs_pack/asset_path.h"
@@ -59,6 +60,24 @@ inline std::vector<uint8_t> small_map_file(std::string name, std::vector<OxPlace
     map.placed_objects = std::move(objects);
     auto bytes = write_ox_map(map);
     EXPECT_TRUE(bytes) << (bytes ? "" : error_text(bytes.error()));
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+}
+
+// A mesh file of one triangle (x and z from 0 to 1) with the default material.
+inline std::vector<uint8_t> one_triangle_mesh_file(std::string name) {
+    OxMesh m;
+    m.name = std::move(name);
+    m.vertices.resize(3);
+    m.vertices[1].pos = {1, 0, 0};
+    m.vertices[2].pos = {0, 0, 1};
+    m.indices = {0, 1, 2};
+    OxSubMesh sub;
+    sub.index_count = 3;
+    sub.material = ox_default_material();
+    m.submeshes.push_back(sub);
+    m.aabb_max = {1, 0, 1};
+    auto bytes = write_ox_mesh(m);
+    EXPECT_TRUE(bytes);
     return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 

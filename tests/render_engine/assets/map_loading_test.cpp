@@ -31,27 +31,6 @@ TEST(MapLoading, MapTableAndWaterFolders) {
     EXPECT_EQ(terrain_cache_limit(true), 2u);
 }
 
-OxMesh small_mesh(std::string name) {
-    OxMesh m;
-    m.name = std::move(name);
-    m.vertices.resize(3);
-    m.vertices[1].pos = {1, 0, 0};
-    m.vertices[2].pos = {0, 0, 1};
-    m.indices = {0, 1, 2};
-    OxSubMesh s;
-    s.index_count = 3;
-    s.material = ox_default_material();
-    m.submeshes.push_back(s);
-    m.aabb_max = {1, 0, 1};
-    return m;
-}
-
-std::vector<uint8_t> mesh_file(std::string name) {
-    auto bytes = write_ox_mesh(small_mesh(std::move(name)));
-    EXPECT_TRUE(bytes);
-    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
-}
-
 OxPlacedObject placed(std::string mesh, float x, float z) {
     OxPlacedObject o;
     o.mesh_path = std::move(mesh);
@@ -70,9 +49,9 @@ struct MapLoadingRun : ::testing::Test {
     void SetUp() override {
         set_program_dir_override(dir / "bin");
         assets.packs = std::make_shared<const PackSet>(test::pack_set_of(
-            dir / "packs", {{"maps/Selvak/Objects/Near.oxmesh", mesh_file("Near")},
-                            {"maps/Selvak/Objects/Far.oxmesh", mesh_file("Far")},
-                            {"maps/Selvak/Objects/StoneBridge.oxmesh", mesh_file("StoneBridge")},
+            dir / "packs", {{"maps/Selvak/Objects/Near.oxmesh", test::one_triangle_mesh_file("Near")},
+                            {"maps/Selvak/Objects/Far.oxmesh", test::one_triangle_mesh_file("Far")},
+                            {"maps/Selvak/Objects/StoneBridge.oxmesh", test::one_triangle_mesh_file("StoneBridge")},
                             {"maps/Varneth/Varneth.oxmap", test::small_map_file("PackVarneth")}}));
     }
     void TearDown() override {

@@ -29,24 +29,6 @@ using test::map_bytes;
 using test::prepared_pair;
 using test::PreparedPair;
 
-// A one-triangle mesh file for the fixture's grass batches.
-std::vector<uint8_t> grass_mesh_file(std::string name) {
-    OxMesh m;
-    m.name = std::move(name);
-    m.vertices.resize(3);
-    m.vertices[1].pos = {1, 0, 0};
-    m.vertices[2].pos = {0, 0, 1};
-    m.indices = {0, 1, 2};
-    OxSubMesh sub;
-    sub.index_count = 3;
-    sub.material = ox_default_material();
-    m.submeshes.push_back(sub);
-    m.aabb_max = {1, 0, 1};
-    auto bytes = write_ox_mesh(m);
-    EXPECT_TRUE(bytes);
-    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
-}
-
 OxMap dark_selvak() {
     test::TerrainMapBuilder b("Selvak");
     b.quad(b.layer("Ground", false), 10, 10, 1.0f, glm::vec3(0.0f));
@@ -66,8 +48,8 @@ struct TerrainPrepareMapChange : ::testing::Test {
         assets.packs = std::make_shared<const PackSet>(test::pack_set_of(
             dir / "packs", {{"maps/Varneth/Varneth.oxmap", varneth},
                             {"maps/Selvak/Selvak.oxmap", selvak},
-                            {"grass/tuft.oxmesh", grass_mesh_file("tuft")},
-                            {"plants/flower.oxmesh", grass_mesh_file("flower")}}));
+                            {"grass/tuft.oxmesh", test::one_triangle_mesh_file("tuft")},
+                            {"plants/flower.oxmesh", test::one_triangle_mesh_file("flower")}}));
     }
     void TearDown() override {
         set_program_dir_override(std::nullopt);
