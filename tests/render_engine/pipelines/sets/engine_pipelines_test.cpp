@@ -955,17 +955,24 @@ TEST_F(NullBuild, ASettingsChangesPipelinesAreMadeBehindTheFramesAndTheWayBackRe
         std::function<void(RenderConfig&)> on;
         std::function<void(RenderConfig&)> off;
         bool off_builds;
+        gpu::RenderPipeline* member;  // drawn with the change on only
     };
     const Case cases[] = {
-        {"4x MSAA", [](RenderConfig& n) { n.msaa_samples = 4; }, [](RenderConfig& n) { n.msaa_samples = 1; }, true},
-        {"shadows", [](RenderConfig& n) { n.shadow_quality = 2; }, [](RenderConfig& n) { n.shadow_quality = 0; }, false},
+        {"4x MSAA", [](RenderConfig& n) { n.msaa_samples = 4; }, [](RenderConfig& n) { n.msaa_samples = 1; }, true,
+         nullptr},
+        {"shadows", [](RenderConfig& n) { n.shadow_quality = 2; }, [](RenderConfig& n) { n.shadow_quality = 0; }, false,
+         &block.world.shadow_terrain},
         {"water level 2", [](RenderConfig& n) { n.water_quality = 2; }, [](RenderConfig& n) { n.water_quality = 1; },
-         true},  // the ground's variants without the reflection's member
+         true, &block.world.refl_terrain},  // the ground's variants without the reflection's member
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        const auto held = [&k] { return k.member ? static_cast<bool>(*k.member) : false; };
+        EXPECT_FALSE(held());
         change(k.on, true);
+        EXPECT_EQ(held(), k.member != nullptr);
         change(k.off, k.off_builds);
+        EXPECT_FALSE(held()) << "released once not drawn";
         EXPECT_EQ(gpu::live_object_count(gpu.device), live_before);
     }
     // A change that makes nothing new is no build: the caller applies it at once.
