@@ -66,7 +66,10 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
                         gpu::TextureView surface_view, gpu::Texture surface_texture, uint32_t width, uint32_t height,
                         float frame_value, bool software_cursor) {
     // The last warm-up frame, which drew into it, has been submitted.
-    if (!warmup.warming) release_stage_warmup(warmup, engine.device);
+    if (!warmup.warming) {
+        release_stage_warmup(warmup, engine.device);
+        warmup.for_settings = false;
+    }
     // From the stage into the world (or back) with no other screen between: that frame warms too.
     const bool in_world = !engine.ui.auth.on_account_screens;
     if (in_world != warmup.in_world) {
@@ -127,7 +130,6 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
         log_line("Render", fmt::format("{} warmed: its frame let in its new pipelines a few a frame over {} frames "
                                        "in {} ms; it is shown from the next frame",
                                        warmed_what(warmup), warmup.frames, ms_since(warmup)));
-        warmup.for_settings = false;
     }
     return false;
 }
