@@ -151,6 +151,12 @@ struct EngineState {
     // A map whose load failed: logged once and not tried again until the wanted map changes.
     std::optional<uint32_t> failed_map_id;
     bool world_ready = false;  // the boot delivered a world to show
+    // A settings change whose pipelines build behind the frames (engine.pipelines.settings_build):
+    // applied when they are ready; `superseded`: a newer change came meanwhile, built for next.
+    struct SettingsChangeBehind {
+        bool waiting = false;
+        bool superseded = false;
+    } settings_behind;
 
     // Services the settings path calls out to; tests replace them.
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();

@@ -131,6 +131,10 @@ struct WorldPipelineBuild {
     bool variants_closed = false;
     bool variants_built = false;
     PipelineNeeds needs;  // under variants_mutex: each later set reads them as it begins
+    // A settings change's build: the members the block holds and keeps, which it does not make, and
+    // whether it makes the multisampled ones again (a new sample count).
+    PipelinesLeftOut kept;
+    bool multisampled_made = false;
     PostVariantPipelines post_variants;
     TerrainVariantPipelines terrain_variants;
     TerrainVariantPipelines terrain_quiet_variants;
@@ -192,7 +196,12 @@ bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& rep
     // them as it begins, and the take builds what a set passed.
     const auto left_out = [&b] {
         std::lock_guard lock(b.variants_mutex);
-        return pipelines_left_out(b.needs);
+        PipelinesLeftOut out = pipelines_left_out(b.needs);
+        out.world |= b.kept.world;
+        out.vfx_ui |= b.kept.vfx_ui;
+        out.skill |= b.kept.skill;
+        out.atmosphere |= b.kept.atmosphere;
+        return out;
     };
     bool stopped = pipeline_stop_requested(stop);
     if (!stopped && b.vfx_ui_rest) {
@@ -668,10 +677,12 @@ std::string describe_pipeline_sets(const PipelineSetCounts& counts) {
 
 void world_pipelines_frame_begins(EnginePipelines& block) {
     if (block.world_build) block.world_build->yield.frame_begins();
+    if (block.settings_build) block.settings_build->yield.frame_begins();
 }
 
 void world_pipelines_frame_ends(EnginePipelines& block) {
     if (block.world_build) block.world_build->yield.frame_ends();
+    if (block.settings_build) block.settings_build->yield.frame_ends();
 }
 
 bool queue_variants_on_world_build(EnginePipelines& block, const VariantBuildRequest& request) {
@@ -748,6 +759,7 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
 void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& device, gpu::TextureFormat surface_format,
                                   uint32_t sample_count) {
     join_or_raise(block);  // all 65 are replaced
+    drop_settings_pipelines(block);  // of the old format
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kAllModuleSlots);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
     PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
@@ -996,16 +1008,20 @@ bool shadowless_variants_wanted(const gpu::Device& device, ShadowlessVariantPipe
 // flag is its cancel.
 bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& request) {
     VariantBatch batch{b.device, b.layouts, {}, {}};
-    batch.add_post(b.modules[kShPostAcesCas], request.config, request.surface_format, b.post_variants);
-    const WantedTerrainSets wanted =
-        wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants, b.terrain_lit_variants,
-                            request.terrain_effects, request.sample_count, request.quiet, reflection_drawn(request.config));
+    if (request.post)
+        batch.add_post(b.modules[kShPostAcesCas], request.config, request.surface_format, b.post_variants);
+    WantedTerrainSets wanted;
+    if (request.terrain)
+        wanted = wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants, b.terrain_lit_variants,
+                                     request.terrain_effects, request.sample_count, request.quiet,
+                                     reflection_drawn(request.config));
     for (size_t w = 0; w < wanted.count; ++w)
         batch.add_terrain(b.modules[kShTerrainPbr], wanted.sets[w].effects, request.sample_count, *wanted.sets[w].set,
                           reflection_drawn(request.config));
     const bool grass = grass_drawn(request.config);
     const bool crowd = cpu_tier_crowd_look(request.config);
-    if (shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet, grass, crowd))
+    if (request.shadowless &&
+        shadowless_variants_wanted(b.device, b.shadowless_variants, request.sample_count, request.quiet, grass, crowd))
         batch.add_shadowless(b.modules[kShModelPbrExcellent], b.modules[kShGrass3d], request.sample_count,
                              b.shadowless_variants, grass, crowd);
     if (!batch.make(&b.cancel)) {
@@ -1165,7 +1181,10 @@ void release_stood_in_world_members(EnginePipelines& block, uint32_t sample_coun
 }
 
 PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
-    const RenderConfig& config = engine.render_config;
+    return drawable_pipeline_needs(engine, engine.render_config);
+}
+
+PipelineNeeds drawable_pipeline_needs(const EngineState& engine, const RenderConfig& config) {
     const AtmosphereVolumeKinds weather = atmosphere_volume_kinds(engine.loaded_map_id, config.atmosphere_quality);
     PipelineNeeds needs;
     needs.reflection = reflection_drawn(config);
@@ -1180,6 +1199,33 @@ PipelineNeeds drawable_pipeline_needs(const EngineState& engine) {
     needs.blizzard = weather.blizzard;
     needs.clouds = weather.clouds;
     return needs;
+}
+
+void release_undrawable_members(EnginePipelines& block) {
+    if (!block.device) return;
+    // What follows the map (the river's kind, the weather volumes) stays for the next map: a map
+    // switch does not come through here.
+    PipelineNeeds settings_needs = block.needs;
+    settings_needs.river = settings_needs.frozen_river = true;
+    settings_needs.sandstorm = settings_needs.blizzard = settings_needs.clouds = true;
+    const PipelinesLeftOut out = pipelines_left_out(settings_needs);
+    std::vector<gpu::RenderPipeline*> gone;
+    const auto collect = [&gone](auto members, uint32_t left_out) {
+        for (size_t i = 0; i < members.size(); ++i)
+            if ((left_out >> i & 1u) != 0 && *members[i]) gone.push_back(members[i]);
+    };
+    collect(world_pipeline_members(block.world), out.world);
+    collect(skill_pipeline_members(block.skill), out.skill);
+    collect(atmosphere_pipeline_members(block.atmosphere), out.atmosphere);
+    for (size_t slot : kVfxUiLaterSlots)
+        if ((out.vfx_ui >> slot & 1u) != 0 && vfx_ui_member_of_slot(block.vfx_ui, slot))
+            gone.push_back(&vfx_ui_member_of_slot(block.vfx_ui, slot));
+    if (gone.empty()) return;
+    gpu::device_wait_idle(block.device);
+    for (gpu::RenderPipeline* p : gone) {
+        gpu::release(block.device, *p);
+        *p = {};
+    }
 }
 
 void refresh_drawable_pipelines(EngineState& engine) {
@@ -1207,6 +1253,7 @@ void build_world_variants(EngineState& engine) {
 
 void release_engine_pipelines(EnginePipelines& block) {
     stop_world_pipelines(block);
+    drop_settings_pipelines(block);
     if (!block.device) return;
     for (const VariantSetView& set : variant_sets(block)) release_variant_view(block.device, set);
     release_hud_looks(block.device, block.hud_looks);
@@ -1222,13 +1269,15 @@ void release_engine_pipelines(EnginePipelines& block) {
 void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
     if (!engine.pipelines.device) return;  // nothing built yet (tool modes before boot, tests)
     const gpu::Device device = engine.pipelines.device;
-    rebuild_pipelines_for_msaa(engine.pipelines, device, sample_count);
+    // A settings change's build may have made them behind the frames already.
+    if (std::exchange(engine.pipelines.members_prebuilt_for_samples, 0u) != sample_count)
+        rebuild_pipelines_for_msaa(engine.pipelines, device, sample_count);
     const MapDrawTables& tables = engine.frame_setup.map_tables;
     refresh_terrain_variants(engine.pipelines,
                              terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
                                                      low_detail_levels(engine.render_config)),
                              sample_count, engine.render_config.cpu_adapter, reflection_drawn(engine.render_config),
-                             grass_drawn(engine.render_config));
+                             grass_drawn(engine.render_config), cpu_tier_crowd_look(engine.render_config));
     release_stood_in_world_members(engine.pipelines, sample_count);
 }
 
@@ -1275,6 +1324,7 @@ void release_world_sets(EngineState& engine) {
     // The frames still on the device may draw with them.
     gpu::device_wait_idle(block.device);
     stop_world_pipelines(block);
+    drop_settings_pipelines(block);
     for (const VariantSetView& set : variant_sets(block)) release_variant_view(block.device, set);
     for (size_t slot : kVfxUiLaterSlots) {
         gpu::RenderPipeline& p = vfx_ui_member_of_slot(block.vfx_ui, slot);
@@ -1297,6 +1347,187 @@ void release_world_sets(EngineState& engine) {
     build_world_variants(engine);
     log_line("Render", "World pipelines released at the login form; " +
                            describe_pipeline_sets(pipeline_set_counts(block)));
+}
+
+}  // namespace zo
+
+namespace zo {
+
+namespace {
+
+// The bits of the live members among `members`.
+template <class Members>
+uint32_t held_members(const Members& members) {
+    uint32_t held = 0;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (*members[i]) held |= 1u << i;
+    return held;
+}
+
+constexpr uint32_t low_bits(size_t n) { return n >= 32 ? ~0u : (1u << n) - 1u; }
+
+// The members a block holds that a change to `config` keeps as they are: all but, at a new sample
+// count, those drawn into the multisampled targets (world from slot 9, five vfx members, skill
+// below 6, the atmosphere's); with shadows off a CPU adapter's shadowless variants draw the
+// world's main-pass models and grass, so those are not made either.
+PipelinesLeftOut members_kept(EnginePipelines& block, const PipelineNeeds& needs, const RenderConfig& config,
+                              bool new_sample_count) {
+    PipelinesLeftOut kept;
+    kept.world = held_members(world_pipeline_members(block.world));
+    kept.skill = held_members(skill_pipeline_members(block.skill));
+    kept.atmosphere = held_members(atmosphere_pipeline_members(block.atmosphere));
+    for (size_t slot : kVfxUiLaterSlots)
+        if (vfx_ui_member_of_slot(block.vfx_ui, slot)) kept.vfx_ui |= 1u << slot;
+    if (new_sample_count) {
+        kept.world &= low_bits(9);
+        kept.skill &= ~low_bits(6);
+        kept.atmosphere = 0;
+        for (size_t slot : kVfxUiMsaaSlots) kept.vfx_ui &= ~(1u << slot);
+    }
+    if (!needs.shadows && config.cpu_adapter)
+        for (size_t slot : kShadowlessWorldSlots) kept.world |= 1u << slot;
+    return kept;
+}
+
+// Whether a build with these needs and kept members makes any member.
+bool makes_members(const PipelineNeeds& needs, const PipelinesLeftOut& kept) {
+    const PipelinesLeftOut out = pipelines_left_out(needs);
+    uint32_t vfx_later = 0;
+    for (size_t slot : kVfxUiLaterSlots) vfx_later |= 1u << slot;
+    return (~(out.world | kept.world) & low_bits(kWorldSlotCount)) != 0 ||
+           (~(out.vfx_ui | kept.vfx_ui) & vfx_later) != 0 ||
+           (~(out.skill | kept.skill) & low_bits(kSkillSlotCount)) != 0 ||
+           (~(out.atmosphere | kept.atmosphere) & low_bits(kAtmospherePipelineCount)) != 0;
+}
+
+// The variant sets `config` draws with that the block has not got.
+VariantBuildRequest stale_variants(const EngineState& engine, const RenderConfig& config) {
+    const EnginePipelines& block = engine.pipelines;
+    const uint32_t effects = terrain_variant_effects(std::min(engine.loaded_map_id, 255u),
+                                                     engine.frame_setup.map_tables.surface_kinds,
+                                                     low_detail_levels(config));
+    const uint32_t samples = config.msaa_samples;
+    const bool reflected = reflection_drawn(config);
+    const bool cpu = config.cpu_adapter;
+    VariantBuildRequest request{config, engine.surface_format, effects, samples, cpu};
+    request.post = !post_variants_current(block.post_variants, config, engine.surface_format);
+    request.terrain =
+        !terrain_variants_match(block.terrain_variants, effects, samples, reflected) ||
+        (cpu && (!terrain_variants_match(block.terrain_quiet_variants, terrain_quiet_effects(effects), samples, reflected) ||
+                 !terrain_variants_match(block.terrain_lit_variants, terrain_lit_effects(effects), samples, reflected)));
+    request.shadowless =
+        cpu && !shadowless_variants_match(block.shadowless_variants, samples, grass_drawn(config), cpu_tier_crowd_look(config));
+    return request;
+}
+
+// Moves each member `fresh` made into `own`, releasing the one it replaces.
+template <class Members>
+void replace_made_members(const gpu::Device& device, Members own, Members fresh) {
+    for (size_t i = 0; i < own.size(); ++i)
+        if (*fresh[i]) replace(device, *own[i], std::exchange(*fresh[i], {}));
+}
+
+void release_settings_build(WorldPipelineBuild& b) {
+    release_later_sets(b);
+    release_build_variants(b);
+}
+
+}  // namespace
+
+bool start_settings_pipelines(EngineState& engine, const RenderConfig& config) {
+    EnginePipelines& block = engine.pipelines;
+    drop_settings_pipelines(block);
+    if (!block.device || block.world_build || live_count(world_pipeline_members(block.world)) == 0) return false;
+    const bool new_sample_count = config.msaa_samples != engine.render_config.msaa_samples;
+    const PipelineNeeds needs = drawable_pipeline_needs(engine, config);
+    const PipelinesLeftOut kept = members_kept(block, needs, config, new_sample_count);
+    const VariantBuildRequest variants = stale_variants(engine, config);
+    if (!makes_members(needs, kept) && !variants.post && !variants.terrain && !variants.shadowless) return false;
+
+    auto b = std::make_shared<WorldPipelineBuild>();
+    b->device = block.device;
+    b->sample_count = config.msaa_samples;
+    b->surface_format = engine.surface_format;
+    b->vfx_ui_rest = true;
+    b->needs = needs;
+    b->kept = kept;
+    b->multisampled_made = new_sample_count;
+    b->variants_wanted = variants;
+    b->started = std::chrono::steady_clock::now();
+    b->layouts = make_pipeline_layouts(block.device, block.bind_group_layouts);
+    auto thread = spawn_named_thread("zo-settings-pso", 0, [b, folder = block.cache_folder] {
+        b->cache = load_pipeline_cache_in(b->device, folder);
+        run_world_pipeline_build(*b);
+    });
+    if (!thread) {
+        log_line("Render", "settings pipeline thread not started; the change builds its pipelines at once: " +
+                               error_text(thread.error()));
+        release_pipeline_layouts(b->device, b->layouts);
+        return false;
+    }
+    b->thread = std::move(*thread);
+    block.settings_build = std::move(b);
+    log_line("Render", "Settings change: its pipelines build behind the frames, the settings in force until they are ready");
+    return true;
+}
+
+bool settings_pipelines_pending(const EnginePipelines& block) { return block.settings_build != nullptr; }
+
+bool settings_pipelines_built(const EnginePipelines& block) {
+    return block.settings_build && block.settings_build->ended.load(std::memory_order_acquire);
+}
+
+void cancel_settings_pipelines(EnginePipelines& block) {
+    if (block.settings_build) request_world_stop(*block.settings_build);
+}
+
+Status take_settings_pipelines(EnginePipelines& block, bool install) {
+    if (!block.settings_build) return {};
+    const std::shared_ptr<WorldPipelineBuild> b = std::move(block.settings_build);
+    const auto asked = std::chrono::steady_clock::now();
+    b->yield.stop_yielding();
+    join_thread(b->thread);
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    if (b->fault) {
+        release_settings_build(*b);
+        return make_error(*b->fault);
+    }
+    if (!install || pipeline_stop_requested(&b->cancel)) {
+        release_settings_build(*b);
+        return {};
+    }
+    // The frames still on the device may draw with what is replaced.
+    gpu::device_wait_idle(block.device);
+    const gpu::Device device = block.device;
+    replace_made_members(device, world_pipeline_members(block.world), world_pipeline_members(b->world));
+    replace_made_members(device, skill_pipeline_members(block.skill), skill_pipeline_members(b->skill));
+    replace_made_members(device, atmosphere_pipeline_members(block.atmosphere),
+                         atmosphere_pipeline_members(b->atmosphere));
+    for (size_t slot : kVfxUiLaterSlots)
+        if (gpu::RenderPipeline& fresh = vfx_ui_member_of_slot(b->vfx_ui, slot); fresh)
+            replace(device, vfx_ui_member_of_slot(block.vfx_ui, slot), std::exchange(fresh, {}));
+    if (b->variants_built) {
+        const auto own = variant_sets(block);
+        const auto made = variant_sets(*b);
+        for (size_t i = 0; i < own.size(); ++i) {
+            if (made[i].header->sample_count == 0) continue;  // not made: the block's is current
+            release_variant_view(device, own[i]);
+            adopt_variant_set(device, own[i], made[i]);
+        }
+    }
+    release_settings_build(*b);
+    block.needs = b->needs;
+    if (b->multisampled_made) block.members_prebuilt_for_samples = b->sample_count;
+    log_line("Render", fmt::format("Settings change's pipelines built behind the frames in {} ms; the switch waited {} ms",
+                                   ms(b->finished - b->started), ms(std::chrono::steady_clock::now() - asked)));
+    return {};
+}
+
+void drop_settings_pipelines(EnginePipelines& block) {
+    if (!block.settings_build) return;
+    cancel_settings_pipelines(block);
+    if (auto st = take_settings_pipelines(block, false); !st)
+        log_line("Render", "Settings pipeline build failed: " + error_text(st.error()));
 }
 
 }  // namespace zo

@@ -94,6 +94,13 @@ struct EnginePipelines {
     // being built on a thread of their own (the client's boot); until joined those are empty. None
     // once joined, and in every other build.
     std::shared_ptr<WorldPipelineBuild> world_build;
+    // A settings change's pipelines, built on a thread of their own while the frames draw with the
+    // settings in force (the same kind of build: it makes only what the change lacks); none once
+    // taken or dropped.
+    std::shared_ptr<WorldPipelineBuild> settings_build;
+    // The sample count a taken settings build made the multisampled members for: the change's own
+    // rebuild then has none of them to make.
+    uint32_t members_prebuilt_for_samples = 0;
 };
 
 // Tests: runs on the background build's thread before its first set, and may hold it there; it
@@ -162,6 +169,10 @@ struct VariantBuildRequest {
     uint32_t terrain_effects = 0;
     uint32_t sample_count = 1;
     bool quiet = false;  // a CPU adapter's quiet and lit ground sets and shadowless models and grass too
+    // Which sets to make (a settings change makes only those its configuration has not got).
+    bool post = true;
+    bool terrain = true;
+    bool shadowless = true;
 };
 // Hands the variants to a background build still running: it makes them after its three sets (no
 // new pipeline once cancelled) and the join puts them in the block where the block has none of its
@@ -262,7 +273,32 @@ void build_world_variants(EngineState& engine);
 // members now drawable and missing are built here, on the drawing thread (a settings change, a map
 // loaded: never during a frame). Members no longer drawable stay until the sets are released.
 PipelineNeeds drawable_pipeline_needs(const EngineState& engine);
+// The same for a configuration not yet in force, on the loaded map.
+PipelineNeeds drawable_pipeline_needs(const EngineState& engine, const RenderConfig& config);
 void refresh_drawable_pipelines(EngineState& engine);
+// A settings change in force: the members its levels leave out (`block.needs`: the reflection's,
+// the sun shadow's, grass, the post chain's effects) are released, the device idle first when
+// there are any; a boot at these levels builds none. What follows the map stays.
+void release_undrawable_members(EnginePipelines& block);
+
+// A settings change in the world: the pipelines `config` draws with that the block lacks (members
+// now drawable, the multisampled members at a new sample count, the variants of the new levels)
+// are built on a thread of their own, yielding to the frames, while the frames go on with the
+// settings in force. False when there is nothing to build, no world's sets in the block (the
+// account screens, a background build not yet joined) or no thread: the caller applies the change
+// as before. A build already running is stopped and dropped first: the newest change wins.
+bool start_settings_pipelines(EngineState& engine, const RenderConfig& config);
+// Whether a settings build is in the block, and whether it has ended (taking it then does not wait).
+bool settings_pipelines_pending(const EnginePipelines& block);
+bool settings_pipelines_built(const EnginePipelines& block);
+// Stops a settings build: no pipeline starts after this; it still ends and is taken (or dropped).
+void cancel_settings_pipelines(EnginePipelines& block);
+// Waits for the settings build and, with `install`, puts what it made in the block once the
+// device is idle, releasing what each replaces; without, or after a stop or a fault, releases it
+// all. A fault comes back as its message. Nothing to do without one.
+Status take_settings_pipelines(EnginePipelines& block, bool install);
+// Drops a settings build (a surface rebuild, the login form, teardown): stopped, joined, released.
+void drop_settings_pipelines(EnginePipelines& block);
 // The members `block.needs` wants that the block's sets lack, built here; nothing before the
 // world's sets are in the block.
 void build_missing_pipelines(EnginePipelines& block, uint32_t sample_count, gpu::TextureFormat surface_format);

@@ -6,11 +6,13 @@
 #include <fmt/format.h>
 
 #include "platform/fault.h"
+#include "platform/log.h"
 #include "platform/numeric.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/engine/engine_gpu_globals.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/gpu_memory_report.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/markers.h"
@@ -143,14 +145,38 @@ void apply_changed_settings(EngineState& engine, float fps) {
     // never during a frame).
     refresh_post_variants(engine);
     refresh_terrain_variants(engine);
-    // The sets' members the new levels can draw (the reflection's from water level 2).
+    // The sets' members the new levels can draw (the reflection's from water level 2), and no others.
     refresh_drawable_pipelines(engine);
+    release_undrawable_members(engine.pipelines);
     // The UI looks follow the glass the settings ask for (built again only when that changed).
     refresh_hud_looks(engine);
 
     apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
     engine.ui.settings_block.settings = std::move(s);
     refresh_render_status_labels(engine, fps);
+}
+
+// The configuration the settings window's copy asks for, with its sample count.
+RenderConfig wanted_render_config(const EngineState& engine) {
+    ClientSettingsConfig s = engine.ui.settings_block.settings;
+    settings_sanitize(s);
+    RenderConfig next = engine.render_config;
+    apply_settings_to_render_config(next, s);
+    next.msaa_samples = usable_msaa_samples(msaa_request_for_mode(s.msaa_mode), next.supported_msaa);
+    return next;
+}
+
+// A change of the settings window: in the world its new pipelines build behind the frames (a newer
+// change stops a build still running, and is built for once it has ended); else applied here.
+void take_settings_change(EngineState& engine, float fps) {
+    EngineState::SettingsChangeBehind& behind = engine.settings_behind;
+    if (behind.waiting) {
+        cancel_settings_pipelines(engine.pipelines);
+        behind.superseded = true;
+        return;
+    }
+    behind.waiting = start_settings_pipelines(engine, wanted_render_config(engine));
+    if (!behind.waiting) apply_changed_settings(engine, fps);
 }
 
 // One step of the dynamic-resolution controller, on frames without a settings change.
@@ -210,8 +236,9 @@ void apply_settings_changes(EngineState& engine, float fps) {
     block.apply_pending = false;
     block.save_pending = false;
 
+    (void)follow_settings_change(engine, fps);
     if (dirty) {
-        apply_changed_settings(engine, fps);
+        take_settings_change(engine, fps);
     } else {
         drs_update(engine, fps);
         block.renderer_status[kRendererStatusHdr] = engine.render_config.hdr10_scrgb ? 1 : 0;
@@ -226,6 +253,27 @@ void apply_settings_changes(EngineState& engine, float fps) {
         const bool saved = save_client_settings(copy, engine.settings_host);
         block.status_text = saved ? kSettingsStatusSaved : kSaveStatusFailed;
     }
+}
+
+bool follow_settings_change(EngineState& engine, float fps) {
+    EngineState::SettingsChangeBehind& behind = engine.settings_behind;
+    EnginePipelines& block = engine.pipelines;
+    if (!behind.waiting || (settings_pipelines_pending(block) && !settings_pipelines_built(block))) return false;
+    const bool newer = std::exchange(behind.superseded, false);
+    const uint64_t resident_before = process_memory().resident;
+    // A build that failed leaves the change to build what it lacks here, as before.
+    if (auto st = take_settings_pipelines(block, !newer); !st)
+        log_line("Render", "settings change's pipelines: " + error_text(st.error()) + "; built at once instead");
+    behind.waiting = false;
+    if (newer) {
+        behind.waiting = start_settings_pipelines(engine, wanted_render_config(engine));
+        if (behind.waiting) return false;
+    }
+    apply_changed_settings(engine, fps);
+    block.members_prebuilt_for_samples = 0;
+    // What the change replaced is released: its memory goes back to the system.
+    give_memory_back(engine.device, "after a settings change", resident_before);
+    return true;
 }
 
 void refresh_render_status_labels(EngineState& engine, float fps) {

@@ -23,6 +23,9 @@ inline constexpr float kDrsScaleMax = 1.0f;
 // Once per rendered frame on the main thread: applies a changed settings copy (or, without one,
 // runs dynamic resolution) and saves on request.
 void apply_settings_changes(EngineState& engine, float fps);
+// At a frame boundary: a settings change whose pipelines were building behind the frames is applied
+// once they are ready (its targets remade, what it replaced released); true when it was this call.
+bool follow_settings_change(EngineState& engine, float fps);
 
 // Fills the settings window's status fields of the UI state.
 void refresh_render_status_labels(EngineState& engine, float fps);

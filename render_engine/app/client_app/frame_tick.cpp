@@ -294,7 +294,9 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
         } else {
             if (entry) ++entry->wait_frames;
             record_loading_line(app, engine, encoder, view, texture, w, h, 1.0f,
-                                fmt::format(fmt::runtime(kPreparingWorldShadersTemplate), app.stage_warmup.frames),
+                                fmt::format(fmt::runtime(app.stage_warmup.for_settings ? kPreparingSettingsShadersTemplate
+                                                                                        : kPreparingWorldShadersTemplate),
+                                            app.stage_warmup.frames),
                                 dt);
         }
         return;
@@ -441,6 +443,9 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     } else {
         pace.drawing = false;  // a later wait measures its own frames
     }
+    // Between frames: a settings change whose pipelines were built behind the frames takes effect.
+    if (ctx.world_sets && follow_settings_change(engine, app.smoothed_fps))
+        stage_warmup_after_settings(app.stage_warmup, engine);
     world_pipelines_frame_begins(pipelines);
     auto shown = present_frame(app, kLabel,
                                [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,

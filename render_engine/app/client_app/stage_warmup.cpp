@@ -34,6 +34,7 @@ Status fit_warmup_target(StageWarmup& warmup, const gpu::Device& device, gpu::Te
 }
 
 std::string_view warmed_what(const StageWarmup& warmup) {
+    if (warmup.for_settings) return "the world's frame after a settings change";
     return warmup.in_world ? "the world's first frame" : "the character stage";
 }
 
@@ -65,7 +66,10 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
                         gpu::TextureView surface_view, gpu::Texture surface_texture, uint32_t width, uint32_t height,
                         float frame_value, bool software_cursor) {
     // The last warm-up frame, which drew into it, has been submitted.
-    if (!warmup.warming) release_stage_warmup(warmup, engine.device);
+    if (!warmup.warming) {
+        release_stage_warmup(warmup, engine.device);
+        warmup.for_settings = false;
+    }
     // From the stage into the world (or back) with no other screen between: that frame warms too.
     const bool in_world = !engine.ui.auth.on_account_screens;
     if (in_world != warmup.in_world) {
@@ -73,7 +77,8 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
         warmup.warming = true;
         warmup.frames = 0;
     }
-    if (warmup.warming && warmup.frames == 0 && in_world && warmup.compiles_cheap) warmup.warming = false;
+    if (warmup.warming && warmup.frames == 0 && in_world && warmup.compiles_cheap && !warmup.for_settings)
+        warmup.warming = false;
     gpu::TextureView target = surface_view;
     if (warmup.warming) {
         if (auto st = fit_warmup_target(warmup, engine.device, surface_texture, width, height); !st) {
@@ -137,7 +142,16 @@ void stage_warmup_not_drawn(StageWarmup& warmup, const EngineState& engine) {
     release_stage_warmup(warmup, engine.device);
     warmup.warming = true;
     warmup.frames = 0;
+    warmup.for_settings = false;
     if (engine.ui.auth.on_account_screens) warmup.world_shown = false;
+}
+
+void stage_warmup_after_settings(StageWarmup& warmup, const EngineState& engine) {
+    if (!engine.render_config.cpu_adapter || engine.ui.auth.on_account_screens) return;
+    warmup.world_shown = false;
+    warmup.warming = true;
+    warmup.frames = 0;
+    warmup.for_settings = true;
 }
 
 void release_stage_warmup(StageWarmup& warmup, const gpu::Device& device) {

@@ -28,6 +28,9 @@ inline constexpr uint32_t kStageWarmupFirstDrawsCap = 64;
 inline constexpr std::chrono::milliseconds kStageWarmupFrameBudget{500};
 // The loading screen's line while the world's first frame warms behind it.
 inline constexpr std::string_view kPreparingWorldShadersTemplate = "Preparing the world's shaders ({} compiled)...";
+// The same after a settings change in the world, while its new pipelines warm.
+inline constexpr std::string_view kPreparingSettingsShadersTemplate =
+    "Preparing the new settings' shaders ({} compiled)...";
 
 using WarmupClock = std::chrono::steady_clock::time_point (*)();
 
@@ -36,6 +39,7 @@ struct StageWarmup {
     bool warming = true;       // the frame still leaves pipelines out (it begins so on each screen)
     bool in_world = false;     // of the world's frames, else the character stage's
     bool world_shown = false;  // the world's first frames have drawn everything once this entry
+    bool for_settings = false;  // the world's frames warm again after a settings change
     // No frame after the first of the last warm-up that ran over several frames was held by its
     // compiles (the driver's cache had them): the world's first frame is then drawn on the screen
     // at once, under the loading screen, which covers it whole.
@@ -74,6 +78,9 @@ bool record_stage_frame(StageWarmup& warmup, EngineState& engine, gpu::CommandEn
 // A frame without the warm-up: one left unfinished is logged, its target released, and the next
 // screen that applies warms again; back on the account screens, the next entry warms the world.
 void stage_warmup_not_drawn(StageWarmup& warmup, const EngineState& engine);
+// A settings change in the world switched to new pipelines: on a CPU adapter the world's frames
+// warm again behind the screen (never drawn there at once, whatever the driver's cache held).
+void stage_warmup_after_settings(StageWarmup& warmup, const EngineState& engine);
 // Releases the warm-up's target (the device keeps it until the frames that use it are done).
 void release_stage_warmup(StageWarmup& warmup, const gpu::Device& device);
 

@@ -1290,8 +1290,10 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     rp.fragment = gpu::FragmentState{
         *gpu::test::shader(gpu->device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
         {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
-    // The stage's frame sets eight pipelines of its own, the world's two more.
+    // The stage's frame sets eight pipelines of its own, the world's two more, and two more after a
+    // settings change in the world.
     std::vector<gpu::RenderPipeline> pipelines;
+    size_t world_pipelines = 10;
     std::vector<bool> into_warmup;  // per frame drawn: into the warm-up's target, else the screen's
     // A frame costs its base, and each pipeline it draws first its compile.
     std::chrono::milliseconds base_cost{}, compile_cost{};
@@ -1302,7 +1304,7 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
         into_warmup.push_back(view == app.stage_warmup.view);
         gpu::RenderPass pass = gpu::begin_render_pass(encoder, {"stage_pass", {{view, {}, gpu::LoadOp::Clear,
                                                                                 gpu::StoreOp::Store, {}}}, {}});
-        for (size_t i = 0; i < (e.ui.auth.on_account_screens ? 8u : 10u); ++i) {
+        for (size_t i = 0; i < (e.ui.auth.on_account_screens ? 8u : world_pipelines); ++i) {
             const uint32_t deferred = gpu::first_draws_deferred(encoder);
             gpu::set_pipeline(pass, pipelines[i]);
             gpu::draw(pass, 3);
@@ -1362,7 +1364,8 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
         pipelines.clear();
         seen.clear();
         compiled.clear();
-        for (int i = 0; i < 10; ++i) {
+        world_pipelines = 10;
+        for (int i = 0; i < 12; ++i) {
             rp.label = fmt::format("first_draws_{}_{}", c.name, i);
             pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
         }
@@ -1389,6 +1392,28 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
             EXPECT_EQ(into_warmup, std::vector<bool>{false});
             EXPECT_EQ(shown.new_pipelines, expected.empty() ? 2u : 0u);
             EXPECT_EQ(seen.size(), world ? 10u : 8u);
+        }
+        {
+            // A settings change in the world switched to pipelines of its own: they warm behind the
+            // screen as the world's entry did, whatever the driver's cache held, and say so.
+            SCOPED_TRACE("after a settings change");
+            frame();
+            world_pipelines = 12;
+            stage_warmup_after_settings(app.stage_warmup, engine());
+            into_warmup.clear();
+            std::vector<size_t> let_in;
+            for (int i = 0; i < 2; ++i) {
+                const Frame f = frame();
+                EXPECT_TRUE(f.presented && f.splash) << "frame " << i;
+                EXPECT_TRUE(app.boot_splash->status_text.starts_with("Preparing the new settings' shaders"))
+                    << app.boot_splash->status_text;
+                let_in.push_back(f.new_pipelines);
+            }
+            EXPECT_EQ(let_in, (std::vector<size_t>{1, 1}));
+            const Frame shown = frame();
+            EXPECT_EQ(into_warmup, (std::vector<bool>{true, true, false}));
+            EXPECT_EQ(shown.new_pipelines, 0u);
+            EXPECT_FALSE(app.stage_warmup.for_settings);
         }
         frame();  // the target goes once the frames that drew into it are done
         EXPECT_FALSE(app.stage_warmup.view);

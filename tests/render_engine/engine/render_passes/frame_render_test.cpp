@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -929,10 +931,14 @@ TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
     frame();
     EXPECT_EQ(pipelines_of(), full);
 
-    // Through the settings window: applying builds the fitting variant.
+    // Through the settings window: the fitting variant is built behind the frames and the change is
+    // in force once it is made.
     engine->ui.settings_block.settings.chromatic_aberration = true;
     engine->ui.settings_block.apply_pending = true;
     apply_settings_changes(*engine, 60.0f);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         engine->settings_behind.waiting && std::chrono::steady_clock::now() < until;)
+        if (!follow_settings_change(*engine, 60.0f)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(engine->render_config.chromatic_aberration);
     engine->reset_temporal_history = false;
     frame();

@@ -888,6 +888,99 @@ TEST_F(NullBuild, TheShadowlessVariantsStandInForTheWorldsModelAndGrassMembersWi
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
 }
 
+// A settings change in the world builds what its configuration lacks on a thread of its own: the
+// block is untouched until the build is taken, and after the take the change's own rebuilds on the
+// drawing thread (the sample count's, the variants', the drawable members') find everything made.
+// Turning each change back leaves the device holding what it held before. On a CPU adapter, so the
+// quiet, lit and shadowless sets take part too.
+TEST_F(NullBuild, ASettingsChangesPipelinesAreMadeBehindTheFramesAndTheWayBackReleasesThem) {
+    auto engine = std::make_unique<EngineState>();
+    engine->pipelines = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    RenderConfig& c = engine->render_config;
+    c.msaa_samples = 1;
+    c.supported_msaa = 1 | 4;
+    c.cpu_adapter = true;
+    c.shadow_quality = 0;
+    c.water_quality = 1;
+    EnginePipelines& block = engine->pipelines;
+    // Every pipeline the block holds, the variants' too.
+    const auto all_ids = [&] {
+        std::vector<uint32_t> ids = test::pipeline_ids(block);
+        for (const VariantSetView& set : {variant_set_view(block.post_variants), variant_set_view(block.terrain_variants),
+                                          variant_set_view(block.terrain_quiet_variants),
+                                          variant_set_view(block.terrain_lit_variants),
+                                          variant_set_view(block.shadowless_variants)})
+            for (size_t i = 0; i < set.count; ++i) ids.push_back(set.members[i]->id);
+        return ids;
+    };
+    // What apply_changed_settings does with the pipelines once the change is in force.
+    const auto apply = [&](const RenderConfig& next) {
+        const uint32_t samples = c.msaa_samples;
+        c = next;
+        if (next.msaa_samples != samples) rebuild_pipelines_for_msaa(*engine, next.msaa_samples);
+        refresh_post_variants(*engine);
+        refresh_terrain_variants(*engine);
+        refresh_drawable_pipelines(*engine);
+        release_undrawable_members(block);
+    };
+    build_world_variants(*engine);
+    apply(c);  // the boot's block holds every member: what these levels do not draw goes
+    const size_t live_before = gpu::live_object_count(gpu.device);
+    // `builds`: the change needs pipelines the block lacks (turning a level down needs none: it is
+    // applied at once, and releases what is no longer drawn).
+    const auto change = [&](const std::function<void(RenderConfig&)>& edit, bool builds) {
+        RenderConfig next = c;
+        edit(next);
+        const std::vector<uint32_t> before = all_ids();
+        if (!builds) {
+            EXPECT_FALSE(start_settings_pipelines(*engine, next));
+            apply(next);
+            return;
+        }
+        ASSERT_TRUE(start_settings_pipelines(*engine, next));
+        EXPECT_EQ(all_ids(), before) << "the frames draw with the block's own until the take";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!settings_pipelines_built(block) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(take_settings_pipelines(block, true));
+        const std::vector<uint32_t> taken = all_ids();
+        apply(next);
+        // They may release what the new levels no longer draw; they make nothing.
+        const std::vector<uint32_t> applied = all_ids();
+        for (size_t i : replaced(taken, applied)) EXPECT_EQ(applied[i], 0u) << "made on the drawing thread: " << i;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RenderConfig&)> on;
+        std::function<void(RenderConfig&)> off;
+        bool off_builds;
+        gpu::RenderPipeline* member;  // drawn with the change on only
+    };
+    const Case cases[] = {
+        {"4x MSAA", [](RenderConfig& n) { n.msaa_samples = 4; }, [](RenderConfig& n) { n.msaa_samples = 1; }, true,
+         nullptr},
+        {"shadows", [](RenderConfig& n) { n.shadow_quality = 2; }, [](RenderConfig& n) { n.shadow_quality = 0; }, false,
+         &block.world.shadow_terrain},
+        {"water level 2", [](RenderConfig& n) { n.water_quality = 2; }, [](RenderConfig& n) { n.water_quality = 1; },
+         true, &block.world.refl_terrain},  // the ground's variants without the reflection's member
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto held = [&k] { return k.member ? static_cast<bool>(*k.member) : false; };
+        EXPECT_FALSE(held());
+        change(k.on, true);
+        EXPECT_EQ(held(), k.member != nullptr);
+        change(k.off, k.off_builds);
+        EXPECT_FALSE(held()) << "released once not drawn";
+        EXPECT_EQ(gpu::live_object_count(gpu.device), live_before);
+    }
+    // A change that makes nothing new is no build: the caller applies it at once.
+    EXPECT_FALSE(start_settings_pipelines(*engine, c));
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
 // The settings and surface handlers reach both rebuilds through the engine's operations table.
 TEST_F(NullBuild, EngineHandlersReachBothRebuilds) {
     auto engine = std::make_unique<EngineState>();
