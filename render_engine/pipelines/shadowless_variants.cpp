@@ -27,6 +27,7 @@ gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildC
     if (form == ShadowlessForm::Crowd) {
         desc.label += "_crowd";
         desc.fragment->constants.push_back({kModelReliefConstantId, 0u});
+        desc.fragment->constants.push_back({kModelAllScenesConstantId, 0u});
     }
     return desc;
 }

@@ -90,6 +90,12 @@ inline bool shadowless_variants_draw(const ShadowlessVariantPipelines& v, bool s
                              sample_count);
 }
 
+// Whether a frame draws its crowd with the crowd members: they leave out the character-select
+// room's and the underwater map's paths, so there the crowd draws with the plain members.
+inline bool shadowless_crowd_forms_draw(bool studio_frame, bool underwater_map) {
+    return !studio_frame && !underwater_map;
+}
+
 inline void release_shadowless_variants(const gpu::Device& device, ShadowlessVariantPipelines& v) {
     release_variant_set(device, v);
 }

@@ -50,6 +50,11 @@ inline constexpr uint32_t kModelSlotLooksConstantId = 2;
 // The main entry steps through the surface relief (and its micro-shadow) unless this is 0, as the
 // crowd variants for monsters past the nearest few set it (shadowless_variants.h, crowd_look.h).
 inline constexpr uint32_t kModelReliefConstantId = 3;
+// The main entry keeps the paths of the scenes a crowd is never drawn in (the item preview, the
+// reflection, the character-select room, the underwater map) and of map props (blood pools on
+// bridges) unless this is 0, as the crowd variants set it; the main pass draws the crowd with them
+// only in the world above water (crowd_forms_drawn in the main pass).
+inline constexpr uint32_t kModelAllScenesConstantId = 4;
 
 // What one job fills, from the set's table row and the context's shared pieces.
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,

@@ -204,7 +204,7 @@ TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) 
 // The main pass's opaque model and grass pipelines: a CPU adapter's variants without the sun-shadow
 // taps when the frame's block reads shadows as off, else the full ones.
 // With the variants, their plain forms too, for the batches without per-draw looks, and the crowd's
-// forms where the set holds them.
+// forms where the set holds them and the frame is one they draw.
 struct ModelGrassPipelines {
     gpu::RenderPipeline model_opaque, model_double, grass;
     gpu::RenderPipeline plain_opaque, plain_double;
@@ -212,12 +212,17 @@ struct ModelGrassPipelines {
 };
 ModelGrassPipelines model_grass_pipelines(const EngineState& e, const FramePlan& plan) {
     const ShadowlessVariantPipelines& v = e.pipelines.shadowless_variants;
-    if (shadowless_variants_draw(v, plan.shadows_off, grass_drawn(e.render_config), e.render_config.msaa_samples))
-        return {v.main_model_opaque,       v.main_model_double,       v.grass_3d,
-                v.main_model_opaque_plain, v.main_model_double_plain, v.main_model_opaque_crowd,
-                v.main_model_double_crowd};
-    const WorldPipelines& wp = e.pipelines.world;
-    return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d, {}, {}, {}, {}};
+    if (!shadowless_variants_draw(v, plan.shadows_off, grass_drawn(e.render_config), e.render_config.msaa_samples)) {
+        const WorldPipelines& wp = e.pipelines.world;
+        return {wp.main_model_opaque, wp.main_model_double, wp.grass_3d, {}, {}, {}, {}};
+    }
+    ModelGrassPipelines p{v.main_model_opaque,       v.main_model_double, v.grass_3d, v.main_model_opaque_plain,
+                          v.main_model_double_plain, {},                  {}};
+    if (shadowless_crowd_forms_draw(plan.studio, (plan.terrain_effects & kTerrainFxUnderwater) != 0)) {
+        p.crowd_opaque = v.main_model_opaque_crowd;
+        p.crowd_double = v.main_model_double_crowd;
+    }
+    return p;
 }
 
 // Per batch of the list, whether every slot its instances name is without per-draw looks (a slot

@@ -772,8 +772,10 @@ TEST_F(ModelShader, ThePlainOpaquePipelinesDrawTheShadowlessOnesPixelsForSlotsWi
 }
 
 // The crowd's forms are the plain forms without the surface relief: where a draw steps through no
-// relief (a surface of no relief class) every byte is the plain form's; a creature with a height
-// map, which the plain form steps through, draws otherwise.
+// relief (a surface of no relief class) every byte is the plain form's in every frame the main pass
+// draws the crowd with them; in the frames whose paths they leave out (the underwater map, the
+// character-select room) they draw otherwise, and the main pass keeps them out of those. A creature
+// with a height map, which the plain form steps through, draws otherwise.
 TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
     make_targets(48);
     clear_shadow_map(0.0f);
@@ -801,18 +803,39 @@ TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
         auto crowd = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, ShadowlessForm::Crowd));
         ASSERT_TRUE(crowd) << error_text(crowd.error());
         pipelines.push_back(*crowd);
-        const auto with = [&](gpu::RenderPipeline p, const ModelDraw& d) {
+        enum class Scene { World, Underwater, StudioRoom };
+        const auto with = [&](gpu::RenderPipeline p, const ModelDraw& d, Scene scene = Scene::World) {
             auto f = daylight_frame(size);
             set_camera(f, {128.0f, 1.4f, 124.0f}, {128.0f, 0.0f, 128.0f});
             f.render_params.y = 0.0f;
+            if (scene == Scene::Underwater) f.fish_count_daylight.x = static_cast<float>(7u << 8);  // map 7
+            if (scene == Scene::StudioRoom) f.sun_dir_water_y.w = -500.0f;
             auto g0 = global_group(f);
             const Bound b = bind(d, false, {glm::mat4(1.0f)});
             return main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
         };
         const MainPassImages flat_crowd = with(*crowd, flat);
         EXPECT_LT(flat_crowd.gbuf_center().w, 9000.0f) << "the square drew";
-        EXPECT_TRUE(same_bytes(flat_crowd, with(*plain, flat))) << "no relief to leave out";
         EXPECT_FALSE(same_bytes(with(*crowd, creature), with(*plain, creature))) << "the creature's relief is left out";
+        ModelDraw actor_skin = prop();  // an actor's surface without a height map: no relief either
+        actor_skin.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+        const struct {
+            const char* name;
+            Scene scene;
+            bool studio, underwater;
+        } scenes[] = {{"world", Scene::World, false, false},
+                      {"underwater map", Scene::Underwater, false, true},
+                      {"character-select room", Scene::StudioRoom, true, false}};
+        for (const auto& sc : scenes) {
+            SCOPED_TRACE(sc.name);
+            const bool drawn = shadowless_crowd_forms_draw(sc.studio, sc.underwater);
+            EXPECT_EQ(drawn, sc.scene == Scene::World);
+            for (const ModelDraw* d : {&flat, &actor_skin}) {
+                const bool same_draw = same_bytes(with(*crowd, *d, sc.scene), with(*plain, *d, sc.scene));
+                if (drawn) EXPECT_TRUE(same_draw) << "no relief to leave out";
+                else EXPECT_FALSE(same_draw) << "the scene's own paths are left out";
+            }
+        }
     }
 }
 

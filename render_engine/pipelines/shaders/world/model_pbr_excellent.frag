@@ -60,6 +60,11 @@ layout(constant_id = 2) const uint kModelSlotLooks = 1u;
 // The crowd's variants (plain monsters past the nearest few, on a CPU adapter) set this to 0: the
 // relief's height steps and its micro-shadow fold out, and the surface reads at its plain UV.
 layout(constant_id = 3) const uint kModelRelief = 1u;
+// The crowd's variants set this to 0 too: the main pass draws them for monsters and what they carry
+// in the world above water only, never in the item preview, the reflection, the character-select
+// room or on the underwater map, and never for a map prop, so those paths fold out (the blood
+// pools on bridges run a point-light loop of their own, the underwater caustics nine noise layers).
+layout(constant_id = 4) const uint kModelAllScenes = 1u;
 #endif
 
 vec2 g_dx, g_dy;
@@ -117,16 +122,23 @@ void main() {
     ModelDrawSlot slot = slot_from_inputs();
     ItemFx fx = item_fx(slot);
     const float t = fs_time();
-    const bool refl = frame_reflection_pass();
-    const bool preview = fs_preview();
+#if defined(ENTRY_FS_MAIN)
+    const bool all_scenes = kModelAllScenes != 0u;
+#else
+    const bool all_scenes = true;
+#endif
+    const bool refl = all_scenes && frame_reflection_pass();
+    const bool preview = all_scenes && fs_preview();
+    const bool studio_room = all_scenes && frame.sun_dir_water_y.w < -400.0;
     const uint map_id = frame_map_id();
+    const bool underwater = all_scenes && map_id == kUnderwaterMap;
     const vec3 world = finite_or(v_world, vec3(0.0));
     const vec3 view = safe_normalize(fs_camera() - world, vec3(0.0, 1.0, 0.0));
     const float cls = mat.extra_mat.z;
     const bool wing = fx.wing || (cls > 3.5);
     const bool architecture = cls > 0.5 && cls < 1.5, item = cls > 1.5 && cls < 2.5, actor = cls > 2.5 && cls < 3.5;
     const bool plant = mat.params1.y >= 0.01;
-    const bool static_prop = mat.extra_mat.w > 0.5;
+    const bool static_prop = all_scenes && mat.extra_mat.w > 0.5;
     const bool skinned = slot.extra_flags.x > 0.5;
     const int dmode = draw_mode_of(fx.draw_mode);
     const float dstrength = finite_or(slot.motion_params.w, 0.0);
@@ -469,7 +481,7 @@ void main() {
             color += (alb * (1.0 - 0.55 * m) + spec) * nl * lc * att * k;
         }
         // 17. Character-select room.
-        if (frame.sun_dir_water_y.w < -400.0) {
+        if (studio_room) {
             if (!static_prop) {
                 vec3 rd = normalize(vec3(-0.38, 0.55, 0.74));
                 color += vec3(0.42, 0.34, 0.22) * pow(1.0 - ndv, 3.0) * max(dot(n, rd), 0.0) * (wing ? 0.48 : 1.0);
@@ -518,7 +530,7 @@ void main() {
                 blood_cover = cover;
             }
 #endif
-            if (map_id == kUnderwaterMap && !preview) {
+            if (underwater && !preview) {
                 bool ai = actor || item;
                 color *= ai ? vec3(0.90, 1.00, 1.06) : vec3(0.78, 0.98, 1.12);
                 color += caustic_ribbons(world.xz, world.y, t) * alb * (ai ? 0.38 : 0.85) * (0.34 + 0.66 * shadow) * mix(0.55, 1.0, ao);
@@ -542,7 +554,7 @@ void main() {
 
         // 19. Fog, rim and chasm.
         if (!preview) {
-            color = map_id == kUnderwaterMap ? distance_fog(color, world, 38.0, 74.0, 0.60)
+            color = underwater ? distance_fog(color, world, 38.0, 74.0, 0.60)
                                              : distance_fog(color, world, 58.0, 88.0, 0.42);
             color *= vis * chasm;
         }
