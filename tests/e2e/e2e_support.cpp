@@ -280,10 +280,10 @@ Status write_png(const std::filesystem::path& path, const Rgb8Image& image) {
     png.format = PNG_FORMAT_RGB;
     png.flags = PNG_IMAGE_FLAG_FAST;
     const auto stride = static_cast<png_int_32>(image.width * 3);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), stride, nullptr))
-        return make_error(std::string("PNG encoding failed: ") + png.message);
-    std::vector<uint8_t> encoded(size);
+    // Encoded once into room for the largest outcome: asking for the size first compresses the
+    // picture twice, and the play cases save one at every step.
+    std::vector<uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(png));
+    png_alloc_size_t size = encoded.size();
     if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.pixels.data(), stride, nullptr))
         return make_error(std::string("PNG encoding failed: ") + png.message);
     encoded.resize(size);

@@ -672,12 +672,34 @@ struct ClientPlay : ClientEndToEnd {
         ASSERT_TRUE(moved && down && up) << "xdotool failed";
     }
 
+    // Waits until the screen has shown `count` new pictures (each different from the one before),
+    // or `bound` has passed: a picture of a frame drawn since the wait began. False at the bound.
+    bool wait_for_new_pictures(int count, Clock::duration bound) {
+        auto last = capture();
+        if (!last) return false;
+        int seen = 0;
+        return wait_until(
+            [&] {
+                auto now = capture();
+                if (!now || now->pixels == last->pixels) return false;
+                last = std::move(now);
+                return ++seen >= count;
+            },
+            bound);
+    }
+
     // The frame takes what lies under the pointer from the pointer's place at its start: a click in
-    // the same frame as the move would meet the ground the pointer left. A second's pause covers a
-    // few frames even on the software GPU under load.
+    // the same frame as the move would meet the ground the pointer left. The third new picture
+    // after the move is of a frame that began after it (the frame being drawn at the move shows
+    // first, and one more may be on its way to the screen). A screen that stands still is given a
+    // second (scaled), a few frames even on the software GPU under load.
     void hover_then_click(int x, int y) {
         ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kTimeScale));
+        const auto moved = Clock::now();
+        const bool drawn = wait_for_new_pictures(3, std::chrono::milliseconds(1000 * kTimeScale));
+        std::printf("[play] clicked (%d, %d) %.1f s after the move%s\n", x, y,
+                    std::chrono::duration<double>(Clock::now() - moved).count(),
+                    drawn ? ", three new pictures since" : ", the screen standing still");
         ASSERT_TRUE(xdotool({"click", "1"}));
     }
 
