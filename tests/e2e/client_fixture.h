@@ -29,41 +29,90 @@ namespace zo::e2e {
 // and what it checks there is correctness, not speed.
 inline constexpr int kTimeScale = test::kSanitizedBuild ? 4 : 1;
 
-// How many times longer this build takes for the client's kind of work than a build without the
-// sanitizers, as measured on this machine: the best of three runs of the reference workload built
-// each way, once per test process (1 in an unchecked build, where the two are the same). None when
-// the workload could not run.
-inline std::optional<double> checked_build_factor() {
-    static const std::optional<double> factor = []() -> std::optional<double> {
-        const test::TempDir out;
-        const auto best_of_three = [&](const char* name) -> std::optional<double> {
+// One run of the reference workload `name` (a fixed piece of the client's kind of work, built in
+// tests/), in seconds; none when it could not run.
+inline std::optional<double> reference_work_seconds(const char* name) {
+    const test::TempDir out;
+    SpawnOptions o;
+    o.argv = {(build_dir() / "tests" / name).string()};
+    o.stdout_path = out.path / "time.txt";
+    auto child = spawn_process(o);
+    if (!child) return std::nullopt;
+    const auto deadline = Clock::now() + 120s;
+    while (!poll_exit(*child)) {
+        if (Clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(5ms);
+    }
+    if (shell_status(*child->wait_status) != 0) return std::nullopt;
+    std::istringstream text(read_text_file(o.stdout_path));
+    long long us = 0;
+    if (!(text >> us) || us <= 0) return std::nullopt;
+    return static_cast<double>(us) / 1e6;
+}
+
+// The reference workload's best of three runs, built as the client is and without the sanitizers
+// (the same build in an unchecked tree), once per test process.
+struct ReferenceTimes {
+    double checked = 0;
+    double plain = 0;
+};
+inline std::optional<ReferenceTimes> reference_times() {
+    static const std::optional<ReferenceTimes> times = []() -> std::optional<ReferenceTimes> {
+        const auto best_of_three = [](const char* name) -> std::optional<double> {
             std::optional<double> best;
             for (int run = 0; run < 3; ++run) {
-                SpawnOptions o;
-                o.argv = {(build_dir() / "tests" / name).string()};
-                o.stdout_path = out.path / (std::string(name) + std::to_string(run) + ".txt");
-                auto child = spawn_process(o);
-                if (!child) return std::nullopt;
-                const auto deadline = Clock::now() + 120s;
-                while (!poll_exit(*child)) {
-                    if (Clock::now() > deadline) return std::nullopt;
-                    std::this_thread::sleep_for(5ms);
-                }
-                if (shell_status(*child->wait_status) != 0) return std::nullopt;
-                std::istringstream text(read_text_file(o.stdout_path));
-                long long us = 0;
-                if (!(text >> us) || us <= 0) return std::nullopt;
-                const double seconds = static_cast<double>(us) / 1e6;
-                best = best ? std::min(*best, seconds) : seconds;
+                const std::optional<double> seconds = reference_work_seconds(name);
+                if (!seconds) return std::nullopt;
+                best = best ? std::min(*best, *seconds) : *seconds;
             }
             return best;
         };
         const std::optional<double> checked = best_of_three("zo_reference_work");
         const std::optional<double> plain = best_of_three("zo_reference_work_plain");
         if (!checked || !plain) return std::nullopt;
-        return std::max(*checked / *plain, 1.0);
+        return ReferenceTimes{*checked, *plain};
     }();
-    return factor;
+    return times;
+}
+
+// How many times longer this build takes for the client's kind of work than a build without the
+// sanitizers, as measured on this machine: the best of three runs of the reference workload built
+// each way (1 in an unchecked build, where the two are the same). None when the workload could not
+// run.
+inline std::optional<double> checked_build_factor() {
+    const std::optional<ReferenceTimes> times = reference_times();
+    if (!times) return std::nullopt;
+    return std::max(times->checked / times->plain, 1.0);
+}
+
+// The factor of a time target for a step that has just ended, on this machine as loaded now: the
+// workload built as the client is, timed twice right after the step (about as long as a quick
+// step lasts), against the unsanitized build's best; never below the build's own factor. Other
+// work on the client's processors stretches the step's wall time and this workload's alike, while
+// a sleep or a wait in the step does not grow with them. Timed after the step, since before it the
+// client's own frames would count as load. None when the workload could not run.
+struct LoadedFactor {
+    double factor = 1;        // the target's factor
+    double build = 1;         // the build's own, measured at the process's start
+    double load = 1;          // how much slower the workload ran just now than at its best
+};
+// A timed step still running after this many of its targets, scaled by the build's factor, has
+// hung whatever the load.
+inline constexpr double kHangTargets = 20;
+inline std::optional<LoadedFactor> factor_under_load_now() {
+    const std::optional<ReferenceTimes> times = reference_times();
+    if (!times) return std::nullopt;
+    double sum = 0;
+    for (int run = 0; run < 2; ++run) {
+        const std::optional<double> seconds = reference_work_seconds("zo_reference_work");
+        if (!seconds) return std::nullopt;
+        sum += *seconds;
+    }
+    LoadedFactor f;
+    f.build = std::max(times->checked / times->plain, 1.0);
+    f.load = std::max(sum / 2 / times->checked, 1.0);
+    f.factor = std::max(sum / 2 / times->plain, f.build);
+    return f;
 }
 
 // A launch prefix that keeps the client on the first processor the test may use: a machine as
