@@ -51,26 +51,23 @@ inline std::optional<double> reference_work_seconds(const char* name) {
 }
 
 // The reference workload's best of three runs, built as the client is and without the sanitizers
-// (the same build in an unchecked tree), once per test process.
+// (the same build in an unchecked tree), once per test process. The two builds take turns, so a
+// load that comes or goes while they run meets both alike.
 struct ReferenceTimes {
     double checked = 0;
     double plain = 0;
 };
 inline std::optional<ReferenceTimes> reference_times() {
     static const std::optional<ReferenceTimes> times = []() -> std::optional<ReferenceTimes> {
-        const auto best_of_three = [](const char* name) -> std::optional<double> {
-            std::optional<double> best;
-            for (int run = 0; run < 3; ++run) {
-                const std::optional<double> seconds = reference_work_seconds(name);
-                if (!seconds) return std::nullopt;
-                best = best ? std::min(*best, *seconds) : *seconds;
-            }
-            return best;
-        };
-        const std::optional<double> checked = best_of_three("zo_reference_work");
-        const std::optional<double> plain = best_of_three("zo_reference_work_plain");
-        if (!checked || !plain) return std::nullopt;
-        return ReferenceTimes{*checked, *plain};
+        std::optional<ReferenceTimes> best;
+        for (int run = 0; run < 3; ++run) {
+            const std::optional<double> checked = reference_work_seconds("zo_reference_work");
+            const std::optional<double> plain = reference_work_seconds("zo_reference_work_plain");
+            if (!checked || !plain) return std::nullopt;
+            best = best ? ReferenceTimes{std::min(best->checked, *checked), std::min(best->plain, *plain)}
+                        : ReferenceTimes{*checked, *plain};
+        }
+        return best;
     }();
     return times;
 }
