@@ -26,8 +26,8 @@ struct StopCase {
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 // The stop's own time, from the request to the client's last line, at every phase: 1 s in a normal
-// build on a quiet machine, scaled by how much slower this build and this machine's load right
-// after the stop ran the reference workload.
+// build on a quiet machine, scaled by the build's factor and by how much other work held the
+// reference workload back right after the stop.
 constexpr std::chrono::duration<double> kStopTarget = 1s;
 
 // The stop's time the client logged last ("stopped N ms after the stop request"), in seconds.
