@@ -16,8 +16,10 @@
 // The pictures go to test_tmp/e2e_shots/online_link/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -174,18 +176,31 @@ TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndN
     expect_nothing_before_sign_in();
 }
 
-// A 700 B/s uplink behind a hop that acknowledges at once (the client's socket stays empty while
-// the hero's reports, about 1.1 KB/s, pile up beyond it): the blow's answer is late, and the
-// notice says the connection is slow within 8 s of the strike. With the cap gone it goes.
+// An uplink slower than what the client sends, behind a hop that acknowledges at once (the
+// client's socket stays empty while the hero's reports pile up beyond it): the blow's answer is
+// late, and the notice says the connection is slow within 8 s of the strike. With the cap gone it
+// goes.
 TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAfterAStrikeOnline) {
     using namespace at720;
     launch_online();
     auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
-    // The hero's reports build a backlog of some 4 KB beyond the hop before the strike.
-    relay->up.forward_bytes_per_second = 700;
-    std::this_thread::sleep_for(10s);
+    // The hero reports every 0.12 s (about 1.1 KB/s) or once a frame when its frames are slower: the
+    // cap is 700 B/s or below what this client sends, so the reports build a backlog of 4 KB beyond
+    // the hop before the strike, whatever the frame rate.
+    const uint64_t sent_before = relay->up.forwarded.load();
+    std::this_thread::sleep_for(5s);
+    const double sent_per_second = static_cast<double>(relay->up.forwarded.load() - sent_before) / 5.0;
+    ASSERT_GT(sent_per_second, 50.0) << "the hero reports nothing\n" << log();
+    const int cap = std::min(700, static_cast<int>(sent_per_second * 0.6));
+    relay->up.forward_bytes_per_second = cap;
+    const auto backlog = [&] {
+        const uint64_t out = relay->up.forwarded.load();  // first: what was read by then holds it
+        return relay->up.received.load() - out;
+    };
+    ASSERT_TRUE(wait_until([&] { return backlog() >= 4096; }, kReactBound)) << backlog() << " bytes beyond the hop";
+    std::printf("[online link] the client sent %.0f B/s; capped at %d B/s, 4 KB beyond the hop\n", sent_per_second, cap);
     click_spider(*seen);
     ASSERT_TRUE(wait_until([&] { return log_has("[Hero] strike at monster"); }, kReactBound)) << log();
     const auto struck = Clock::now();
