@@ -3,8 +3,9 @@
 // - A realm that keeps the connection and answers nothing (its direction held in the relay) while
 //   the hero's strike waits: the world is held under the connection notice after a few seconds,
 //   and after 30 s the client gives the connection up and gets back in by itself.
-// - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a 700 B/s hop
-//   that acknowledges at once, the notice says the connection is slow soon after a strike.
+// - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a hop slower
+//   than the client's reports that acknowledges at once, the notice says the connection is slow
+//   soon after a strike.
 // - A pick-up the realm leaves unanswered is told and the screen reads the realm's; a chat line cut
 //   by a drop before its echo is shown as not sent; a warp cut by two drops is told.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
@@ -206,7 +207,7 @@ TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAf
     const auto struck = Clock::now();
     ASSERT_TRUE(wait_until([&] { return log_has("Answers come late"); }, kReactBound)) << log();
     const double took = std::chrono::duration<double>(Clock::now() - struck).count();
-    std::printf("[online link] the connection read as slow %.1f s after the strike, behind a 700 B/s hop\n", took);
+    std::printf("[online link] the connection read as slow %.1f s after the strike, behind a %d B/s hop\n", took, cap);
     EXPECT_LE(took, 8.0);
     EXPECT_TRUE(wait_link_notice("slow_notice")) << log();
     relay->up.forward_bytes_per_second = 0;
