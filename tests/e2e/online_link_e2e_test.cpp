@@ -188,8 +188,8 @@ TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAf
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
     // The hero reports every 0.12 s (about 1.1 KB/s) or once a frame when its frames are slower: the
-    // cap is 700 B/s or below what this client sends, so the reports build a backlog of 4 KB beyond
-    // the hop before the strike, whatever the frame rate.
+    // cap is the lower of 700 B/s and 60 % of what this client sends, so the reports build a backlog
+    // of 4 KB beyond the hop before the strike, whatever the frame rate.
     const uint64_t sent_before = relay->up.forwarded.load();
     std::this_thread::sleep_for(5s);
     const double sent_per_second = static_cast<double>(relay->up.forwarded.load() - sent_before) / 5.0;

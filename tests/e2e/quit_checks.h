@@ -13,8 +13,8 @@ namespace zo::e2e {
 
 // From the input's delivery to the X server to the process's end: 1 s in a normal build on a
 // quiet machine, scaled by the build's factor and by how much other work held the reference
-// workload back right after the quit. The clock starts once xdotool has handed the event over, so its own
-// start-up on a loaded machine is not counted.
+// workload back right after the quit. The clock starts once xdotool has handed the event over, so
+// its own start-up on a loaded machine is not counted.
 inline constexpr std::chrono::duration<double> kQuitTarget = 1s;
 
 // Delivers the quitting input (`deliver`, named `how`) and waits for the run to end.
