@@ -29,41 +29,80 @@ namespace zo::e2e {
 // and what it checks there is correctness, not speed.
 inline constexpr int kTimeScale = test::kSanitizedBuild ? 4 : 1;
 
+// One run of the reference workload `name` (a fixed piece of the client's kind of work, built in
+// tests/): its wall time and its processor time, in seconds; none when it could not run.
+struct ReferenceRun {
+    double wall = 0;
+    double cpu = 0;
+};
+inline std::optional<ReferenceRun> run_reference_work(const char* name) {
+    const test::TempDir out;
+    SpawnOptions o;
+    o.argv = {(build_dir() / "tests" / name).string()};
+    o.stdout_path = out.path / "time.txt";
+    auto child = spawn_process(o);
+    if (!child) return std::nullopt;
+    const auto deadline = Clock::now() + 120s;
+    while (!poll_exit(*child)) {
+        if (Clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(5ms);
+    }
+    if (shell_status(*child->wait_status) != 0) return std::nullopt;
+    std::istringstream text(read_text_file(o.stdout_path));
+    long long wall_us = 0, cpu_us = 0;
+    if (!(text >> wall_us >> cpu_us) || wall_us <= 0 || cpu_us <= 0) return std::nullopt;
+    return ReferenceRun{static_cast<double>(wall_us) / 1e6, static_cast<double>(cpu_us) / 1e6};
+}
+
 // How many times longer this build takes for the client's kind of work than a build without the
-// sanitizers, as measured on this machine: the best of three runs of the reference workload built
-// each way, once per test process (1 in an unchecked build, where the two are the same). None when
-// the workload could not run.
+// sanitizers, as measured on this machine: the best processor times of three runs of the reference
+// workload built each way, taking turns (1 in an unchecked build, where the two are the same).
+// Processor time, so other work on the machine meanwhile does not count. Once per test process;
+// none when the workload could not run.
 inline std::optional<double> checked_build_factor() {
     static const std::optional<double> factor = []() -> std::optional<double> {
-        const test::TempDir out;
-        const auto best_of_three = [&](const char* name) -> std::optional<double> {
-            std::optional<double> best;
-            for (int run = 0; run < 3; ++run) {
-                SpawnOptions o;
-                o.argv = {(build_dir() / "tests" / name).string()};
-                o.stdout_path = out.path / (std::string(name) + std::to_string(run) + ".txt");
-                auto child = spawn_process(o);
-                if (!child) return std::nullopt;
-                const auto deadline = Clock::now() + 120s;
-                while (!poll_exit(*child)) {
-                    if (Clock::now() > deadline) return std::nullopt;
-                    std::this_thread::sleep_for(5ms);
-                }
-                if (shell_status(*child->wait_status) != 0) return std::nullopt;
-                std::istringstream text(read_text_file(o.stdout_path));
-                long long us = 0;
-                if (!(text >> us) || us <= 0) return std::nullopt;
-                const double seconds = static_cast<double>(us) / 1e6;
-                best = best ? std::min(*best, seconds) : seconds;
-            }
-            return best;
-        };
-        const std::optional<double> checked = best_of_three("zo_reference_work");
-        const std::optional<double> plain = best_of_three("zo_reference_work_plain");
-        if (!checked || !plain) return std::nullopt;
+        std::optional<double> checked, plain;
+        for (int run = 0; run < 3; ++run) {
+            const std::optional<ReferenceRun> c = run_reference_work("zo_reference_work");
+            const std::optional<ReferenceRun> p = run_reference_work("zo_reference_work_plain");
+            if (!c || !p) return std::nullopt;
+            checked = checked ? std::min(*checked, c->cpu) : c->cpu;
+            plain = plain ? std::min(*plain, p->cpu) : p->cpu;
+        }
         return std::max(*checked / *plain, 1.0);
     }();
     return factor;
+}
+
+// The factor of a time target for a step that has just ended, on this machine as loaded now: the
+// build's own factor times how much longer than its processor time the reference workload took on
+// the wall, run twice right after the step (about as long as a quick step lasts). Other work on the
+// client's processors stretches the step's wall time and this workload's alike, while a sleep or a
+// wait in the step does not grow with them. Run after the step, since beside it the workload would
+// slow the step and count the client's own frames as load. None when the workload could not run.
+struct LoadedFactor {
+    double factor = 1;  // the target's factor
+    double build = 1;   // the build's own
+    double load = 1;    // wall time over processor time of the workload just now
+};
+// A timed step still running after this many of its targets, scaled by the build's factor, has
+// hung whatever the load.
+inline constexpr double kHangTargets = 20;
+inline std::optional<LoadedFactor> factor_under_load_now() {
+    const std::optional<double> build = checked_build_factor();
+    if (!build) return std::nullopt;
+    double wall = 0, cpu = 0;
+    for (int run = 0; run < 2; ++run) {
+        const std::optional<ReferenceRun> r = run_reference_work("zo_reference_work");
+        if (!r) return std::nullopt;
+        wall += r->wall;
+        cpu += r->cpu;
+    }
+    LoadedFactor f;
+    f.build = *build;
+    f.load = std::max(wall / cpu, 1.0);
+    f.factor = f.build * f.load;
+    return f;
 }
 
 // A launch prefix that keeps the client on the first processor the test may use: a machine as

@@ -26,7 +26,8 @@ struct StopCase {
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 // The stop's own time, from the request to the client's last line, at every phase: 1 s in a normal
-// build, scaled in a checked build by how much slower it measured on this machine.
+// build on a quiet machine, scaled by the build's factor and by how much other work held the
+// reference workload back right after the stop.
 constexpr std::chrono::duration<double> kStopTarget = 1s;
 
 // The stop's time the client logged last ("stopped N ms after the stop request"), in seconds.
@@ -66,20 +67,20 @@ struct ClientStop : ClientPlay, ::testing::WithParamInterface<StopCase> {
     // Sends the signal and expects the run to end as a window close ends it, the stop itself within
     // its target.
     void stop_and_expect_clean_end(int signal) {
-        const std::optional<double> factor = checked_build_factor();
-        ASSERT_TRUE(factor) << "the reference workload did not run";
-        const std::chrono::duration<double> target = kStopTarget * *factor;
+        const std::optional<double> build = checked_build_factor();
+        ASSERT_TRUE(build) << "the reference workload did not run";
         const auto sent = Clock::now();
         send_signal(*client, signal);
-        // Twice the target and a second for the process's own end after its last line: a stop that
-        // hangs shows here, one that is slow below.
-        const auto status = wait_exit(std::chrono::duration_cast<Clock::duration>(target * 2 + 1s));
+        const auto status = wait_exit(std::chrono::duration_cast<Clock::duration>(kStopTarget * *build * kHangTargets));
         const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
         ASSERT_TRUE(status) << "still running " << seconds << " s after signal " << signal << "\n" << log();
         const std::optional<double> stop = logged_stop_seconds(log());
         ASSERT_TRUE(stop) << "the client did not log its stop's time\n" << log();
-        std::printf("signal %d: ended %.2f s later; the stop took %.3f s of its %.2f s (1 s x %.2f)\n", signal,
-                    seconds, *stop, target.count(), *factor);
+        const std::optional<LoadedFactor> factor = factor_under_load_now();
+        ASSERT_TRUE(factor) << "the reference workload did not run";
+        const std::chrono::duration<double> target = kStopTarget * factor->factor;
+        std::printf("signal %d: ended %.2f s later; the stop took %.3f s of its %.2f s (1 s x %.2f: build %.2f, load %.2f)\n",
+                    signal, seconds, *stop, target.count(), factor->factor, factor->build, factor->load);
         EXPECT_LE(*stop, target.count()) << log();
         EXPECT_EQ(*status, 0) << log();
         EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport) << "a stop is no crash";

@@ -69,12 +69,12 @@ struct ClientWarmStart : ClientPlay {
             kReactBound));
         if (exit_button) {
             EXPECT_TRUE(xdotool({"mousemove", "--sync", std::to_string(kLoginExit.cx()), std::to_string(kLoginExit.cy())}));
-            EXPECT_TRUE(xdotool({"click", "1"}));
         } else {
             focus_game_window();
-            EXPECT_TRUE(xdotool({"key", "Escape"}));
         }
-        expect_quick_clean_quit(*this, Clock::now(), exit_button ? "ExitButtonOnTheLoginForm" : "EscapeOnTheLoginForm");
+        expect_quick_clean_quit(
+            *this, [&] { EXPECT_TRUE(exit_button ? xdotool({"click", "1"}) : xdotool({"key", "Escape"})); },
+            exit_button ? "ExitButtonOnTheLoginForm" : "EscapeOnTheLoginForm");
         return log();
     }
 };

@@ -3,8 +3,9 @@
 // - A realm that keeps the connection and answers nothing (its direction held in the relay) while
 //   the hero's strike waits: the world is held under the connection notice after a few seconds,
 //   and after 30 s the client gives the connection up and gets back in by itself.
-// - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a 700 B/s hop
-//   that acknowledges at once, the notice says the connection is slow soon after a strike.
+// - A slow uplink: one spider takes at most two blows behind a 300 B/s cap; behind a hop slower
+//   than the client's reports that acknowledges at once, the notice says the connection is slow
+//   soon after a strike.
 // - A pick-up the realm leaves unanswered is told and the screen reads the realm's; a chat line cut
 //   by a drop before its echo is shown as not sent; a warp cut by two drops is told.
 // - A sign-in whose answer is lost with the connection: sent again on the next one without a click,
@@ -16,8 +17,10 @@
 // The pictures go to test_tmp/e2e_shots/online_link/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -174,24 +177,37 @@ TEST_F(ClientOnlineLink, OneSpiderKilledBehindASlowUplinkTakesAtMostTwoBlowsAndN
     expect_nothing_before_sign_in();
 }
 
-// A 700 B/s uplink behind a hop that acknowledges at once (the client's socket stays empty while
-// the hero's reports, about 1.1 KB/s, pile up beyond it): the blow's answer is late, and the
-// notice says the connection is slow within 8 s of the strike. With the cap gone it goes.
+// An uplink slower than what the client sends, behind a hop that acknowledges at once (the
+// client's socket stays empty while the hero's reports pile up beyond it): the blow's answer is
+// late, and the notice says the connection is slow within 8 s of the strike. With the cap gone it
+// goes.
 TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAfterAStrikeOnline) {
     using namespace at720;
     launch_online();
     auto seen = enter_by_the_spiders();
     ASSERT_TRUE(seen) << server_log();
     ASSERT_TRUE(wait_no_link_notice("no_notice_yet"));
-    // The hero's reports build a backlog of some 4 KB beyond the hop before the strike.
-    relay->up.forward_bytes_per_second = 700;
-    std::this_thread::sleep_for(10s);
+    // The hero reports every 0.12 s (about 1.1 KB/s) or once a frame when its frames are slower: the
+    // cap is the lower of 700 B/s and 60 % of what this client sends, so the reports build a backlog
+    // of 4 KB beyond the hop before the strike, whatever the frame rate.
+    const uint64_t sent_before = relay->up.forwarded.load();
+    std::this_thread::sleep_for(5s);
+    const double sent_per_second = static_cast<double>(relay->up.forwarded.load() - sent_before) / 5.0;
+    ASSERT_GT(sent_per_second, 50.0) << "the hero reports nothing\n" << log();
+    const int cap = std::min(700, static_cast<int>(sent_per_second * 0.6));
+    relay->up.forward_bytes_per_second = cap;
+    const auto backlog = [&] {
+        const uint64_t out = relay->up.forwarded.load();  // first: what was read by then holds it
+        return relay->up.received.load() - out;
+    };
+    ASSERT_TRUE(wait_until([&] { return backlog() >= 4096; }, kReactBound)) << backlog() << " bytes beyond the hop";
+    std::printf("[online link] the client sent %.0f B/s; capped at %d B/s, 4 KB beyond the hop\n", sent_per_second, cap);
     click_spider(*seen);
     ASSERT_TRUE(wait_until([&] { return log_has("[Hero] strike at monster"); }, kReactBound)) << log();
     const auto struck = Clock::now();
     ASSERT_TRUE(wait_until([&] { return log_has("Answers come late"); }, kReactBound)) << log();
     const double took = std::chrono::duration<double>(Clock::now() - struck).count();
-    std::printf("[online link] the connection read as slow %.1f s after the strike, behind a 700 B/s hop\n", took);
+    std::printf("[online link] the connection read as slow %.1f s after the strike, behind a %d B/s hop\n", took, cap);
     EXPECT_LE(took, 8.0);
     EXPECT_TRUE(wait_link_notice("slow_notice")) << log();
     relay->up.forward_bytes_per_second = 0;

@@ -169,8 +169,7 @@ TEST_P(ClientOnlineQuit, ExitGameEndsTheRunWithinASecondOnline) {
     key("Escape");
     ASSERT_TRUE(wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 8500; },
                                 kReactBound));
-    click(kMenuExit);
-    expect_quick_clean_quit(*this, Clock::now(), c.name);
+    expect_quick_clean_quit(*this, [&] { click(kMenuExit); }, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Realm, ClientOnlineQuit,

@@ -359,8 +359,7 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     key("Escape");
     ASSERT_TRUE(wait_for_screen(
         "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));
-    click(at720::kMenuExit);
-    expect_quick_clean_quit(*this, Clock::now(), "ExitGameInTheWorldMenu");
+    expect_quick_clean_quit(*this, [&] { click(at720::kMenuExit); }, "ExitGameInTheWorldMenu");
 }
 
 // Viza stands a few steps up the town from where the hero enters: at entry the camera shows her
@@ -384,8 +383,7 @@ TEST_F(ClientPlay, VizaOpensTheReliquaryOnItsCasesOffline) {
     key("Escape");
     ASSERT_TRUE(wait_for_screen(
         "game_menu", [](const Rgb8Image& s) { return count_pixels(s, at720::kMenuShop, e2e::gold) >= 8500; }, kReactBound));
-    click(at720::kMenuExit);
-    expect_quick_clean_quit(*this, Clock::now(), "ExitGameInTheWorldMenu");
+    expect_quick_clean_quit(*this, [&] { click(at720::kMenuExit); }, "ExitGameInTheWorldMenu");
 }
 
 }  // namespace

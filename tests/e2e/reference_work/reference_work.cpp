@@ -2,10 +2,12 @@
 // another order than made, maps built and torn down, text formatted, memory walked), timed. The
 // end-to-end tests run it built as the tree builds the client and built without the sanitizers:
 // the ratio of the two times is how much slower this build runs such work on this machine, which
-// scales the client's time targets. Prints the work's time in microseconds and a checksum.
+// scales the client's time targets. Prints the work's wall time and processor time in microseconds
+// and a checksum: their ratio says how much other work on the machine held this one back.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 
 int main() {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     uint64_t sum = 0;
     for (int round = 0; round < 12; ++round) {
         std::vector<std::unique_ptr<std::string>> texts;
@@ -32,6 +35,7 @@ int main() {
         sum += index.size();
     }
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("%lld %llu\n", static_cast<long long>(us.count()), static_cast<unsigned long long>(sum));
+    const auto cpu_us = static_cast<long long>(static_cast<double>(std::clock() - cpu_start) * 1e6 / CLOCKS_PER_SEC);
+    std::printf("%lld %lld %llu\n", static_cast<long long>(us.count()), cpu_us, static_cast<unsigned long long>(sum));
     return 0;
 }

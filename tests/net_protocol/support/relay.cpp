@@ -110,6 +110,7 @@ bool relay_read(RelayFlow& f, std::vector<uint8_t>& buffer) {
         return true;
     }
     if (rate > 0) f.tokens -= static_cast<double>(*n);
+    f.link.received += *n;
     const int delay = std::max(f.link.delay_ms.load(), 0);
     const int jitter = std::clamp(f.link.jitter_ms.load(), 0, delay);
     const int late = jitter > 0 ? delay + std::uniform_int_distribution<int>(-jitter, jitter)(f.random) : delay;

@@ -40,6 +40,7 @@ struct RelayLink {
     // hello) reaches this end; in its middle (half its bytes forwarded) with reset_mid_frame.
     std::atomic<int> reset_at_frame{0};
     std::atomic<bool> reset_mid_frame{false};
+    std::atomic<uint64_t> received{0};   // bytes read from the sender, over every connection
     std::atomic<uint64_t> forwarded{0};  // bytes written on, over every connection
 };
 
