@@ -58,16 +58,13 @@ void choice_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
                  const SettingsRowChoice& c, glm::vec2 cursor) {
     ui_draw_settings_row_card(ui, quads, r, c.label, c.description, false);
     const int32_t current = settings_row_value(ui, c.row);
-    const uint64_t columns = std::max<uint64_t>(c.columns, 1);
     const float xi = r.x + 16.0f;
     const float wi = r.w - 32.0f;
-    const float s = wi / static_cast<float>(columns);
     const bool locked = c.lock_text.has_value();
     for (size_t k = 0; k < c.options.size(); ++k) {
         const ChoiceOption& o = c.options[k];
-        const UiRect cell{xi + s * static_cast<float>(k % columns), r.y + 60.0f + 30.0f * static_cast<float>(k / columns),
-                          s - 4.0f, 26.0f};
-        ui_checkbox_row(ui, quads, regions, cell, o.name, static_cast<int32_t>(o.value) == current, locked,
+        ui_checkbox_row(ui, quads, regions, settings_choice_cell(r, c, k), o.name,
+                        static_cast<int32_t>(o.value) == current, locked,
                         make_ui_action(UiActionKind::SettingsSetRow, UiArgValueRow{o.value, c.row}), cursor);
     }
     if (locked) {
@@ -168,6 +165,13 @@ float settings_row_height(const SettingsRowDesc& row) {
             }
         },
         row);
+}
+
+UiRect settings_choice_cell(UiRect row, const SettingsRowChoice& choice, size_t option) {
+    const uint64_t columns = std::max<uint64_t>(choice.columns, 1);
+    const float s = (row.w - 32.0f) / static_cast<float>(columns);
+    return {row.x + 16.0f + s * static_cast<float>(option % columns),
+            row.y + 60.0f + 30.0f * static_cast<float>(option / columns), s - 4.0f, 26.0f};
 }
 
 std::string settings_slider_value_text(SliderFormat format, int32_t value) {

@@ -29,6 +29,9 @@ inline constexpr std::string_view kKeybindIdleText =
 
 // The height of a row card in pixels (rows stand 10 pixels apart).
 float settings_row_height(const SettingsRowDesc& row);
+// Where an option of a choice row is drawn and clicked, in the row's rectangle (a grid of the
+// row's columns).
+UiRect settings_choice_cell(UiRect row, const SettingsRowChoice& choice, size_t option);
 
 // The value text of a slider: "{}%", the exposure as "+0.20 EV" / "-0.15 EV", the gamma as "2.20".
 std::string settings_slider_value_text(SliderFormat format, int32_t value);

@@ -95,6 +95,8 @@ struct Layout {
     float x, y, w, h;
 };
 
+UiRect sidebar_panel(const Layout& l) { return {l.x + 18.0f, l.y + 132.0f, 224.0f, l.h - 207.0f}; }
+
 void draw_header(UiState& ui, std::vector<UiQuad>& quads, const Layout& l) {
     const SettingsPanelState& s = ui.settings_block;
     const float centre = l.y + 17.0f;
@@ -141,47 +143,37 @@ void draw_search_box(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
 void draw_sidebar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const Layout& l,
                   bool query, glm::vec2 cursor) {
     const SettingsPanelState& s = ui.settings_block;
-    const UiRect panel{l.x + 18.0f, l.y + 132.0f, 224.0f, l.h - 207.0f};
-    widget(ui, quads, panel, kVariantPanel, 0.0f);
-    const float bottom = panel.y + panel.h - 6.0f;
-    const float ex = l.x + 26.0f;
-    float y = l.y + 141.0f;
+    widget(ui, quads, sidebar_panel(l), kVariantPanel, 0.0f);
     const uint64_t selected = std::min<uint64_t>(s.selected_section, kSettingsKeybindSection);
-    for (uint8_t c = 0; c < kSettingsCategoryLabels.size(); ++c) {
-        if (y + 32.0f > bottom) return;
-        const UiRect header{ex, y, 208.0f, 31.0f};
-        const bool hovered = inside(header, cursor);
-        const bool holds_selected = kSettingsSections[selected].category == c;
-        const float lit = hovered ? 1.0f : (!query && holds_selected) ? 0.35f : 0.0f;
-        if (lit > 0.0f) widget(ui, quads, header, kVariantHoverWash, lit);
-        ui_draw_text_fit(ui, quads, kSettingsCategoryLabels[c], l.x + 37.0f, y + 15.5f, 178.0f, kSemi, 11.8f,
-                         hovered ? kTitleColor : kAccent, true);
-        const bool open = s.category_expanded[c];
-        widget(ui, quads, {std::round(l.x + 215.0f), std::round(y + 9.5f), 12.0f, 12.0f}, kVariantChevron,
-               hovered ? 1.0f : 0.0f, open ? 0.0f : 1.0f);
-        regions.push_back({make_ui_action(UiActionKind::SettingsToggleCategory, UiArgU64{c}), header.x, header.y,
-                           header.w, header.h});
-        y += 35.0f;
-        if (!open) continue;
-        for (uint8_t section = 0; section < kSettingsSectionCount; ++section) {
-            if (kSettingsSections[section].category != c) continue;
-            if (y + 28.0f > bottom) return;
-            const UiRect entry{ex, y, 208.0f, 28.0f};
-            const bool is_selected = !query && section == selected;
-            const bool entry_hovered = inside(entry, cursor);
-            if (is_selected) {
-                solid(ui, quads, entry, kSelectedFill);
-                solid(ui, quads, {entry.x, entry.y, 2.0f, entry.h}, kAccent);
-            } else if (entry_hovered) {
-                solid(ui, quads, entry, kHoverFill);
-            }
-            ui_draw_text_fit(ui, quads, kSettingsSections[section].name, l.x + 40.0f, y + 14.0f, 188.0f, kRegular, 12.0f,
-                             is_selected || entry_hovered ? kTitleColor : kBodyColor, true);
-            regions.push_back({make_ui_action(UiActionKind::SettingsSelectSection, UiArgU64{section}), entry.x,
-                               entry.y, entry.w, entry.h});
-            y += 30.0f;
+    SettingsSidebarItems items;
+    const size_t count = settings_sidebar_items({l.x, l.y, l.w, l.h}, s.category_expanded, items);
+    for (size_t i = 0; i < count; ++i) {
+        const UiRect r = items[i].rect;
+        const float y = r.y;
+        const bool hovered = inside(r, cursor);
+        if (items[i].header) {
+            const uint8_t c = items[i].index;
+            const bool holds_selected = kSettingsSections[selected].category == c;
+            const float lit = hovered ? 1.0f : (!query && holds_selected) ? 0.35f : 0.0f;
+            if (lit > 0.0f) widget(ui, quads, r, kVariantHoverWash, lit);
+            ui_draw_text_fit(ui, quads, kSettingsCategoryLabels[c], l.x + 37.0f, y + 15.5f, 178.0f, kSemi, 11.8f,
+                             hovered ? kTitleColor : kAccent, true);
+            widget(ui, quads, {std::round(l.x + 215.0f), std::round(y + 9.5f), 12.0f, 12.0f}, kVariantChevron,
+                   hovered ? 1.0f : 0.0f, s.category_expanded[c] ? 0.0f : 1.0f);
+            regions.push_back({make_ui_action(UiActionKind::SettingsToggleCategory, UiArgU64{c}), r.x, r.y, r.w, r.h});
+            continue;
         }
-        y += 5.0f;
+        const uint8_t section = items[i].index;
+        const bool is_selected = !query && section == selected;
+        if (is_selected) {
+            solid(ui, quads, r, kSelectedFill);
+            solid(ui, quads, {r.x, r.y, 2.0f, r.h}, kAccent);
+        } else if (hovered) {
+            solid(ui, quads, r, kHoverFill);
+        }
+        ui_draw_text_fit(ui, quads, kSettingsSections[section].name, l.x + 40.0f, y + 14.0f, 188.0f, kRegular, 12.0f,
+                         is_selected || hovered ? kTitleColor : kBodyColor, true);
+        regions.push_back({make_ui_action(UiActionKind::SettingsSelectSection, UiArgU64{section}), r.x, r.y, r.w, r.h});
     }
 }
 
@@ -233,6 +225,39 @@ UiRect settings_window_rect(float screen_width, float screen_height) {
     const float x = std::max(std::round((screen_width - w) / 2.0f), 12.0f);
     const float y = std::max(std::round((screen_height - h) / 2.0f), 12.0f);
     return {x, y, w, h};
+}
+
+size_t settings_sidebar_items(UiRect window, const std::array<bool, kSettingsCategoryCount>& expanded,
+                              SettingsSidebarItems& out) {
+    const UiRect panel = sidebar_panel({window.x, window.y, window.w, window.h});
+    const float bottom = panel.y + panel.h - 6.0f;
+    const float x = window.x + 26.0f;
+    float y = window.y + 141.0f;
+    size_t n = 0;
+    for (uint8_t c = 0; c < kSettingsCategoryLabels.size(); ++c) {
+        if (y + 32.0f > bottom) return n;
+        out[n++] = {true, c, {x, y, 208.0f, 31.0f}};
+        y += 35.0f;
+        if (!expanded[c]) continue;
+        for (uint8_t section = 0; section < kSettingsSectionCount; ++section) {
+            if (kSettingsSections[section].category != c) continue;
+            if (y + 28.0f > bottom) return n;
+            out[n++] = {false, section, {x, y, 208.0f, 28.0f}};
+            y += 30.0f;
+        }
+        y += 5.0f;
+    }
+    return n;
+}
+
+UiRect settings_list_view(UiRect window) {
+    return {window.x + 256.0f, window.y + 132.0f, window.w - 288.0f, window.h - 207.0f};
+}
+
+UiRect settings_row_rect(UiRect view, std::span<const SettingsRowDesc> rows, size_t index, float scroll_position) {
+    float y = view.y - std::round(scroll_position);
+    for (size_t i = 0; i < index && i < rows.size(); ++i) y += settings_row_height(rows[i]) + kRowGap;
+    return {view.x, y, view.w, index < rows.size() ? settings_row_height(rows[index]) : 0.0f};
 }
 
 std::string_view settings_search_query(std::string_view text) {
@@ -348,10 +373,8 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     draw_sidebar(ui, quads, regions, l, !query.empty(), cursor);
 
     // 9-11. The list viewport, its content height and the eased scroll.
-    const float xc = l.x + 256.0f;
-    const float wc = l.w - 288.0f;
-    const float top = l.y + 132.0f;
-    const float hv = l.h - 207.0f;
+    const UiRect view = settings_list_view(win);
+    const float xc = view.x, wc = view.w, top = view.y, hv = view.h;
     float content = 0.0f;
     for (const SettingsRowDesc& row : rows) content += settings_row_height(row);
     if (!rows.empty()) content += kRowGap * static_cast<float>(rows.size() - 1);
@@ -362,17 +385,13 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     ease_scroll(ui, scroll_max, time);
 
     // 12. The rows overlapping the viewport, then the clip range and the clipped regions.
-    const UiRect view{xc, top, wc, hv};
     const glm::vec2 row_cursor = inside(view, cursor) ? cursor : kFarCursor;
     const size_t first_quad = quads.size();
     const size_t first_region = regions.size();
-    float y = top - std::round(s.scroll_position);
-    for (const SettingsRowDesc& row : rows) {
-        const float h = settings_row_height(row);
-        if (y + h > top - 1.0f && y < top + hv + 1.0f) {
-            ui_draw_settings_row(ui, quads, regions, {xc, y, wc, h}, row, time, row_cursor);
-        }
-        y += h + kRowGap;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const UiRect r = settings_row_rect(view, rows, i, s.scroll_position);
+        if (r.y + r.h > top - 1.0f && r.y < top + hv + 1.0f)
+            ui_draw_settings_row(ui, quads, regions, r, rows[i], time, row_cursor);
     }
     if (quads.size() > first_quad) ui.clip_entries.push_back({xc, top, wc, hv, first_quad, quads.size()});
     auto kept = regions.begin() + static_cast<ptrdiff_t>(first_region);

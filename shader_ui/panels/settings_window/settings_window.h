@@ -5,7 +5,10 @@
 // CLOSE. Every edit is live: clicks reach the settings through the action dispatcher.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@
 #include <glm/vec2.hpp>
 
 #include "render_engine/app/settings/settings_record.h"
+#include "shader_ui/panels/settings_panel_state.h"
 #include "shader_ui/panels/settings_rows_catalog.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -31,6 +35,24 @@ inline constexpr std::string_view kHotkeySearchKeywords = "hotkey keybind contro
 
 // The window rectangle for a screen size: 780..980 by 540..664, centred, at least 12 from the edges.
 UiRect settings_window_rect(float screen_width, float screen_height);
+
+// Where the window's parts stand inside its rectangle; the drawing and the click regions both come
+// from these.
+// The sidebar's category headers and the entries of the open categories' sections, top to bottom,
+// as many as its panel holds.
+struct SettingsSidebarItem {
+    bool header = false;
+    uint8_t index = 0;  // the category's or the section's
+    UiRect rect{};
+};
+using SettingsSidebarItems = std::array<SettingsSidebarItem, kSettingsCategoryCount + kSettingsSectionCount>;
+size_t settings_sidebar_items(UiRect window, const std::array<bool, kSettingsCategoryCount>& expanded,
+                              SettingsSidebarItems& out);
+// The viewport of the row list.
+UiRect settings_list_view(UiRect window);
+// Row `index` of the list at the scroll position (rows stand 10 pixels apart); it may lie outside
+// the viewport.
+UiRect settings_row_rect(UiRect view, std::span<const SettingsRowDesc> rows, size_t index, float scroll_position);
 
 // The query: the search text without surrounding white space (empty: no query).
 std::string_view settings_search_query(std::string_view search_text);
