@@ -156,6 +156,8 @@ struct EngineState {
     struct SettingsChangeBehind {
         bool waiting = false;
         bool superseded = false;
+        // A change made while the world's own build still runs: started once that build ends.
+        bool after_world_build = false;
     } settings_behind;
 
     // Services the settings path calls out to; tests replace them.

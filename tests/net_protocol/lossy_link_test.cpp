@@ -59,12 +59,15 @@ TEST(LossyLink, EveryRequestReachesTheRealmOnceAndInOrderThroughDelayJitterAndLo
         relay = std::move(*started);
     }
     NetClient client;
-    {
+    // The start's probe gives up after 1.8 s, and a lost handshake frame is sent again after 1 s:
+    // two lost of the few (one start in a hundred or so) fail it, which is the link's, not the
+    // requests'. A client that starts offline is started again, up to three times.
+    for (int attempt = 0; attempt < 3 && client.probe_ok != 1; ++attempt) {
         auto here = test::enter_network_namespace((*link)->client_ns);
         ASSERT_TRUE(here) << error_text(here.error());
         client = net_client_connect(relay->address());  // real timings
     }
-    ASSERT_EQ(client.probe_ok, 1) << "the link carried no connection";
+    ASSERT_EQ(client.probe_ok, 1) << "the link carried no connection in three starts";
 
     std::vector<ServerPacket> seen;
     net_send_auth_login(client, "player1", "secret1");

@@ -175,6 +175,13 @@ void take_settings_change(EngineState& engine, float fps) {
         behind.superseded = true;
         return;
     }
+    // In the world while its own build still runs, the change would build on this thread: it
+    // waits for that build (on the account screens it is applied here, as there nothing waits).
+    if (world_pipelines_pending(engine.pipelines) && !engine.ui.auth.on_account_screens) {
+        behind.after_world_build = true;
+        return;
+    }
+    behind.after_world_build = false;
     behind.waiting = start_settings_pipelines(engine, wanted_render_config(engine));
     if (!behind.waiting) apply_changed_settings(engine, fps);
 }
@@ -258,6 +265,10 @@ void apply_settings_changes(EngineState& engine, float fps) {
 bool follow_settings_change(EngineState& engine, float fps) {
     EngineState::SettingsChangeBehind& behind = engine.settings_behind;
     EnginePipelines& block = engine.pipelines;
+    if (behind.after_world_build && (!world_pipelines_pending(block) || engine.ui.auth.on_account_screens)) {
+        take_settings_change(engine, fps);
+        return !behind.waiting;
+    }
     if (!behind.waiting || (settings_pipelines_pending(block) && !settings_pipelines_built(block))) return false;
     const bool newer = std::exchange(behind.superseded, false);
     const uint64_t resident_before = process_memory().resident;

@@ -172,5 +172,38 @@ TEST_F(SettingsChangeBehind, TheNewestChangeWinsAndNothingIsLeftOfTheBuildItStop
     EXPECT_FALSE(settings_pipelines_pending(engine->pipelines));
 }
 
+// A change in the world while the world's own build still runs is not applied on the frame thread
+// (it would build what it lacks there): it waits for that build, then builds behind the frames.
+TEST(SettingsChangeBehindWorldBuild, AChangeWhileTheWorldsBuildRunsWaitsForItThenBuildsBehindTheFrames) {
+    test::TempDir temp;
+    test::NullGpu gpu = test::make_null_gpu();
+    std::unique_ptr<EngineState> engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
+    ASSERT_TRUE(engine);
+    // The next sign-in's build, as the login form leaves it; then in the world before it ends.
+    release_world_sets(*engine);
+    ASSERT_TRUE(world_pipelines_pending(engine->pipelines));
+    engine->ui.auth.on_account_screens = false;
+    const uint8_t shadows_before = engine->render_config.shadow_quality;
+    ClientSettingsConfig& s = engine->ui.settings_block.settings;
+    s.shadow_quality = shadows_before == 0 ? 2 : 0;
+    engine->ui.settings_block.apply_pending = true;
+    apply_settings_changes(*engine, 60.0f);
+    EXPECT_TRUE(engine->settings_behind.after_world_build);
+    EXPECT_FALSE(engine->settings_behind.waiting);
+    EXPECT_EQ(engine->render_config.shadow_quality, shadows_before) << "applied on the frame thread";
+    EXPECT_FALSE(follow_settings_change(*engine, 60.0f)) << "taken before the world's build ended";
+
+    ASSERT_TRUE(join_world_pipelines(engine->pipelines));
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    bool in_force = false;
+    while (!in_force && std::chrono::steady_clock::now() < until) {
+        in_force = follow_settings_change(*engine, 60.0f);
+        if (!in_force) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(in_force);
+    EXPECT_FALSE(engine->settings_behind.after_world_build);
+    EXPECT_NE(engine->render_config.shadow_quality, shadows_before);
+}
+
 }  // namespace
 }  // namespace zo
