@@ -125,6 +125,19 @@ TEST(PipelineProgress, WithoutABootProgressOnlyTheCounterMoves) {
 struct NullBuild : ::testing::Test {
     test::TempDir tmp;
     test::NullGpu gpu;
+
+    // An engine holding the boot's block at one sample, on a CPU adapter with shadows off.
+    std::unique_ptr<EngineState> cpu_engine_without_shadows() {
+        auto engine = std::make_unique<EngineState>();
+        engine->pipelines =
+            build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+        engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+        RenderConfig& c = engine->render_config;
+        c.msaa_samples = 1;
+        c.cpu_adapter = true;
+        c.shadow_quality = 0;
+        return engine;
+    }
 };
 
 TEST_F(NullBuild, BootBuildEndsAt525WithAllSixtyFivePipelines) {
@@ -832,13 +845,8 @@ TEST_F(NullBuild, TheShadowlessSetHoldsTheCrowdMembersOnlyWithTheCrowdLook) {
 // where the variants are of another sample count or lack the grass a frame draws. Shadows on
 // builds them again, as it builds the sun shadow's members.
 TEST_F(NullBuild, TheShadowlessVariantsStandInForTheWorldsModelAndGrassMembersWithShadowsOff) {
-    auto engine = std::make_unique<EngineState>();
-    engine->pipelines = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
-    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    auto engine = cpu_engine_without_shadows();
     RenderConfig& c = engine->render_config;
-    c.msaa_samples = 1;
-    c.cpu_adapter = true;
-    c.shadow_quality = 0;
     c.foliage_quality = 1;
     EnginePipelines& block = engine->pipelines;
     const WorldPipelines& w = block.world;
@@ -894,14 +902,9 @@ TEST_F(NullBuild, TheShadowlessVariantsStandInForTheWorldsModelAndGrassMembersWi
 // Turning each change back leaves the device holding what it held before. On a CPU adapter, so the
 // quiet, lit and shadowless sets take part too.
 TEST_F(NullBuild, ASettingsChangesPipelinesAreMadeBehindTheFramesAndTheWayBackReleasesThem) {
-    auto engine = std::make_unique<EngineState>();
-    engine->pipelines = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
-    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    auto engine = cpu_engine_without_shadows();
     RenderConfig& c = engine->render_config;
-    c.msaa_samples = 1;
     c.supported_msaa = 1 | 4;
-    c.cpu_adapter = true;
-    c.shadow_quality = 0;
     c.water_quality = 1;
     EnginePipelines& block = engine->pipelines;
     // Every pipeline the block holds, the variants' too.
