@@ -415,17 +415,23 @@ bool send_on_connection(ConnectionThread& t, ClientPacket& packet, uint64_t numb
     const uint32_t sign_in_answers = c.join->sign_in_answers.load();
     const uint32_t enter_answers = c.join->enter_answers.load();
     const uint64_t packets = c.join->packets.load();
+    // Noted before the write for the same reason: an answer read before the note would leave its
+    // request waiting, and later told as unanswered.
+    {
+        std::lock_guard lock(c.join->ledger_mutex);
+        ledger_note_written(c.join->ledger, packet, number, Clock::now(), packets);
+    }
     if (!send_request(t, packet)) {
+        {
+            std::lock_guard lock(c.join->ledger_mutex);
+            ledger_forget(c.join->ledger, number);
+        }
         report_unsent_chat(t, packet, number);
         if (net_is_replayable_action(packet.action)) hold(t, std::move(packet), number);
         c.reader_alive->store(false);
         return false;
     }
     const auto now = Clock::now();
-    {
-        std::lock_guard lock(c.join->ledger_mutex);
-        ledger_note_written(c.join->ledger, packet, number, now, packets);
-    }
     const bool sign_in = net_is_sign_in_action(packet.action);
     if (sign_in) {
         c.signed_in = true;

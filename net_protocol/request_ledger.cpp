@@ -80,6 +80,10 @@ void ledger_note_written(RequestLedger& ledger, const ClientPacket& packet, uint
     ledger.waiting.push_back(std::move(e));
 }
 
+void ledger_forget(RequestLedger& ledger, uint64_t number) {
+    std::erase_if(ledger.waiting, [number](const LedgerEntry& e) { return e.number == number; });
+}
+
 void ledger_note_received(RequestLedger& ledger, const ServerPacket& packet, std::chrono::steady_clock::time_point now) {
     // A refused chat line: the realm's error stands for the newest line, as the chat shows it.
     if (packet.chat_message && packet.chat_message->channel == kChatErrorChannel) {
