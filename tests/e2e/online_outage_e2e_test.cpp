@@ -87,13 +87,21 @@ struct ClientOnlineOutage : ClientOnline {
     // figure, which drifts and fades, has gone, and so has the dead spider's plate. A living
     // spider's plate shifts by a pixel as the view follows the hero's idle sway, so the bars are
     // compared as the later checks compare them (the same bars, each within 2 px) and the plate
-    // pixels to within 3%.
+    // pixels to within 3%. A screen that stands still says nothing of the plates: a software device
+    // holds a frame for seconds while it compiles, and the figure of the frame before stays up
+    // meanwhile. So the reading must also hold on three new pictures after `quiet` has passed, the
+    // third of a frame begun after it, which has moved the world on by `quiet` (or by the second
+    // the world's clock takes at most of one long frame).
     std::optional<Rgb8Image> wait_plates_settled(const std::string& name, Clock::duration quiet) {
         std::optional<std::pair<size_t, std::vector<Box>>> held;
         Clock::time_point since{};
+        std::vector<uint8_t> last_pixels;
+        int new_pictures = 0;  // that kept the reading once `quiet` had passed
         return wait_for_screen(
             name,
             [&](const Rgb8Image& s) {
+                const bool new_picture = s.pixels != last_pixels;
+                if (new_picture) last_pixels = s.pixels;
                 const size_t plates = plates_beside_the_notice(s);
                 std::vector<Box> bars = bars_beside_the_notice(s);
                 const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
@@ -105,13 +113,16 @@ struct ClientOnlineOutage : ClientOnline {
                 if (!same) {
                     held.emplace(plates, std::move(bars));
                     since = Clock::now();
+                    new_pictures = 0;
                     return false;
                 }
-                return Clock::now() - since >= quiet;
+                if (new_picture && Clock::now() - since >= quiet) ++new_pictures;
+                return new_pictures >= 3;
             },
             kReactBound, [&](const Rgb8Image& s) {
-                return fmt::format("{} plate pixels beside the notice, bars{}", plates_beside_the_notice(s),
-                                   describe_bars(bars_beside_the_notice(s)));
+                return fmt::format("{} plate pixels beside the notice, bars{}; {} new pictures since they held {} ms",
+                                   plates_beside_the_notice(s), describe_bars(bars_beside_the_notice(s)), new_pictures,
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(quiet).count());
             });
     }
 
@@ -159,6 +170,10 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     const size_t plates_left = plates_beside_the_notice(*settled);
     const std::vector<Box> standing = bars_beside_the_notice(*settled);
     ASSERT_FALSE(standing.empty()) << "no living spider stands in view to watch through the outage";
+    // Only a living spider's whole bar is watched: anything else red there (a figure still up) would
+    // read as a spider that moved.
+    ASSERT_TRUE(std::all_of(standing.begin(), standing.end(), one_full_bar))
+        << "not only whole bars beside the notice once the plates settled:" << describe_bars(standing);
     // No notice before the outage, once the map's name, whose gold reads as the notice's red, has
     // faded (a slower driver is still showing it here).
     EXPECT_TRUE(wait_for_screen(
