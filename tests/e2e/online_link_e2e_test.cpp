@@ -216,9 +216,9 @@ TEST_F(ClientOnlineLink, AnEarlyAcknowledgingSlowUplinkShowsSlowConnectionSoonAf
     expect_nothing_before_sign_in();
 }
 
-// A pick-up the realm never answers while it sends other records: told in the chat within 12 s,
-// the realm asked for the hero again, and the coin and the purse read what the realm holds (the
-// coin on the ground, 5,000 zen).
+// A pick-up the realm never answers while it sends other records: given up after 10 s and told in
+// the chat, the realm asked for the hero again, and the coin and the purse read what the realm
+// holds (the coin on the ground, 5,000 zen).
 TEST_F(ClientOnlineLink, AnUnansweredPickUpIsToldAndTheCoinAndZenReadTheRealmsOnline) {
     using namespace at720;
     const test::RealmScript& script = realm->script;
@@ -237,11 +237,17 @@ TEST_F(ClientOnlineLink, AnUnansweredPickUpIsToldAndTheCoinAndZenReadTheRealmsOn
     ASSERT_TRUE(pickup) << server_log();
     const auto asked = Clock::now();
 
+    // The give-up is timed by the connection's own line: the chat line after it comes with the next
+    // frame, which a checked client on a busy machine may take seconds to draw.
+    const std::string given_up = fmt::format("({}) unanswered for", kActionLootPickup);
+    ASSERT_TRUE(wait_until([&] { return log_has(given_up); }, kReactBound)) << log();
+    const double took = std::chrono::duration<double>(Clock::now() - asked).count();
     ASSERT_TRUE(wait_until([&] { return log_has("The realm did not answer the pick-up"); }, kReactBound)) << log();
     const double told = std::chrono::duration<double>(Clock::now() - asked).count();
-    std::printf("[online link] the unanswered pick-up was told %.1f s after the realm had it\n", told);
-    EXPECT_LE(told, 12.0);
-    EXPECT_GE(told, 9.0) << "given up before its time";
+    std::printf("[online link] the unanswered pick-up was given up %.1f s and told %.1f s after the realm had it\n",
+                took, told);
+    EXPECT_LE(took, 11.0);
+    EXPECT_GE(took, 9.0) << "given up before its time";
     EXPECT_TRUE(wait_for_text("pickup_told", kChatLastRow, "The realm did not answer the pick-up", kChatText,
                               kReactBound));
     EXPECT_TRUE(wait_request(kActionPlayerSyncRequest, kReactBound, {}, pickup)) << server_log();
