@@ -91,6 +91,19 @@ vec2 animated_uv(vec2 uv, float t) {
     return uv;
 }
 
+// The frame's point light `i` at `world`: its position, colour, falloff and strength (a torch
+// flickers, a plain light has a floor); false where it does not reach.
+bool point_light_at(int i, vec3 world, float t, out vec3 lp, out vec3 lc, out float att, out float k, out bool torch) {
+    float lr;
+    fs_point_light(i, lp, lr, lc);
+    torch = lr > 0.0;
+    att = light_falloff(distance(lp, world), abs(lr), 2.0, 0.28);
+    k = 0.0;
+    if (att <= 0.0) return false;
+    k = torch ? fs_torch_boost() * (0.90 + 0.10 * sin(11.3 * t + 2.7 * lp.x + 1.9 * lp.z)) : max(1.15 * fs_torch_boost(), 1.28);
+    return true;
+}
+
 // The draw slot from the flat inputs; the fields the vertex stage does not pass stay zero.
 ModelDrawSlot slot_from_inputs() {
     ModelDrawSlot s;
@@ -327,13 +340,9 @@ void main() {
         int count = fs_point_light_count();
         for (int i = 0; i < count; ++i) {
             vec3 lp, lc;
-            float lr;
-            fs_point_light(i, lp, lr, lc);
-            float att = light_falloff(distance(lp, world), abs(lr), 2.0, 0.28);
-            if (att <= 0.0) continue;
-            bool torch = lr > 0.0;
-            float k = torch ? fs_torch_boost() * (0.90 + 0.10 * sin(11.3 * t + 2.7 * lp.x + 1.9 * lp.z))
-                            : max(1.15 * fs_torch_boost(), 1.28);
+            float att, k;
+            bool torch;
+            if (!point_light_at(i, world, t, lp, lc, att, k, torch)) continue;
             c += alb * (1.0 - 0.55 * m) * max(dot(geo_n, safe_normalize(lp - world, geo_n)), torch ? 0.0 : 0.22) * lc * att * k;
         }
         c = distance_fog(c, world, 58.0, 88.0, 0.42) * vis * chasm;
@@ -507,17 +516,10 @@ void main() {
         int count = fs_point_light_count();
         for (int i = 0; i < count; ++i) {
             vec3 lp, lc;
-            float lr;
-            fs_point_light(i, lp, lr, lc);
-            float rr = abs(lr);
-            if (rr <= 0.05) continue;
-            float d = distance(lp, world);
-            float att = light_falloff(d, rr, 2.0, 0.28);
-            if (att <= 0.0) continue;
-            bool torch = lr > 0.0;
+            float att, k;
+            bool torch;
+            if (!point_light_at(i, world, t, lp, lc, att, k, torch)) continue;
             vec3 l = safe_normalize(lp - world, n);
-            float k = torch ? fs_torch_boost() * (0.90 + 0.10 * sin(11.3 * t + 2.7 * lp.x + 1.9 * lp.z))
-                            : max(1.15 * fs_torch_boost(), 1.28);
             if (wing) k *= torch ? 0.80 : 0.05;
             float nl = max(dot(n, l), torch ? 0.0 : 0.22);
             vec3 lh = safe_normalize(l + view, n);
