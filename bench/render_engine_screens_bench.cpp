@@ -687,7 +687,7 @@ void screen_frames(benchmark::State& state, Screen screen) {
 // crowd's wall time over the empty one's. Its guard is the README's recorded figure (a run more
 // than 10% above it misses, as the world's own guard does); the target is printed beside it.
 constexpr size_t kCrowdSize = 200;
-constexpr double kCrowdGuard = 2.4;
+constexpr double kCrowdGuard = 1.95;
 constexpr double kCrowdTarget = 2.0;
 
 struct Crowd {

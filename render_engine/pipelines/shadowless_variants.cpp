@@ -28,6 +28,7 @@ gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildC
         desc.label += "_crowd";
         desc.fragment->constants.push_back({kModelReliefConstantId, 0u});
         desc.fragment->constants.push_back({kModelAllScenesConstantId, 0u});
+        desc.fragment->constants.push_back({kModelCrowdLightConstantId, 0u});
     }
     return desc;
 }

@@ -3,8 +3,8 @@
 // rasteriser runs a uniform branch's body on every pixel, so the general pipelines pay for the taps
 // even then; the variants draw the same pixels. Two more fold out the draw slot's per-draw looks as
 // well, for batches whose slots hold none (a crowd of plain creatures), and where the tier's crowd
-// look is on, two more fold out the surface relief too, for the crowd's monsters past the nearest
-// few (crowd_look.h). A CPU adapter keeps them, built beside the ground's quiet variants; other
+// look is on, two more fold out the surface relief too and light in the crowd's light (no normal
+// map, no highlights), for the crowd's monsters past the nearest few (entities_and_npcs.h). A CPU adapter keeps them, built beside the ground's quiet variants; other
 // adapters keep none.
 #pragma once
 
@@ -58,12 +58,12 @@ struct VariantFamily<ShadowlessVariantPipelines> {
 std::array<gpu::RenderPipeline*, 3> shadowless_variant_members(ShadowlessVariantPipelines& v);
 
 // The forms of a model slot's variant: every per-draw look kept, none (plain), or none and no
-// surface relief (the crowd's).
+// surface relief, lit in the crowd's light (the crowd's).
 enum class ShadowlessForm : uint8_t { General, Plain, Crowd };
 
 // One of kShadowlessWorldSlots: the general descriptor with its shader's sun-shadow constant at 0,
 // and in the plain and crowd forms (the two model slots only) the slot-looks constant at 0 too, the
-// crowd's with the relief constant at 0 as well.
+// crowd's with the relief, all-scenes and crowd-light constants at 0 as well.
 gpu::RenderPipelineDescriptor shadowless_variant_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
                                                             size_t slot, ShadowlessForm form = ShadowlessForm::General);
 

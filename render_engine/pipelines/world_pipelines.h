@@ -55,6 +55,10 @@ inline constexpr uint32_t kModelReliefConstantId = 3;
 // bridges) unless this is 0, as the crowd variants set it; the main pass draws the crowd with them
 // only in the world above water (crowd_forms_drawn in the main pass).
 inline constexpr uint32_t kModelAllScenesConstantId = 4;
+// The main entry lights a surface with its normal map, highlights, sky relief and skin unless this
+// is 0, as the crowd variants set it: they light with the interpolated normal, the sun, the
+// ambient, the environment's reflection and the point lights' diffuse light only.
+inline constexpr uint32_t kModelCrowdLightConstantId = 5;
 
 // What one job fills, from the set's table row and the context's shared pieces.
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,

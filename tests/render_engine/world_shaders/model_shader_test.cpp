@@ -771,12 +771,14 @@ TEST_F(ModelShader, ThePlainOpaquePipelinesDrawTheShadowlessOnesPixelsForSlotsWi
     }
 }
 
-// The crowd's forms are the plain forms without the surface relief: where a draw steps through no
-// relief (a surface of no relief class) every byte is the plain form's in every frame the main pass
-// draws the crowd with them; in the frames whose paths they leave out (the underwater map, the
-// character-select room) they draw otherwise, and the main pass keeps them out of those. A creature
-// with a height map, which the plain form steps through, draws otherwise.
-TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
+// The crowd's forms are the plain forms without the surface relief, lit in the crowd's light: on
+// the interpolated normal, without the normal map and the highlights. What a player reads of a
+// monster among many stays: its silhouette, depth and motion to the byte, its colour and the light
+// of the sun, the sky and the point lights on it. The scenes whose paths they leave out (the
+// underwater map, the character-select room) change nothing of their picture, where they change
+// the plain form's; the main pass keeps them out of those. A creature with a height map, which the
+// plain form steps through, draws otherwise.
+TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheReliefTheNormalMapAndTheHighlights) {
     make_targets(48);
     clear_shadow_map(0.0f);
     PipelineBuildContext ctx{device, &pls, {}, {}, 1, {}};
@@ -785,14 +787,38 @@ TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
         for (uint32_t x = 0; x < 16; ++x)
             bumps.insert(bumps.end(), {0, 255, static_cast<uint8_t>(((x / 2 + y / 2) % 2) ? 250 : 20), 128});
     const gpu::TextureView bumpy = view_of(rgba8_texture("bumps", 16, 16, bumps));
+    std::vector<uint8_t> ridges;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            ridges.insert(ridges.end(), {static_cast<uint8_t>((x / 2) % 2 ? 230 : 25), 128, 255, 255});
+    const gpu::TextureView ridged = view_of(rgba8_texture("ridges", 16, 16, ridges));
     ModelDraw creature = prop();
     creature.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
     creature.mask = bumpy;
     ModelDraw flat = prop();
     flat.mat.extra_mat = {0.0f, 0.0f, 0.0f, 1.0f};  // no relief class
     flat.mask = bumpy;
+    ModelDraw actor_skin = prop();  // an actor's surface without a height map: no relief either
+    actor_skin.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+    ModelDraw ridged_skin = actor_skin;
+    ridged_skin.normal = ridged;
+    ModelDraw shiny_skin = actor_skin;
+    shiny_skin.mat.params0 = {0.5f, 0.0f, 0.95f, 0.5f};
     const auto same_bytes = [](const MainPassImages& a, const MainPassImages& b) {
         return same(a.hdr, b.hdr) && same(a.gbuf, b.gbuf) && same(a.vel, b.vel);
+    };
+    // The mean colour and the brightest channel of what drew.
+    const auto light_of = [](const MainPassImages& m) {
+        glm::dvec3 sum(0.0);
+        double peak = 0.0;
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < m.hdr.texels.size(); i += 4) {
+            if (m.gbuf.texels[i + 3] > 9000.0f) continue;
+            for (int c = 0; c < 3; ++c) peak = std::max(peak, static_cast<double>(m.hdr.texels[i + c]));
+            sum += glm::dvec3(m.hdr.texels[i], m.hdr.texels[i + 1], m.hdr.texels[i + 2]);
+            ++n;
+        }
+        return std::pair{n ? sum / static_cast<double>(n) : sum, peak};
     };
     for (const char* label : {"main_model_opaque", "main_model_double"}) {
         SCOPED_TRACE(label);
@@ -803,13 +829,18 @@ TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
         auto crowd = gpu::create_render_pipeline(device, shadowless_variant_descriptor(ctx, world, slot, ShadowlessForm::Crowd));
         ASSERT_TRUE(crowd) << error_text(crowd.error());
         pipelines.push_back(*crowd);
-        enum class Scene { World, Underwater, StudioRoom };
+        enum class Scene { World, Underwater, StudioRoom, DimSun, PointLight };
         const auto with = [&](gpu::RenderPipeline p, const ModelDraw& d, Scene scene = Scene::World) {
             auto f = daylight_frame(size);
             set_camera(f, {128.0f, 1.4f, 124.0f}, {128.0f, 0.0f, 128.0f});
             f.render_params.y = 0.0f;
             if (scene == Scene::Underwater) f.fish_count_daylight.x = static_cast<float>(7u << 8);  // map 7
             if (scene == Scene::StudioRoom) f.sun_dir_water_y.w = -500.0f;
+            if (scene == Scene::DimSun) f.sun_color_clip_sign *= glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+            if (scene == Scene::PointLight) {
+                f.point_lights[0] = {{128.0f, 0.6f, 127.0f, -4.0f}, {0.3f, 0.6f, 1.0f, 2.0f}};
+                f.sky_ambient_point_count.w = 1.0f;
+            }
             auto g0 = global_group(f);
             const Bound b = bind(d, false, {glm::mat4(1.0f)});
             return main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
@@ -817,23 +848,46 @@ TEST_F(ModelShader, TheCrowdsPipelinesDrawThePlainOnesLessTheSurfaceRelief) {
         const MainPassImages flat_crowd = with(*crowd, flat);
         EXPECT_LT(flat_crowd.gbuf_center().w, 9000.0f) << "the square drew";
         EXPECT_FALSE(same_bytes(with(*crowd, creature), with(*plain, creature))) << "the creature's relief is left out";
-        ModelDraw actor_skin = prop();  // an actor's surface without a height map: no relief either
-        actor_skin.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};
+        for (const ModelDraw* d : {&flat, &actor_skin}) {
+            const MainPassImages c = with(*crowd, *d), p = with(*plain, *d);
+            EXPECT_TRUE(same_channel(c.gbuf, p.gbuf, 3) && same_channel(c.hdr, p.hdr, 3)) << "the silhouette and depth";
+            EXPECT_TRUE(same_channel(c.vel, p.vel, 0) && same_channel(c.vel, p.vel, 1)) << "the motion";
+            const auto [crowd_mean, crowd_peak] = light_of(c);
+            const auto [plain_mean, plain_peak] = light_of(p);
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(crowd_mean[ch], plain_mean[ch], 0.06 * plain_mean[ch]) << "the colour, channel " << ch;
+        }
+        {
+            SCOPED_TRACE("the normal map and the highlights");
+            EXPECT_FALSE(same_bytes(with(*plain, ridged_skin), with(*plain, actor_skin)));
+            EXPECT_TRUE(same_bytes(with(*crowd, ridged_skin), with(*crowd, actor_skin))) << "no normal-map read";
+            EXPECT_LT(light_of(with(*crowd, shiny_skin)).second, light_of(with(*plain, shiny_skin)).second)
+                << "no highlight";
+        }
+        {
+            SCOPED_TRACE("the sun and the point lights");
+            const glm::dvec3 lit = light_of(with(*crowd, actor_skin)).first;
+            const glm::dvec3 dim = light_of(with(*crowd, actor_skin, Scene::DimSun)).first;
+            const glm::dvec3 blue = light_of(with(*crowd, actor_skin, Scene::PointLight)).first;
+            EXPECT_LT(dim.r, 0.9 * lit.r) << "the sun lights the crowd";
+            EXPECT_GT(blue.b, 1.05 * lit.b) << "a point light lights the crowd";
+            const glm::dvec3 plain_blue = light_of(with(*plain, actor_skin, Scene::PointLight)).first;
+            EXPECT_NEAR(blue.b - lit.b, plain_blue.b - light_of(with(*plain, actor_skin)).first.b, 0.25 * (blue.b - lit.b))
+                << "its diffuse light as the plain form's";
+        }
         const struct {
             const char* name;
             Scene scene;
             bool studio, underwater;
-        } scenes[] = {{"world", Scene::World, false, false},
-                      {"underwater map", Scene::Underwater, false, true},
+        } scenes[] = {{"underwater map", Scene::Underwater, false, true},
                       {"character-select room", Scene::StudioRoom, true, false}};
+        EXPECT_TRUE(shadowless_crowd_forms_draw(false, false)) << "the world above water";
         for (const auto& sc : scenes) {
             SCOPED_TRACE(sc.name);
-            const bool drawn = shadowless_crowd_forms_draw(sc.studio, sc.underwater);
-            EXPECT_EQ(drawn, sc.scene == Scene::World);
+            EXPECT_FALSE(shadowless_crowd_forms_draw(sc.studio, sc.underwater));
             for (const ModelDraw* d : {&flat, &actor_skin}) {
-                const bool same_draw = same_bytes(with(*crowd, *d, sc.scene), with(*plain, *d, sc.scene));
-                if (drawn) EXPECT_TRUE(same_draw) << "no relief to leave out";
-                else EXPECT_FALSE(same_draw) << "the scene's own paths are left out";
+                EXPECT_FALSE(same_bytes(with(*plain, *d, sc.scene), with(*plain, *d))) << "the plain form draws the scene";
+                EXPECT_TRUE(same_bytes(with(*crowd, *d, sc.scene), with(*crowd, *d))) << "the crowd's leaves it out";
             }
         }
     }

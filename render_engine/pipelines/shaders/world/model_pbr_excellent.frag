@@ -65,6 +65,12 @@ layout(constant_id = 3) const uint kModelRelief = 1u;
 // room or on the underwater map, and never for a map prop, so those paths fold out (the blood
 // pools on bridges run a point-light loop of their own, the underwater caustics nine noise layers).
 layout(constant_id = 4) const uint kModelAllScenes = 1u;
+// The crowd's variants set this to 0 as well: a monster among many is read by its colour, its shape
+// and the light on it, so it is lit as the full look lights it but on its interpolated normal and
+// without highlights: the sun, the sky and ground ambient, the environment's reflection and the
+// point lights' diffuse light. The normal map, the sky relief, the skin's scattering and the
+// highlights of the sun and the point lights fold out.
+layout(constant_id = 5) const uint kModelCrowdLight = 1u;
 #endif
 
 vec2 g_dx, g_dy;
@@ -83,6 +89,19 @@ vec2 animated_uv(vec2 uv, float t) {
         uv += vec2(frame_i * f.x, frame_i * f.w);
     }
     return uv;
+}
+
+// The frame's point light `i` at `world`: its position, colour, falloff and strength (a torch
+// flickers, a plain light has a floor); false where it does not reach.
+bool point_light_at(int i, vec3 world, float t, out vec3 lp, out vec3 lc, out float att, out float k, out bool torch) {
+    float lr;
+    fs_point_light(i, lp, lr, lc);
+    torch = lr > 0.0;
+    att = light_falloff(distance(lp, world), abs(lr), 2.0, 0.28);
+    k = 0.0;
+    if (att <= 0.0) return false;
+    k = torch ? fs_torch_boost() * (0.90 + 0.10 * sin(11.3 * t + 2.7 * lp.x + 1.9 * lp.z)) : max(1.15 * fs_torch_boost(), 1.28);
+    return true;
 }
 
 // The draw slot from the flat inputs; the fields the vertex stage does not pass stay zero.
@@ -124,6 +143,7 @@ void main() {
     const float t = fs_time();
 #if defined(ENTRY_FS_MAIN)
     const bool all_scenes = kModelAllScenes != 0u;
+    const bool crowd_light = kModelCrowdLight == 0u;
 #else
     const bool all_scenes = true;
 #endif
@@ -300,6 +320,39 @@ void main() {
         }
     }
 
+#if defined(ENTRY_FS_MAIN)
+    if (crowd_light) {
+        // The crowd's light: the full look's diffuse sun, ambient and point light and its
+        // environment reflection, on the interpolated normal; no highlights.
+        float m = clamp(max(mask.r, mat.params0.y), 0.0, 0.97);
+        float smooth_s = clamp(max(mask.a, mat.params0.z), 0.08, 0.96);
+        vec3 alb = base * body;
+        alb = clamp(alb / (1.0 + 1.25 * max(alb - 0.48, vec3(0.0))), vec3(0.0), vec3(4.0));
+        float ndl = max(dot(geo_n, sun), 0.0), shadow = 1.0;
+        if (sun_shadows && shadows_on())
+            shadow = mix(0.30, 1.0, sun_shadow_taps(world, geo_n, mix(0.052, 0.018, ndl), mix(0.00090, 0.00035, ndl), 1.65, 0.8));
+        vec3 f0 = mix(vec3(0.038), alb, m);
+        vec3 r = reflect(-view, geo_n);
+        vec3 env = mix(0.75 * fs_ground(), 1.42 * fs_sky(), r.y * 0.5 + 0.5);
+        vec3 c = alb * mix(fs_ground(), fs_sky(), geo_n.y * 0.5 + 0.5) * ao * (1.20 - 0.28 * m) +
+                 env * f0 * smooth_s * smooth_s * ao * 0.38 +
+                 alb * (1.0 - 0.68 * m) * ndl * fs_sun_color() * shadow;
+        int count = fs_point_light_count();
+        for (int i = 0; i < count; ++i) {
+            vec3 lp, lc;
+            float att, k;
+            bool torch;
+            if (!point_light_at(i, world, t, lp, lc, att, k, torch)) continue;
+            c += alb * (1.0 - 0.55 * m) * max(dot(geo_n, safe_normalize(lp - world, geo_n)), torch ? 0.0 : 0.22) * lc * att * k;
+        }
+        c = distance_fog(c, world, 58.0, 88.0, 0.42) * vis * chasm;
+        float refl_s = plant ? 0.0 : smooth_s * smoothstep(0.36, 0.74, smooth_s);
+        out_hdr = vec4(clamp(finite_or(c, vec3(0.0)), vec3(0.0), vec3(32.0)), clamp(world.y, -1.0e4, 1.0e4));
+        out_gbuf = vec4(geo_n * reactive, gbuf_depth_of(world));
+        out_vel_mat = vec4(motion, refl_s, max(luma(f0), 0.03));
+        return;
+    }
+#endif
     vec3 color;
     float alpha = 1.0;
     vec4 vel_out = vec4(motion, 0.0, 0.04);
@@ -463,17 +516,10 @@ void main() {
         int count = fs_point_light_count();
         for (int i = 0; i < count; ++i) {
             vec3 lp, lc;
-            float lr;
-            fs_point_light(i, lp, lr, lc);
-            float rr = abs(lr);
-            if (rr <= 0.05) continue;
-            float d = distance(lp, world);
-            float att = light_falloff(d, rr, 2.0, 0.28);
-            if (att <= 0.0) continue;
-            bool torch = lr > 0.0;
+            float att, k;
+            bool torch;
+            if (!point_light_at(i, world, t, lp, lc, att, k, torch)) continue;
             vec3 l = safe_normalize(lp - world, n);
-            float k = torch ? fs_torch_boost() * (0.90 + 0.10 * sin(11.3 * t + 2.7 * lp.x + 1.9 * lp.z))
-                            : max(1.15 * fs_torch_boost(), 1.28);
             if (wing) k *= torch ? 0.80 : 0.05;
             float nl = max(dot(n, l), torch ? 0.0 : 0.22);
             vec3 lh = safe_normalize(l + view, n);
