@@ -48,7 +48,7 @@ inline constexpr uint32_t kGrassSunShadowsConstantId = 0;
 // draws without any set it (shadowless_variants.h, model_slot_without_looks in model_draw_slot.h).
 inline constexpr uint32_t kModelSlotLooksConstantId = 2;
 // The main entry steps through the surface relief (and its micro-shadow) unless this is 0, as the
-// crowd variants for monsters past the nearest few set it (shadowless_variants.h, crowd_look.h).
+// crowd variants for monsters past the nearest few set it (shadowless_variants.h, entities_and_npcs.h).
 inline constexpr uint32_t kModelReliefConstantId = 3;
 // The main entry keeps the paths of the scenes a crowd is never drawn in (the item preview, the
 // reflection, the character-select room, the underwater map) and of map props (blood pools on

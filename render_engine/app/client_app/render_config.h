@@ -109,8 +109,8 @@ ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
 // internal size, its result upscaled with one bilinear tap to the output (where the mastering may
 // upscale for itself: post_mastering_can_upscale); in a crowd, the monsters past the nearest
 // kCrowdFullLookMonsters without the model shader's surface relief, normal map and highlights, and
-// their plates without the halo and the life figures (entities_and_npcs.h, world_nameplates.h). A
-// GPU draws the full looks.
+// their plates with a bar of two solid boxes and without the life figures (entities_and_npcs.h,
+// world_nameplates.h). A GPU draws the full looks.
 inline bool cpu_tier_bilinear_upscale(const RenderConfig& c) { return c.cpu_adapter && c.cpu_bilinear_upscale; }
 inline bool cpu_tier_bounce_without_scene_read(const RenderConfig& c) {
     return c.cpu_adapter && c.cpu_bounce_without_scene_read;

@@ -43,7 +43,7 @@ inline bool model_slot_without_looks(const ModelDrawSlot& s) {
 }
 
 // The crowd mark: 1 on the slots of a monster past the nearest few in a crowd drawn in the CPU
-// tier's crowd look (crowd_look.h). The shaders never read it; the draw lists keep marked slots in
+// tier's crowd look (entities_and_npcs.h). The shaders never read it; the draw lists keep marked slots in
 // batches of their own, which draw with the crowd's pipelines.
 inline constexpr float kCrowdSlotMark = 1.0f;
 inline bool model_slot_in_crowd(const ModelDrawSlot& s) { return s._pad1.w == kCrowdSlotMark; }
