@@ -106,8 +106,9 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
         return fmt::format("{} pale pixels of the other entry", count_pixels(s, at->other_entry, pale));
     };
     EXPECT_TRUE(unlit(*section_shown)) << describe_entry(*section_shown);
-    // A change while the world's own pipelines still build in the background is applied at once:
-    // the case changes the settings after that build.
+    // A change while the world's own pipelines still build in the background waits for that build
+    // before its own starts: the case changes the settings after it, so each change starts building
+    // at once.
     ASSERT_TRUE(wait_until([&] { return log_has("World pipelines built in the background"); }, kWorldBound)) << log();
 
     // A software device starts with the shadows off; on, then off again.
