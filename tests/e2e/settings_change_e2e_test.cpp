@@ -26,6 +26,8 @@ constexpr std::string_view kShadowRowLabel = "Sun Shadow Maps";
 constexpr std::string_view kBuildingBehind = "Settings change: its pipelines build behind the frames";
 constexpr std::string_view kBuiltBehind = "Settings change's pipelines built behind the frames";
 constexpr std::string_view kSwitched = "memory given back after a settings change";
+constexpr std::string_view kWarmedBehind = "the world's frame after a settings change warmed";
+constexpr std::string_view kCpuDevice = "[GPU] CPU adapter";
 
 // The pixels a layout rectangle covers whole.
 Box covered(UiRect r) {
@@ -116,7 +118,7 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
     const auto change_to = [&](int level) {
         SCOPED_TRACE(fmt::format("shadow level {}", level));
         const size_t building = log_count(kBuildingBehind), built = log_count(kBuiltBehind),
-                     switched = log_count(kSwitched);
+                     switched = log_count(kSwitched), warmed = log_count(kWarmedBehind);
         click(at->option_cells[level]);
         ASSERT_TRUE(wait_until([&] { return log_count(kBuildingBehind) > building; }, kReactBound))
             << "the change did not build behind the frames\n" << log();
@@ -134,6 +136,12 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
         ASSERT_TRUE(wait_until([&] { return log_count(kSwitched) > switched; }, kWorldBound))
             << "the change never switched\n" << log();
         std::printf("[play] %s\n", log_lines(kBuiltBehind).back().c_str());
+        // On a device without a GPU the new pipelines warm behind the loading line before they are
+        // shown.
+        if (log_has(kCpuDevice)) {
+            EXPECT_TRUE(wait_until([&] { return log_count(kWarmedBehind) > warmed; }, kWorldBound))
+                << "the new pipelines were not warmed before they were shown\n" << log();
+        }
         const std::string value = fmt::format("\"shadow_quality\": {}", level);
         EXPECT_TRUE(wait_until([&] { return read_text_file(saved).find(value) != std::string::npos; }, kReactBound))
             << read_text_file(saved);
