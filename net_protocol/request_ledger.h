@@ -41,13 +41,13 @@ std::optional<LedgerRequest> ledger_request_of(const ClientPacket& packet);
 // Chat lines are kept only for the drop.
 bool ledger_request_is_timed(LedgerRequest request);
 
-// A request was written; `packets` is the reader's count then.
+// A request is about to be written; `packets` is the reader's count then. Noted before the write,
+// as its answer may be read before the write returns.
 void ledger_note_written(RequestLedger& ledger, const ClientPacket& packet, uint64_t number,
                          std::chrono::steady_clock::time_point now, uint64_t packets);
-// Crosses off what `packet` answers; notes the wait of each answered timed request.
 // A request noted and then not written (its write failed): no longer waits.
 void ledger_forget(RequestLedger& ledger, uint64_t number);
-
+// Crosses off what `packet` answers; notes the wait of each answered timed request.
 void ledger_note_received(RequestLedger& ledger, const ServerPacket& packet, std::chrono::steady_clock::time_point now);
 // The oldest timed request still waiting, if any.
 const LedgerEntry* ledger_oldest_timed(const RequestLedger& ledger);

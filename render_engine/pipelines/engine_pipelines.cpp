@@ -78,6 +78,11 @@ namespace {
 constexpr std::array<size_t, 15> kMsaaModuleSlots = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17};
 constexpr std::array<size_t, kShaderModuleCount> kAllModuleSlots = {0, 1, 2,  3,  4,  5,  6,  7,  8,
                                                                     9, 10, 11, 12, 13, 14, 15, 16, 17};
+// The members drawn into the multisampled targets, which a new sample count makes again: the
+// world's from this slot on, the skills' below this one (and the five vfx members of
+// kVfxUiMsaaSlots, and every atmosphere member).
+constexpr size_t kWorldFirstMultisampledSlot = 9;
+constexpr size_t kSkillMultisampledSlots = 6;
 
 WorldModules world_modules(const std::vector<EngineShaderModule>& m) {
     return {&m[kShTerrainPbr], &m[kShModelPbrExcellent], &m[kShGrass3d], &m[kShWaterRiver], &m[kShWaterFrozenRiver]};
@@ -733,7 +738,7 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
     auto old_world = world_pipeline_members(block.world);
     auto new_world = world_pipeline_members(world);
     for (size_t slot = 0; slot < kWorldSlotCount; ++slot) {
-        if (slot >= 9)
+        if (slot >= kWorldFirstMultisampledSlot)
             replace(device, *old_world[slot], *new_world[slot]);
         else if (*new_world[slot])
             gpu::release(device, *new_world[slot]);
@@ -746,7 +751,7 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
     auto old_skill = skill_pipeline_members(block.skill);
     auto new_skill = skill_pipeline_members(skill);
     for (size_t slot = 0; slot < kSkillSlotCount; ++slot) {
-        if (slot < 6)
+        if (slot < kSkillMultisampledSlots)
             replace(device, *old_skill[slot], *new_skill[slot]);
         else if (*new_skill[slot])
             gpu::release(device, *new_skill[slot]);
@@ -1367,9 +1372,8 @@ uint32_t held_members(const Members& members) {
 constexpr uint32_t low_bits(size_t n) { return n >= 32 ? ~0u : (1u << n) - 1u; }
 
 // The members a block holds that a change to `config` keeps as they are: all but, at a new sample
-// count, those drawn into the multisampled targets (world from slot 9, five vfx members, skill
-// below 6, the atmosphere's); with shadows off a CPU adapter's shadowless variants draw the
-// world's main-pass models and grass, so those are not made either.
+// count, those drawn into the multisampled targets; with shadows off a CPU adapter's shadowless
+// variants draw the world's main-pass models and grass, so those are not made either.
 PipelinesLeftOut members_kept(EnginePipelines& block, const PipelineNeeds& needs, const RenderConfig& config,
                               bool new_sample_count) {
     PipelinesLeftOut kept;
@@ -1379,8 +1383,8 @@ PipelinesLeftOut members_kept(EnginePipelines& block, const PipelineNeeds& needs
     for (size_t slot : kVfxUiLaterSlots)
         if (vfx_ui_member_of_slot(block.vfx_ui, slot)) kept.vfx_ui |= 1u << slot;
     if (new_sample_count) {
-        kept.world &= low_bits(9);
-        kept.skill &= ~low_bits(6);
+        kept.world &= low_bits(kWorldFirstMultisampledSlot);
+        kept.skill &= ~low_bits(kSkillMultisampledSlots);
         kept.atmosphere = 0;
         for (size_t slot : kVfxUiMsaaSlots) kept.vfx_ui &= ~(1u << slot);
     }

@@ -53,7 +53,7 @@ inline constexpr uint32_t kModelReliefConstantId = 3;
 // The main entry keeps the paths of the scenes a crowd is never drawn in (the item preview, the
 // reflection, the character-select room, the underwater map) and of map props (blood pools on
 // bridges) unless this is 0, as the crowd variants set it; the main pass draws the crowd with them
-// only in the world above water (crowd_forms_drawn in the main pass).
+// only in the world above water (shadowless_crowd_forms_draw).
 inline constexpr uint32_t kModelAllScenesConstantId = 4;
 // The main entry lights a surface with its normal map, highlights, sky relief and skin unless this
 // is 0, as the crowd variants set it: they light with the interpolated normal, the sun, the

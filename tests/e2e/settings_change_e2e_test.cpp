@@ -26,6 +26,8 @@ constexpr std::string_view kShadowRowLabel = "Sun Shadow Maps";
 constexpr std::string_view kBuildingBehind = "Settings change: its pipelines build behind the frames";
 constexpr std::string_view kBuiltBehind = "Settings change's pipelines built behind the frames";
 constexpr std::string_view kSwitched = "memory given back after a settings change";
+constexpr std::string_view kWarmedBehind = "the world's frame after a settings change warmed";
+constexpr std::string_view kCpuDevice = "[GPU] CPU adapter";
 
 // The pixels a layout rectangle covers whole.
 Box covered(UiRect r) {
@@ -106,8 +108,9 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
         return fmt::format("{} pale pixels of the other entry", count_pixels(s, at->other_entry, pale));
     };
     EXPECT_TRUE(unlit(*section_shown)) << describe_entry(*section_shown);
-    // A change while the world's own pipelines still build in the background is applied at once:
-    // the case changes the settings after that build.
+    // A change while the world's own pipelines still build in the background waits for that build
+    // before its own starts: the case changes the settings after it, so each change starts building
+    // at once.
     ASSERT_TRUE(wait_until([&] { return log_has("World pipelines built in the background"); }, kWorldBound)) << log();
 
     // A software device starts with the shadows off; on, then off again.
@@ -115,7 +118,7 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
     const auto change_to = [&](int level) {
         SCOPED_TRACE(fmt::format("shadow level {}", level));
         const size_t building = log_count(kBuildingBehind), built = log_count(kBuiltBehind),
-                     switched = log_count(kSwitched);
+                     switched = log_count(kSwitched), warmed = log_count(kWarmedBehind);
         click(at->option_cells[level]);
         ASSERT_TRUE(wait_until([&] { return log_count(kBuildingBehind) > building; }, kReactBound))
             << "the change did not build behind the frames\n" << log();
@@ -133,6 +136,12 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
         ASSERT_TRUE(wait_until([&] { return log_count(kSwitched) > switched; }, kWorldBound))
             << "the change never switched\n" << log();
         std::printf("[play] %s\n", log_lines(kBuiltBehind).back().c_str());
+        // On a device without a GPU the new pipelines warm behind the loading line before they are
+        // shown.
+        if (log_has(kCpuDevice)) {
+            EXPECT_TRUE(wait_until([&] { return log_count(kWarmedBehind) > warmed; }, kWorldBound))
+                << "the new pipelines were not warmed before they were shown\n" << log();
+        }
         const std::string value = fmt::format("\"shadow_quality\": {}", level);
         EXPECT_TRUE(wait_until([&] { return read_text_file(saved).find(value) != std::string::npos; }, kReactBound))
             << read_text_file(saved);

@@ -243,7 +243,10 @@ void apply_settings_changes(EngineState& engine, float fps) {
     block.apply_pending = false;
     block.save_pending = false;
 
-    (void)follow_settings_change(engine, fps);
+    // A change whose build was dropped, or that waited for the world's own build, goes on here. A
+    // build in the block is taken only between frames (the frame loop's follow_settings_change): in
+    // a frame the switch would draw the new pipelines at once, before the loop could warm them.
+    if (!settings_pipelines_pending(engine.pipelines)) (void)follow_settings_change(engine, fps);
     if (dirty) {
         take_settings_change(engine, fps);
     } else {

@@ -138,10 +138,6 @@ AudioUiInput audio_input(const UiState& ui) {
 void continue_held_buttons(ClientApp& app, EngineState& engine) {
     WorldState& world = engine.world;
     HeroState& hero = world.hero;
-    const auto cursor_blocked = [&] {
-        return cursor_blocks_world(engine.ui, world, engine.minimap.tab_open,
-                                   static_cast<float>(engine.render_targets.output_width));
-    };
     pick_hover_target(engine);
     app.hover_pick_pending = false;
     if (rift_offer_holds_world(world)) {
@@ -150,14 +146,14 @@ void continue_held_buttons(ClientApp& app, EngineState& engine) {
         hero.skill_target = {};
         return;
     }
-    if (app.walk_held && !cursor_blocked() && !world.entities.hover_entity && !world.hovered_player.found &&
-        world.hovered_prop.kind == kPropKindNone && world.ground_pick.hit) {
+    if (app.walk_held && !cursor_keeps_clicks_off_world(engine) && !world.entities.hover_entity &&
+        !world.hovered_player.found && world.hovered_prop.kind == kPropKindNone && world.ground_pick.hit) {
         engine.minimap.marker.active = 0;
         engine.minimap.route.clear();
         world.follow.reset();
         ws_hero_walk_to_point(hero, world.ground_pick.point, true, &world.map);
     }
-    if (app.right_held && !cursor_blocked() && !on_estate_camera(world)) {
+    if (app.right_held && !cursor_keeps_clicks_off_world(engine) && !on_estate_camera(world)) {
         const glm::vec3 eye = ws_camera_eye(world.camera);
         world.forced_attack = app.ctrl_down;
         ws_refresh_hostile_targets(world);

@@ -75,10 +75,6 @@ glm::vec2 screen_size(const EngineState& engine) {
             static_cast<float>(engine.render_targets.output_height)};
 }
 
-bool cursor_keeps_clicks_off_world(const EngineState& engine) {
-    return cursor_blocks_world(engine.ui, engine.world, engine.minimap.tab_open, screen_size(engine).x);
-}
-
 bool ban_modal(const EngineState& engine) { return engine.ui.auth.enforcement.has_value(); }
 
 bool character_screen(const EngineState& engine) {

@@ -181,6 +181,11 @@ const PickServices& default_pick_services() {
     return services;
 }
 
+bool cursor_keeps_clicks_off_world(const EngineState& engine) {
+    return cursor_blocks_world(engine.ui, engine.world, engine.minimap.tab_open,
+                               static_cast<float>(engine.render_targets.output_width));
+}
+
 void pick_hover_target(EngineState& engine, const PickServices& services) {
     WorldState& world = engine.world;
     const UiState& ui = engine.ui;

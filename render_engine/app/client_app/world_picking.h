@@ -41,6 +41,9 @@ const PickServices& default_pick_services();
 
 // Refreshes every hover result of the world for the UI state's cursor.
 void pick_hover_target(EngineState& engine, const PickServices& services = default_pick_services());
+// Whether the cursor keeps a click or a held button from the world: cursor_blocks_world over the
+// engine's UI, world, enlarged minimap and screen width.
+bool cursor_keeps_clicks_off_world(const EngineState& engine);
 
 // Where the world stood when a frame was recorded: the camera, the hero and the bodies a press can
 // pick. The world steps on before each frame is drawn, and a software adapter draws for most of a

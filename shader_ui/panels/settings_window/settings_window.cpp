@@ -255,9 +255,13 @@ UiRect settings_list_view(UiRect window) {
 }
 
 UiRect settings_row_rect(UiRect view, std::span<const SettingsRowDesc> rows, size_t index, float scroll_position) {
-    float y = view.y - std::round(scroll_position);
-    for (size_t i = 0; i < index && i < rows.size(); ++i) y += settings_row_height(rows[i]) + kRowGap;
-    return {view.x, y, view.w, index < rows.size() ? settings_row_height(rows[index]) : 0.0f};
+    UiRect r{view.x, view.y - std::round(scroll_position), view.w, rows.empty() ? 0.0f : settings_row_height(rows[0])};
+    for (size_t i = 1; i <= index && i < rows.size(); ++i) r = settings_row_below(r, rows[i]);
+    return r;
+}
+
+UiRect settings_row_below(UiRect above, const SettingsRowDesc& row) {
+    return {above.x, above.y + above.h + kRowGap, above.w, settings_row_height(row)};
 }
 
 std::string_view settings_search_query(std::string_view text) {
@@ -388,8 +392,9 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     const glm::vec2 row_cursor = inside(view, cursor) ? cursor : kFarCursor;
     const size_t first_quad = quads.size();
     const size_t first_region = regions.size();
+    UiRect r = settings_row_rect(view, rows, 0, s.scroll_position);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const UiRect r = settings_row_rect(view, rows, i, s.scroll_position);
+        if (i > 0) r = settings_row_below(r, rows[i]);
         if (r.y + r.h > top - 1.0f && r.y < top + hv + 1.0f)
             ui_draw_settings_row(ui, quads, regions, r, rows[i], time, row_cursor);
     }

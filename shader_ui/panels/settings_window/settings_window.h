@@ -50,9 +50,11 @@ size_t settings_sidebar_items(UiRect window, const std::array<bool, kSettingsCat
                               SettingsSidebarItems& out);
 // The viewport of the row list.
 UiRect settings_list_view(UiRect window);
-// Row `index` of the list at the scroll position (rows stand 10 pixels apart); it may lie outside
-// the viewport.
+// Row `index` of the list (one of `rows`) at the scroll position; it may lie outside the viewport.
 UiRect settings_row_rect(UiRect view, std::span<const SettingsRowDesc> rows, size_t index, float scroll_position);
+// The row that follows `above` in the list (rows stand 10 pixels apart): the drawing steps down the
+// list with it rather than walking it again for each row.
+UiRect settings_row_below(UiRect above, const SettingsRowDesc& row);
 
 // The query: the search text without surrounding white space (empty: no query).
 std::string_view settings_search_query(std::string_view search_text);

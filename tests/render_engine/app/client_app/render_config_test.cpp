@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 
-
 namespace zo {
 namespace {
 

@@ -145,6 +145,25 @@ TEST_F(SettingsChangeBehind, FramesGoOnWithTheOldPipelinesUntilTheNewOnesAreBuil
     }
 }
 
+// A build that has ended is taken at the next frame boundary, never inside a frame: a frame
+// recorded meanwhile still draws the settings in force, so the client's loop, which takes it, can
+// warm the new pipelines behind the screen before they are drawn on it.
+TEST_F(SettingsChangeBehind, AnEndedBuildWaitsForTheFramesBoundary) {
+    const RenderConfig before = engine->render_config;
+    change([](auto& s) { s.shadow_quality = 2; });
+    frame();
+    ASSERT_TRUE(engine->settings_behind.waiting) << "the change builds behind the frames";
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!settings_pipelines_built(engine->pipelines) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(settings_pipelines_built(engine->pipelines));
+    frame();
+    EXPECT_TRUE(engine->settings_behind.waiting) << "switched inside a frame";
+    EXPECT_EQ(engine->render_config.shadow_quality, before.shadow_quality);
+    EXPECT_TRUE(follow_settings_change(*engine, 60.0f));
+    EXPECT_EQ(engine->render_config.shadow_quality, 2);
+}
+
 // A change that comes while one is building wins: the running build is stopped and dropped, the
 // newest settings are built for and put in force, and nothing either build made is left over.
 TEST_F(SettingsChangeBehind, TheNewestChangeWinsAndNothingIsLeftOfTheBuildItStopped) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/action_dispatcher/auth_actions.h"
@@ -311,6 +313,39 @@ TEST_F(SettingsWindow, RegionsScrolledOutOfViewAreDroppedAndClipped) {
     EXPECT_EQ(ui.settings_block.scroll_position, static_cast<float>(max));
     EXPECT_TRUE(set_row_args(21).empty());
     EXPECT_FALSE(set_row_args(24).empty());
+}
+
+// The drawing puts each option of a choice row where the layout functions place it (the end-to-end
+// cases click there), down the whole list and scrolled.
+TEST_F(SettingsWindow, ChoiceOptionsAreDrawnWhereTheLayoutPlacesThem) {
+    ui.settings_block.selected_section = 1;  // nine rows, taller than the viewport
+    size_t checked = 0;
+    for (const uint64_t scroll : {uint64_t{0}, uint64_t{140}}) {
+        SCOPED_TRACE(scroll);
+        ui.scroll.offset[34] = scroll;
+        for (int i = 0; i < 200; ++i) draw(1.0f + 0.016f * static_cast<float>(i));
+        ASSERT_EQ(ui.settings_block.scroll_position, static_cast<float>(scroll));
+        const UiRect view = settings_list_view(settings_window_rect(kSettingsScreenW, kSettingsScreenH));
+        const std::vector<SettingsRowDesc>& rows = ui.settings_block.rows;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto* choice = std::get_if<SettingsRowChoice>(&rows[i]);
+            const UiRect row = settings_row_rect(view, rows, i, ui.settings_block.scroll_position);
+            if (!choice || choice->lock_text || row.y < view.y || row.y + row.h > view.y + view.h) continue;
+            std::vector<const ClickRegion*> options;
+            for (const ClickRegion* r : of_kind(UiActionKind::SettingsSetRow))
+                if (std::get<UiArgValueRow>(r->action.args).row == choice->row) options.push_back(r);
+            ASSERT_EQ(options.size(), choice->options.size()) << "row " << i;
+            for (size_t k = 0; k < options.size(); ++k) {
+                const UiRect cell = settings_choice_cell(row, *choice, k);
+                EXPECT_NEAR(options[k]->x, cell.x, 0.5f) << "row " << i << ", option " << k;
+                EXPECT_NEAR(options[k]->y, cell.y, 0.5f) << "row " << i << ", option " << k;
+                EXPECT_NEAR(options[k]->w, cell.w, 1.0f);
+                EXPECT_NEAR(options[k]->h, cell.h, 1.0f);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3u) << "choice rows in view";
 }
 
 TEST_F(SettingsWindow, ScrollEasesAndFollowsADraggedScrollbar) {
