@@ -225,6 +225,19 @@ struct TickFixture : ::testing::Test {
 
     EngineState& engine() { return *app.engine; }
 
+    // A pipeline of the test shaders into the screen's format, its objects labelled from `name`;
+    // each made from it is new to the device's first draws.
+    gpu::RenderPipelineDescriptor triangle_pipeline_descriptor(std::string_view name) {
+        gpu::RenderPipelineDescriptor rp;
+        rp.layout = *gpu::create_pipeline_layout(gpu->device, {fmt::format("{}_pl", name), {}});
+        rp.vertex.module =
+            *gpu::test::shader(gpu->device, fmt::format("{}_vs", name).c_str(), zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+        rp.fragment = gpu::FragmentState{
+            *gpu::test::shader(gpu->device, fmt::format("{}_fs", name).c_str(), zo_spv_color_frag, zo_spv_color_frag_size),
+            "main", {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+        return rp;
+    }
+
     // One tick that follows the last one after `dt`.
     void tick(std::chrono::nanoseconds dt = 16ms) {
         app.last_frame_at = std::chrono::steady_clock::now() - dt;
@@ -1285,12 +1298,7 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     ASSERT_TRUE(splash) << error_text(splash.error());
     app.boot_splash = std::move(*splash);
     engine().render_config.cpu_adapter = true;
-    gpu::RenderPipelineDescriptor rp;
-    rp.layout = *gpu::create_pipeline_layout(gpu->device, {"first_draws_pl", {}});
-    rp.vertex.module = *gpu::test::shader(gpu->device, "first_draws_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
-    rp.fragment = gpu::FragmentState{
-        *gpu::test::shader(gpu->device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
-        {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+    gpu::RenderPipelineDescriptor rp = triangle_pipeline_descriptor("first_draws");
     // The stage's frame sets eight pipelines of its own, the world's two more, and two more after a
     // settings change in the world.
     std::vector<gpu::RenderPipeline> pipelines;
@@ -1448,12 +1456,7 @@ TEST_F(TickFixture, OnASoftwareDeviceEachFrameOfASettingsChangesWarmUpInTheWorld
     build_world_variants(e);  // handed to the world's build, as the boot does
     // After the switch the frame sets two pipelines it never drew: the warm-up lets them in a few
     // a frame.
-    gpu::RenderPipelineDescriptor rp;
-    rp.layout = *gpu::create_pipeline_layout(gpu->device, {"settings_warmup_pl", {}});
-    rp.vertex.module = *gpu::test::shader(gpu->device, "settings_warmup_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
-    rp.fragment = gpu::FragmentState{
-        *gpu::test::shader(gpu->device, "settings_warmup_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
-        {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+    gpu::RenderPipelineDescriptor rp = triangle_pipeline_descriptor("settings_warmup");
     std::vector<gpu::RenderPipeline> shadow_pipelines;
     for (int i = 0; i < 2; ++i) {
         rp.label = fmt::format("settings_warmup_{}", i);
