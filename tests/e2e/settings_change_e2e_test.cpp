@@ -28,6 +28,9 @@ constexpr std::string_view kBuiltBehind = "Settings change's pipelines built beh
 constexpr std::string_view kSwitched = "memory given back after a settings change";
 constexpr std::string_view kWarmedBehind = "the world's frame after a settings change warmed";
 constexpr std::string_view kCpuDevice = "[GPU] CPU adapter";
+// Logged only where the loading screen was held in the world: it is made again for the frames that
+// draw it (the warm-up's, saying what it prepares) and released again once they are over.
+constexpr std::string_view kLoadingScreenReleased = "memory given back with the loading screen released in the world";
 
 // The pixels a layout rectangle covers whole.
 Box covered(UiRect r) {
@@ -118,7 +121,8 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
     const auto change_to = [&](int level) {
         SCOPED_TRACE(fmt::format("shadow level {}", level));
         const size_t building = log_count(kBuildingBehind), built = log_count(kBuiltBehind),
-                     switched = log_count(kSwitched), warmed = log_count(kWarmedBehind);
+                     switched = log_count(kSwitched), warmed = log_count(kWarmedBehind),
+                     released = log_count(kLoadingScreenReleased);
         click(at->option_cells[level]);
         ASSERT_TRUE(wait_until([&] { return log_count(kBuildingBehind) > building; }, kReactBound))
             << "the change did not build behind the frames\n" << log();
@@ -137,15 +141,18 @@ TEST_F(ClientPlay, ASettingsChangeInTheWorldKeepsTheFramesGoingAndSwitches) {
             << "the change never switched\n" << log();
         std::printf("[play] %s\n", log_lines(kBuiltBehind).back().c_str());
         // On a device without a GPU the new pipelines warm behind the loading line before they are
-        // shown.
+        // shown, the loading screen made again for it and released after it.
         if (log_has(kCpuDevice)) {
             EXPECT_TRUE(wait_until([&] { return log_count(kWarmedBehind) > warmed; }, kWorldBound))
                 << "the new pipelines were not warmed before they were shown\n" << log();
+            EXPECT_TRUE(wait_until([&] { return log_count(kLoadingScreenReleased) > released; }, kWorldBound))
+                << "no loading screen over the warm-up\n" << log();
         }
         const std::string value = fmt::format("\"shadow_quality\": {}", level);
         EXPECT_TRUE(wait_until([&] { return read_text_file(saved).find(value) != std::string::npos; }, kReactBound))
             << read_text_file(saved);
-        // The window is drawn again over the new look once its frames have warmed.
+        // The window is drawn again over the new look once its frames have warmed behind the
+        // loading screen.
         EXPECT_TRUE(wait_for_screen(
             fmt::format("switched_{}", level),
             [](const Rgb8Image& s) { return count_pixels(s, kSettingsCloseButton, gold) >= 1500; }, kWorldBound));

@@ -421,6 +421,12 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     static const std::string kLabel(kGameFrameLabel);
     EnginePipelines& pipelines = engine.pipelines;
     GameFrameContext ctx{&app, &engine, dt, world_sets_ready(pipelines)};
+    // Between frames: a settings change whose pipelines were built behind the frames takes effect,
+    // and they warm before the screen shows them (one that built nothing has nothing new to draw).
+    // Before the loading screen is fitted: the warm-up shows it from this frame.
+    const bool built_behind = settings_pipelines_pending(pipelines);
+    if (ctx.world_sets && follow_settings_change(engine, app.smoothed_fps) && built_behind)
+        stage_warmup_after_settings(app.stage_warmup, engine);
     if (auto st = fit_loading_screen(app, loading_screen_drawn(app, ui.auth.on_account_screens, ctx.world_sets)); !st) {
         end_run_with_error(app, loop, std::move(st.error()));
         return;
@@ -439,9 +445,6 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     } else {
         pace.drawing = false;  // a later wait measures its own frames
     }
-    // Between frames: a settings change whose pipelines were built behind the frames takes effect.
-    if (ctx.world_sets && follow_settings_change(engine, app.smoothed_fps))
-        stage_warmup_after_settings(app.stage_warmup, engine);
     world_pipelines_frame_begins(pipelines);
     auto shown = present_frame(app, kLabel,
                                [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,

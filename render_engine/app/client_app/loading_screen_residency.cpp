@@ -13,7 +13,9 @@
 namespace zo {
 
 bool loading_screen_drawn(const ClientApp& app, bool on_account_screens, bool world_sets) {
-    return on_account_screens || !world_sets || app.splash_fade > kLoadingScreenVisibleAlpha;
+    // A settings change's warm-up in the world shows it from its first frame, long after it went.
+    const bool settings_warmup = !on_account_screens && app.stage_warmup.for_settings;
+    return on_account_screens || !world_sets || settings_warmup || app.splash_fade > kLoadingScreenVisibleAlpha;
 }
 
 Status fit_loading_screen(ClientApp& app, bool drawn) {

@@ -1,8 +1,9 @@
 // The loading screen's renderer outside the screens that draw it: the account screens, the world's
-// entry waiting for its sets and the fade over the world's first frames draw it, and nothing else
-// does. In the world it goes (some twenty pipelines, which a software device keeps compiled in the
-// process, and its key art), and the account screens' class-creation and character-stage backdrop
-// pipelines with it; a screen that draws them again makes them again first.
+// entry waiting for its sets, a settings change's warm-up in the world and the fade over the world's
+// frames after either draw it, and nothing else does. In the world it goes (some twenty pipelines,
+// which a software device keeps compiled in the process, and its key art), and the account
+// screens' class-creation and character-stage backdrop pipelines with it; a screen that draws them
+// again makes them again first.
 #pragma once
 
 #include <cstdint>

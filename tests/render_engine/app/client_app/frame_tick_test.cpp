@@ -20,6 +20,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
+#include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
@@ -223,6 +224,19 @@ struct TickFixture : ::testing::Test {
     }
 
     EngineState& engine() { return *app.engine; }
+
+    // A pipeline of the test shaders into the screen's format, its objects labelled from `name`;
+    // each made from it is new to the device's first draws.
+    gpu::RenderPipelineDescriptor triangle_pipeline_descriptor(std::string_view name) {
+        gpu::RenderPipelineDescriptor rp;
+        rp.layout = *gpu::create_pipeline_layout(gpu->device, {fmt::format("{}_pl", name), {}});
+        rp.vertex.module =
+            *gpu::test::shader(gpu->device, fmt::format("{}_vs", name).c_str(), zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+        rp.fragment = gpu::FragmentState{
+            *gpu::test::shader(gpu->device, fmt::format("{}_fs", name).c_str(), zo_spv_color_frag, zo_spv_color_frag_size),
+            "main", {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+        return rp;
+    }
 
     // One tick that follows the last one after `dt`.
     void tick(std::chrono::nanoseconds dt = 16ms) {
@@ -1284,12 +1298,7 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     ASSERT_TRUE(splash) << error_text(splash.error());
     app.boot_splash = std::move(*splash);
     engine().render_config.cpu_adapter = true;
-    gpu::RenderPipelineDescriptor rp;
-    rp.layout = *gpu::create_pipeline_layout(gpu->device, {"first_draws_pl", {}});
-    rp.vertex.module = *gpu::test::shader(gpu->device, "first_draws_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
-    rp.fragment = gpu::FragmentState{
-        *gpu::test::shader(gpu->device, "first_draws_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
-        {gpu::ColorTargetState{TextureFormat::Bgra8UnormSrgb, std::nullopt, gpu::ColorWriteAll}}};
+    gpu::RenderPipelineDescriptor rp = triangle_pipeline_descriptor("first_draws");
     // The stage's frame sets eight pipelines of its own, the world's two more, and two more after a
     // settings change in the world.
     std::vector<gpu::RenderPipeline> pipelines;
@@ -1423,6 +1432,115 @@ TEST_F(TickFixture, OnASoftwareDeviceTheStageAndTheWorldLetTheirFirstDrawsInAFew
     }
     engine().gpu_ops.render_frame = [](EngineState& e, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
         ++e.frame_index;
+    };
+}
+
+// Settings changes in the world on a software device. A save that changes no graphics setting,
+// made while the world's own build runs, is applied once that build ends, and the frames do not
+// warm for it: it drew nothing new. A change built behind the frames, long after the loading screen
+// went: from the frame that puts its pipelines in force, each frame of its warm-up shows the
+// loading screen made again, saying what it prepares; the world then comes back under the loading
+// screen's fade, and the loading screen goes again.
+TEST_F(TickFixture, OnASoftwareDeviceEachFrameOfASettingsChangesWarmUpInTheWorldShowsTheLoadingScreen) {
+    ASSERT_NO_FATAL_FAILURE(install_loading_screen_and_backdrops());
+    EngineState& e = engine();
+    e.render_config.cpu_adapter = true;
+    e.surface_format = TextureFormat::Bgra8UnormSrgb;
+    // The settings copy and the configuration in force agree, as after the boot.
+    ClientSettingsConfig& settings = e.ui.settings_block.settings;
+    settings.shadow_quality = 0;
+    apply_settings_to_render_config(e.render_config, settings);
+    e.render_config.msaa_samples = 1;
+    std::atomic<bool> open_gate{false};
+    e.pipelines = gated_world_build(open_gate, 20s);
+    build_world_variants(e);  // handed to the world's build, as the boot does
+    // After the switch the frame sets two pipelines it never drew: the warm-up lets them in a few
+    // a frame.
+    gpu::RenderPipelineDescriptor rp = triangle_pipeline_descriptor("settings_warmup");
+    std::vector<gpu::RenderPipeline> shadow_pipelines;
+    for (int i = 0; i < 2; ++i) {
+        rp.label = fmt::format("settings_warmup_{}", i);
+        shadow_pipelines.push_back(*gpu::create_render_pipeline(gpu->device, rp));
+    }
+    e.gpu_ops.render_frame = [&](EngineState& en, gpu::CommandEncoder& encoder, const gpu::TextureView& view, float,
+                                 bool) {
+        ++en.frame_index;
+        if (en.render_config.shadow_quality == 0) return;
+        gpu::RenderPass pass = gpu::begin_render_pass(
+            encoder, {"world_pass", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, {}});
+        for (const gpu::RenderPipeline& p : shadow_pipelines) {
+            gpu::set_pipeline(pass, p);
+            gpu::draw(pass, 3);
+        }
+        gpu::end_render_pass(pass);
+    };
+    struct Frame {
+        bool splash = false;  // the loading screen's pass was drawn
+        std::string line;     // what it said
+        bool warming = false;
+    };
+    const auto frame = [&] {
+        gpu::clear_null_backend_record(gpu->device);
+        tick(100ms);
+        Frame f;
+        for (const gpu::RecordedCommand& c : gpu::null_backend_commands(gpu->device))
+            if (const auto* pass = std::get_if<gpu::CmdBeginRenderPass>(&c); pass && pass->desc.label == kBootSplashPassLabel)
+                f.splash = true;
+        if (app.boot_splash) f.line = app.boot_splash->status_text;
+        f.warming = app.stage_warmup.for_settings;
+        return f;
+    };
+    e.ui.auth.logged_in = true;
+    e.ui.auth.on_account_screens = false;  // ENTER WORLD
+    app.splash_fade = 1.0f;
+    frame();
+    // The quest tracker saving its list on the world's first frame, the world's build still running.
+    e.ui.settings_block.apply_pending = true;
+    apply_settings_changes(e, 60.0f);
+    ASSERT_TRUE(e.settings_behind.after_world_build);
+    open_gate.store(true);
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    bool warmed_for_nothing = false;
+    while ((world_pipelines_pending(e.pipelines) || app.boot_splash) && std::chrono::steady_clock::now() < give_up)
+        warmed_for_nothing = frame().warming || warmed_for_nothing;
+    ASSERT_FALSE(world_pipelines_pending(e.pipelines)) << "the world's build never ended";
+    EXPECT_FALSE(e.settings_behind.after_world_build) << "the save was never applied";
+    EXPECT_FALSE(settings_pipelines_pending(e.pipelines)) << "a build for a save that needs nothing";
+    EXPECT_FALSE(warmed_for_nothing) << "the frames warmed after a save that changed no pipeline";
+    ASSERT_FALSE(app.boot_splash) << "the loading screen is still held in the world";
+
+    // Shadows on in the settings window: built behind the frames, then put in force between two.
+    settings.shadow_quality = 2;
+    e.ui.settings_block.apply_pending = true;
+    apply_settings_changes(e, 60.0f);
+    ASSERT_TRUE(e.settings_behind.waiting) << "the change builds behind the frames";
+    while (!settings_pipelines_built(e.pipelines) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(settings_pipelines_built(e.pipelines));
+    std::vector<Frame> warmup;
+    for (Frame f = frame(); f.warming && warmup.size() < 10; f = frame()) {
+        warmup.push_back(f);
+        if (warmup.size() == 1) EXPECT_EQ(e.render_config.shadow_quality, 2) << "the switch came later";
+    }
+    ASSERT_GE(warmup.size(), 2u) << "the change did not warm its pipelines";
+    for (size_t i = 0; i < warmup.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "warm-up frame " << i);
+        EXPECT_TRUE(warmup[i].splash) << "the screen stood still";
+        EXPECT_TRUE(warmup[i].line.starts_with("Preparing the new settings' shaders")) << warmup[i].line;
+    }
+    // The frame after the warm-up's last shows the world, the loading screen fading over it.
+    EXPECT_TRUE(app.boot_splash);
+    EXPECT_GT(app.splash_fade, kLoadingScreenVisibleAlpha);
+    EXPECT_LT(app.splash_fade, 1.0f);
+    int after = 0;
+    while (app.boot_splash && after < 20) {
+        frame();
+        ++after;
+    }
+    EXPECT_FALSE(app.boot_splash) << "held in the world after the fade";
+    release_engine_pipelines(e.pipelines);
+    e.gpu_ops.render_frame = [](EngineState& en, gpu::CommandEncoder&, const gpu::TextureView&, float, bool) {
+        ++en.frame_index;
     };
 }
 
