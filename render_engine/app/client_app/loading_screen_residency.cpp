@@ -37,13 +37,16 @@ Status fit_loading_screen(ClientApp& app, bool drawn) {
         return {};
     }
     app.loading_screen_idle_frames = 0;
-    if (app.boot_splash || !app.loading_screen_released || !app.device || !app.queue) return {};
-    if (engine)
+    if (!app.device || !app.queue) return {};
+    // The account screens' backdrops come back with those screens only: the world's frames that draw
+    // the loading screen (a wait for the world's sets, a settings change's warm-up) draw no stage.
+    if (engine && engine->ui.auth.on_account_screens && engine->backdrops.account_videos_released)
         if (auto st = make_account_backdrops(engine->backdrops, app.packs.get(), engine->surface_format,
                                              engine->render_config.msaa_samples);
             !st)
             return forward_error(error_with_context("Making the account screens' backdrops again failed",
                                                     std::move(st.error())));
+    if (app.boot_splash || !app.loading_screen_released) return {};
     auto splash = create_boot_splash(*app.device, *app.queue, *app.loading_screen_released, nullptr);
     if (!splash)
         return forward_error(error_with_context("Creating the loading screen again failed", std::move(splash.error())));

@@ -25,8 +25,9 @@ inline constexpr uint32_t kLoadingScreenIdleFrames = 3;
 bool loading_screen_drawn(const ClientApp& app, bool on_account_screens, bool world_sets);
 
 // Releases the renderer after kLoadingScreenIdleFrames frames that did not draw it, and makes it
-// again (as it was made at the window's bring-up) for a frame that draws it. A renderer the app
-// never had is not made. The error is the re-creation's.
+// again (as it was made at the window's bring-up) for a frame that draws it; the account screens'
+// backdrops are made again on those screens only. A renderer the app never had is not made. The
+// error is the re-creation's.
 Status fit_loading_screen(ClientApp& app, bool drawn);
 
 }  // namespace zo

@@ -1478,6 +1478,7 @@ TEST_F(TickFixture, OnASoftwareDeviceEachFrameOfASettingsChangesWarmUpInTheWorld
         bool splash = false;  // the loading screen's pass was drawn
         std::string line;     // what it said
         bool warming = false;
+        bool stage = false;   // the account screens' stage pipeline was held
     };
     const auto frame = [&] {
         gpu::clear_null_backend_record(gpu->device);
@@ -1488,6 +1489,7 @@ TEST_F(TickFixture, OnASoftwareDeviceEachFrameOfASettingsChangesWarmUpInTheWorld
                 f.splash = true;
         if (app.boot_splash) f.line = app.boot_splash->status_text;
         f.warming = app.stage_warmup.for_settings;
+        f.stage = engine().backdrops.gpu && engine().backdrops.gpu->sanctum_pipeline;
         return f;
     };
     e.ui.auth.logged_in = true;
@@ -1527,6 +1529,7 @@ TEST_F(TickFixture, OnASoftwareDeviceEachFrameOfASettingsChangesWarmUpInTheWorld
         SCOPED_TRACE(::testing::Message() << "warm-up frame " << i);
         EXPECT_TRUE(warmup[i].splash) << "the screen stood still";
         EXPECT_TRUE(warmup[i].line.starts_with("Preparing the new settings' shaders")) << warmup[i].line;
+        EXPECT_FALSE(warmup[i].stage) << "the account screens' backdrops were made again in the world";
     }
     // The frame after the warm-up's last shows the world, the loading screen fading over it.
     EXPECT_TRUE(app.boot_splash);
