@@ -149,11 +149,14 @@ struct ClientOnline : ClientPlay {
         return wait_spider_in_view();
     }
 
-    // Clicks the body of the first spider whose plate shows on `seen` (some 80 px under its bar).
+    // Clicks the body of the first spider whose plate shows, from `seen` on, where the screen shows
+    // it at the click: the body stands some 60 to 120 px under its life bar.
     void click_spider(const Rgb8Image& seen) {
-        using namespace at720;
-        const Box bar = first_plate(seen, monster_plate);
-        hover_then_click(bar.cx(), bar.y1 + 80);
+        hover_then_click_on(seen, [](const Rgb8Image& s) -> std::optional<ScreenPoint> {
+            if (world_blob(s, monster_plate).pixels == 0) return std::nullopt;
+            const Box bar = first_plate(s, monster_plate);
+            return ScreenPoint{bar.cx(), bar.y1 + 80};
+        });
     }
 
     // With the loot names on (Alt), clicks the drop's label `label` near the screen's middle; false

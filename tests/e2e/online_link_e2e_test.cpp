@@ -115,8 +115,7 @@ TEST_F(ClientOnlineLink, ASilentRealmIsHeldAsAnOutageAndGivenUpAfterThirtySecond
     // The realm hears the strike and answers, but nothing it sends gets through.
     const int sessions = realm->sessions.load();
     relay->down.hold = true;
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    click_spider(*seen);
     ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound)) << server_log();
     const auto struck = Clock::now();
     // On a busy machine the hero's requests can wait behind a slow relay long enough for the slow

@@ -155,8 +155,7 @@ TEST_F(ClientOnlineOutage, WhileTheRealmIsAwayItsWorldStandsStillUnderANoticeUnt
     auto seen = wait_spider_in_view();
     ASSERT_TRUE(seen) << server_log();
     const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
-    const Box bar = first_plate(*seen, monster_plate);
-    hover_then_click(bar.cx(), bar.y1 + 80);
+    click_spider(*seen);
     ASSERT_TRUE(wait_request(kActionPlayerAttack, kReactBound));
     auto dead = wait_for_screen(
         "spider_dead", [&](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels < seen_plates; }, kReactBound,

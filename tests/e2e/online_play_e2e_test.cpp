@@ -73,8 +73,8 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
     ASSERT_TRUE(moved);
     std::printf("[online] the hero reported tile (%d, %d) on the walk\n", moved->packet.tile_x, moved->packet.tile_y);
 
-    // The hero stops where the walk ends (its reports repeat one tile), so the picture the spider is
-    // found on still holds when the pointer gets there.
+    // The hero stops where the walk ends (its reports repeat one tile). The screen can still show a
+    // frame of the walk then, so the spider is clicked where the screen shows it at the click.
     ASSERT_TRUE(wait_standing()) << server_log();
 
     // A click on a spider below its plate: the hero strikes it with its own damage figure, the realm
@@ -87,12 +87,7 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReco
         const TextReading r = read_text(*seen, kHudExpLine, part, kHudLevelText, 2);
         EXPECT_TRUE(r.read) << "\"" << part << "\" " << r.describe();
     }
-    const Box bar = first_plate(*seen, monster_plate);
-    // The spider's body stands some 60 to 120 px under its life bar.
-    const int body_x = bar.cx(), body_y = bar.y1 + 80;
-    std::printf("[online] a spider's bar at x %d-%d, y %d-%d; clicking its body at (%d, %d)\n", bar.x0, bar.x1, bar.y0,
-                bar.y1, body_x, body_y);
-    hover_then_click(body_x, body_y);
+    click_spider(*seen);
     const auto attack = wait_request(kActionPlayerAttack, kReactBound);
     ASSERT_TRUE(attack);
     EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";

@@ -673,12 +673,13 @@ struct ClientPlay : ClientEndToEnd {
     }
 
     // Waits until the screen has shown `count` new pictures (each different from the one before),
-    // or `bound` has passed: a picture of a frame drawn since the wait began. False at the bound.
-    bool wait_for_new_pictures(int count, Clock::duration bound) {
+    // or `bound` has passed: a picture of a frame drawn since the wait began. How many came (fewer
+    // than `count` at the bound); `newest`, when given, gets the last picture.
+    int wait_for_new_pictures(int count, Clock::duration bound, Rgb8Image* newest = nullptr) {
         auto last = capture();
-        if (!last) return false;
+        if (!last) return 0;
         int seen = 0;
-        return wait_until(
+        wait_until(
             [&] {
                 auto now = capture();
                 if (!now || now->pixels == last->pixels) return false;
@@ -686,6 +687,8 @@ struct ClientPlay : ClientEndToEnd {
                 return ++seen >= count;
             },
             bound);
+        if (newest) *newest = std::move(*last);
+        return seen;
     }
 
     // The frame takes what lies under the pointer from the pointer's place at its start: a click in
@@ -693,14 +696,58 @@ struct ClientPlay : ClientEndToEnd {
     // after the move is of a frame that began after it (the frame being drawn at the move shows
     // first, and one more may be on its way to the screen). A screen that stands still is given a
     // second (scaled), a few frames even on the software GPU under load.
+    static constexpr auto kHoverSettle = std::chrono::milliseconds(1000 * kTimeScale);
     void hover_then_click(int x, int y) {
         ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
         const auto moved = Clock::now();
-        const bool drawn = wait_for_new_pictures(3, std::chrono::milliseconds(1000 * kTimeScale));
+        const bool drawn = wait_for_new_pictures(3, kHoverSettle) >= 3;
         std::printf("[play] clicked (%d, %d) %.1f s after the move%s\n", x, y,
                     std::chrono::duration<double>(Clock::now() - moved).count(),
                     drawn ? ", three new pictures since" : ", the screen standing still");
         ASSERT_TRUE(xdotool({"click", "1"}));
+    }
+
+    // Clicks what `find` reads on the screen (a place, or nothing when it is not there), where the
+    // screen shows it when the click comes, as hover_then_click waits. A picture taken while a slow
+    // frame draws can be a frame old: the world, and the hero's reports, have moved on while the
+    // screen still shows the view on its way, and the next frame shows the target elsewhere (the
+    // client picks against what the screen shows at the press). So the pointer goes where `seen`
+    // shows the target, and the click follows once a new picture since the move still reads it
+    // there (within the idle sway); otherwise the pointer follows it, a few times at most.
+    struct ScreenPoint {
+        int x = 0;
+        int y = 0;
+    };
+    void hover_then_click_on(Rgb8Image seen, const std::function<std::optional<ScreenPoint>(const Rgb8Image&)>& find) {
+        std::optional<ScreenPoint> at = find(seen);
+        ASSERT_TRUE(at) << "nothing to click on the picture; see " << save("nothing_to_click", seen);
+        constexpr int kMoves = 4;
+        for (int move = 0; move < kMoves; ++move) {
+            ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(at->x), std::to_string(at->y)}));
+            const auto moved = Clock::now();
+            const int pictures = wait_for_new_pictures(3, kHoverSettle, &seen);
+            // A screen that stood still since the move says nothing of where the target is now.
+            ASSERT_TRUE(pictures > 0 || wait_for_new_pictures(1, kReactBound, &seen) > 0)
+                << "no new picture within " << std::chrono::duration_cast<std::chrono::seconds>(kReactBound).count()
+                << " s of the move";
+            const std::optional<ScreenPoint> now = find(seen);
+            const bool held = now && std::abs(now->x - at->x) <= 3 && std::abs(now->y - at->y) <= 3;
+            const int since = std::max(pictures, 1);
+            const std::string shown = !now  ? std::string("the target no longer shown")
+                                      : held ? fmt::format("{} new picture{} since, showing it there", since,
+                                                           since > 1 ? "s" : "")
+                                             : fmt::format("a new picture showing it at ({}, {})", now->x, now->y);
+            std::printf("[play] %s (%d, %d) %.1f s after the move, %s\n", held ? "clicked" : "not clicked", at->x,
+                        at->y, std::chrono::duration<double>(Clock::now() - moved).count(), shown.c_str());
+            if (held) {
+                ASSERT_TRUE(xdotool({"click", "1"}));
+                return;
+            }
+            ASSERT_TRUE(now) << "the target went from the screen; see " << save("target_gone", seen);
+            at = now;
+        }
+        ADD_FAILURE() << "the target moved on the screen after each of " << kMoves << " moves; see "
+                      << save("target_moving", seen);
     }
 
     void focus_game_window() {
