@@ -201,10 +201,21 @@ void fill_subresource(TextureRecord& t, uint32_t mip, uint32_t layer, const std:
     if (t.levels.empty()) allocate_levels(t);
     auto shape = level_shape(t.desc, mip);
     auto& level = t.levels[mip];
-    uint64_t start = uint64_t{layer} * shape.slice_bytes();
-    for (uint64_t i = start; i + texel.size() <= start + shape.slice_bytes() && i + texel.size() <= level.size();
-         i += texel.size())
-        std::memcpy(level.data() + i, texel.data(), texel.size());
+    const uint64_t start = uint64_t{layer} * shape.slice_bytes();
+    const uint64_t n = texel.size();
+    if (n == 0 || start >= level.size()) return;
+    // Whole texels of the slice, as far as the level holds them.
+    const uint64_t bytes = std::min<uint64_t>(shape.slice_bytes(), level.size() - start) / n * n;
+    if (bytes == 0) return;
+    uint8_t* out = level.data() + start;
+    std::memcpy(out, texel.data(), n);
+    // The filled part copied onto what follows it, doubling: a copy per texel made each clear of a
+    // full-screen target millions of calls, seconds a frame under the address checker.
+    for (uint64_t done = n; done < bytes;) {
+        const uint64_t step = std::min(done, bytes - done);
+        std::memcpy(out + done, out, step);
+        done += step;
+    }
 }
 
 // ---- objects -----------------------------------------------------------------------------------

@@ -132,7 +132,12 @@ TEST_F(GpuNull, AFrameIsRecordedAsTypedCommandsInQueueOrder) {
     EXPECT_EQ(all_of<CmdSubmit>(rec).at(0)->label, "frame");
     EXPECT_EQ(all_of<CmdPresent>(rec).at(0)->texture, frame->texture);
     ASSERT_TRUE(shown) << error_text(shown.error());
-    EXPECT_EQ(std::vector<uint8_t>(shown->bytes.begin(), shown->bytes.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    // Every texel of the 8 x 4 target holds the clear colour, the last row's too.
+    ASSERT_EQ(shown->bytes.size(), 8u * 4u * 4u);
+    for (size_t i = 0; i < shown->bytes.size(); i += 4)
+        EXPECT_EQ(std::vector<uint8_t>(shown->bytes.begin() + i, shown->bytes.begin() + i + 4),
+                  (std::vector<uint8_t>{255, 0, 0, 255}))
+            << "texel " << i / 4;
     // The log names the state a pass sets, by label, as the draw-routine checks read it.
     EXPECT_THAT(null_backend_log(device),
                 ::testing::IsSupersetOf({std::string("set_pipeline frame_pipeline"), std::string("set_bind_group 0 frame_bg 256"),
