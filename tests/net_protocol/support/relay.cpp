@@ -104,6 +104,9 @@ bool relay_read(RelayFlow& f, std::vector<uint8_t>& buffer) {
     auto ready = tcp_wait_readable(f.from, kRelaySliceWait);
     if (!ready) return false;
     if (!*ready) return true;
+    // A stall asked for while the wait ran holds the bytes that ended it: a sender that stalls the
+    // link and then writes finds its bytes still with it.
+    if (f.link.stall.load()) return true;
     auto n = tcp_read_some(f.from, std::span<uint8_t>(buffer.data(), allowed));
     if (!n || *n == 0) {
         f.ended = true;
